@@ -1,0 +1,268 @@
+#include "platform/IniFile.h"
+
+#include "platform/TextFile.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+
+#include <memory>
+
+namespace platform {
+namespace {
+
+enum class Encoding { Utf8, Utf8Bom, Utf16Le };
+
+struct ParsedIni {
+    QDateTime modified;
+    qint64 size = -1;
+    // lower-case section -> lower-case key -> (key as written, value)
+    QHash<QString, QHash<QString, QString>> values;
+    QHash<QString, QStringList> keyOrder;
+};
+
+QMutex g_mutex; // guards the cache and serialises writes
+QHash<QString, std::shared_ptr<const ParsedIni>> g_cache;
+
+QString unquote(QString v)
+{
+    v = v.trimmed();
+    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
+        v = v.mid(1, v.size() - 2);
+    return v;
+}
+
+// A section line: "[name]" (leading blanks allowed). Returns the name or nullopt.
+std::optional<QString> sectionName(const QString& line)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(u'['))
+        return std::nullopt;
+    const qsizetype close = t.indexOf(u']');
+    return (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+}
+
+// A key line: "key=value". Returns false for blank lines, comments and lines without "=".
+bool splitKeyLine(const QString& line, QString* key, QString* value)
+{
+    const QString t = line.trimmed();
+    if (t.isEmpty() || t.startsWith(u';'))
+        return false;
+    const qsizetype eq = t.indexOf(u'=');
+    if (eq <= 0)
+        return false;
+    *key = t.left(eq).trimmed();
+    *value = t.mid(eq + 1);
+    return !key->isEmpty();
+}
+
+QStringList splitLines(const QString& text)
+{
+    QStringList lines = text.split(u'\n');
+    for (QString& l : lines)
+        if (l.endsWith(u'\r'))
+            l.chop(1);
+    return lines;
+}
+
+std::shared_ptr<const ParsedIni> parse(const QString& text)
+{
+    auto ini = std::make_shared<ParsedIni>();
+    QString current;
+    bool inSection = false;
+    for (const QString& line : splitLines(text)) {
+        if (auto name = sectionName(line)) {
+            current = name->toLower();
+            inSection = true;
+            continue;
+        }
+        QString key, value;
+        if (!inSection || !splitKeyLine(line, &key, &value))
+            continue;
+        auto& section = ini->values[current];
+        const QString lowerKey = key.toLower();
+        if (section.contains(lowerKey))
+            continue;
+        section.insert(lowerKey, unquote(value));
+        ini->keyOrder[current].append(key);
+    }
+    return ini;
+}
+
+// Caller holds g_mutex.
+std::shared_ptr<const ParsedIni> loadLocked(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) {
+        g_cache.remove(path);
+        return nullptr;
+    }
+    const QDateTime modified = info.lastModified();
+    const qint64 size = info.size();
+    auto it = g_cache.constFind(path);
+    if (it != g_cache.constEnd() && (*it)->modified == modified && (*it)->size == size)
+        return *it;
+    QByteArray bytes;
+    if (!readWholeFile(path, &bytes))
+        return nullptr;
+    auto parsed = parse(decodeTextFile(bytes));
+    auto stamped = std::const_pointer_cast<ParsedIni>(parsed);
+    stamped->modified = modified;
+    stamped->size = size;
+    g_cache.insert(path, parsed);
+    return parsed;
+}
+
+std::shared_ptr<const ParsedIni> load(const QString& path)
+{
+    QMutexLocker lock(&g_mutex);
+    return loadLocked(path);
+}
+
+Encoding detectEncoding(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE"))
+        return Encoding::Utf16Le;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return Encoding::Utf8Bom;
+    return Encoding::Utf8;
+}
+
+QByteArray encode(const QString& text, Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf16Le: return encodeUtf16LeWithBom(text);
+    case Encoding::Utf8Bom: return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case Encoding::Utf8: break;
+    }
+    return text.toUtf8();
+}
+
+bool hasLineBreak(const QString& s)
+{
+    return s.contains(u'\n') || s.contains(u'\r');
+}
+
+} // namespace
+
+std::optional<QString> iniValue(const QString& path, const QString& section, const QString& key)
+{
+    auto ini = load(path);
+    if (!ini)
+        return std::nullopt;
+    auto sec = ini->values.constFind(section.trimmed().toLower());
+    if (sec == ini->values.constEnd())
+        return std::nullopt;
+    auto val = sec->constFind(key.trimmed().toLower());
+    if (val == sec->constEnd())
+        return std::nullopt;
+    return *val;
+}
+
+QString iniReadString(const QString& path, const QString& section, const QString& key, int maxChars)
+{
+    const auto value = iniValue(path, section, key);
+    if (!value)
+        return QString();
+    return maxChars >= 0 ? value->left(maxChars) : *value;
+}
+
+int iniReadInt(const QString& path, const QString& section, const QString& key, int fallback)
+{
+    const auto value = iniValue(path, section, key);
+    if (!value)
+        return fallback;
+    const QString v = value->trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < v.size() && (v[i] == u'-' || v[i] == u'+'))
+        negative = v[i++] == u'-';
+    qint64 n = 0;
+    for (; i < v.size() && v[i] >= u'0' && v[i] <= u'9'; ++i) {
+        n = n * 10 + (v[i].unicode() - u'0');
+        if (n > qint64(1) << 32)
+            break;
+    }
+    return int(quint32(negative ? -n : n)); // wraps like a 32-bit unsigned read
+}
+
+QStringList iniSectionKeys(const QString& path, const QString& section)
+{
+    auto ini = load(path);
+    if (!ini)
+        return {};
+    return ini->keyOrder.value(section.trimmed().toLower());
+}
+
+bool iniWriteString(const QString& path, const QString& section, const QString& key, const QString& value)
+{
+    if (path.isEmpty() || section.trimmed().isEmpty() || key.trimmed().isEmpty())
+        return false;
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) || section.contains(u']')
+        || key.contains(u'='))
+        return false;
+
+    QMutexLocker lock(&g_mutex);
+    QByteArray bytes;
+    const bool exists = QFileInfo::exists(path);
+    if (exists && !readWholeFile(path, &bytes))
+        return false;
+    const Encoding encoding = exists ? detectEncoding(bytes) : Encoding::Utf8;
+    const QString text = decodeTextFile(bytes);
+    const QString eol = (!exists || text.contains(QLatin1String("\r\n"))) ? QStringLiteral("\r\n")
+                                                                          : QStringLiteral("\n");
+    QStringList lines = splitLines(text);
+    const bool endedWithBreak = text.isEmpty() || text.endsWith(u'\n');
+    if (endedWithBreak && !lines.isEmpty())
+        lines.removeLast(); // the empty piece after the final break
+
+    const QString wantSection = section.trimmed().toLower();
+    const QString wantKey = key.trimmed().toLower();
+    const QString newLine = key.trimmed() + u'=' + value;
+
+    qsizetype sectionLine = -1, lastKeyLine = -1, keyLine = -1;
+    bool inTarget = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (auto name = sectionName(lines[i])) {
+            if (inTarget)
+                break; // past the first matching section
+            inTarget = name->toLower() == wantSection;
+            if (inTarget)
+                sectionLine = lastKeyLine = i;
+            continue;
+        }
+        QString k, v;
+        if (inTarget && splitKeyLine(lines[i], &k, &v)) {
+            lastKeyLine = i;
+            if (k.toLower() == wantKey) {
+                keyLine = i;
+                break;
+            }
+        }
+    }
+    if (keyLine >= 0)
+        lines[keyLine] = newLine;
+    else if (sectionLine >= 0)
+        lines.insert(lastKeyLine + 1, newLine);
+    else
+        lines << u'[' + section.trimmed() + u']' << newLine;
+
+    const QString out = lines.join(eol) + eol;
+    const bool ok = writeFileAtomically(path, encode(out, encoding));
+    g_cache.remove(path);
+    return ok;
+}
+
+bool iniWriteInt(const QString& path, const QString& section, const QString& key, int value)
+{
+    return iniWriteString(path, section, key, QString::number(value));
+}
+
+void iniForget(const QString& path)
+{
+    QMutexLocker lock(&g_mutex);
+    g_cache.remove(path);
+}
+
+} // namespace platform

@@ -1,0 +1,31 @@
+#include "platform/SafeFormat.h"
+
+namespace platform {
+
+QString safeFormat(const QString& format, std::initializer_list<QVariant> args)
+{
+    QString out;
+    out.reserve(format.size() + 16);
+    auto next = args.begin();
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c != u'%' || i + 1 >= format.size()) {
+            out += c;
+            continue;
+        }
+        const QChar d = format.at(i + 1);
+        if (d == u'%') {
+            out += u'%';
+            ++i;
+        } else if ((d == u's' || d == u'd') && next != args.end()) {
+            out += d == u'd' ? QString::number(next->toLongLong()) : next->toString();
+            ++next;
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace platform

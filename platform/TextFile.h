@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// Writes the bytes to a temporary file in the same folder and renames it over the target,
+// so a crash never leaves a half-written file. Returns false (target untouched) on failure.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Reads a whole file. Returns false when it cannot be opened.
+bool readWholeFile(const QString& path, QByteArray* bytes);
+
+// UTF-16LE with a byte-order mark, as the tag and log files are stored.
+QByteArray encodeUtf16LeWithBom(const QString& text);
+
+// Decodes a text file by its mark: UTF-16LE or UTF-16BE with a mark, UTF-8 with or without
+// one; bytes that are not valid UTF-8 are read as Windows-1252.
+QString decodeTextFile(const QByteArray& bytes);
+
+// Reads a UTF-16LE file (mark optional). Returns false when the file cannot be opened.
+bool readUtf16File(const QString& path, QString* text);
+
+// Writes text as UTF-16LE with a mark, atomically.
+bool writeUtf16File(const QString& path, const QString& text);
+
+} // namespace platform
