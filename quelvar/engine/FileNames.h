@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// File and folder names of the generator's program folder, spelled once.
+namespace files {
+inline const QString kSettingsIni = QStringLiteral("Settings.ini");
+inline const QString kSettingsSection = QStringLiteral("System Setting");
+inline const QString kLanguageFolder = QStringLiteral("Language");
+inline const QString kEnglishIni = QStringLiteral("English.ini");
+inline const QString kProductFolder = QStringLiteral("Product");
+inline const QString kTemplateDatabase = QStringLiteral("Template/Template.mdb");
+inline const QString kUpdateIni = QStringLiteral("update.ini");
+} // namespace files

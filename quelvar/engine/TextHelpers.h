@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+// Helpers the whole generator shares: the program folder, INI access with the program's
+// relative-path rule, the language lookup, time texts, text conversions and folder removal.
+// All are safe to call from any thread.
+
+// Program folder with its trailing "/".
+QString GetModuleFolder();
+
+// A file name that is not an absolute path is taken relative to the program folder.
+QString ResolveIniPath(const QString& file);
+
+// At most 1023 characters; "" when the file, section or key is missing.
+QString ReadIniString(const QString& file, const QString& section, const QString& key);
+// -1 when the key is missing; otherwise the value's leading number.
+int ReadIniInt(const QString& file, const QString& section, const QString& key);
+bool WriteIniString(const QString& file, const QString& section, const QString& key, const QString& value);
+bool WriteIniInt(const QString& file, const QString& section, const QString& key, int value);
+
+// Path of the current language file. Set at start-up and by the language menu; read from
+// any thread, so it is guarded.
+class LanguageFilePath {
+public:
+    QString get() const;
+    void set(const QString& path);
+    operator QString() const { return get(); }
+};
+extern LanguageFilePath g_LanguageFile;
+
+// Every user-interface text: section "ALL" of the current language file; "" when missing.
+QString LangText(const QString& key);
+
+// "YYYY-MM-DDThh:mm:ss+00:00" of the moment in UTC. A local time is converted, so the
+// "+00:00" is true; a year before 1900 gives the epoch.
+QString FormatW3cTime(const QDateTime& moment);
+// "hh:mm:ss  MM/DD/YYYY " of the current local time.
+QString FormatLogTime();
+QString FormatLogTime(const QDateTime& localMoment);
+// 17 digits: local year, month, day, hour, minute, second, millisecond.
+QString MakeTimeStampId();
+QString MakeTimeStampId(const QDateTime& localMoment);
+
+// sitemap.txt and robots.txt are written as UTF-8 (what those formats require).
+QByteArray WideToOemString(const QString& text);
+// Writes the text and a terminating zero into the buffer; returns the bytes written
+// (terminator included), or 0 when the buffer is too small.
+int WideToOem(const QString& text, char* buffer, int bufferSize);
+QByteArray WideToUtf8(const QString& text);
+// Bytes without a usable charset: UTF-8 when valid, else Windows-1252.
+QString AnsiToString(const QByteArray& text);
+// "" for an empty text, an unknown code page, or bytes invalid in the code page.
+QString CodePageToString(unsigned codePage, const QByteArray& text);
+
+// Deletes what matches folder + pattern ("*.*" is everything), recursively, then the folder.
+// A symbolic link is removed itself, never followed. A read-only file is left in place, and
+// with it its folder; nothing is reported.
+void DeleteFolderTree(const QString& folder, const QString& pattern);
