@@ -1,0 +1,82 @@
+#include "platform/CodePage.h"
+#include "platform/Colour.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SafeFormat.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(SafeFormat, HostileTextsGiveDefinedOutput)
+{
+    struct Case { QString format; QString expected; };
+    const Case cases[] = {
+        {"%n", "%n"},
+        {"%d%d%s", "7%d%s"},
+        {"%", "%"},
+        {"100%", "100%"},
+        {"%%d", "%d"},
+        {"%x %p %08d", "%x %p %08d"},
+        {"a %s b", "a 7 b"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(safeFormat(c.format, {7}), c.expected) << c.format.toStdString();
+    EXPECT_EQ(safeFormat("%s has %d pages", {QStringLiteral("site"), 12}), QStringLiteral("site has 12 pages"));
+    EXPECT_EQ(safeFormat("%s", {QStringLiteral("%d%s%n")}), QStringLiteral("%d%s%n"));
+}
+
+TEST(CodePage, DecodesKnownPagesAndRefusesInvalidBytes)
+{
+    QString text;
+    ASSERT_TRUE(decodeCodePage(936, QByteArray("\xC4\xE3\xBA\xC3"), &text));
+    EXPECT_EQ(text, QStringLiteral("你好"));
+    ASSERT_TRUE(decodeCodePage(932, QByteArray("\x82\xB1\x82\xF1"), &text));
+    EXPECT_EQ(text, QStringLiteral("こん"));
+    EXPECT_FALSE(decodeCodePage(65001, QByteArray("\xC3\x28"), &text));
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_FALSE(decodeCodePage(12345, "abc", &text));
+    EXPECT_EQ(decodeAnsi("caf\xC3\xA9"), QStringLiteral("café"));
+    EXPECT_EQ(decodeAnsi("caf\xE9 \x80"), QStringLiteral("café €"));
+}
+
+TEST(TextFile, Utf16RoundTripAndAtomicWrite)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.dat");
+    const QString text = QStringLiteral("<a>x\r\ny 😀</a>");
+    ASSERT_TRUE(writeUtf16File(path, text));
+    QByteArray bytes;
+    ASSERT_TRUE(readWholeFile(path, &bytes));
+    EXPECT_TRUE(bytes.startsWith("\xFF\xFE<\0a\0"));
+    QString back;
+    ASSERT_TRUE(readUtf16File(path, &back));
+    EXPECT_EQ(back, text);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"t.dat"}); // no temporary left
+    EXPECT_FALSE(writeUtf16File(dir.filePath("missing/t.dat"), text));
+}
+
+TEST(Colour, ConvertsRedLowToQtOrder)
+{
+    static_assert(rgbFromColorRef(0x000000FF) == 0xFFFF0000u);
+    static_assert(rgbFromColorRef(0x00FF0000) == 0xFF0000FFu);
+    static_assert(colorRefFromRgb(rgbFromColorRef(0x00123456)) == 0x00123456u);
+    static_assert(makeColorRef(1, 2, 3) == 0x00030201u);
+    SUCCEED();
+}
+
+TEST(ProgramFolder, OverrideAndRelativeRule)
+{
+    QTemporaryDir dir;
+    const QString real = programFolder();
+    EXPECT_TRUE(real.endsWith('/'));
+    setProgramFolderOverride(dir.path());
+    EXPECT_EQ(programFolder(), dir.path() + '/');
+    EXPECT_EQ(resolveInProgramFolder("Settings.ini"), dir.path() + "/Settings.ini");
+    EXPECT_EQ(resolveInProgramFolder("/etc/x.ini"), QStringLiteral("/etc/x.ini"));
+    setProgramFolderOverride(QString());
+    EXPECT_EQ(programFolder(), real);
+}
