@@ -39,6 +39,9 @@ public:
     HttpSession(const HttpSession&) = delete;
     HttpSession& operator=(const HttpSession&) = delete;
 
+    // False when libcurl could not make a handle; every request then fails.
+    bool isOpen() const { return m_curl != nullptr; }
+
     // bodySink receives the body in pieces; returning false aborts the transfer.
     // progress receives (received, total or -1); returning false aborts the transfer.
     using BodySink = std::function<bool(const char* data, size_t size)>;
