@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 namespace platform {
 
 // Writes the bytes to a temporary file in the same folder and renames it over the target,
 // so a crash never leaves a half-written file. Returns false (target untouched) on failure.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes);
+// Permissions, when given, are set on the temporary file before it takes the target's place
+// (a file holding passwords is never readable by others, not even for a moment).
+bool writeFileAtomically(const QString& path, const QByteArray& bytes,
+                         QFileDevice::Permissions permissions = {});
 
 // Reads a whole file. Returns false when it cannot be opened.
 bool readWholeFile(const QString& path, QByteArray* bytes);

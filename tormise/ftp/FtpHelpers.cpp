@@ -1,0 +1,145 @@
+#include "tormise/ftp/FtpHelpers.h"
+
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+QString GetAppFolder()
+{
+    QString folder = platform::programFolder();
+    folder.chop(1);
+    return folder;
+}
+
+static QString iniPath(const QString& file)
+{
+    return QDir::isAbsolutePath(file) ? file : GetAppFolder() + u'/' + file;
+}
+
+void ReadIniValue(const QString& key, QString& out, const QString& file, const QString& section)
+{
+    out = platform::iniReadString(iniPath(file), section, key, 259);
+}
+
+bool WriteIniValue(const QString& file, const QString& section, const QString& key, const QString& value)
+{
+    return platform::iniWriteString(iniPath(file), section, key, value);
+}
+
+int FindInStringArray(const QString& text, const QStringList& list)
+{
+    return list.contains(text, Qt::CaseInsensitive) ? 1 : 0;
+}
+
+void EnsureFolder(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        QDir().mkdir(path);
+}
+
+void SplitFields(const QString& text, QStringList& out)
+{
+    out.clear();
+    if (text.isEmpty())
+        return;
+    qsizetype start = 0;
+    for (qsizetype q = text.indexOf(u'?'); q >= 0; q = text.indexOf(u'?', start)) {
+        out.append(text.mid(start, q - start));
+        start = q + 1;
+    }
+    if (start < text.size())
+        out.append(text.mid(start));
+}
+
+void FormatFileSize(QString& out, std::uint64_t bytes)
+{
+    const double n = double(bytes);
+    if (bytes < 1024)
+        out = QString::number(bytes) + QStringLiteral(" BYTE");
+    else if (bytes < 1048576)
+        out = QString::number(n / 1024.0, 'f', 2) + QStringLiteral(" KB");
+    else if (bytes < 1073741824)
+        out = QString::number(n / 1048576.0, 'f', 2) + QStringLiteral(" MB");
+    else
+        out = QString::number(n / 1073741824.0, 'f', 2) + QStringLiteral(" GB");
+}
+
+std::uint64_t ParseFileSize(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    const QString upper = text.toUpper().trimmed();
+    qsizetype end = 0;
+    while (end < upper.size() && (upper[end].isDigit() || upper[end] == u'.'))
+        ++end;
+    bool ok = false;
+    const double number = QLocale::c().toDouble(upper.left(end), &ok);
+    if (!ok)
+        return 0;
+    double factor = 1;
+    if (upper.contains(QLatin1String("GB")))
+        factor = 1024.0 * 1024 * 1024;
+    else if (upper.contains(QLatin1String("MB")))
+        factor = 1024.0 * 1024;
+    else if (upper.contains(QLatin1String("KB")))
+        factor = 1024.0;
+    const double value = number * factor;
+    return value >= 18446744073709551615.0 ? UINT64_MAX : std::uint64_t(value);
+}
+
+bool DeleteLocalFiles(const QStringList& paths)
+{
+    bool all = true;
+    for (const QString& p : paths)
+        all = QFile::moveToTrash(p) && all;
+    return all;
+}
+
+namespace {
+
+bool copyTree(const QString& from, const QString& to)
+{
+    const QFileInfo info(from);
+    if (info.isSymLink()) // copy the link itself, never what it points at
+        return QFile::link(info.symLinkTarget(), to);
+    if (!info.isDir())
+        return QFile::copy(from, to);
+    if (!QDir().mkpath(to))
+        return false;
+    bool ok = true;
+    const auto entries = QDir(from).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : entries)
+        ok = copyTree(from + u'/' + name, to + u'/' + name) && ok;
+    return ok;
+}
+
+} // namespace
+
+bool CopyOrMoveLocalFiles(const QString& destinationFolder, const QStringList& paths, LocalFileOperation operation)
+{
+    if (paths.isEmpty())
+        return true;
+    if (!QFileInfo(destinationFolder).isDir())
+        return false;
+    bool all = true;
+    for (const QString& source : paths) {
+        const QString target = QDir(destinationFolder).filePath(QFileInfo(source).fileName());
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+            all = false; // never overwrite silently
+            continue;
+        }
+        if (operation == LocalFileOperation::Move && QDir().rename(source, target))
+            continue;
+        const bool copied = copyTree(source, target);
+        all = copied && all;
+        if (copied && operation == LocalFileOperation::Move) {
+            const QFileInfo info(source);
+            all = (info.isDir() && !info.isSymLink() ? QDir(source).removeRecursively() : QFile::remove(source)) && all;
+        }
+    }
+    return all;
+}

@@ -1,0 +1,187 @@
+#include "tormise/ftp/LanguageManager.h"
+
+#include "tormise/ftp/FtpFileNames.h"
+#include "tormise/ftp/FtpHelpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace {
+const QString kGeneralSection = QStringLiteral("General Setting");
+} // namespace
+
+QString GetSettingsIniPath()
+{
+    return GetAppFolder() + u'/' + ftpfiles::kSettingsIni;
+}
+
+QString GetLanguageFolder()
+{
+    return GetAppFolder() + u'/' + ftpfiles::kLanguageFolder;
+}
+
+QString ReadSystemSetting(const QString& key)
+{
+    QString value;
+    ReadIniValue(key, value, GetSettingsIniPath(), ftpfiles::kSettingsSection);
+    return value;
+}
+
+bool WriteSystemSetting(const QString& key, const QString& value)
+{
+    return WriteIniValue(GetSettingsIniPath(), ftpfiles::kSettingsSection, key, value);
+}
+
+int LanguageIndexForLocaleId(int localeId)
+{
+    const int primary = localeId & 0xFF;
+    const int sub = (localeId >> 8) & 0xFF;
+    switch (primary) {
+    case 0x04: return (sub == 0 || sub == 8) ? 0 : 1;
+    case 0x09: return 3;
+    case 0x11: return 2;
+    default: return 3;
+    }
+}
+
+int CurrentLocaleId()
+{
+    const QLocale locale;
+    switch (locale.language()) {
+    case QLocale::Chinese:
+        if (locale.territory() == QLocale::Taiwan)
+            return 0x0404;
+        if (locale.territory() == QLocale::HongKong)
+            return 0x0C04;
+        if (locale.territory() == QLocale::Macao)
+            return 0x1404;
+        if (locale.territory() == QLocale::Singapore)
+            return 0x1004;
+        return locale.script() == QLocale::TraditionalChineseScript ? 0x0404 : 0x0804;
+    case QLocale::Japanese: return 0x0411;
+    case QLocale::French: return 0x040C;
+    case QLocale::German: return 0x0407;
+    default: return 0x0409;
+    }
+}
+
+CLanguageManager::CLanguageManager()
+{
+    ScanLanguages();
+}
+
+int CLanguageManager::ScanLanguages()
+{
+    int taken = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_files.clear(); // the index table keeps its entries, as it always has
+        const auto entries = QDir(GetLanguageFolder()).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+        for (const QFileInfo& entry : entries) {
+            m_scanPath = entry.absoluteFilePath();
+            if (entry.suffix().compare(QLatin1String("ini"), Qt::CaseInsensitive) != 0)
+                continue;
+            QString name, index;
+            ReadIniValue(QStringLiteral("Language_Name"), name, m_scanPath, kGeneralSection);
+            ReadIniValue(QStringLiteral("Image_index"), index, m_scanPath, kGeneralSection);
+            m_files.insert(name, m_scanPath);
+            m_indexes.insert(name, index);
+            ++taken;
+        }
+        m_sectionName = kGeneralSection;
+    }
+    ChooseStartLanguage();
+    return taken;
+}
+
+void CLanguageManager::ChooseStartLanguage()
+{
+    const QString firstRun = ReadSystemSetting(QStringLiteral("First_Run"));
+    if (!firstRun.isEmpty() && firstRun.compare(QLatin1String("true"), Qt::CaseInsensitive) != 0) {
+        SetCurrentLanguage(ReadSystemSetting(QStringLiteral("Current_Language")));
+        return;
+    }
+    bool found = false;
+    QString name;
+    {
+        QMutexLocker lock(&m_mutex);
+        name = selectByIndexLocked(LanguageIndexForLocaleId(CurrentLocaleId()), &found);
+    }
+    SaveCurrentLanguage(name);
+    SetCurrentLanguage(name);
+    WriteSystemSetting(QStringLiteral("First_Run"), QStringLiteral("false"));
+}
+
+QString CLanguageManager::selectByIndexLocked(int index, bool* found) const
+{
+    QString last;
+    *found = false;
+    for (auto it = m_indexes.cbegin(); it != m_indexes.cend(); ++it) {
+        last = it.key();
+        bool ok = false;
+        if (it.value().trimmed().toInt(&ok) == index && ok) {
+            *found = true;
+            break;
+        }
+    }
+    return last;
+}
+
+bool CLanguageManager::SelectByIndex(int index)
+{
+    QMutexLocker lock(&m_mutex);
+    bool found = false;
+    m_current = selectByIndexLocked(index, &found);
+    return found;
+}
+
+QString CLanguageManager::GetText(const QString& key) const
+{
+    QString path;
+    {
+        QMutexLocker lock(&m_mutex);
+        auto it = m_files.constFind(m_current);
+        if (it == m_files.cend())
+            return QString();
+        path = *it;
+    }
+    QString text;
+    ReadIniValue(key, text, path, QStringLiteral("ALL"));
+    return text;
+}
+
+int CLanguageManager::LoadCurrentLanguage(QString& out) const
+{
+    out = ReadSystemSetting(QStringLiteral("Current_Language"));
+    return 1;
+}
+
+bool CLanguageManager::SaveCurrentLanguage(const QString& name) const
+{
+    return WriteSystemSetting(QStringLiteral("Current_Language"), name);
+}
+
+QString CLanguageManager::CurrentLanguage() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_current;
+}
+
+void CLanguageManager::SetCurrentLanguage(const QString& name)
+{
+    QMutexLocker lock(&m_mutex);
+    m_current = name;
+}
+
+QMap<QString, QString> CLanguageManager::Files() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_files;
+}
+
+QMap<QString, QString> CLanguageManager::Indexes() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_indexes;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QMap>
+#include <QMutex>
+#include <QString>
+
+// The FTP client's settings file (ftp/settings.ini, section "System Setting").
+QString GetSettingsIniPath();
+QString GetLanguageFolder();
+QString ReadSystemSetting(const QString& key);
+bool WriteSystemSetting(const QString& key, const QString& value);
+
+// Index of the language to start with on a first run, from a Windows locale id
+// (0 simplified Chinese, 1 traditional Chinese, 2 Japanese, 3 English).
+int LanguageIndexForLocaleId(int localeId);
+// The user's locale as a Windows locale id (0x0804, 0x0404, 0x0411, 0x0409, ...).
+int CurrentLocaleId();
+
+// Scans ftp/language for language files, chooses the language at start-up (on a first run
+// from the user's locale) and looks texts up by key. Texts are read from any thread; the
+// current language is changed by the window thread.
+class CLanguageManager {
+public:
+    CLanguageManager();
+
+    int ScanLanguages();
+    void ChooseStartLanguage();
+    bool SelectByIndex(int index);
+    QString GetText(const QString& key) const;
+    int LoadCurrentLanguage(QString& out) const;
+    bool SaveCurrentLanguage(const QString& name) const;
+
+    QString CurrentLanguage() const;
+    void SetCurrentLanguage(const QString& name);
+    // Language_Name -> full path of its file, and -> its Image_index text.
+    QMap<QString, QString> Files() const;
+    QMap<QString, QString> Indexes() const;
+
+private:
+    QString selectByIndexLocked(int index, bool* found) const;
+
+    mutable QMutex m_mutex;
+    QString m_scanPath;
+    QString m_sectionName;
+    QMap<QString, QString> m_files;
+    QMap<QString, QString> m_indexes;
+    QString m_current;
+};
