@@ -1,0 +1,431 @@
+#include "update/core/ZipArchive.h"
+
+#include <minizip/unzip.h>
+
+#include <QFile>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace update {
+
+namespace {
+
+constexpr int kReadChunk = 16384;
+constexpr quint32 kFlagEncrypted = 0x1;
+constexpr quint32 kFlagUtf8 = 0x800;
+constexpr quint32 kMethodStored = 0;
+constexpr quint32 kMethodDeflated = 8;
+constexpr int kReaderNoEndRecord = -1;
+constexpr int kReaderBadEndRecord = UNZ_BADZIPFILE;
+
+thread_local int g_lastResult = ZipOk;
+
+unzFile reader(void* handle)
+{
+    return static_cast<unzFile>(handle);
+}
+
+// The reader only says that it failed; an end record that can be found means it was
+// inconsistent, none at all means the archive is not one.
+int readerOpenCode(ArchiveSource& source)
+{
+    constexpr quint64 kMaxTail = 0xFFFF + 22;
+    if (source.Seek(0, ZLIB_FILEFUNC_SEEK_END) != 0)
+        return kReaderNoEndRecord;
+    const quint64 size = source.Tell();
+    const quint64 tail = qMin(size, kMaxTail);
+    QByteArray bytes(qsizetype(tail), '\0');
+    if (source.Seek(size - tail, ZLIB_FILEFUNC_SEEK_SET) != 0
+        || source.Read(bytes.data(), tail) != tail || source.HasError())
+        return kReaderNoEndRecord;
+    return bytes.contains(QByteArray("PK\x05\x06", 4)) ? kReaderBadEndRecord : kReaderNoEndRecord;
+}
+
+bool writeAll(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+ZipArchive::ZipArchive(const ZipLimits& limits) : m_limits(limits) {}
+
+ZipArchive::~ZipArchive()
+{
+    Close();
+}
+
+int ZipArchive::Open(const ZipTarget& source, const QString& rootFolder)
+{
+    if (m_reader)
+        return ZipAlreadyOpen;
+    if (source.kind == ZipKind::Handle) {
+        struct stat st {};
+        if (::fstat(source.handle, &st) != 0 || !S_ISREG(st.st_mode))
+            return ZipNotSeekable;
+    }
+    if (!m_root.open(rootFolder))
+        return ZipBadArguments;
+    auto archiveSource = std::make_unique<ArchiveSource>();
+    if (int result = archiveSource->Open(source))
+        return result;
+    if (!archiveSource->isSeekable())
+        return ZipNotSeekable;
+
+    zlib_filefunc64_def funcs;
+    ArchiveSource::fillFileFuncs(&funcs);
+    unzFile opened = unzOpen2_64(archiveSource.get(), &funcs);
+    if (!opened) {
+        ArchiveSource probe;
+        if (probe.Open(source) != ZipOk)
+            return kReaderNoEndRecord;
+        return readerOpenCode(probe);
+    }
+    unz_global_info64 global {};
+    if (unzGetGlobalInfo64(opened, &global) != UNZ_OK) {
+        unzClose(opened);
+        return kReaderBadEndRecord;
+    }
+    if (global.number_entry > quint64(m_limits.maxEntries)) {
+        unzClose(opened);
+        return ZipTooLarge;
+    }
+    m_reader = opened;
+    m_source = std::move(archiveSource);
+    m_count = int(global.number_entry);
+    m_readerIndex = -1;
+    m_openIndex = -1;
+    m_cachedIndex = -1;
+    m_buffer.resize(kReadChunk);
+    return ZipOk;
+}
+
+int ZipArchive::Close()
+{
+    if (!m_reader)
+        return ZipOk;
+    closeOpenEntry();
+    unzClose(reader(m_reader));
+    m_reader = nullptr;
+    m_source.reset();
+    m_count = 0;
+    m_readerIndex = -1;
+    m_cachedIndex = -1;
+    return ZipOk;
+}
+
+void ZipArchive::closeOpenEntry()
+{
+    if (m_openIndex < 0)
+        return;
+    unzCloseCurrentFile(reader(m_reader));
+    m_openIndex = -1;
+}
+
+int ZipArchive::positionOn(int index)
+{
+    if (m_readerIndex < 0 || index < m_readerIndex) {
+        m_readerIndex = -1;
+        if (unzGoToFirstFile(reader(m_reader)) != UNZ_OK)
+            return ZipHeaderCorrupt;
+        m_readerIndex = 0;
+    }
+    while (m_readerIndex < index) {
+        if (unzGoToNextFile(reader(m_reader)) != UNZ_OK) {
+            m_readerIndex = -1;
+            return ZipHeaderCorrupt;
+        }
+        ++m_readerIndex;
+    }
+    return ZipOk;
+}
+
+int ZipArchive::readCurrentEntry(int index, Entry* entry)
+{
+    unz_file_info64 central {};
+    char name[260];
+    if (unzGetCurrentFileInfo64(reader(m_reader), &central, name, sizeof name,
+                                nullptr, 0, nullptr, 0) != UNZ_OK)
+        return ZipHeaderCorrupt;
+    // A longer name would arrive cut short, naming another path.
+    if (central.size_filename > uLong(qMin<int>(m_limits.maxNameBytes, sizeof name - 1)))
+        return ZipEntryRefused;
+
+    // The times live in the local header's extra field.
+    int method = 0;
+    int level = 0;
+    if (unzOpenCurrentFile3(reader(m_reader), &method, &level, 1, nullptr) != UNZ_OK)
+        return ZipHeaderCorrupt;
+    const int extraSize = unzGetLocalExtrafield(reader(m_reader), nullptr, 0);
+    QByteArray extra(qMax(extraSize, 0), '\0');
+    const int extraRead = extraSize > 0
+        ? unzGetLocalExtrafield(reader(m_reader), extra.data(), unsigned(extraSize))
+        : 0;
+    unzCloseCurrentFile(reader(m_reader));
+    if (extraSize < 0 || extraRead != extraSize)
+        return ZipExtraReadError;
+
+    Entry e;
+    e.externalAttributes = quint32(central.external_fa);
+    e.flags = quint32(central.flag);
+    e.method = quint32(central.compression_method);
+    e.declaredSize = central.uncompressed_size;
+    e.info.index = index;
+    e.info.name = AnsiToWideName(QByteArray(name, qsizetype(central.size_filename)),
+                                 e.flags & kFlagUtf8);
+    e.info.attributes = windowsAttributes(e.externalAttributes);
+    e.info.compressedSize = qint64(qMin<quint64>(central.compressed_size, LLONG_MAX));
+    e.info.uncompressedSize = qint64(qMin<quint64>(central.uncompressed_size, LLONG_MAX));
+    const QDateTime dosTime = dosDateTimeToDateTime(quint32(central.dosDate));
+    e.info.accessTime = e.info.creationTime = e.info.modificationTime = dosTime;
+    applyExtendedTimestamp(extra, &e.info);
+    *entry = e;
+    return ZipOk;
+}
+
+int ZipArchive::entryAt(int index, Entry* entry, bool positionReader)
+{
+    // The cache holds information only; the reader is positioned on its own, so a cached
+    // entry never leaves it reading another one.
+    if (index == m_cachedIndex) {
+        *entry = m_cached;
+        return positionReader ? positionOn(index) : ZipOk;
+    }
+    if (int result = positionOn(index))
+        return result;
+    if (int result = readCurrentEntry(index, entry))
+        return result;
+    m_cached = *entry;
+    m_cachedIndex = index;
+    return ZipOk;
+}
+
+int ZipArchive::GetEntryInfo(int index, ZipEntryInfo& info)
+{
+    if (!m_reader || index < -1 || index >= m_count)
+        return ZipBadArguments;
+    closeOpenEntry();
+    if (index == -1) {
+        info = ZipEntryInfo();
+        info.index = m_count;
+        return ZipOk;
+    }
+    Entry entry;
+    if (int result = entryAt(index, &entry, false))
+        return result;
+    info = entry.info;
+    return ZipOk;
+}
+
+int ZipArchive::checkExtractable(const Entry& entry) const
+{
+    if (isSpecialFileEntry(entry.externalAttributes))
+        return ZipEntryRefused;
+    if (entry.info.attributes & ZipAttrDirectory)
+        return ZipOk;
+    if ((entry.flags & kFlagEncrypted)
+        || (entry.method != kMethodStored && entry.method != kMethodDeflated))
+        return ZipEntryUnsupported;
+    if (entry.declaredSize > quint64(m_limits.maxEntrySize))
+        return ZipTooLarge;
+    return ZipOk;
+}
+
+int ZipArchive::ExtractEntry(int index, const ZipTarget& destination)
+{
+    if (!m_reader || index < 0 || index >= m_count)
+        return ZipBadArguments;
+    if (destination.kind == ZipKind::Memory)
+        return extractToMemory(index, destination);
+    closeOpenEntry();
+    if (destination.kind != ZipKind::Handle && destination.kind != ZipKind::FileName)
+        return ZipBadArguments;
+    Entry entry;
+    if (int result = entryAt(index, &entry, true))
+        return result;
+    if (int result = checkExtractable(entry))
+        return result;
+    if (destination.kind == ZipKind::Handle)
+        return extractToHandle(entry, destination.handle);
+    return extractToFile(entry, destination.fileName);
+}
+
+int ZipArchive::extractToFile(const Entry& entry, const QString& destination)
+{
+    const std::optional<QStringList> entryParts = splitEntryPath(entry.info.name);
+    if (!entryParts)
+        return ZipEntryRefused;
+    if (entry.info.attributes & ZipAttrDirectory) {
+        const int folder = m_root.openFolder(*entryParts);
+        if (folder < 0)
+            return ZipFileError;
+        ::close(folder);
+        return ZipOk;
+    }
+    std::optional<QStringList> parts = m_root.partsBelowRoot(destination);
+    if (!parts || parts->isEmpty())
+        return ZipEntryRefused;
+    if (entry.declaredSize > quint64(m_root.freeBytes()))
+        return ZipTooLarge;
+    const QString fileName = parts->takeLast();
+    const int folder = m_root.openFolder(*parts);
+    if (folder < 0)
+        return ZipFileError;
+    int result = ZipOk;
+    {
+        PendingFile file(folder, fileName);
+        if (!file.create())
+            result = ZipFileError;
+        else if ((result = copyEntryData(file.fd(), entry)) == ZipOk
+                 && !file.commit(entry.info.accessTime, entry.info.modificationTime))
+            result = ZipFileError;
+    }
+    ::close(folder);
+    return result;
+}
+
+int ZipArchive::extractToHandle(const Entry& entry, int fd)
+{
+    if (entry.info.attributes & ZipAttrDirectory)
+        return ZipOk;
+    if (int result = copyEntryData(fd, entry))
+        return result;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        setFileTimes(fd, entry.info.accessTime, entry.info.modificationTime);
+    return ZipOk;
+}
+
+int ZipArchive::copyEntryData(int fd, const Entry& entry)
+{
+    if (unzOpenCurrentFile(reader(m_reader)) != UNZ_OK)
+        return ZipReadWriteError;
+    bool failed = false;
+    quint64 total = 0;
+    for (;;) {
+        const int n = unzReadCurrentFile(reader(m_reader), m_buffer.data(), kReadChunk);
+        if (n == 0)
+            break;
+        if (n < 0 || !writeAll(fd, m_buffer.data(), n)) {
+            failed = true;
+            break;
+        }
+        total += quint64(n);
+    }
+    // The reader's checksum verdict counts, and so does a short entry it would pass.
+    const int verdict = unzCloseCurrentFile(reader(m_reader));
+    if (failed || verdict != UNZ_OK || total != entry.declaredSize)
+        return ZipReadWriteError;
+    return ZipOk;
+}
+
+int ZipArchive::extractToMemory(int index, const ZipTarget& destination)
+{
+    if (!destination.memory || destination.length <= 0)
+        return ZipBadArguments;
+    if (destination.produced)
+        *destination.produced = 0;
+    if (m_openIndex != index) {
+        closeOpenEntry();
+        Entry entry;
+        if (int result = entryAt(index, &entry, true))
+            return result;
+        if (int result = checkExtractable(entry))
+            return result;
+        if (unzOpenCurrentFile(reader(m_reader)) != UNZ_OK)
+            return ZipDecompressError;
+        m_openIndex = index;
+        m_openProduced = 0;
+        m_openDeclared = entry.declaredSize;
+    }
+    const unsigned want = unsigned(qMin<qint64>(destination.length, INT_MAX));
+    const int n = unzReadCurrentFile(reader(m_reader), destination.memory, want);
+    if (n > 0) {
+        m_openProduced += quint64(n);
+        if (destination.produced)
+            *destination.produced = n;
+        return ZipMoreData;
+    }
+    const int verdict = unzCloseCurrentFile(reader(m_reader));
+    m_openIndex = -1;
+    if (n < 0 || verdict != UNZ_OK || m_openProduced != m_openDeclared)
+        return ZipDecompressError;
+    return ZipOk;
+}
+
+struct ZipHandle {
+    int kind = 1;
+    std::unique_ptr<ZipArchive> archive;
+};
+
+namespace {
+
+int remember(int result)
+{
+    g_lastResult = result;
+    return result;
+}
+
+int checkHandle(ZipHandle* handle)
+{
+    if (!handle)
+        return ZipBadArguments;
+    if (handle->kind != 1 || !handle->archive)
+        return ZipWrongHandleKind;
+    return ZipOk;
+}
+
+} // namespace
+
+ZipHandle* OpenZipArchive(const ZipTarget& source, const QString& rootFolder)
+{
+    auto archive = std::make_unique<ZipArchive>();
+    if (remember(archive->Open(source, rootFolder)) != ZipOk)
+        return nullptr;
+    auto* handle = new ZipHandle;
+    handle->archive = std::move(archive);
+    return handle;
+}
+
+int GetZipEntry(ZipHandle* handle, int index, ZipEntryInfo& info)
+{
+    if (int result = checkHandle(handle))
+        return remember(result);
+    return remember(handle->archive->GetEntryInfo(index, info));
+}
+
+int ExtractZipEntry(ZipHandle* handle, int index, const ZipTarget& destination)
+{
+    if (int result = checkHandle(handle))
+        return remember(result);
+    return remember(handle->archive->ExtractEntry(index, destination));
+}
+
+int CloseZipArchive(ZipHandle* handle)
+{
+    if (int result = checkHandle(handle))
+        return remember(result);
+    handle->archive->Close();
+    delete handle;
+    return remember(ZipOk);
+}
+
+int LastZipResult()
+{
+    return g_lastResult;
+}
+
+} // namespace update

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "update/core/ArchiveSource.h"
+#include "update/core/ExtractionRoot.h"
+#include "update/core/ZipEntryInfo.h"
+#include "update/core/ZipResult.h"
+
+#include <memory>
+#include <vector>
+
+namespace update {
+
+// What an archive may declare before anything of it is written.
+struct ZipLimits {
+    qint64 maxEntrySize = qint64(2) << 30;
+    qint64 maxEntries = 100000;
+    int maxNameBytes = 259;
+};
+
+// One open archive over the minizip reader. Entries are found by index; the reader rewinds
+// when an earlier entry is asked for. Files are extracted only below the root given at open.
+class ZipArchive {
+public:
+    explicit ZipArchive(const ZipLimits& limits = {});
+    ~ZipArchive();
+    ZipArchive(const ZipArchive&) = delete;
+    ZipArchive& operator=(const ZipArchive&) = delete;
+
+    int Open(const ZipTarget& source, const QString& rootFolder);
+    // Index -1 gives the number of entries in info.index.
+    int GetEntryInfo(int index, ZipEntryInfo& info);
+    // Kind FileName: a path below the root (relative to it, or absolute inside it);
+    // a directory entry creates its folder below the root whatever the destination.
+    // Kind Handle: written to the descriptor, which stays open. Kind Memory: one part per
+    // call, ZipMoreData while data was placed, 0 once the entry is complete.
+    int ExtractEntry(int index, const ZipTarget& destination);
+    int Close();
+
+private:
+    struct Entry {
+        ZipEntryInfo info;
+        quint32 externalAttributes = 0;
+        quint32 flags = 0;
+        quint32 method = 0;
+        quint64 declaredSize = 0;
+    };
+
+    int positionOn(int index);
+    int readCurrentEntry(int index, Entry* entry);
+    int entryAt(int index, Entry* entry, bool positionReader);
+    int checkExtractable(const Entry& entry) const;
+    int copyEntryData(int fd, const Entry& entry);
+    int extractToFile(const Entry& entry, const QString& destination);
+    int extractToHandle(const Entry& entry, int fd);
+    int extractToMemory(int index, const ZipTarget& destination);
+    void closeOpenEntry();
+
+    ZipLimits m_limits;
+    void* m_reader = nullptr;
+    std::unique_ptr<ArchiveSource> m_source;
+    ExtractionRoot m_root;
+    int m_count = 0;
+    int m_readerIndex = -1;      // entry the reader stands on; -1 unknown
+    int m_openIndex = -1;        // entry open for reading into memory
+    quint64 m_openProduced = 0;
+    quint64 m_openDeclared = 0;
+    int m_cachedIndex = -1;
+    Entry m_cached;
+    std::vector<char> m_buffer;
+};
+
+struct ZipHandle;
+
+// Null on failure; LastZipResult() tells why. rootFolder is where extraction may write.
+ZipHandle* OpenZipArchive(const ZipTarget& source, const QString& rootFolder);
+int GetZipEntry(ZipHandle* handle, int index, ZipEntryInfo& info);
+int ExtractZipEntry(ZipHandle* handle, int index, const ZipTarget& destination);
+int CloseZipArchive(ZipHandle* handle);
+// The result of this thread's last call of the four above.
+int LastZipResult();
+
+} // namespace update
