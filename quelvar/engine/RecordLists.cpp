@@ -1,0 +1,87 @@
+#include "quelvar/engine/RecordLists.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+CMyObject* g_GroupList = nullptr;
+CMyObject* g_ProjectList = nullptr;
+CMyObject* g_RunList = nullptr;
+
+CMyObject** RecordListOfKind(int kind)
+{
+    switch (kind) {
+    case CMyObject::GroupNode: return &g_GroupList;
+    case CMyObject::ProjectNode: return &g_ProjectList;
+    case CMyObject::RunNode: return &g_RunList;
+    default: return nullptr;
+    }
+}
+
+bool IsOnRecordThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+CMyObject* AddRecord(std::unique_ptr<CMyObject> record)
+{
+    Q_ASSERT_X(IsOnRecordThread(), "AddRecord", "record lists are changed on the GUI thread only");
+    if (!record)
+        return nullptr;
+    CMyObject** head = RecordListOfKind(record->Kind);
+    if (!head)
+        return nullptr;
+    record->Prev = record->Next = nullptr;
+    if (!*head) {
+        *head = record.release();
+        return *head;
+    }
+    return CMyObject::Append(*head, record.release());
+}
+
+bool RemoveRecord(CMyObject* record)
+{
+    Q_ASSERT_X(IsOnRecordThread(), "RemoveRecord", "record lists are changed on the GUI thread only");
+    if (!record)
+        return false;
+    CMyObject** head = RecordListOfKind(record->Kind);
+    if (!head || !*head)
+        return false;
+    if (record != *head)
+        return CMyObject::RemoveNode(*head, record) == 1;
+    *head = record->Next;
+    if (*head)
+        (*head)->Prev = nullptr;
+    delete record;
+    return true;
+}
+
+void PostAddRecord(std::unique_ptr<CMyObject> record, std::function<void(CMyObject*)> added)
+{
+    auto addNow = [added = std::move(added)](std::unique_ptr<CMyObject> r) {
+        if (CMyObject* kept = AddRecord(std::move(r)); kept && added)
+            added(kept);
+    };
+    if (IsOnRecordThread()) {
+        addNow(std::move(record));
+        return;
+    }
+    // The lambda must be copyable for the queued call; the record travels as a raw pointer
+    // and is owned again on arrival.
+    CMyObject* raw = record.release();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [addNow, raw]() { addNow(std::unique_ptr<CMyObject>(raw)); },
+        Qt::QueuedConnection);
+}
+
+void FreeRecordLists()
+{
+    Q_ASSERT_X(IsOnRecordThread(), "FreeRecordLists", "record lists are changed on the GUI thread only");
+    for (CMyObject** head : {&g_GroupList, &g_ProjectList, &g_RunList}) {
+        while (CMyObject* record = *head) {
+            *head = record->Next;
+            delete record;
+        }
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+
+// A whole-file store of tagged values: "<Tag>value</Tag>" elements joined by "\r\n", kept in
+// memory as one text and written back whole as UTF-16LE behind the mark FF FE. Group.dat,
+// Product.dat and Log.dat are such files (their tag sets are in ProductFolder.h).
+//
+// A lookup finds the first occurrence of the exact (case-sensitive) tag anywhere in the text,
+// and likewise the first occurrence of its close tag ("<Tag>" -> "</Tag>"); whatever text
+// stands around the elements is ignored.
+//
+// Calling patterns: read (Open existing, GetValue/GetInt, Close); create (Open new, SetValue
+// per tag in order, Save); update (Open existing, SetValue, Save). One object per file, used
+// on one thread.
+class CNFileDat {
+public:
+    enum Disposition { CreateNew = 1, OpenExisting = 3 };
+
+    CNFileDat() = default;
+    virtual ~CNFileDat() = default;
+
+    // CreateNew: creates the file (fails when it exists) holding only the mark. OpenExisting:
+    // fails when the file is missing. On success keeps the path, loads the text and returns
+    // 1; on failure returns 0 and keeps the text as it was.
+    int Open(const QString& path, int disposition);
+    void Close();
+
+    // Reads the text from the kept path by its first bytes: FF FE UTF-16LE; FE FF UTF-16BE;
+    // EF BB (a UTF-8 mark) is not read and the text keeps its value; anything else is ANSI
+    // text (UTF-8 when valid, else Windows-1252). Always 1.
+    int Load();
+
+    // The value between the tag and its close tag, trimmed of white space; "" when either is
+    // missing or the close tag comes first.
+    QString GetValue(const QString& tag) const;
+    // -1 when the tag is missing; else the leading decimal number of the trimmed value, 0
+    // when it has none (an empty value, a missing close tag).
+    int GetInt(const QString& tag) const;
+
+    // Edits the text only (Save writes it). A missing tag gets its element appended, preceded
+    // by "\r\n" unless the text is empty, with the value as given; an existing element gets
+    // the value trimmed, in every place the old element stands. A tag without its close tag
+    // is left alone. Returns 1, or 0 with the text unchanged when the tag is not of the form
+    // "<Name>" or the value holds something of that form (or its close form), which a later
+    // lookup would take for an element boundary.
+    int SetValue(const QString& tag, const QString& value);
+
+    // Replaces the kept file by the mark and the text, through a temporary file and a rename
+    // so that a crash leaves either the old or the new file. 0 (nothing written) when the file
+    // no longer exists or cannot be replaced; 1 when saved. Closes the object.
+    int Save();
+
+    const QString& Text() const { return m_text; }
+    const QString& Path() const { return m_path; }
+    bool IsOpen() const { return m_open; }
+
+private:
+    QString m_text;
+    QString m_path;
+    bool m_open = false;
+};
