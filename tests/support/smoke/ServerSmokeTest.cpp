@@ -1,0 +1,152 @@
+#include "tests/support/TestServers.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+using testsupport::HttpTestServer;
+
+namespace {
+
+struct CurlResult
+{
+    int exitCode = -1;
+    QByteArray output;
+};
+
+// The servers are checked with a real client, so a fault in our own code cannot hide one.
+CurlResult curl(const QStringList& args)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start("curl", QStringList{"-s", "--max-time", "20"} + args);
+    if (!process.waitForFinished(30000))
+        process.kill();
+    return {process.exitCode(), process.readAllStandardOutput()};
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+const char* const kSite = R"({
+  "/odd": {"status": 301, "headers": [["Location", "../a b/%zz?q=1#x"], ["X-Twice", "1"], ["X-Twice", "2"]]},
+  "/page?id=7": {"body": "seven", "headers": {"Content-Type": "text/html; charset=utf-8"}},
+  "/page": {"body": "any"},
+  "/bytes": {"body_base64": "AP8K"},
+  "/hang": {"stall": true, "headers": {"Content-Type": "text/html"}, "body": "never"}
+})";
+
+class HttpServerSmoke : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        writeFile(root.filePath("docs/static.txt"), "static file\n");
+        server = std::make_unique<HttpTestServer>(HttpTestServer::Options{kSite, {}, root.path()});
+        ASSERT_TRUE(server->start());
+    }
+
+    QTemporaryDir root;
+    std::unique_ptr<HttpTestServer> server;
+};
+
+TEST_F(HttpServerSmoke, RawHeadersReachTheClientUnchanged)
+{
+    const CurlResult head = curl({"-I", server->url("/odd")});
+    ASSERT_EQ(head.exitCode, 0);
+    EXPECT_TRUE(head.output.startsWith("HTTP/1.1 301 "));
+    EXPECT_TRUE(head.output.contains("\r\nLocation: ../a b/%zz?q=1#x\r\n")) << head.output.constData();
+    EXPECT_TRUE(head.output.contains("X-Twice: 1\r\nX-Twice: 2\r\n"));
+}
+
+TEST_F(HttpServerSmoke, AnswersByRoute)
+{
+    struct Case
+    {
+        const char* path;
+        const char* status;
+        QByteArray body;
+    } const cases[] = {
+        {"/page?id=7", "200", "seven"},
+        {"/page?id=8", "200", "any"},
+        {"/bytes", "200", QByteArray("\x00\xff\n", 3)},
+        {"/docs/static.txt", "200", "static file\n"},
+        {"/docs/missing.txt", "404", "not found\n"},
+        {"/../etc/passwd", "403", "forbidden\n"},
+        {"/status/404", "404", "status 404\n"},
+        {"/status/503", "503", "status 503\n"},
+        {"/slow?ms=50", "200", "slow\n"},
+    };
+    for (const Case& c : cases) {
+        const CurlResult got = curl({"--path-as-is", "-w", "\n%{http_code}", server->url(c.path)});
+        ASSERT_EQ(got.exitCode, 0) << c.path;
+        EXPECT_EQ(got.output, c.body + "\n" + c.status) << c.path;
+    }
+}
+
+TEST_F(HttpServerSmoke, BuiltInRedirectsAndStatusesCarryNoExtraLocation)
+{
+    const CurlResult redirect = curl({"-I", server->url("/redirect/302?to=http%3A%2F%2Fexample.test%2Fx%3Fa%3D1%26b%3D2")});
+    EXPECT_TRUE(redirect.output.contains("\r\nLocation: http://example.test/x?a=1&b=2\r\n")) << redirect.output.constData();
+    const CurlResult plain = curl({"-I", server->url("/status/302")});
+    EXPECT_TRUE(plain.output.startsWith("HTTP/1.1 302 "));
+    EXPECT_FALSE(plain.output.contains("Location"));
+}
+
+TEST_F(HttpServerSmoke, EchoAndLogShowTheAgentAndQuery)
+{
+    const CurlResult echo = curl({"-A", "Smoke Agent/1.0", server->url("/echo?x=1")});
+    EXPECT_TRUE(echo.output.startsWith("GET /echo?x=1 HTTP/1.1\r\n")) << echo.output.constData();
+    EXPECT_TRUE(echo.output.contains("User-Agent: Smoke Agent/1.0\r\n"));
+    curl({"-I", "-A", "Other", server->url("/page")});
+    EXPECT_EQ(server->requests(), (QStringList{"GET /echo?x=1\tSmoke Agent/1.0", "HEAD /page\tOther"}));
+}
+
+TEST_F(HttpServerSmoke, OneConnectionServesSeveralRequests)
+{
+    // curl reuses the connection for URLs of one invocation; the log shows it was reused.
+    QProcess process;
+    process.start("curl", {"-sv", server->url("/page"), server->url("/status/404"), server->url("/bytes")});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(process.readAllStandardError().contains("Re-using existing connection"));
+    EXPECT_EQ(server->requests().size(), 3);
+}
+
+TEST_F(HttpServerSmoke, StalledAnswersTimeOut)
+{
+    for (const char* path : {"/hang", "/stall"}) {
+        const CurlResult got = curl({"--max-time", "1", server->url(path)});
+        EXPECT_EQ(got.exitCode, 28) << path; // operation timed out
+        EXPECT_FALSE(got.output.contains("never"));
+    }
+}
+
+TEST(HttpServerLifetime, StopsByItselfAndOnStop)
+{
+    HttpTestServer shortLived(HttpTestServer::Options{.lifetimeSeconds = 1});
+    ASSERT_TRUE(shortLived.start());
+    const QString url = shortLived.url("/status/200");
+    EXPECT_EQ(curl({url}).exitCode, 0);
+    QThread::msleep(1800);
+    EXPECT_EQ(curl({url}).exitCode, 7); // could not connect
+
+    HttpTestServer server;
+    ASSERT_TRUE(server.start());
+    const QString second = server.url("/status/200");
+    server.stop();
+    EXPECT_EQ(curl({second}).exitCode, 7);
+}
+
+} // namespace
