@@ -1,0 +1,96 @@
+#pragma once
+
+#include "quelvar/engine/RunDatabase.h"
+#include "quelvar/engine/UrlLinks.h"
+
+#include "platform/HttpSession.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+
+#include <atomic>
+
+class CMyObject;
+class CrawlerLog;
+
+// Walks one site from the run's start URL into the run database, one page per Step,
+// shallowest depth first. Holds no shared state: the interactive and a scheduled crawler run
+// side by side. One thread drives a crawler; SetStopEvent may come from any thread.
+class SiteCrawler {
+public:
+    static constexpr int kTimeoutSeconds = 30;       // every network time-out of a fetch
+    static constexpr int kMaxLogLines = 1000;
+    static constexpr qsizetype kMaxPageBytes = 16 * 1024 * 1024; // a longer body is cut
+
+    SiteCrawler();
+    ~SiteCrawler();
+    SiteCrawler(const SiteCrawler&) = delete;
+    SiteCrawler& operator=(const SiteCrawler&) = delete;
+
+    // Set before Open; null writes no log. The crawler does not own it.
+    void SetLogList(CrawlerLog* log) { m_log = log; }
+
+    // Takes the crawl settings of the run record (copied: the record may go away).
+    void Configure(const CMyObject& run);
+    // Connects to the run database and stores the start URL: 0, -21, -22 or the insert's code.
+    int Open();
+    // One page: 0 when the crawl is finished, stopped or at its URL limit; -1 to call again.
+    int Step();
+    // Asks a running Step to end; Open clears the request.
+    int SetStopEvent();
+    bool StopRequested() const { return m_stop.load(); }
+
+    // The link rules on this crawler's scope: 0 with the absolute link and its depth, or -50.
+    int NormalizeLink(QString* link, int* depth) const;
+
+    // What the results page and the sitemap writer read after the crawl.
+    RunDatabase& Database() { return m_database; }
+    double Priority(int depth) const;               // depth 1..5
+    const QString& ChangeFrequency() const { return m_changeFrequency; }
+    int AddedCount() const { return m_addedCount; }
+
+    // Page-reading helpers.
+    static unsigned DetectCodePage(const QByteArray& page);
+    static QString DecodePage(const QByteArray& page);
+    static int ExtractTitle(const QString& page, QString* title);
+    static QString DescribeError(int status);
+    // The error number a libcurl failure stands for, in the numbering DescribeError knows.
+    static int NetworkErrorNumber(int curlCode);
+
+    struct Fetch {
+        int code = 0;         // 0 page read, -41 redirect, -42 failed
+        QString text;
+        int status = 0;       // HTTP status, or a network error number
+        QString location;     // raw Location header of a redirect
+    };
+    Fetch FetchPage(const QString& url);
+
+private:
+    void Log(int kind, int position, const QString& text);
+    void SetCurrentPage(const QString& url);
+    QString PageTimeText(const QString& nowText) const;
+    int SelectUnchecked(int depth, QString* url, qint64* index);
+    int ReadLinks(const QString& page, int depth, qint64 index, const QString& timeText, bool* settled);
+
+    RunDatabase m_database;
+    platform::HttpSession m_http;
+    CrawlerLog* m_log = nullptr;
+    std::atomic<bool> m_stop{false};
+
+    QString m_startUrl;
+    QString m_runDbPath;
+    QString m_lastTimeMode;
+    int m_maxDepth = 5;
+    int m_maxUrls = 40000;
+    double m_priorities[5] = {0, 0, 0, 0, 0};
+    QString m_changeFrequency;
+    int m_addedCount = 0;
+    LinkScope m_scope;
+    QDateTime m_lastModified;
+
+    // Rows whose result could not be written: passed over for the rest of the run, so a
+    // failing database never makes the crawler fetch the same page again and again.
+    QSet<QPair<int, qint64>> m_unsettled;
+};

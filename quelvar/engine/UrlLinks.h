@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Links and URLs: the plain-text scan for link tags, the rules that decide which links
+// belong to a crawl and into which depth table, and the URL helpers other parts share.
+
+// A-Z to a-z only; the length stays, so a position found in the copy is valid in the original.
+QString AsciiLower(const QString& text);
+
+// Lower-case host of a URL (a port stays part of it).
+QString GetUrlHost(const QString& url);
+// Scheme and host with a trailing "/", letter case kept; empty unless the URL starts with
+// "http://" or "https://" and a "/" follows the host.
+QString GetUrlRoot(const QString& url);
+// Number of "/" of the URL without its scheme: a site root gives 1.
+int CountUrlDepth(const QString& url);
+// Folder URL of a page, ending with "/".
+QString PageFolderOf(const QString& url);
+
+// What the link rules know of the crawl and of the page being read.
+struct LinkScope {
+    QString startHost;        // lower case
+    QString siteRoot;         // GetUrlRoot of the start URL
+    int startDepth = 0;
+    int pageDepth = 0;
+    QString pageFolder;       // ends with "/"
+    int maxDepth = 5;
+    QStringList extensions;   // ".html", ... letter case counting
+};
+
+// The next link tag of a page from position on (lowerPage is AsciiLower(page)).
+// 0 with the link (possibly empty), -45 when no link tag is left, -46 for a tag without
+// "href=". position moves past what was read.
+int NextLink(const QString& page, const QString& lowerPage, qsizetype* position, QString* link);
+
+// 0 with the link made absolute and its depth-table index, or -50 with both unchanged.
+int NormalizeLink(const LinkScope& scope, QString* link, int* depth);
