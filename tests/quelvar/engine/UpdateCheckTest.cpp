@@ -1,5 +1,10 @@
 #include "quelvar/engine/UpdateCheck.h"
 
+#include "platform/ProgramFolder.h"
+#include "platform/TextFile.h"
+#include "tests/support/TestServers.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -78,6 +83,120 @@ TEST(UpdateCheckVersions, FileVersionIsTheRunningProgramsOwn)
     EXPECT_EQ(CAutoUpdater::GetFileVersion(other), "");
     EXPECT_EQ(CAutoUpdater::GetFileVersion(dir.filePath("missing")), "");
     EXPECT_EQ(CAutoUpdater::GetFileVersion(""), "");
+}
+
+// A program folder of its own holding an earlier update.ini, and the update address
+// pointed at the test's server.
+class UpdateCheckServer : public testing::Test {
+protected:
+    static constexpr char kOldFile[] = "[Program]\nVersion=0.9\n";
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        platform::setProgramFolderOverride(m_folder.path());
+        ASSERT_TRUE(platform::writeFileAtomically(localFile(), kOldFile));
+    }
+    void TearDown() override
+    {
+        platform::setProgramFolderOverride({});
+        CAutoUpdater::SetUpdateFolderOverride({});
+    }
+    QString localFile() const { return m_folder.filePath("update.ini"); }
+    std::string localBytes() const
+    {
+        QByteArray bytes;
+        platform::readWholeFile(localFile(), &bytes);
+        return bytes.toStdString();
+    }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_F(UpdateCheckServer, AnswersOfTheServer)
+{
+    testsupport::HttpTestServer server({.siteJson = R"({
+        "/newer/update.ini": {"body": "[Program]\nVersion=1.0.0.1\n"},
+        "/equal/update.ini": {"body": "[Program]\nVersion=1.0\n"},
+        "/older/update.ini": {"body": "[Program]\r\nVersion=0.9.9\r\n"},
+        "/nokey/update.ini": {"body": "[Program]\nName=Quelvar\n"},
+        "/missing/update.ini": {"status": 404, "body": "[Program]\nVersion=9.9\n"},
+        "/broken/update.ini": {"status": 500, "body": "[Program]\nVersion=9.9\n"},
+        "/moved/update.ini": {"status": 302, "headers": {"Location": "/newer/update.ini"}},
+        "/cut/update.ini": {"body": "[Program]\nVersion=9.9\n",
+                            "headers": {"Content-Length": "500", "Connection": "close"}}
+    })"});
+    ASSERT_TRUE(server.start());
+
+    struct Case {
+        const char* folder;
+        int expected;
+        const char* fileAfter; // nullptr: the earlier file stays
+    };
+    const Case cases[] = {
+        {"/newer/", 0, "[Program]\nVersion=1.0.0.1\n"},
+        {"/equal/", 7, "[Program]\nVersion=1.0\n"},
+        {"/older/", 7, "[Program]\r\nVersion=0.9.9\r\n"},
+        {"/nokey/", 7, "[Program]\nName=Quelvar\n"},
+        {"/missing/", 6, nullptr},
+        {"/broken/", 6, nullptr},
+        {"/moved/", 0, "[Program]\nVersion=1.0.0.1\n"},
+        {"/cut/", 4, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ASSERT_TRUE(platform::writeFileAtomically(localFile(), kOldFile));
+        CAutoUpdater::SetUpdateFolderOverride(server.url(c.folder));
+        CAutoUpdater updater;
+        EXPECT_EQ(updater.Check("1.0"), c.expected);
+        EXPECT_EQ(localBytes(), c.fileAfter ? c.fileAfter : kOldFile);
+    }
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{"update.ini"});
+
+    const QStringList requests = server.requests();
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_EQ(requests.first(), "GET /newer/update.ini\tAutoUpdateAgent");
+}
+
+TEST_F(UpdateCheckServer, FailuresBeforeAnyAnswer)
+{
+    const QString plainFile = m_folder.filePath("plain");
+    ASSERT_TRUE(platform::writeFileAtomically(plainFile, "x"));
+    testsupport::HttpTestServer server({.siteJson = R"({"/update.ini": {"body": "[Program]\nVersion=2.0\n"}})"});
+    ASSERT_TRUE(server.start());
+
+    struct Case {
+        const char* name;
+        QString updateFolder;
+        QString programFolder;
+        int expected;
+    };
+    const Case cases[] = {
+        {"no server", QStringLiteral("http://127.0.0.1:%1/update/").arg(testsupport::pickFreePort()),
+         m_folder.path(), 1},
+        {"unwritable folder", server.url("/"), plainFile, 4},
+        {"no address", QStringLiteral("http:///update/"), m_folder.path(), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::setProgramFolderOverride(c.programFolder);
+        CAutoUpdater::SetUpdateFolderOverride(c.updateFolder);
+        CAutoUpdater updater;
+        EXPECT_EQ(updater.Check("1.0"), c.expected);
+        EXPECT_EQ(localBytes(), kOldFile);
+    }
+}
+
+TEST(UpdateCheckAddress, OpenUrlWritesTheCanonicalAddressBack)
+{
+    testsupport::HttpTestServer server;
+    ASSERT_TRUE(server.start());
+    CAutoUpdater updater;
+    QString address = "  " + server.url("/status/200?a b");
+    const auto request = updater.OpenUrl(address);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->response.status, 200);
+    EXPECT_EQ(address, server.url("/status/200?a%20b"));
 }
 
 } // namespace
