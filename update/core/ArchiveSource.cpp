@@ -121,11 +121,14 @@ int ArchiveSource::Seek(quint64 offset, int origin)
 quint64 ArchiveSource::Read(void* buffer, quint64 size)
 {
     if (m_memory) {
-        if (m_position >= m_size)
+        if (m_position >= m_size) {
+            m_error = m_error || size > 0;
             return 0;
+        }
         const quint64 n = qMin(size, m_size - m_position);
         std::memcpy(buffer, m_memory + m_position, n);
         m_position += n;
+        m_error = m_error || n < size;
         return n;
     }
     if (m_fd < 0) {
@@ -144,8 +147,11 @@ quint64 ArchiveSource::Read(void* buffer, quint64 size)
             m_error = true;
             break;
         }
-        if (n == 0)
+        if (n == 0) {
+            // The reader takes a read past the end for zeros unless it is told.
+            m_error = true;
             break;
+        }
         done += quint64(n);
         m_position += quint64(n);
     }

@@ -29,8 +29,8 @@ unzFile reader(void* handle)
     return static_cast<unzFile>(handle);
 }
 
-// The reader only says that it failed; an end record that can be found means it was
-// inconsistent, none at all means the archive is not one.
+// The reader only says that it failed; a whole end record that can be found means it was
+// inconsistent, none at all (or a cut one) means the archive is not one or cannot be read.
 int readerOpenCode(ArchiveSource& source)
 {
     constexpr quint64 kMaxTail = 0xFFFF + 22;
@@ -42,7 +42,8 @@ int readerOpenCode(ArchiveSource& source)
     if (source.Seek(size - tail, ZLIB_FILEFUNC_SEEK_SET) != 0
         || source.Read(bytes.data(), tail) != tail || source.HasError())
         return kReaderNoEndRecord;
-    return bytes.contains(QByteArray("PK\x05\x06", 4)) ? kReaderBadEndRecord : kReaderNoEndRecord;
+    const qsizetype record = bytes.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    return record >= 0 && record + 22 <= bytes.size() ? kReaderBadEndRecord : kReaderNoEndRecord;
 }
 
 bool writeAll(int fd, const char* data, qsizetype size)

@@ -1,0 +1,283 @@
+#include "update/core/UpdateDescription.h"
+#include "update/core/UpdateWorker.h"
+#include "update/gui/UpdateDialog.h"
+
+#include "platform/Launcher.h"
+#include "platform/TextFile.h"
+#include "tests/support/TestServers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMutex>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+using namespace update;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_TRUE(platform::writeFileAtomically(path, bytes));
+}
+
+QByteArray readFile(const QString& path)
+{
+    QByteArray bytes;
+    platform::readWholeFile(path, &bytes);
+    return bytes;
+}
+
+// A zip made by Python's zipfile: name -> content.
+QByteArray makeZip(const QList<QPair<QString, QByteArray>>& entries)
+{
+    QTemporaryDir dir;
+    QString script = "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n";
+    for (const auto& [name, content] : entries)
+        script += QStringLiteral("z.writestr(%1, bytes.fromhex('%2'))\n").arg("'" + name + "'", QString::fromLatin1(content.toHex()));
+    script += "z.close()\n";
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c", script, dir.filePath("p.zip")});
+    python.waitForFinished(20000);
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return readFile(dir.filePath("p.zip"));
+}
+
+QString siteJson(const QList<QPair<QString, QByteArray>>& files, const QString& extra = {})
+{
+    QStringList parts;
+    for (const auto& [path, body] : files)
+        parts << QStringLiteral("\"%1\": {\"body_base64\": \"%2\"}").arg(path, QString::fromLatin1(body.toBase64()));
+    if (!extra.isEmpty())
+        parts << extra;
+    return "{" + parts.join(",") + "}";
+}
+
+struct RecordingSink : UpdateSink {
+    QMutex mutex;
+    QStringList statuses;
+    QStringList percents;
+    QStringList messages;
+    qint64 range = -1;
+    bool done = false;
+    bool wasCancelled = false;
+    void setStatus(const QString& t) override { QMutexLocker l(&mutex); statuses << t; }
+    void setProgressRange(qint64 m) override { QMutexLocker l(&mutex); range = m; }
+    void setProgressPosition(qint64) override {}
+    void setPercentText(const QString& t) override { QMutexLocker l(&mutex); percents << t; }
+    void showMessage(const QString& t) override { QMutexLocker l(&mutex); messages << t; }
+    void finished() override { QMutexLocker l(&mutex); done = true; }
+    void cancelled() override { QMutexLocker l(&mutex); wasCancelled = true; }
+};
+
+class UpdaterFixture : public testing::Test {
+protected:
+    UpdateDescription description(const QStringList& urls)
+    {
+        UpdateDescription d;
+        d.appName = "Quelvar";
+        d.updaterFolder = m_dir.path() + "/";
+        d.programPath = m_dir.filePath("Quelvar");
+        d.packNumber = int(urls.size());
+        d.packUrls = urls;
+        return d;
+    }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST(UpdateDescription, ReadsKeysDefaultsAndFindsTheProgram)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(findDescriptionFile(dir.path()), QString());
+    // The FTP client keeps its updater in ftp/, below the program.
+    writeFile(dir.filePath("Tormise"), "old");
+    writeFile(dir.filePath("ftp/Update.ini"),
+              "[Program]\nAppName=Tormise\nWebsite=http://example.org/\n[Update]\nPackNumber=3\n"
+              "Pack1=http://h/a/b/Tormise.zip\nPack2=nopath.zip\n");
+    const QString file = findDescriptionFile(dir.filePath("ftp"));
+    ASSERT_FALSE(file.isEmpty());
+    const UpdateDescription d = readUpdateDescription(file, dir.filePath("ftp"));
+    EXPECT_EQ(d.appName, "Tormise");
+    EXPECT_EQ(d.version, "1.0.0.0");
+    EXPECT_EQ(d.website, "http://example.org/");
+    ASSERT_EQ(d.packUrls.size(), 3);
+    EXPECT_EQ(packFileName(d.packUrls[0]), "Tormise.zip");
+    EXPECT_EQ(packFileName(d.packUrls[1]), "nopath.zip");
+    EXPECT_EQ(d.packUrls[2], "");
+    EXPECT_EQ(d.programPath, QFileInfo(dir.filePath("Tormise")).absoluteFilePath());
+
+    writeFile(dir.filePath("update.ini"), "[Program]\nAppName=Quelvar\n[Update]\nPackNumber=2000000000\n");
+    writeFile(dir.filePath("Quelvar"), "beside");
+    const UpdateDescription beside = readUpdateDescription(findDescriptionFile(dir.path()), dir.path());
+    EXPECT_EQ(beside.programPath, QFileInfo(dir.filePath("Quelvar")).absoluteFilePath());
+    EXPECT_EQ(beside.packUrls.size(), kMaxPacks);
+    EXPECT_EQ(beside.packUrls.first(), ""); // a missing pack key is an empty address
+}
+
+TEST_F(UpdaterFixture, ZipPackReplacesFilesAndKeepsABackup)
+{
+    writeFile(path("Quelvar"), "old program");
+    const QByteArray zip = makeZip({{"Quelvar", "new program"}, {"Language/English.ini", "[ALL]\nA=b\n"}});
+    testsupport::HttpTestServer server({.siteJson = siteJson({{"/packs/Quelvar.zip", zip}})});
+    ASSERT_TRUE(server.start());
+
+    RecordingSink sink;
+    UpdateWorker worker(description({server.url("/packs/Quelvar.zip")}), sink);
+    EXPECT_TRUE(worker.run());
+    EXPECT_EQ(readFile(path("Quelvar")), "new program");
+    EXPECT_EQ(readFile(path("Quelvar.bak")), "old program");
+    EXPECT_EQ(readFile(path("Language/English.ini")), "[ALL]\nA=b\n");
+    EXPECT_FALSE(QFile::exists(path("Quelvar.zip")));
+    EXPECT_TRUE(sink.done);
+    EXPECT_EQ(sink.range, zip.size());
+    EXPECT_EQ(sink.statuses.first(), "Requesting the update file...");
+    EXPECT_TRUE(sink.statuses.contains(QStringLiteral("Download status: 0kb/0kb Speed: 0.0kb/s"))
+                || sink.statuses.filter(QRegularExpression("^Download status: \\d+kb/\\d+kb Speed: \\d+\\.\\dkb/s$")).size() > 0);
+    EXPECT_EQ(sink.statuses.last(), "Download finished, click to run the new version.");
+    EXPECT_EQ(sink.percents.last(), "100%");
+    EXPECT_TRUE(server.requests().first().endsWith("\tupdate"));
+}
+
+TEST_F(UpdaterFixture, FailedAnswersReplaceNothingAndLaterPacksStillRun)
+{
+    writeFile(path("Quelvar"), "old program");
+    const QByteArray exe = "#!/bin/sh\necho new\n";
+    testsupport::HttpTestServer server({.siteJson = siteJson({{"/Quelvar", exe}},
+                                                             "\"/gone.zip\": {\"status\": 404, \"body\": \"not here\"}")});
+    ASSERT_TRUE(server.start());
+
+    struct Case { QStringList urls; QByteArray program; QString lastStatus; };
+    const Case cases[] = {
+        {{server.url("/gone.zip")}, "old program", "The server answered 404."},
+        {{server.url("/status/500")}, "old program", "The server answered 500."},
+        {{"http://127.0.0.1:1/Quelvar"}, "old program", ""},
+        {{server.url("/gone.zip"), server.url("/Quelvar")}, exe, "Download finished, click to run the new version."},
+    };
+    for (const Case& c : cases) {
+        writeFile(path("Quelvar"), "old program");
+        RecordingSink sink;
+        UpdateWorker worker(description(c.urls), sink);
+        EXPECT_TRUE(worker.run());
+        EXPECT_EQ(readFile(path("Quelvar")), c.program) << c.urls.join(' ').toStdString();
+        EXPECT_FALSE(QFile::exists(path("Quelvar.zip")));
+        if (!c.lastStatus.isEmpty())
+            EXPECT_EQ(sink.statuses.last(), c.lastStatus);
+        else
+            EXPECT_FALSE(sink.statuses.last().isEmpty());
+        EXPECT_TRUE(sink.done);
+    }
+    EXPECT_TRUE(QFileInfo(path("Quelvar")).isExecutable());
+}
+
+TEST_F(UpdaterFixture, FailingEntryRestoresTheBackupOnce)
+{
+    writeFile(path("Quelvar"), "old program");
+    const QByteArray zip = makeZip({{"Quelvar", "new program"}, {"../evil", "x"}, {"/abs", "y"}});
+    testsupport::HttpTestServer server({.siteJson = siteJson({{"/Quelvar.zip", zip}})});
+    ASSERT_TRUE(server.start());
+    RecordingSink sink;
+    UpdateWorker worker(description({server.url("/Quelvar.zip")}), sink);
+    EXPECT_TRUE(worker.run());
+    EXPECT_EQ(readFile(path("Quelvar")), "old program");
+    EXPECT_FALSE(QFile::exists(QFileInfo(m_dir.path()).absolutePath() + "/evil"));
+    EXPECT_FALSE(QFile::exists(path("Quelvar.zip")));
+}
+
+TEST_F(UpdaterFixture, CancelDuringADownloadLeavesEverythingAsItWas)
+{
+    writeFile(path("Quelvar"), "old program");
+    testsupport::HttpTestServer server(
+        {.siteJson = R"({"/slow.zip": {"stall": true, "headers": {"Content-Length": "100000"}}})"});
+    ASSERT_TRUE(server.start());
+    RecordingSink sink;
+    UpdateWorker worker(description({server.url("/slow.zip"), server.url("/never.zip")}), sink);
+    std::thread runner([&] { EXPECT_FALSE(worker.run()); });
+    QTest::qWait(300);
+    worker.requestCancel();
+    runner.join();
+    EXPECT_TRUE(sink.wasCancelled);
+    EXPECT_FALSE(sink.done);
+    EXPECT_EQ(sink.statuses.last(), "User interrupted the download progress.");
+    EXPECT_EQ(readFile(path("Quelvar")), "old program");
+    EXPECT_FALSE(QFile::exists(path("Quelvar.zip")));
+    EXPECT_EQ(server.requests().filter("never").size(), 0);
+}
+
+TEST_F(UpdaterFixture, DialogMovesThroughItsStates)
+{
+    QStringList started;
+    platform::setStartProgramHook([&](const QString& program, const QStringList&) {
+        started << program;
+        return true;
+    });
+    UpdateDescription d = description({});
+    d.website = "http://example.org/";
+    d.packUrls = {"http://h/x/Quelvar.zip", "plain"};
+    d.packNumber = 2;
+    {
+        CUpdateDlg dialog(d);
+        EXPECT_EQ(dialog.windowTitle(), "Quelvar Update");
+        EXPECT_EQ(dialog.statusLabel()->text(), "A new version is avaiable, click to update.");
+        ASSERT_EQ(dialog.packList()->count(), 2);
+        EXPECT_EQ(dialog.packList()->item(0)->text(), "Quelvar.zip");
+        EXPECT_EQ(dialog.packList()->item(1)->text(), "plain");
+        const auto labels = dialog.findChildren<QLabel*>();
+        EXPECT_EQ(std::count_if(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == "Thanks for using Quelvar!"; }), 1);
+        EXPECT_EQ(dialog.updateButton()->text(), "Update");
+        EXPECT_EQ(dialog.exitButton()->text(), "Exit");
+    }
+    d.packUrls.clear();
+    d.packNumber = 0;
+    CUpdateDlg dialog(d);
+    dialog.show();
+    QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
+    QTRY_COMPARE(dialog.updateButton()->text(), QStringLiteral("Finish"));
+    EXPECT_TRUE(dialog.updateButton()->isEnabled());
+    EXPECT_TRUE(dialog.exitButton()->isHidden());
+    EXPECT_EQ(dialog.percentLabel()->text(), "100%");
+    QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
+    EXPECT_EQ(started, QStringList{m_dir.filePath("Quelvar")});
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    platform::setStartProgramHook({});
+}
+
+TEST_F(UpdaterFixture, CancelThenUpdateAgainRunsOneWorkerAtATime)
+{
+    QStringList started;
+    platform::setStartProgramHook([&](const QString& program, const QStringList&) {
+        started << program;
+        return true;
+    });
+    testsupport::HttpTestServer server({.siteJson = R"({"/p.zip": {"stall": true, "headers": {"Content-Length": "10"}}})"});
+    ASSERT_TRUE(server.start());
+    CUpdateDlg dialog(description({server.url("/p.zip")}));
+    dialog.show();
+    QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.updateButton()->isEnabled());
+    EXPECT_EQ(dialog.exitButton()->text(), "Cancel");
+    QTest::qWait(200);
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(dialog.exitButton()->text(), "Exit");
+    EXPECT_TRUE(dialog.updateButton()->isEnabled());
+    EXPECT_EQ(dialog.updateButton()->text(), "Update");
+    QTest::mouseClick(dialog.updateButton(), Qt::LeftButton); // the cancelled worker is waited for
+    EXPECT_EQ(dialog.exitButton()->text(), "Cancel");
+    QTest::mouseClick(dialog.exitButton(), Qt::LeftButton);
+    QTest::mouseClick(dialog.exitButton(), Qt::LeftButton); // Exit: ends and starts the program
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(started.size(), 1);
+    platform::setStartProgramHook({});
+}
