@@ -19,6 +19,9 @@ struct Transfer {
     HttpResponse* response;
     HttpSession::BodySink* sink;
     HttpSession::Progress* progress;
+    HttpSession::HeadersReady* headersReady;
+    void* curl;
+    bool bodyStarted = false;
     bool aborted = false;
 };
 
@@ -50,6 +53,18 @@ size_t onBody(char* data, size_t size, size_t count, void* user)
 {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
+    if (!t->bodyStarted) {
+        t->bodyStarted = true;
+        if (t->headersReady && *t->headersReady) {
+            long status = 0;
+            curl_easy_getinfo(static_cast<CURL*>(t->curl), CURLINFO_RESPONSE_CODE, &status);
+            t->response->status = status;
+            if (!(*t->headersReady)(*t->response)) {
+                t->aborted = true;
+                return 0;
+            }
+        }
+    }
     if (t->sink && *t->sink) {
         if (!(*t->sink)(data, n)) {
             t->aborted = true;
@@ -92,7 +107,8 @@ HttpSession::~HttpSession()
     curl_easy_cleanup(static_cast<CURL*>(m_curl));
 }
 
-HttpResponse HttpSession::get(const QString& url, const HttpOptions& o, BodySink bodySink, Progress progress)
+HttpResponse HttpSession::get(const QString& url, const HttpOptions& o, BodySink bodySink, Progress progress,
+                              HeadersReady headersReady)
 {
     HttpResponse response;
     CURL* c = static_cast<CURL*>(m_curl);
@@ -102,7 +118,7 @@ HttpResponse HttpSession::get(const QString& url, const HttpOptions& o, BodySink
         return response;
     }
     curl_easy_reset(c);
-    Transfer t{&response, &bodySink, &progress};
+    Transfer t{&response, &bodySink, &progress, &headersReady, c};
     char errorBuffer[CURL_ERROR_SIZE] = {};
     const QByteArray urlBytes = url.toUtf8();
     const QByteArray agent = o.userAgent.toUtf8();

@@ -46,9 +46,12 @@ public:
     // progress receives (received, total or -1); returning false aborts the transfer.
     using BodySink = std::function<bool(const char* data, size_t size)>;
     using Progress = std::function<bool(qint64 received, qint64 total)>;
+    // Called once, before the first piece of the body, with the status and headers of the
+    // response that carries it; returning false aborts the transfer.
+    using HeadersReady = std::function<bool(const HttpResponse& response)>;
 
     HttpResponse get(const QString& url, const HttpOptions& options, BodySink bodySink = {},
-                     Progress progress = {});
+                     Progress progress = {}, HeadersReady headersReady = {});
 
 private:
     void* m_curl;

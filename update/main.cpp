@@ -1,9 +1,6 @@
-#include <QCoreApplication>
-#include <QTextStream>
+#include "update/gui/UpdateDialog.h"
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QTextStream(stdout) << "update: the updater's window is not built yet.\n";
-    return 0;
+    return update::RunUpdateApp(argc, argv);
 }

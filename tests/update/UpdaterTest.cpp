@@ -144,8 +144,7 @@ TEST_F(UpdaterFixture, ZipPackReplacesFilesAndKeepsABackup)
     EXPECT_TRUE(sink.done);
     EXPECT_EQ(sink.range, zip.size());
     EXPECT_EQ(sink.statuses.first(), "Requesting the update file...");
-    EXPECT_TRUE(sink.statuses.contains(QStringLiteral("Download status: 0kb/0kb Speed: 0.0kb/s"))
-                || sink.statuses.filter(QRegularExpression("^Download status: \\d+kb/\\d+kb Speed: \\d+\\.\\dkb/s$")).size() > 0);
+    EXPECT_FALSE(sink.statuses.filter(QRegularExpression("^Download status: \\d+kb/\\d+kb Speed: \\d+\\.\\dkb/s$")).isEmpty());
     EXPECT_EQ(sink.statuses.last(), "Download finished, click to run the new version.");
     EXPECT_EQ(sink.percents.last(), "100%");
     EXPECT_TRUE(server.requests().first().endsWith("\tupdate"));

@@ -1,0 +1,250 @@
+#include "update/gui/UpdateDialog.h"
+
+#include "update/core/UpdateWorker.h"
+
+#include "platform/Launcher.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SafeFormat.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QListWidget>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace update {
+
+// Carries the worker's reports to the window's thread; the worker never touches a widget.
+class QueuedUpdateSink : public QObject, public UpdateSink {
+    Q_OBJECT
+public:
+    void setStatus(const QString& text) override { emit statusChanged(text); }
+    void setProgressRange(qint64 maximum) override { emit rangeChanged(maximum); }
+    void setProgressPosition(qint64 position) override { emit positionChanged(position); }
+    void setPercentText(const QString& text) override { emit percentChanged(text); }
+    void showMessage(const QString& text) override { emit messageRequested(text); }
+    void finished() override { emit workDone(); }
+    void cancelled() override {}
+
+signals:
+    void statusChanged(const QString& text);
+    void rangeChanged(qint64 maximum);
+    void positionChanged(qint64 position);
+    void percentChanged(const QString& text);
+    void messageRequested(const QString& text);
+    void workDone();
+};
+
+namespace {
+
+const QString kUpdate = QStringLiteral("Update");
+const QString kFinish = QStringLiteral("Finish");
+const QString kCancel = QStringLiteral("Cancel");
+const QString kExit = QStringLiteral("Exit");
+
+// The progress bar holds an int; large packs are shown in proportion.
+int scaled(qint64 value, qint64 maximum)
+{
+    if (maximum <= INT_MAX)
+        return int(value);
+    return int(value / (maximum / INT_MAX + 1));
+}
+
+QPixmap bannerPixmap(const QString& appName)
+{
+    QPixmap pixmap(400, 60);
+    QPainter p(&pixmap);
+    QLinearGradient gradient(0, 0, 400, 60);
+    gradient.setColorAt(0, QColor(0x1F, 0x4E, 0x8C));
+    gradient.setColorAt(1, QColor(0x4A, 0x90, 0xD9));
+    p.fillRect(pixmap.rect(), gradient);
+    p.setPen(Qt::white);
+    QFont font = p.font();
+    font.setPointSize(16);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(pixmap.rect().adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, appName + QStringLiteral(" Update"));
+    return pixmap;
+}
+
+} // namespace
+
+CUpdateDlg::CUpdateDlg(UpdateDescription description, QWidget* parent)
+    : QDialog(parent), m_description(std::move(description)), m_sink(std::make_unique<QueuedUpdateSink>())
+{
+    m_banner = new QLabel(this);
+    m_status = new QLabel(this);
+    m_packs = new QListWidget(this);
+    m_progress = new QProgressBar(this);
+    m_progress->setTextVisible(false);
+    m_percent = new QLabel(QStringLiteral("0%"), this);
+    m_website = new QLabel(this);
+    m_website->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_thanks = new QLabel(this);
+    m_button1 = new QPushButton(kUpdate, this);
+    m_button2 = new QPushButton(kExit, this);
+    m_button1->setAutoDefault(false);
+    m_button2->setAutoDefault(false);
+
+    auto* progressRow = new QHBoxLayout;
+    progressRow->addWidget(m_progress, 1);
+    progressRow->addWidget(m_percent);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_button1);
+    buttons->addWidget(m_button2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_banner);
+    layout->addWidget(m_packs, 1);
+    layout->addWidget(m_status);
+    layout->addLayout(progressRow);
+    layout->addWidget(m_website);
+    layout->addWidget(m_thanks);
+    layout->addLayout(buttons);
+
+    connect(m_button1, &QPushButton::clicked, this, &CUpdateDlg::OnOK);
+    connect(m_button2, &QPushButton::clicked, this, &CUpdateDlg::OnCancel);
+    connect(m_sink.get(), &QueuedUpdateSink::statusChanged, m_status, &QLabel::setText, Qt::QueuedConnection);
+    connect(m_sink.get(), &QueuedUpdateSink::percentChanged, m_percent, &QLabel::setText, Qt::QueuedConnection);
+    connect(m_sink.get(), &QueuedUpdateSink::rangeChanged, this, [this](qint64 maximum) {
+        m_progress->setRange(0, scaled(maximum, maximum));
+        m_progress->setProperty("fullRange", maximum);
+    }, Qt::QueuedConnection);
+    connect(m_sink.get(), &QueuedUpdateSink::positionChanged, this, [this](qint64 position) {
+        m_progress->setValue(scaled(position, m_progress->property("fullRange").toLongLong()));
+    }, Qt::QueuedConnection);
+    connect(m_sink.get(), &QueuedUpdateSink::messageRequested, this, [this](const QString& text) {
+        platform::showMessage({windowTitle(), text, platform::MessageButtons::Ok, platform::MessageIcon::Error});
+    }, Qt::QueuedConnection);
+    connect(m_sink.get(), &QueuedUpdateSink::workDone, this, [this] {
+        m_button1->setEnabled(true);
+        m_button1->setText(kFinish);
+        m_button2->setText(kExit);
+        m_button2->hide();
+    }, Qt::QueuedConnection);
+
+    OnInitDialog();
+}
+
+CUpdateDlg::~CUpdateDlg()
+{
+    if (m_worker)
+        m_worker->requestCancel();
+    joinWorker();
+}
+
+void CUpdateDlg::OnInitDialog()
+{
+    m_status->setText(texts::kAvailable);
+    m_website->setText(m_description.website);
+    m_thanks->setText(platform::safeFormat(texts::kThanks, {m_description.appName}));
+    for (const QString& url : m_description.packUrls)
+        m_packs->addItem(packFileName(url));
+    m_banner->setPixmap(bannerPixmap(m_description.appName));
+    setWindowTitle(m_description.appName + QStringLiteral(" Update"));
+}
+
+void CUpdateDlg::joinWorker()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CUpdateDlg::StartUpdate()
+{
+    // A cancelled worker ends at its next read; wait for it so that only one ever runs.
+    joinWorker();
+    m_button1->setEnabled(false);
+    m_button2->setText(kCancel);
+    m_worker = std::make_unique<UpdateWorker>(m_description, *m_sink);
+    try {
+        m_thread = std::thread([worker = m_worker.get()] { worker->run(); });
+    } catch (const std::system_error&) {
+        platform::showMessage({windowTitle(), texts::kThreadFailed, platform::MessageButtons::Ok,
+                               platform::MessageIcon::Error});
+    }
+}
+
+void CUpdateDlg::OnOK()
+{
+    if (!m_button1->isEnabled())
+        return;
+    if (m_button1->text() == kUpdate) {
+        StartUpdate();
+    } else if (m_button1->text() == kFinish) {
+        joinWorker();
+        startProgram();
+        accept();
+    }
+}
+
+void CUpdateDlg::OnCancel()
+{
+    if (m_button2->text() == kCancel) {
+        if (m_worker)
+            m_worker->requestCancel();
+        m_percent->setText(QStringLiteral("0%"));
+        m_progress->setValue(0);
+        m_button2->setText(kExit);
+        m_button1->setEnabled(true);
+    } else if (m_button2->text() == kExit) {
+        if (m_worker)
+            m_worker->requestCancel();
+        joinWorker();
+        reject();
+        startProgram();
+    }
+}
+
+void CUpdateDlg::startProgram()
+{
+    if (!m_description.programPath.isEmpty())
+        platform::startProgram(m_description.programPath, {});
+}
+
+void CUpdateDlg::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        OnCancel();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        OnOK();
+        return;
+    case Qt::Key_F1:
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void CUpdateDlg::closeEvent(QCloseEvent* event)
+{
+    // Closing the window is the second button, as the Escape key is.
+    event->ignore();
+    OnCancel();
+}
+
+int RunUpdateApp(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString folder = platform::programFolder();
+    const QString file = findDescriptionFile(folder);
+    if (file.isEmpty())
+        return 0;
+    CUpdateDlg dialog(readUpdateDescription(file, folder));
+    dialog.exec();
+    return 0;
+}
+
+} // namespace update
+
+#include "UpdateDialog.moc"
