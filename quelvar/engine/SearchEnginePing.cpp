@@ -13,7 +13,7 @@ struct Engine {
 
 // The order in which a run works through the mask; four engines have no ping address.
 constexpr Engine kEngineOrder[] = {
-    {0x1, "Google"}, {0x8, "Yahoo"},      {0x4, "Bing"},   {0x2, "Baidu"},  {0x10, "Alexa"},
+    {0x1, "Google"},    {0x8, "Yahoo"},  {0x4, "Bing"},     {0x2, "Baidu"}, {0x10, "Alexa"},
     {0x20, "Altavista"}, {0x40, "Lycos"}, {0x80, "Inktomi"}, {0x100, "Ask"},
 };
 

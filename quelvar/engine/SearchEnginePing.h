@@ -7,7 +7,8 @@
 #include <array>
 #include <functional>
 
-// Where a ping run reports: the dialog shows the lines and errors on its own thread.
+// Where a ping run reports. Called on the pinging thread: a window forwards the calls to
+// its own thread.
 struct PingReport {
     std::function<void()> clearLines;               // before the first line of a run
     std::function<void(const QString&)> addLine;    // one result line
