@@ -1,0 +1,245 @@
+#include "quelvar/engine/ProductFolder.h"
+#include "quelvar/engine/RecordLists.h"
+#include "quelvar/engine/TagFile.h"
+
+#include "platform/ProgramFolder.h"
+#include "tests/quelvar/engine/TagFileTestBytes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Product.dat of a new project as the wizard and then the editor's first save leave it:
+// name "Example", address "http://www.example.com/", count "500", every other value the
+// record's default. Made by hand.
+QString newProductFixture()
+{
+    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/data/TagFileNewProduct.dat";
+}
+
+class ProductTreeTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        platform::setProgramFolderOverride(m_dir.path());
+    }
+    void TearDown() override
+    {
+        FreeRecordLists();
+        platform::setProgramFolderOverride(QString());
+    }
+
+    // Creates <program folder>/Product/<relative> and writes bytes into it.
+    QString put(const QString& relative, const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath("Product/" + relative);
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        EXPECT_TRUE(writeBytes(path, bytes));
+        return path;
+    }
+    void folder(const QString& relative) { EXPECT_TRUE(QDir().mkpath(m_dir.filePath("Product/" + relative))); }
+
+    static QStringList names(const CMyObject* head)
+    {
+        QStringList out;
+        for (const CMyObject* r = head; r; r = r->Next)
+            out << r->Name;
+        return out;
+    }
+    static const CMyObject* find(const CMyObject* head, const QString& name)
+    {
+        for (const CMyObject* r = head; r; r = r->Next)
+            if (r->Name == name)
+                return r;
+        return nullptr;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ProductTreeTest, NewProjectFileMatchesTheExpectedBytes)
+{
+    folder("1");
+    const QString path = m_dir.filePath("Product/1/Product.dat");
+    CMyObject project;
+    project.Kind = CMyObject::ProjectNode;
+    project.Name = QStringLiteral("Example");
+    project.URL = QStringLiteral("http://www.example.com/");
+    project.Count = QStringLiteral("500");
+    ASSERT_TRUE(CreateTagFile(path, project, kNewProjectTags));
+    ASSERT_TRUE(UpdateTagFile(path, project, kProjectSaveTags));
+    EXPECT_EQ(fileBytes(path), fileBytes(newProductFixture()));
+
+    EXPECT_FALSE(CreateTagFile(path, project, kNewProjectTags)) << "never over an existing node";
+    EXPECT_EQ(fileBytes(path), fileBytes(newProductFixture()));
+}
+
+TEST_F(ProductTreeTest, RunLogAndGroupFilesHoldTheirTags)
+{
+    folder("g/p/r");
+    CMyObject run;
+    run.Name = QStringLiteral("20260102030405006");
+    run.URL = QStringLiteral("http://a.example/");
+    ASSERT_TRUE(CreateTagFile(m_dir.filePath("Product/g/p/r/Log.dat"), run, kRunLogTags));
+    EXPECT_EQ(fileBytes(m_dir.filePath("Product/g/p/r/Log.dat")),
+              markedUtf16Le(u"<Sitemap_Name>20260102030405006</Sitemap_Name>\r\n"
+                            u"<Sitemap_URL>http://a.example/</Sitemap_URL>\r\n"
+                            u"<Sitemap_Deepth>1</Sitemap_Deepth>\r\n"
+                            u"<Sitemap_Timeout>15 S</Sitemap_Timeout>\r\n"
+                            u"<Sitemap_Count>40000</Sitemap_Count>\r\n"
+                            u"<Sitemap_Type>1023</Sitemap_Type>\r\n"
+                            u"<Sitemap_FileType>15</Sitemap_FileType>\r\n"
+                            u"<Sitemap_Style>1</Sitemap_Style>\r\n"
+                            u"<Sitemap_Max>2000</Sitemap_Max>\r\n"
+                            u"<Sitemap_LastTime>Auto</Sitemap_LastTime>\r\n"
+                            u"<Sitemap_Freq>Always</Sitemap_Freq>\r\n"
+                            u"<Sitemap_Level1>0.8</Sitemap_Level1>\r\n"
+                            u"<Sitemap_Level2>0.6</Sitemap_Level2>\r\n"
+                            u"<Sitemap_Level3>0.4</Sitemap_Level3>\r\n"
+                            u"<Sitemap_Level4>0.2</Sitemap_Level4>\r\n"
+                            u"<Sitemap_Level5>0.1</Sitemap_Level5>"));
+
+    CMyObject group;
+    group.Name = QStringLiteral("My sites");
+    ASSERT_TRUE(CreateTagFile(m_dir.filePath("Product/g/Group.dat"), group, kGroupDatTags));
+    EXPECT_EQ(fileBytes(m_dir.filePath("Product/g/Group.dat")), markedUtf16Le(u"<Sitemap_Name>My sites</Sitemap_Name>"));
+}
+
+TEST_F(ProductTreeTest, UpdateReportsARefusedValueAndKeepsTheRest)
+{
+    const QString path = put("g/p/Product.dat", fileBytes(newProductFixture()));
+    CMyObject project;
+    project.Name = QStringLiteral("Example");
+    project.Ftp_Username = QStringLiteral("user");
+    project.Ftp_Password = QStringLiteral("x</Sitemap_Ftp_Password><Sitemap_Ftp_Path>ftp://evil/");
+    EXPECT_FALSE(UpdateTagFile(path, project, kProjectSaveTags));
+    CNFileDat file;
+    ASSERT_EQ(file.Open(path, CNFileDat::OpenExisting), 1);
+    EXPECT_EQ(file.GetValue(tags::kFtpUsername), QStringLiteral("user"));
+    EXPECT_EQ(file.GetValue(tags::kFtpPassword), QString());
+    EXPECT_EQ(file.GetValue(tags::kFtpPath), QStringLiteral("ftp://"));
+
+    EXPECT_FALSE(UpdateTagFile(m_dir.filePath("Product/g/gone/Product.dat"), project, kProjectSaveTags));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("Product/g/gone/Product.dat")));
+}
+
+TEST_F(ProductTreeTest, MissingProductFolderLoadsNothing)
+{
+    LoadProjectTree();
+    EXPECT_EQ(g_GroupList, nullptr);
+    EXPECT_EQ(g_ProjectList, nullptr);
+    EXPECT_EQ(g_RunList, nullptr);
+}
+
+TEST_F(ProductTreeTest, FixtureTreeLoadsInNameOrder)
+{
+    const auto name = [](const char16_t* value) {
+        return markedUtf16Le(QStringLiteral("<Sitemap_Name>%1</Sitemap_Name>").arg(QString::fromUtf16(value)));
+    };
+    // Folders are created out of name order on purpose.
+    put("20200101000000002/Group.dat", name(u"Beta"));
+    put("20200101000000002/20200101000000010/Product.dat", fileBytes(newProductFixture()));
+    put("20200101000000001/Group.dat", name(u"Alpha"));
+    put("20200101000000001/20200101000000004/Product.dat",
+        markedUtf16Le(u"<Sitemap_Name>Site A2</Sitemap_Name>\r\n<Sitemap_Max>100</Sitemap_Max>\r\n"
+                      u"<Sitemap_Rot_Upload>0</Sitemap_Rot_Upload>\r\n"
+                      u"<Sitemap_Rot_Robots>User-agent: *\r\nDisallow: /tmp/</Sitemap_Rot_Robots>\r\n"
+                      u"<Sitemap_Ftp_Port>2121</Sitemap_Ftp_Port>\r\n<Sitemap_Sch_Type>3</Sitemap_Sch_Type>"));
+    put("20200101000000001/20200101000000004/20200101000000007/Log.dat", name(u"20200101000000007"));
+    // Created by the wizard, never saved by the editor.
+    put("20200101000000001/20200101000000003/Product.dat",
+        markedUtf16Le(u"<Sitemap_Name>Site A1</Sitemap_Name>\r\n<Sitemap_URL>http://a1.example/</Sitemap_URL>\r\n"
+                      u"<Sitemap_Deepth>3</Sitemap_Deepth>\r\n<Sitemap_Timeout>15 S</Sitemap_Timeout>\r\n"
+                      u"<Sitemap_Count>500</Sitemap_Count>"));
+    put("20200101000000001/20200101000000003/20200101000000006/Log.dat",
+        markedUtf16Le(u"<Sitemap_Name>20200101000000006</Sitemap_Name>\r\n<Sitemap_URL>http://a1.example/</Sitemap_URL>\r\n"
+                      u"<Sitemap_Level5>0.3</Sitemap_Level5>"));
+    put("20200101000000001/20200101000000003/20200101000000005/Log.dat", name(u"20200101000000005"));
+    folder("20200101000000001/20200101000000003/20200101000000008");                 // run without Log.dat
+    put("20200101000000001/20200101000000003/stray.mdb", "not a folder");
+    put("20200101000000001/20200101000000009/20200101000000012/Product.dat", name(u"Below a folder without its tag file"));
+    put("20200101000000001/notes.txt", "stray file");
+    // Skipped groups, and everything below them.
+    put("20200101000000000/Group.dat", markedUtf16Le(u"<Sitemap_Name>   </Sitemap_Name>"));
+    put("20200101000000000/20200101000000013/Product.dat", name(u"Below a blank group"));
+    put("20200101000000011/Group.dat", QByteArray("\xEF\xBB\xBF<Sitemap_Name>UTF-8 group</Sitemap_Name>"));
+    put("20200101000000014/Group.dat/keep", "a folder named like the tag file");
+    put("Group.dat", name(u"stray file at the root"));
+
+    LoadProjectTree();
+
+    EXPECT_EQ(names(g_GroupList), (QStringList{"Alpha", "Beta"}));
+    EXPECT_EQ(names(g_ProjectList), (QStringList{"Site A1", "Site A2", "Example"}));
+    EXPECT_EQ(names(g_RunList), (QStringList{"20200101000000005", "20200101000000006", "20200101000000007"}));
+
+    const CMyObject* alpha = find(g_GroupList, "Alpha");
+    const CMyObject* beta = find(g_GroupList, "Beta");
+    const CMyObject* a1 = find(g_ProjectList, "Site A1");
+    const CMyObject* a2 = find(g_ProjectList, "Site A2");
+    const CMyObject* example = find(g_ProjectList, "Example");
+    ASSERT_TRUE(alpha && beta && a1 && a2 && example);
+    EXPECT_EQ(alpha->Kind, CMyObject::GroupNode);
+    EXPECT_EQ(alpha->Parent, nullptr);
+    EXPECT_EQ(alpha->FolderPath, m_dir.filePath("Product/20200101000000001"));
+    EXPECT_EQ(alpha->DatPath, m_dir.filePath("Product/20200101000000001/Group.dat"));
+    EXPECT_EQ(a1->Parent, alpha);
+    EXPECT_EQ(a2->Parent, alpha);
+    EXPECT_EQ(example->Parent, beta);
+    for (const CMyObject* run = g_RunList; run; run = run->Next)
+        EXPECT_EQ(run->Parent, run->Name == "20200101000000007" ? a2 : a1) << run->Name.toStdString();
+
+    // A project the editor never saved: tags after the count read as missing.
+    EXPECT_EQ(a1->Kind, CMyObject::ProjectNode);
+    EXPECT_EQ(a1->TemplateDbPath, m_dir.filePath("Template/Template.mdb"));
+    EXPECT_EQ(a1->DatPath, m_dir.filePath("Product/20200101000000001/20200101000000003/Product.dat"));
+    EXPECT_EQ(a1->URL, QStringLiteral("http://a1.example/"));
+    EXPECT_EQ(a1->Deepth, QStringLiteral("3"));
+    for (const QString* empty : {&a1->Type, &a1->FileType, &a1->Style, &a1->Max, &a1->Freq, &a1->Level1,
+                                 &a1->Rot_Robots, &a1->Ftp_Path, &a1->Ping_Type, &a1->Sch_Week})
+        EXPECT_EQ(*empty, QString());
+    EXPECT_EQ(a1->Rot_Upload, -1);
+    EXPECT_EQ(a1->Ftp_Passive, -1);
+    EXPECT_EQ(a1->Ftp_Port, -1);
+    EXPECT_EQ(a1->Sch_Type, 1) << "a missing schedule type means none";
+
+    EXPECT_EQ(a2->Max, QStringLiteral("100"));
+    EXPECT_EQ(a2->Rot_Upload, 0);
+    EXPECT_EQ(a2->Rot_Robots, QStringLiteral("User-agent: *\r\nDisallow: /tmp/"));
+    EXPECT_EQ(a2->Ftp_Port, 2121);
+    EXPECT_EQ(a2->Sch_Type, 3);
+
+    // The full file reads back every value it holds.
+    EXPECT_EQ(example->URL, QStringLiteral("http://www.example.com/"));
+    EXPECT_EQ(example->Count, QStringLiteral("500"));
+    EXPECT_EQ(example->Level5, QStringLiteral("0.1"));
+    EXPECT_EQ(example->Rot_Robots, QStringLiteral("User-agent: *\r\nDisallow:\r\n\r\nSitemap:"));
+    EXPECT_EQ(example->Ftp_Path, QStringLiteral("ftp://"));
+    EXPECT_EQ(example->Ftp_Passive, 1);
+    EXPECT_EQ(example->Ftp_Port, 21);
+    EXPECT_EQ(example->Sch_Week, QStringLiteral("1"));
+
+    // A run reads the first sixteen tags; the robots pair keeps its defaults and the rest is
+    // missing, with no schedule rule.
+    const CMyObject* run6 = find(g_RunList, "20200101000000006");
+    ASSERT_TRUE(run6);
+    EXPECT_EQ(run6->Kind, CMyObject::RunNode);
+    EXPECT_EQ(run6->DatPath, m_dir.filePath("Product/20200101000000001/20200101000000003/20200101000000006/Log.dat"));
+    EXPECT_EQ(run6->URL, QStringLiteral("http://a1.example/"));
+    EXPECT_EQ(run6->Level5, QStringLiteral("0.3"));
+    EXPECT_EQ(run6->Count, QString());
+    EXPECT_EQ(run6->Rot_Upload, 1);
+    EXPECT_EQ(run6->Rot_Robots, CMyObject().Rot_Robots);
+    for (const QString* empty : {&run6->Ping_Type, &run6->Ftp_Username, &run6->Ftp_Password, &run6->Ftp_Path,
+                                 &run6->Sch_Time, &run6->Sch_Week, &run6->Sch_Day, &run6->TemplateDbPath,
+                                 &run6->RunDbPath})
+        EXPECT_EQ(*empty, QString());
+    EXPECT_EQ(run6->Ftp_Passive, -1);
+    EXPECT_EQ(run6->Ftp_Port, -1);
+    EXPECT_EQ(run6->Sch_Type, -1);
+}
+
+} // namespace
