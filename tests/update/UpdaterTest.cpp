@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMutex>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,8 +44,12 @@ QByteArray makeZip(const QList<QPair<QString, QByteArray>>& entries)
 {
     QTemporaryDir dir;
     QString script = "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n";
-    for (const auto& [name, content] : entries)
-        script += QStringLiteral("z.writestr(%1, bytes.fromhex('%2'))\n").arg("'" + name + "'", QString::fromLatin1(content.toHex()));
+    int n = 0;
+    for (const auto& [name, content] : entries) {
+        const QString part = dir.filePath(QString::number(n++));
+        writeFile(part, content);
+        script += QStringLiteral("z.writestr('%1', open('%2','rb').read())\n").arg(name, part);
+    }
     script += "z.close()\n";
     QProcess python;
     python.start("/usr/bin/python3", {"-c", script, dir.filePath("p.zip")});
@@ -279,4 +284,91 @@ TEST_F(UpdaterFixture, CancelThenUpdateAgainRunsOneWorkerAtATime)
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(started.size(), 1);
     platform::setStartProgramHook({});
+}
+
+TEST_F(UpdaterFixture, DamagedAndShortPacksAndALargeOne)
+{
+    writeFile(path("Quelvar"), "old program");
+    QByteArray damaged = makeZip({{"Quelvar", QByteArray(4000, 'n')}});
+    // Flip the stored checksum of the entry in the central directory and in its local header.
+    const QByteArray crc = damaged.mid(14, 4);
+    damaged.replace(crc, QByteArray(4, '\x5A'));
+
+    QTemporaryDir root;
+    QByteArray big(30 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(big.data()), big.size() / 4);
+    writeFile(root.filePath("big.zip"), makeZip({{"Quelvar", big}}));
+    testsupport::HttpTestServer server({.siteJson = siteJson({{"/bad.zip", damaged}},
+                                                             R"("/short.zip": {"headers": {"Content-Length": "5000", "Connection": "close"}, "body": "PK only a little"})"),
+                                        .rootDir = root.path()});
+    ASSERT_TRUE(server.start());
+
+    {
+        RecordingSink sink;
+        UpdateWorker(description({server.url("/bad.zip")}), sink).run();
+        EXPECT_EQ(readFile(path("Quelvar")), "old program"); // checksum failure restores
+        EXPECT_FALSE(QFile::exists(path("Quelvar.zip")));
+    }
+    {
+        RecordingSink sink;
+        UpdateWorker(description({server.url("/short.zip")}), sink).run();
+        EXPECT_EQ(readFile(path("Quelvar")), "old program");
+        EXPECT_FALSE(QFile::exists(path("Quelvar.zip")));
+        EXPECT_FALSE(sink.statuses.last().startsWith("Download finished"));
+    }
+    {
+        RecordingSink sink;
+        UpdateWorker(description({server.url("/big.zip")}), sink).run();
+        EXPECT_EQ(readFile(path("Quelvar")), big);
+        ASSERT_GE(sink.percents.size(), 2);
+        EXPECT_EQ(sink.percents.first(), "0%") << sink.percents.join(" ").toStdString() << " range " << sink.range;
+        int previous = 0;
+        for (const QString& p : sink.percents) {
+            const int value = QStringView(p).chopped(1).toInt();
+            EXPECT_GE(value, previous);
+            previous = value;
+        }
+        EXPECT_EQ(sink.percents.last(), "100%");
+    }
+    {
+        RecordingSink sink; // no packs at all: straight to the end
+        UpdateWorker(description({}), sink).run();
+        EXPECT_TRUE(sink.done);
+        EXPECT_EQ(sink.percents, QStringList{"100%"});
+    }
+}
+
+TEST_F(UpdaterFixture, ClosingTheWindowActsAsCancelAndOldReportsAreDropped)
+{
+    testsupport::HttpTestServer server({.siteJson = R"({"/p.zip": {"stall": true, "headers": {"Content-Length": "10"}}})"});
+    ASSERT_TRUE(server.start());
+    platform::setStartProgramHook([](const QString&, const QStringList&) { return true; });
+    CUpdateDlg dialog(description({server.url("/p.zip")}));
+    dialog.show();
+    QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
+    QTest::qWait(100);
+    dialog.close(); // same as pressing Cancel
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.exitButton()->text(), "Exit");
+    QTest::mouseClick(dialog.updateButton(), Qt::LeftButton); // waits for the cancelled worker
+    QTest::qWait(200); // the old worker's "interrupted" report must not reach the new run
+    EXPECT_NE(dialog.statusLabel()->text(), "User interrupted the download progress.");
+    EXPECT_EQ(dialog.exitButton()->text(), "Cancel");
+    dialog.close();
+    dialog.close(); // now "Exit"
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    platform::setStartProgramHook({});
+}
+
+TEST(UpdaterProgram, WithoutADescriptionFileEndsAtOnce)
+{
+    const QString built = QStringLiteral(QV_BIN_DIR "/update");
+    ASSERT_TRUE(QFileInfo(built).isExecutable()) << built.toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(built, dir.filePath("update")));
+    QProcess process;
+    process.start(dir.filePath("update"), {});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
 }

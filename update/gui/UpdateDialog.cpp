@@ -77,7 +77,7 @@ QPixmap bannerPixmap(const QString& appName)
 } // namespace
 
 CUpdateDlg::CUpdateDlg(UpdateDescription description, QWidget* parent)
-    : QDialog(parent), m_description(std::move(description)), m_sink(std::make_unique<QueuedUpdateSink>())
+    : QDialog(parent), m_description(std::move(description))
 {
     m_banner = new QLabel(this);
     m_status = new QLabel(this);
@@ -111,25 +111,6 @@ CUpdateDlg::CUpdateDlg(UpdateDescription description, QWidget* parent)
 
     connect(m_button1, &QPushButton::clicked, this, &CUpdateDlg::OnOK);
     connect(m_button2, &QPushButton::clicked, this, &CUpdateDlg::OnCancel);
-    connect(m_sink.get(), &QueuedUpdateSink::statusChanged, m_status, &QLabel::setText, Qt::QueuedConnection);
-    connect(m_sink.get(), &QueuedUpdateSink::percentChanged, m_percent, &QLabel::setText, Qt::QueuedConnection);
-    connect(m_sink.get(), &QueuedUpdateSink::rangeChanged, this, [this](qint64 maximum) {
-        m_progress->setRange(0, scaled(maximum, maximum));
-        m_progress->setProperty("fullRange", maximum);
-    }, Qt::QueuedConnection);
-    connect(m_sink.get(), &QueuedUpdateSink::positionChanged, this, [this](qint64 position) {
-        m_progress->setValue(scaled(position, m_progress->property("fullRange").toLongLong()));
-    }, Qt::QueuedConnection);
-    connect(m_sink.get(), &QueuedUpdateSink::messageRequested, this, [this](const QString& text) {
-        platform::showMessage({windowTitle(), text, platform::MessageButtons::Ok, platform::MessageIcon::Error});
-    }, Qt::QueuedConnection);
-    connect(m_sink.get(), &QueuedUpdateSink::workDone, this, [this] {
-        m_button1->setEnabled(true);
-        m_button1->setText(kFinish);
-        m_button2->setText(kExit);
-        m_button2->hide();
-    }, Qt::QueuedConnection);
-
     OnInitDialog();
 }
 
@@ -138,6 +119,42 @@ CUpdateDlg::~CUpdateDlg()
     if (m_worker)
         m_worker->requestCancel();
     joinWorker();
+}
+
+void CUpdateDlg::connectSink(QueuedUpdateSink* sink)
+{
+    const int generation = ++m_generation;
+    auto current = [this, generation] { return generation == m_generation; };
+    connect(sink, &QueuedUpdateSink::statusChanged, this, [this, current](const QString& text) {
+        if (current())
+            m_status->setText(text);
+    }, Qt::QueuedConnection);
+    connect(sink, &QueuedUpdateSink::percentChanged, this, [this, current](const QString& text) {
+        if (current())
+            m_percent->setText(text);
+    }, Qt::QueuedConnection);
+    connect(sink, &QueuedUpdateSink::rangeChanged, this, [this, current](qint64 maximum) {
+        if (!current())
+            return;
+        m_progress->setRange(0, scaled(maximum, maximum));
+        m_progress->setProperty("fullRange", maximum);
+    }, Qt::QueuedConnection);
+    connect(sink, &QueuedUpdateSink::positionChanged, this, [this, current](qint64 position) {
+        if (current())
+            m_progress->setValue(scaled(position, m_progress->property("fullRange").toLongLong()));
+    }, Qt::QueuedConnection);
+    connect(sink, &QueuedUpdateSink::messageRequested, this, [this, current](const QString& text) {
+        if (current())
+            platform::showMessage({windowTitle(), text, platform::MessageButtons::Ok, platform::MessageIcon::Error});
+    }, Qt::QueuedConnection);
+    connect(sink, &QueuedUpdateSink::workDone, this, [this, current] {
+        if (!current())
+            return;
+        m_button1->setEnabled(true);
+        m_button1->setText(kFinish);
+        m_button2->setText(kExit);
+        m_button2->hide();
+    }, Qt::QueuedConnection);
 }
 
 void CUpdateDlg::OnInitDialog()
@@ -163,6 +180,9 @@ void CUpdateDlg::StartUpdate()
     joinWorker();
     m_button1->setEnabled(false);
     m_button2->setText(kCancel);
+    m_worker.reset();
+    m_sink = std::make_unique<QueuedUpdateSink>();
+    connectSink(m_sink.get());
     m_worker = std::make_unique<UpdateWorker>(m_description, *m_sink);
     try {
         m_thread = std::thread([worker = m_worker.get()] { worker->run(); });

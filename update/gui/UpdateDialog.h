@@ -44,6 +44,7 @@ private:
     void OnInitDialog();
     void startProgram();
     void joinWorker();
+    void connectSink(QueuedUpdateSink* sink);
 
     UpdateDescription m_description;
     QPushButton* m_button1;
@@ -56,9 +57,12 @@ private:
     QLabel* m_website;
     QLabel* m_thanks;
 
+    // One sink per worker: reports of a cancelled worker that arrive after a new start are
+    // recognised by their generation and dropped.
     std::unique_ptr<QueuedUpdateSink> m_sink;
     std::unique_ptr<UpdateWorker> m_worker;
     std::thread m_thread;
+    int m_generation = 0;
 };
 
 // The application: finds the description file beside the updater and runs the dialog.
