@@ -158,26 +158,32 @@ int ZipArchive::readCurrentEntry(int index, Entry* entry)
 {
     unz_file_info64 central {};
     char name[260];
+    QByteArray extra(0xFFFF, '\0');
     if (unzGetCurrentFileInfo64(reader(m_reader), &central, name, sizeof name,
-                                nullptr, 0, nullptr, 0) != UNZ_OK)
+                                extra.data(), uLong(extra.size()), nullptr, 0) != UNZ_OK)
         return ZipHeaderCorrupt;
     // A longer name would arrive cut short, naming another path.
     if (central.size_filename > uLong(qMin<int>(m_limits.maxNameBytes, sizeof name - 1)))
         return ZipEntryRefused;
+    extra.truncate(qsizetype(central.size_file_extra));
 
-    // The times live in the local header's extra field.
-    int method = 0;
-    int level = 0;
-    if (unzOpenCurrentFile3(reader(m_reader), &method, &level, 1, nullptr) != UNZ_OK)
-        return ZipHeaderCorrupt;
-    const int extraSize = unzGetLocalExtrafield(reader(m_reader), nullptr, 0);
-    QByteArray extra(qMax(extraSize, 0), '\0');
-    const int extraRead = extraSize > 0
-        ? unzGetLocalExtrafield(reader(m_reader), extra.data(), unsigned(extraSize))
-        : 0;
-    unzCloseCurrentFile(reader(m_reader));
-    if (extraSize < 0 || extraRead != extraSize)
-        return ZipExtraReadError;
+    // The times live in the local header's extra field. The reader opens no local header
+    // of a method it does not know; such an entry keeps the central one and is refused later.
+    if (central.compression_method == kMethodStored
+        || central.compression_method == kMethodDeflated) {
+        int method = 0;
+        int level = 0;
+        if (unzOpenCurrentFile3(reader(m_reader), &method, &level, 1, nullptr) != UNZ_OK)
+            return ZipHeaderCorrupt;
+        const int extraSize = unzGetLocalExtrafield(reader(m_reader), nullptr, 0);
+        extra = QByteArray(qMax(extraSize, 0), '\0');
+        const int extraRead = extraSize > 0
+            ? unzGetLocalExtrafield(reader(m_reader), extra.data(), unsigned(extraSize))
+            : 0;
+        unzCloseCurrentFile(reader(m_reader));
+        if (extraSize < 0 || extraRead != extraSize)
+            return ZipExtraReadError;
+    }
 
     Entry e;
     e.externalAttributes = quint32(central.external_fa);
