@@ -20,15 +20,20 @@ QString withSlash(QString folder)
 
 QString executableFolder()
 {
+    return withSlash(QFileInfo(programFile()).absolutePath());
+}
+
+} // namespace
+
+QString programFile()
+{
     // /proc/self/exe names the real file, so a copied install finds its own folder.
     QFileInfo exe(QStringLiteral("/proc/self/exe"));
     QString target = exe.symLinkTarget();
     if (target.isEmpty() && QCoreApplication::instance())
         target = QCoreApplication::applicationFilePath();
-    return withSlash(QFileInfo(target).absolutePath());
+    return target;
 }
-
-} // namespace
 
 QString programFolder()
 {

@@ -4,6 +4,9 @@
 
 namespace platform {
 
+// Full path of the running executable (never the override).
+QString programFile();
+
 // Folder of the running executable, absolute, ending with "/".
 // Tests point it elsewhere with setProgramFolderOverride.
 QString programFolder();

@@ -4,9 +4,9 @@
 #include "quelvar/engine/TextHelpers.h"
 
 #include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMutex>
 #include <QStringList>
@@ -122,10 +122,7 @@ int CAutoUpdater::Check(const QString& runningVersion)
 
 QString CAutoUpdater::GetModulePath()
 {
-    const QString target = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    if (!target.isEmpty())
-        return target;
-    return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+    return platform::programFile();
 }
 
 QString CAutoUpdater::GetFileVersion(const QString& path)
