@@ -1,0 +1,271 @@
+#include "quelvar/engine/SitemapWriter.h"
+
+#include "platform/SafeFormat.h"
+#include "platform/TextFile.h"
+#include "quelvar/engine/ProjectRecord.h"
+#include "quelvar/engine/RunDatabase.h"
+#include "quelvar/engine/SitemapStyles.h"
+#include "quelvar/engine/TextHelpers.h"
+#include "quelvar/engine/UrlLinks.h"
+#include "quelvar/engine/XmlDocument.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <zlib.h>
+
+namespace {
+
+const QString kDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
+const QString kUrlSetProlog = kDeclaration
+    + QStringLiteral("<?xml-stylesheet type=\"text/xsl\" href=\"sitemap.xsl\"?>\r\n"
+                     "<!-- Created with Quelvar, the sitemap generator -->\r\n");
+const QString kNamespace = QStringLiteral("xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\"");
+const QString kSitemapXml = QStringLiteral("sitemap.xml");
+const QString kSitemapXsl = QStringLiteral("sitemap.xsl");
+const QString kSitemapGz = QStringLiteral("sitemap.xml.gz");
+const QString kSitemapHtml = QStringLiteral("sitemap.html");
+const QString kSitemapTxt = QStringLiteral("sitemap.txt");
+const QString kRobotsTxt = QStringLiteral("robots.txt");
+
+// A positive decimal number, or 0 for an empty, zero, negative or spoiled text.
+int positiveNumber(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok && value > 0 ? value : 0;
+}
+
+bool isBlank(const QString& value)
+{
+    return value.trimmed().isEmpty();
+}
+
+QString partName(int part)
+{
+    return QStringLiteral("sitemap%1.xml").arg(part);
+}
+
+// An empty optional value leaves its element out.
+void addUrl(XmlDocument& doc, const SitemapRow& row)
+{
+    doc.AddElement(QStringLiteral("url"));
+    doc.EnterElement();
+    doc.AddElement(QStringLiteral("loc"), row.address);
+    if (!isBlank(row.priority))
+        doc.AddElement(QStringLiteral("priority"), row.priority);
+    if (!isBlank(row.lastModified))
+        doc.AddElement(QStringLiteral("lastmod"), row.lastModified);
+    if (!isBlank(row.changeFrequency))
+        doc.AddElement(QStringLiteral("changefreq"), row.changeFrequency.toLower());
+    doc.LeaveElement();
+}
+
+bool saveUrlSet(const QString& path, const QList<SitemapRow>& rows, qsizetype from, qsizetype count)
+{
+    XmlDocument doc;
+    doc.SetText(kUrlSetProlog);
+    doc.AddElement(QStringLiteral("urlset ") + kNamespace);
+    doc.EnterElement();
+    const qsizetype end = std::min(rows.size(), from + count);
+    for (qsizetype i = from; i < end; ++i)
+        addUrl(doc, rows[i]);
+    doc.LeaveElement();
+    return doc.Save(path);
+}
+
+// The index lists the parts on the start address's own scheme and host.
+QString partBaseAddress(const QString& url)
+{
+    const bool secure = url.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
+    return (secure ? QStringLiteral("https://") : QStringLiteral("http://")) + GetUrlHost(url) + u'/';
+}
+
+// Part files of an earlier generation with more parts would otherwise stay and be uploaded.
+void removeSurplusParts(const QDir& folder, int parts)
+{
+    static const QRegularExpression partPattern(QStringLiteral("^sitemap([1-9][0-9]*)\\.xml$"));
+    const QStringList names = folder.entryList({QStringLiteral("sitemap*.xml")}, QDir::Files);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = partPattern.match(name);
+        if (match.hasMatch() && match.captured(1).toLongLong() > parts)
+            QFile::remove(folder.filePath(name));
+    }
+}
+
+void writeSitemapXml(const SitemapSnapshot& s, const QDir& folder, QStringList* failed)
+{
+    const qsizetype rows = s.added.size();
+    const int perFile = positiveNumber(s.max);
+    // A Max that is not a positive number gives one file.
+    const qsizetype parts = perFile > 0 && rows > perFile ? (rows + perFile - 1) / perFile : 1;
+    if (parts == 1) {
+        if (!saveUrlSet(folder.filePath(kSitemapXml), s.added, 0, rows))
+            *failed << kSitemapXml;
+        removeSurplusParts(folder, 0);
+        return;
+    }
+    XmlDocument index;
+    index.SetText(kDeclaration);
+    index.AddElement(QStringLiteral("sitemapindex ") + kNamespace);
+    index.EnterElement();
+    const QString base = partBaseAddress(s.url);
+    for (int part = 1; part <= parts; ++part) {
+        index.AddElement(QStringLiteral("sitemap"));
+        index.EnterElement();
+        index.AddElement(QStringLiteral("loc"), base + partName(part));
+        index.AddElement(QStringLiteral("lastmod"), QDate::currentDate().toString(Qt::ISODate));
+        index.LeaveElement();
+        if (!saveUrlSet(folder.filePath(partName(part)), s.added, qsizetype(part - 1) * perFile, perFile))
+            *failed << partName(part);
+    }
+    index.LeaveElement();
+    if (!index.Save(folder.filePath(kSitemapXml)))
+        *failed << kSitemapXml;
+    removeSurplusParts(folder, int(parts));
+}
+
+// A gzip member (RFC 1952) of the bytes.
+QByteArray gzipCompress(const QByteArray& bytes)
+{
+    z_stream stream = {};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size())) + 32), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return result == Z_STREAM_END ? out : QByteArray();
+}
+
+// Whatever sitemap.xml holds now (the single sitemap or the index) is compressed.
+bool writeGzip(const QDir& folder)
+{
+    QFile::remove(folder.filePath(kSitemapGz));
+    QByteArray xml;
+    if (!platform::readWholeFile(folder.filePath(kSitemapXml), &xml))
+        return false;
+    const QByteArray packed = gzipCompress(xml);
+    return !packed.isEmpty() && platform::writeFileAtomically(folder.filePath(kSitemapGz), packed);
+}
+
+QString htmlPage(const SitemapSnapshot& s)
+{
+    static const QString line = QStringLiteral(
+        "<li><div class=\"T1\"><a href=\"%s\" title=\"%s\">%s</a></div><div class=\"T2\">%s</div>"
+        "<div class=\"T3\">%s</div><div class=\"T4\">%s</div></li><div class=\"myClear\"></div>");
+    QString lines;
+    for (const SitemapRow& row : s.added) {
+        const QString address = row.address.toHtmlEscaped();
+        const QString title = row.title.isEmpty() ? address : row.title.toHtmlEscaped();
+        lines += platform::safeFormat(line, {address, title, title, row.lastModified.toHtmlEscaped(),
+                                             row.changeFrequency.toHtmlEscaped(), row.priority.toHtmlEscaped()});
+    }
+    const int style = SitemapStyleNumber(s.style);
+    if (style == 0)
+        return lines;
+    return platform::safeFormat(s.htmlTemplates[size_t(style - 1)], {lines});
+}
+
+void writeFile(const QDir& folder, const QString& name, const QByteArray& bytes, QStringList* failed)
+{
+    if (!platform::writeFileAtomically(folder.filePath(name), bytes))
+        *failed << name;
+}
+
+SitemapInfoRow infoRow(const SitemapRow& row)
+{
+    SitemapInfoRow info;
+    info.url = row.address;
+    info.title = row.title;
+    info.weight = row.priority;
+    info.lastTime = row.lastModified;
+    info.freq = row.changeFrequency;
+    return info;
+}
+
+} // namespace
+
+SitemapSnapshot SitemapSnapshot::FromRecord(const CMyObject& run)
+{
+    const CMyObject& project = (run.Kind == CMyObject::RunNode && run.Parent) ? *run.Parent : run;
+    SitemapSnapshot s;
+    s.folderPath = run.FolderPath;
+    s.url = run.URL;
+    s.fileType = run.FileType;
+    s.style = run.Style;
+    s.max = run.Max;
+    s.htmlTemplates = {run.HtmlTemplate1, run.HtmlTemplate2, run.HtmlTemplate3, run.HtmlTemplate4};
+    s.robotsText = project.Rot_Robots;
+    s.ftp.folderPath = run.FolderPath;
+    s.ftp.fileType = run.FileType;
+    s.ftp.server = run.Ftp_Path;
+    s.ftp.user = run.Ftp_Username;
+    s.ftp.password = run.Ftp_Password;
+    s.ftp.port = run.Ftp_Port;
+    s.ftp.passive = run.Ftp_Passive != 0;
+    s.ftp.uploadRobots = project.Rot_Upload != 0;
+    return s;
+}
+
+QStringList WriteSitemapFiles(const SitemapSnapshot& s)
+{
+    const QDir folder(s.folderPath);
+    const int bits = SitemapFileMask(s.fileType);
+    QStringList failed;
+    if (bits & SitemapXmlBit) {
+        writeSitemapXml(s, folder, &failed);
+        const QByteArray stylesheet = BuiltInStylesheet(SitemapStyleNumber(s.style));
+        if (!stylesheet.isEmpty())
+            writeFile(folder, kSitemapXsl, stylesheet, &failed);
+    }
+    if ((bits & SitemapGzipBit) && !writeGzip(folder))
+        failed << kSitemapGz;
+    if (bits & SitemapHtmlBit)
+        writeFile(folder, kSitemapHtml, WideToUtf8(htmlPage(s)), &failed);
+    if (bits & SitemapTextBit) {
+        QString text;
+        for (const SitemapRow& row : s.added)
+            text += row.address + QStringLiteral("\r\n");
+        writeFile(folder, kSitemapTxt, WideToOemString(text), &failed);
+    }
+    writeFile(folder, kRobotsTxt, WideToOemString(s.robotsText), &failed);
+    return failed;
+}
+
+bool HasFtpAccount(const FtpUploadJob& ftp)
+{
+    return !ftp.server.isEmpty() && !ftp.user.isEmpty() && !ftp.password.isEmpty();
+}
+
+void RunSitemapWriter(const SitemapSnapshot& s, RunDatabase& database, const SitemapProgress& progress)
+{
+    auto report = [&](SitemapStage stage) {
+        if (progress.stage)
+            progress.stage(stage);
+    };
+    WriteSitemapFiles(s);
+    report(SitemapStage::FilesWritten);
+
+    QList<SitemapInfoRow> kept;
+    QList<SitemapInfoRow> removed;
+    kept.reserve(s.added.size());
+    removed.reserve(s.deleted.size());
+    for (const SitemapRow& row : s.added)
+        kept << infoRow(row);
+    for (const SitemapRow& row : s.deleted)
+        removed << infoRow(row);
+    database.insertSitemapRows(kept, removed, false);
+    database.dropDepthTables();
+    report(SitemapStage::DatabaseUpdated);
+
+    if (HasFtpAccount(s.ftp))
+        FtpUploader(s.ftp).Run(progress.uploadError);
+    report(SitemapStage::Finished);
+}

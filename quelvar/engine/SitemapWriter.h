@@ -1,0 +1,67 @@
+#pragma once
+
+#include "quelvar/engine/FtpUpload.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+class CMyObject;
+class RunDatabase;
+
+// One row of the results: the four columns of the list and the page title of its item.
+struct SitemapRow {
+    QString address;
+    QString priority;
+    QString lastModified;
+    QString changeFrequency;
+    QString title; // empty when the row has none
+};
+
+// Everything the writer reads, copied on the window's thread before the worker starts.
+struct SitemapSnapshot {
+    QString folderPath;  // where the files go
+    QString url;         // the run's start address: scheme and host of the index entries
+    QString fileType;    // decimal bit mask: 1 sitemap.xml + .xsl, 2 .xml.gz, 4 .html, 8 .txt
+    QString style;       // "1" to "4"
+    QString max;         // addresses per sitemap file
+    std::array<QString, 4> htmlTemplates;
+    QString robotsText;  // the project's robots.txt
+    FtpUploadJob ftp;    // the account and the files to upload
+    QList<SitemapRow> added;
+    QList<SitemapRow> deleted;
+
+    // The record's fields (a run's robots text and upload switch come from its project);
+    // the rows are the caller's to fill.
+    static SitemapSnapshot FromRecord(const CMyObject& run);
+};
+
+// The steps of a generation, in the order they are reported.
+enum class SitemapStage {
+    FilesWritten,     // the sitemap files are in the folder
+    DatabaseUpdated,  // the rows are recorded and the crawl tables dropped
+    Finished,         // the upload, if any, is over
+};
+
+struct SitemapProgress {
+    std::function<void(SitemapStage)> stage;
+    std::function<void(const QString&)> uploadError; // the upload's failure in words
+};
+
+// Writes sitemap.xml (an index with part files when there are more rows than Max),
+// sitemap.xsl, sitemap.xml.gz, sitemap.html and sitemap.txt as the FileType bits ask, and
+// robots.txt always. Every file is written whole or not at all. Returns the names of the
+// files that could not be written.
+QStringList WriteSitemapFiles(const SitemapSnapshot& snapshot);
+
+// The whole generation after a crawl: the files, the rows into SitemapInfo with the crawl
+// tables dropped, then the upload when the account has a server, user and password.
+// GUI-free and blocking: run it on a worker.
+void RunSitemapWriter(const SitemapSnapshot& snapshot, RunDatabase& database,
+                      const SitemapProgress& progress);
+
+// Is an upload due: the account has a server, a user and a password.
+bool HasFtpAccount(const FtpUploadJob& ftp);
