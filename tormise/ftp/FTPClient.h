@@ -1,0 +1,175 @@
+#pragma once
+
+#include "tormise/ftp/BlockingSocket.h"
+#include "tormise/ftp/FTPTransferType.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace nsFTP {
+
+class CFtpLogonParams
+{
+public:
+    CFtpLogonParams() = default;
+    CFtpLogonParams(const QString& host, int port, const QString& user, const QString& password,
+                    const QString& account)
+        : host(host), port(port), user(user), password(password), account(account)
+    {
+    }
+
+    QString host;
+    int port = 21;
+    QString user = QStringLiteral("anonymous");
+    QString password;
+    QString account;
+};
+
+// One reply: its lines joined with "\r\n"; the code is the first three characters.
+class FtpReply
+{
+public:
+    FtpReply() = default;
+    explicit FtpReply(const QString& text) : m_text(text) {}
+
+    const QString& Text() const { return m_text; }
+    QString Code() const { return m_text.left(3); }
+    // At least three characters, '1'-'5' then '0'-'5'.
+    bool IsValid() const;
+    // The reply's class digit ('1' to '5'), or 0 for an invalid reply.
+    char Class() const { return IsValid() ? static_cast<char>(m_text.at(0).unicode()) : 0; }
+
+private:
+    QString m_text;
+};
+
+// Parses "227 Entering Passive Mode (h1,h2,h3,h4,p1,p2)". False unless six numbers of 0 to 255
+// are closed by ')'.
+bool ParsePassiveReply(QStringView text, quint32* hostOrderAddress, quint16* port);
+
+// The client side of one FTP control connection. No exception leaves it: socket failures are
+// reported through NotifyError and turn into the operation's failure value.
+class CFTPClient
+{
+public:
+    // Observer of everything the client sends, receives and transfers. Attachment is two-way,
+    // so either side can go first without leaving the other a dangling pointer.
+    class CNotification
+    {
+    public:
+        CNotification() = default;
+        CNotification(const CNotification&) = delete;
+        CNotification& operator=(const CNotification&) = delete;
+        virtual ~CNotification();
+
+        virtual void NotifyError(const QString& /*message*/, const char* /*sourceFile*/, int /*line*/) {}
+        virtual void NotifyReceiveStart() {}
+        virtual void NotifyReceiveEnd(qint64 /*totalBytes*/) {}
+        virtual void NotifyDataIn(const char* /*buffer*/, qint64 /*count*/) {}
+        virtual void NotifyDataOut(const char* /*buffer*/, qint64 /*count*/) {}
+        virtual void NotifyDownloadStart(const QString& /*remotePath*/, const QString& /*localPath*/, qint64 /*remoteSize*/) {}
+        virtual void NotifyUploadStart(const QString& /*localPath*/, const QString& /*remotePath*/, qint64 /*localSize*/) {}
+        virtual void NotifyDownloadEnd(const QString& /*remotePath*/, const QString& /*localPath*/, qint64 /*remoteSize*/) {}
+        virtual void NotifyUploadEnd(const QString& /*localPath*/, const QString& /*remotePath*/, qint64 /*localSize*/) {}
+        virtual void NotifyCommand(const QString& /*command*/) {}
+        virtual void NotifyReply(const QString& /*reply*/) {}
+        virtual void NotifyFileExists(const QString& /*path*/) {}
+
+    private:
+        friend class CFTPClient;
+        std::set<CFTPClient*> m_clients;
+    };
+    using TObserverSet = std::set<CNotification*>;
+
+    explicit CFTPClient(std::unique_ptr<nsSocket::IBlockingSocket> controlSocket =
+                            std::make_unique<nsSocket::CBlockingSocket>());
+    virtual ~CFTPClient();
+    CFTPClient(const CFTPClient&) = delete;
+    CFTPClient& operator=(const CFTPClient&) = delete;
+
+    // True when the observer was not attached before.
+    bool AttachObserver(CNotification* observer);
+    bool DetachObserver(CNotification* observer);
+
+    void SetTimeout(int seconds) { m_timeoutSeconds = seconds; }
+    int Timeout() const { return m_timeoutSeconds; }
+    void SetDelay(int milliseconds) { m_delayMilliseconds = milliseconds; }
+    void SetResumeMode(bool allowed) { m_resumeAllowed = allowed; }
+    bool IsResumeModeEnabled() const { return m_resumeAllowed; }
+    bool IsConnected() const { return m_controlSocket->IsOpen(); }
+    bool IsTransferringData() const { return m_transferRunning; }
+    const CFtpLogonParams& LastLogonParams() const { return m_logonParams; }
+    const QStringList& FeatureList() const { return m_features; }
+    const std::optional<TransferType>& CurrentRepresentation() const { return m_currentRepresentation; }
+
+    bool ConnectControl(const QString& host, int port);
+    void DisconnectControl();
+    // Refuses a command holding CR, LF or NUL: it would smuggle a second command.
+    bool WriteCommandLine(const QString& command);
+    bool ReadReply(FtpReply& reply);
+    bool SendAndReadReply(const QString& command, FtpReply& reply);
+
+    bool LogOn(const CFtpLogonParams& logonParams);
+    int Logout();
+
+    // 0 for a 2xx reply, 1 for 4xx or 5xx, -1 for anything else or no reply.
+    int ChangeToParentDirectory();
+    int ChangeWorkingDirectory(const QString& path);
+    int PrintWorkingDirectory(QString& text);
+    int MakeDirectory(const QString& path);
+    int Delete(const QString& path);
+    int RemoveDirectory(const QString& path);
+    int Noop();
+    int Abort();
+    int Passive(quint32& hostOrderAddress, quint16& port);
+    int DataPort(const QString& addressText, quint16 port);
+    int RepresentationType(const TransferType& representation);
+    // 0 for a 3xx reply.
+    int Restart(qint64 offset);
+    int FileSize(const QString& path, qint64& size);
+    int FileModificationTime(const QString& path, QString& text);
+    bool Features();
+    bool HasFeature(const QString& word) const;
+    int Rename(const QString& from, const QString& to);
+
+    // The result code of a reply, as the simple commands return it.
+    static int SimpleResult(const FtpReply& reply);
+
+protected:
+    using Clock = std::chrono::steady_clock;
+
+    bool ReadReplyUntil(FtpReply& reply, Clock::time_point deadline);
+    bool ReadReplyLine(QString& line, Clock::time_point deadline);
+    int SimpleCommand(const QString& command);
+    void ReportError(const QString& message, int line);
+    template <class Call>
+    void Notify(Call call)
+    {
+        for (CNotification* observer : m_observers)
+            call(*observer);
+    }
+
+    int m_timeoutSeconds = 3600;
+    int m_delayMilliseconds = 0;
+    const QString m_endOfLine = QStringLiteral("\r\n");
+    std::vector<char> m_buffer = std::vector<char>(4096, 0);
+    QByteArray m_pendingReplyBytes; // received on the control connection, not yet consumed
+    std::optional<TransferType> m_currentRepresentation;
+    std::unique_ptr<nsSocket::IBlockingSocket> m_controlSocket;
+    std::atomic<bool> m_transferRunning{false};
+    std::atomic<bool> m_abortRequested{false};
+    bool m_resumeAllowed = true;
+    TObserverSet m_observers;
+    CFtpLogonParams m_logonParams;
+    QStringList m_features;
+};
+
+} // namespace nsFTP
