@@ -1,0 +1,427 @@
+#include "quelvar/engine/SitemapWriter.h"
+
+#include "quelvar/engine/BuiltInHtmlTemplates.h"
+#include "quelvar/engine/RunDatabase.h"
+#include "quelvar/engine/SitemapStyles.h"
+#include "tests/quelvar/engine/RunDatabaseFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <sqlite3.h>
+
+#include <ostream>
+#include <vector>
+
+static void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+const QString kNamespace = QStringLiteral("http://www.sitemaps.org/schemas/sitemap/0.9");
+
+SitemapRow pageRow(int i)
+{
+    return {QStringLiteral("http://example.com/p%1.html").arg(i), QStringLiteral("0.8"),
+            QStringLiteral("2026-12-08T09:05:07+00:00"), QStringLiteral("Always"),
+            QStringLiteral("Page %1").arg(i)};
+}
+
+QList<SitemapRow> pageRows(int count)
+{
+    QList<SitemapRow> rows;
+    for (int i = 0; i < count; ++i)
+        rows << pageRow(i);
+    return rows;
+}
+
+// Runs a tool; its standard output, or a failure with what it said.
+struct ToolRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ToolRun runTool(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    ToolRun run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// The element names of an XML file: the root with its namespace, then each child of the root
+// with the names of its own children.
+struct XmlShape {
+    QString root;
+    QString rootNamespace;
+    std::vector<QStringList> entries; // per child of the root: its children's names
+    QStringList texts;                // every element text, in order
+};
+
+XmlShape shapeOf(const QString& path)
+{
+    QFile file(path);
+    XmlShape shape;
+    if (!file.open(QIODevice::ReadOnly))
+        return shape;
+    QXmlStreamReader xml(&file);
+    int depth = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            ++depth;
+            if (depth == 1) {
+                shape.root = xml.name().toString();
+                shape.rootNamespace = xml.namespaceUri().toString();
+            } else if (depth == 2) {
+                shape.entries.emplace_back();
+            } else if (depth == 3) {
+                shape.entries.back() << xml.name().toString();
+            }
+        } else if (xml.isEndElement()) {
+            --depth;
+        } else if (xml.isCharacters() && !xml.isWhitespace()) {
+            shape.texts << xml.text().toString();
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << path.toStdString() << ": " << xml.errorString().toStdString();
+    return shape;
+}
+
+class SitemapWriterTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_snapshot.folderPath = m_dir.path();
+        m_snapshot.url = QStringLiteral("http://Example.com/");
+        m_snapshot.fileType = QStringLiteral("15");
+        m_snapshot.style = QStringLiteral("1");
+        m_snapshot.max = QStringLiteral("2000");
+        for (int i = 0; i < 4; ++i)
+            m_snapshot.htmlTemplates[size_t(i)] = BuiltInHtmlTemplate(i + 1);
+        m_snapshot.robotsText = QStringLiteral("User-agent: *\r\nDisallow: /caf\u00e9\r\n\r\nSitemap: ");
+    }
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    bool exists(const QString& name) const { return QFile::exists(path(name)); }
+    QByteArray read(const QString& name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files, QDir::Name); }
+
+    void expectWellFormed(const QString& name) const
+    {
+        const ToolRun run = runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path(name)});
+        EXPECT_EQ(run.exitCode, 0) << name.toStdString() << ": " << run.err.toStdString();
+    }
+
+    // A url set of the protocol: loc first, only known children, count as expected.
+    void expectUrlSet(const QString& name, int urls) const
+    {
+        expectWellFormed(name);
+        const XmlShape shape = shapeOf(path(name));
+        EXPECT_EQ(shape.root, QStringLiteral("urlset")) << name.toStdString();
+        EXPECT_EQ(shape.rootNamespace, kNamespace);
+        EXPECT_EQ(int(shape.entries.size()), urls) << name.toStdString();
+        for (const QStringList& children : shape.entries) {
+            ASSERT_FALSE(children.isEmpty());
+            EXPECT_EQ(children.first(), QStringLiteral("loc"));
+        }
+    }
+
+    QTemporaryDir m_dir;
+    SitemapSnapshot m_snapshot;
+};
+
+struct SplitCase {
+    int rows;
+    const char* max;
+    std::vector<int> parts; // urls per part file; empty: one sitemap.xml
+};
+
+class SitemapWriterSplit : public SitemapWriterTest, public testing::WithParamInterface<SplitCase> {};
+
+TEST_P(SitemapWriterSplit, WritesOneFileOrAnIndexWithParts)
+{
+    const SplitCase& c = GetParam();
+    m_snapshot.max = QString::fromLatin1(c.max);
+    m_snapshot.added = pageRows(c.rows);
+    EXPECT_TRUE(WriteSitemapFiles(m_snapshot).isEmpty());
+    if (c.parts.empty()) {
+        expectUrlSet(QStringLiteral("sitemap.xml"), c.rows);
+        EXPECT_FALSE(exists(QStringLiteral("sitemap1.xml")));
+        return;
+    }
+    expectWellFormed(QStringLiteral("sitemap.xml"));
+    const XmlShape index = shapeOf(path(QStringLiteral("sitemap.xml")));
+    EXPECT_EQ(index.root, QStringLiteral("sitemapindex"));
+    EXPECT_EQ(index.rootNamespace, kNamespace);
+    ASSERT_EQ(index.entries.size(), c.parts.size());
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    for (size_t i = 0; i < c.parts.size(); ++i) {
+        EXPECT_EQ(index.entries[i], QStringList({QStringLiteral("loc"), QStringLiteral("lastmod")}));
+        EXPECT_EQ(index.texts[qsizetype(2 * i)], QStringLiteral("http://example.com/sitemap%1.xml").arg(i + 1));
+        EXPECT_EQ(index.texts[qsizetype(2 * i + 1)], today);
+        expectUrlSet(QStringLiteral("sitemap%1.xml").arg(i + 1), c.parts[i]);
+    }
+    EXPECT_FALSE(exists(QStringLiteral("sitemap%1.xml").arg(c.parts.size() + 1)));
+    // The rows run on from one part to the next.
+    EXPECT_TRUE(read(QStringLiteral("sitemap2.xml")).contains(pageRow(c.parts[0]).address.toUtf8()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Max, SitemapWriterSplit, testing::Values(
+    SplitCase{2001, "2000", {2000, 1}},
+    SplitCase{2000, "2000", {}},
+    SplitCase{0, "2000", {}},
+    SplitCase{5, "2", {2, 2, 1}},
+    SplitCase{5, "0", {}},
+    SplitCase{5, "", {}},
+    SplitCase{5, "x7", {}},
+    SplitCase{5, "-3", {}}));
+
+TEST_F(SitemapWriterTest, IndexUsesTheStartAddressSchemeAndHost)
+{
+    m_snapshot.url = QStringLiteral("https://WWW.Example.com:8443/blog/index.html?x=1");
+    m_snapshot.max = QStringLiteral("1");
+    m_snapshot.added = pageRows(2);
+    WriteSitemapFiles(m_snapshot);
+    const XmlShape index = shapeOf(path(QStringLiteral("sitemap.xml")));
+    ASSERT_EQ(index.texts.size(), 4);
+    EXPECT_EQ(index.texts[0], QStringLiteral("https://www.example.com:8443/sitemap1.xml"));
+    EXPECT_EQ(index.texts[2], QStringLiteral("https://www.example.com:8443/sitemap2.xml"));
+}
+
+TEST_F(SitemapWriterTest, RemovesPartFilesOfAnEarlierLargerGeneration)
+{
+    m_snapshot.max = QStringLiteral("2");
+    m_snapshot.added = pageRows(5);
+    QFile other(path(QStringLiteral("sitemap_old.xml")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    WriteSitemapFiles(m_snapshot);
+    ASSERT_TRUE(exists(QStringLiteral("sitemap3.xml")));
+
+    m_snapshot.added = pageRows(3);
+    WriteSitemapFiles(m_snapshot);
+    EXPECT_TRUE(exists(QStringLiteral("sitemap2.xml")));
+    EXPECT_FALSE(exists(QStringLiteral("sitemap3.xml")));
+
+    m_snapshot.added = pageRows(1);
+    WriteSitemapFiles(m_snapshot);
+    EXPECT_FALSE(exists(QStringLiteral("sitemap1.xml")));
+    EXPECT_TRUE(exists(QStringLiteral("sitemap_old.xml"))); // not ours
+    expectUrlSet(QStringLiteral("sitemap.xml"), 1);
+}
+
+TEST_F(SitemapWriterTest, EachOutputQuotesAnAddressInItsOwnWay)
+{
+    m_snapshot.added = {{QStringLiteral("http://example.com/a?x=1&y=<2>"), QString(), QString(),
+                         QStringLiteral("Weekly"), QStringLiteral("<script>alert('x')</script>")},
+                        {QStringLiteral("http://example.com/b"), QStringLiteral("0.5"),
+                         QStringLiteral("2026-01-02T03:04:05+00:00"), QString(), QString()}};
+    WriteSitemapFiles(m_snapshot);
+
+    expectUrlSet(QStringLiteral("sitemap.xml"), 2);
+    const XmlShape shape = shapeOf(path(QStringLiteral("sitemap.xml")));
+    // Empty optional values leave their element out; change frequency is in lower case.
+    EXPECT_EQ(shape.entries[0], QStringList({QStringLiteral("loc"), QStringLiteral("changefreq")}));
+    EXPECT_EQ(shape.entries[1], QStringList({QStringLiteral("loc"), QStringLiteral("priority"), QStringLiteral("lastmod")}));
+    const QByteArray xml = read(QStringLiteral("sitemap.xml"));
+    EXPECT_TRUE(xml.contains("<loc>http://example.com/a?x=1&amp;y=&lt;2&gt;</loc>\r\n<changefreq>weekly</changefreq>\r\n</url>\r\n"));
+    EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                               "<?xml-stylesheet type=\"text/xsl\" href=\"sitemap.xsl\"?>\r\n<!--"));
+
+    const QByteArray html = read(QStringLiteral("sitemap.html"));
+    EXPECT_TRUE(html.contains("<a href=\"http://example.com/a?x=1&amp;y=&lt;2&gt;\" title=\"&lt;script&gt;alert('x')&lt;/script&gt;\">"));
+    EXPECT_FALSE(html.contains("<script>"));
+    // A row without a title shows its address.
+    EXPECT_TRUE(html.contains("<a href=\"http://example.com/b\" title=\"http://example.com/b\">http://example.com/b</a>"
+                              "</div><div class=\"T2\">2026-01-02T03:04:05+00:00</div><div class=\"T3\"></div>"
+                              "<div class=\"T4\">0.5</div></li><div class=\"myClear\"></div>"));
+    EXPECT_FALSE(html.contains("%s"));
+    EXPECT_TRUE(html.contains("100%;"));
+
+    EXPECT_EQ(read(QStringLiteral("sitemap.txt")), QByteArray("http://example.com/a?x=1&y=<2>\r\nhttp://example.com/b\r\n"));
+    EXPECT_EQ(read(QStringLiteral("robots.txt")), m_snapshot.robotsText.toUtf8());
+}
+
+TEST_F(SitemapWriterTest, CompressedFileHoldsExactlyTheSitemap)
+{
+    m_snapshot.added = pageRows(300);
+    WriteSitemapFiles(m_snapshot);
+    const QString gz = path(QStringLiteral("sitemap.xml.gz"));
+    EXPECT_EQ(runTool(QStringLiteral("gzip"), {QStringLiteral("-t"), gz}).exitCode, 0);
+    const ToolRun unpacked = runTool(QStringLiteral("zcat"), {gz});
+    EXPECT_EQ(unpacked.exitCode, 0);
+    EXPECT_EQ(unpacked.out, read(QStringLiteral("sitemap.xml")));
+    EXPECT_LT(QFile(gz).size(), read(QStringLiteral("sitemap.xml")).size() / 4);
+}
+
+TEST_F(SitemapWriterTest, StylesheetRendersOneRowPerAddress)
+{
+    m_snapshot.added = pageRows(3);
+    WriteSitemapFiles(m_snapshot);
+    const ToolRun run = runTool(QStringLiteral("xsltproc"), {path(QStringLiteral("sitemap.xsl")), path(QStringLiteral("sitemap.xml"))});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString page = QString::fromUtf8(run.out);
+    EXPECT_EQ(page.count(QStringLiteral("<tr")), 4); // the header and one per address
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(page.contains(QStringLiteral("<a href=\"%1\">%1</a>").arg(pageRow(i).address)));
+    EXPECT_EQ(page.count(QStringLiteral("class=\"high\"")), 1);
+    EXPECT_TRUE(page.contains(QStringLiteral("80%")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Always")));
+    EXPECT_TRUE(page.contains(QStringLiteral("2026-12-08 09:05")));
+}
+
+struct StyleCase {
+    const char* style;
+    const char* heading; // colour in both the stylesheet and the page; null: no style
+};
+
+class SitemapWriterStyle : public SitemapWriterTest, public testing::WithParamInterface<StyleCase> {};
+
+TEST_P(SitemapWriterStyle, PicksTheStylesheetAndPageOfTheStyle)
+{
+    m_snapshot.style = QString::fromLatin1(GetParam().style);
+    m_snapshot.added = pageRows(1);
+    WriteSitemapFiles(m_snapshot);
+    const QByteArray html = read(QStringLiteral("sitemap.html"));
+    if (!GetParam().heading) {
+        EXPECT_FALSE(exists(QStringLiteral("sitemap.xsl")));
+        EXPECT_TRUE(html.startsWith("<li><div class=\"T1\">"));
+        EXPECT_TRUE(html.endsWith("<div class=\"myClear\"></div>"));
+        return;
+    }
+    const QByteArray xsl = read(QStringLiteral("sitemap.xsl"));
+    EXPECT_EQ(xsl, BuiltInStylesheet(SitemapStyleNumber(m_snapshot.style)));
+    const QByteArray colour = QByteArray("color: ") + GetParam().heading;
+    EXPECT_TRUE(xsl.contains(colour));
+    EXPECT_TRUE(html.contains(colour));
+    EXPECT_TRUE(html.contains("<title>HTML SiteMap</title>"));
+    EXPECT_TRUE(html.contains("<li><div class=\"T1\"><a href=\"http://example.com/p0.html\""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, SitemapWriterStyle, testing::Values(
+    StyleCase{"1", "#0099CC"}, StyleCase{"2", "#f94a4a"}, StyleCase{"3", "#1dc01d"},
+    StyleCase{"4", "#b121e0"}, StyleCase{"5", nullptr}, StyleCase{"", nullptr}, StyleCase{"01", nullptr}));
+
+TEST_F(SitemapWriterTest, GzipOnlyCompressesTheSitemapAlreadyThere)
+{
+    QFile old(path(QStringLiteral("sitemap.xml")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("<old/>\r\n");
+    old.close();
+    m_snapshot.fileType = QStringLiteral("2");
+    m_snapshot.added = pageRows(2);
+    EXPECT_TRUE(WriteSitemapFiles(m_snapshot).isEmpty());
+    EXPECT_EQ(files(), QStringList({QStringLiteral("robots.txt"), QStringLiteral("sitemap.xml"), QStringLiteral("sitemap.xml.gz")}));
+    EXPECT_EQ(read(QStringLiteral("sitemap.xml")), QByteArray("<old/>\r\n"));
+    EXPECT_EQ(runTool(QStringLiteral("zcat"), {path(QStringLiteral("sitemap.xml.gz"))}).out, QByteArray("<old/>\r\n"));
+
+    // Without a sitemap.xml the stale compressed file goes and the failure is told.
+    QFile::remove(path(QStringLiteral("sitemap.xml")));
+    EXPECT_EQ(WriteSitemapFiles(m_snapshot), QStringList({QStringLiteral("sitemap.xml.gz")}));
+    EXPECT_FALSE(exists(QStringLiteral("sitemap.xml.gz")));
+}
+
+TEST_F(SitemapWriterTest, FileTypeZeroWritesOnlyRobots)
+{
+    m_snapshot.fileType = QStringLiteral("0");
+    m_snapshot.added = pageRows(2);
+    WriteSitemapFiles(m_snapshot);
+    EXPECT_EQ(files(), QStringList({QStringLiteral("robots.txt")}));
+}
+
+TEST_F(SitemapWriterTest, MissingFolderIsReportedFileByFile)
+{
+    m_snapshot.folderPath = m_dir.filePath(QStringLiteral("gone"));
+    m_snapshot.added = pageRows(1);
+    EXPECT_EQ(WriteSitemapFiles(m_snapshot),
+              QStringList({QStringLiteral("sitemap.xml"), QStringLiteral("sitemap.xsl"), QStringLiteral("sitemap.xml.gz"),
+                           QStringLiteral("sitemap.html"), QStringLiteral("sitemap.txt"), QStringLiteral("robots.txt")}));
+}
+
+QStringList tablesOf(const QString& file)
+{
+    sqlite3* db = nullptr;
+    QStringList names;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name",
+                           -1, &st, nullptr);
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return names;
+}
+
+bool execute(const QString& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+        && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+TEST_F(SitemapWriterTest, GenerationRecordsRowsDropsTablesAndSkipsUploadWithoutPassword)
+{
+    const QString dbPath = path(QStringLiteral("run.mdb"));
+    ASSERT_TRUE(copyTemplate(dbPath)) << templateDatabasePath().toStdString();
+    ASSERT_TRUE(execute(dbPath, "DROP TABLE Deep3"));
+    RunDatabase database;
+    ASSERT_EQ(database.open(dbPath), 0);
+
+    m_snapshot.added = pageRows(2);
+    m_snapshot.added[1].title = QStringLiteral("It's O'Brien's page");
+    m_snapshot.deleted = {pageRow(7)};
+    m_snapshot.deleted[0].title.clear();
+    m_snapshot.ftp.server = QStringLiteral("127.0.0.1");
+    m_snapshot.ftp.user = QStringLiteral("user");
+    m_snapshot.ftp.password.clear();
+    std::vector<SitemapStage> stages;
+    QStringList errors;
+    RunSitemapWriter(m_snapshot, database,
+                     {[&](SitemapStage s) { stages.push_back(s); }, [&](const QString& e) { errors << e; }});
+    EXPECT_EQ(stages, (std::vector<SitemapStage>{SitemapStage::FilesWritten, SitemapStage::DatabaseUpdated,
+                                                 SitemapStage::Finished}));
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(exists(QStringLiteral("sitemap.xml")));
+
+    QList<SitemapInfoRow> rows;
+    ASSERT_EQ(database.readSitemapInfo(&rows), 0);
+    database.close();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].url.trimmed(), pageRow(0).address);
+    EXPECT_EQ(rows[1].title.trimmed(), QStringLiteral("It's O'Brien's page"));
+    EXPECT_EQ(rows[1].weight.trimmed(), QStringLiteral("0.8"));
+    EXPECT_EQ(rows[1].lastTime.trimmed(), pageRow(1).lastModified);
+    EXPECT_EQ(rows[1].freq.trimmed(), QStringLiteral("Always"));
+    EXPECT_FALSE(rows[1].deleted);
+    EXPECT_EQ(rows[2].url.trimmed(), pageRow(7).address);
+    EXPECT_TRUE(rows[2].deleted);
+    // The drops stop at the missing Deep3.
+    EXPECT_EQ(tablesOf(dbPath), QStringList({QStringLiteral("DeadLink"), QStringLiteral("Deep4"), QStringLiteral("Deep5"),
+                                             QStringLiteral("SitemapInfo")}));
+}
+
+} // namespace
