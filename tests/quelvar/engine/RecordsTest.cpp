@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QSet>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -91,6 +92,13 @@ TEST(Records, NewRecordHasEveryDefault)
     };
     for (const auto& [actual, expected] : numbers)
         EXPECT_EQ(actual, expected);
+    // The four built-in sitemap.html pages, each with its one place for the rows.
+    const QStringList pages = {r.HtmlTemplate1, r.HtmlTemplate2, r.HtmlTemplate3, r.HtmlTemplate4};
+    for (const QString& page : pages) {
+        EXPECT_TRUE(page.contains(QStringLiteral("<title>HTML SiteMap</title>"))) << page.left(80).toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("%s")));
+    }
+    EXPECT_EQ(QSet<QString>(pages.begin(), pages.end()).size(), 4) << "one page per style";
 
     const ValueTextEntry entry;
     EXPECT_EQ(entry.Value, 0);
