@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QStringList>
+#include <QThread>
 
 #include <sqlite3.h>
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class CMyObject;
+class SiteCrawler;
+
+// One crawl run of a project without a window, shared by the interactive run and the
+// scheduled run: build the run record, lay out its folder, crawl, record it. Every failure
+// comes back as a code; nothing is shown and nothing stays locked.
+namespace runcode {
+inline constexpr int kFolderFailed = -61; // the run folder could not be created
+inline constexpr int kCopyFailed = -62;   // the template could not be copied
+inline constexpr int kRecordFailed = -63; // Log.dat could not be written
+} // namespace runcode
+
+enum class RunOrigin { Interactive, Scheduled };
+
+// The record of a new run of the project (on the thread that owns the lists): kind 2,
+// parent the project, a fresh time-stamp id as name and folder, Log.dat and <id>.mdb in it,
+// the fifteen crawl and output settings copied, and for an interactive run the FTP address,
+// user, password, passive flag and port as well; RunResult 0.
+std::unique_ptr<CMyObject> MakeRunRecord(CMyObject* project, RunOrigin origin);
+
+// Creates the run folder and copies the template over the run database:
+// 0, kFolderFailed or kCopyFailed.
+int PrepareRunFolder(const CMyObject& run, const QString& templatePath);
+
+// Configures and opens the crawler on the run, steps until it is done and signals its stop
+// event. Open's code becomes the run's RunResult and is returned. The database stays open
+// for the results page.
+int CrawlRun(SiteCrawler& crawler, CMyObject& run);
+
+// Writes the run's Log.dat (the first sixteen tags), creating the folder again when it is
+// gone: 0 or kRecordFailed.
+int RecordRun(const CMyObject& run);
+
+// The three steps in order; 0 when the run was crawled and recorded, so the caller adds it to
+// the run list. A failed run leaves its folder and database on disk.
+int ExecuteRun(SiteCrawler& crawler, CMyObject& run, const QString& templatePath);
