@@ -1,0 +1,205 @@
+// Crawls a generated site of 5,000 pages (about 20 links each) served by lighttpd on
+// 127.0.0.1 to the end, and in the same run lets `wget --spider -r -l inf` walk the same
+// site. Prints pages per second of both, the ratio, and the peak memory of each.
+#include "quelvar/engine/ProjectRecord.h"
+#include "quelvar/engine/SiteCrawler.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kPages = 5000;
+constexpr int kLinksPerPage = 20;
+
+quint16 freePort()
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+QString pagePath(int i)
+{
+    return QStringLiteral("/s%1/p%2.html").arg(i % 10).arg(i);
+}
+
+// Every page is reachable through its successor; the other links spread over the site.
+bool writeSite(const QString& root)
+{
+    for (int d = 0; d < 10; ++d)
+        QDir(root).mkpath(QStringLiteral("s%1").arg(d));
+    quint32 seed = 12345;
+    for (int i = -1; i < kPages; ++i) {
+        QByteArray html = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
+                          "<title>Page " + QByteArray::number(i) + "</title></head><body><ul>\n";
+        for (int k = 0; k < kLinksPerPage; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            const int target = k == 0 ? (i + 1) % kPages : int((seed >> 8) % kPages);
+            html += "<li><a class=\"nav\" href=\"" + pagePath(target).toUtf8() + "\">Page " +
+                    QByteArray::number(target) + "</a></li>\n";
+        }
+        html += "</ul><p>" + QByteArray(1500, 'x') + "</p></body></html>\n";
+        QFile f(root + (i < 0 ? QStringLiteral("/index.html") : pagePath(i)));
+        if (!f.open(QIODevice::WriteOnly) || f.write(html) != html.size())
+            return false;
+    }
+    return true;
+}
+
+pid_t spawn(const QStringList& args, const QString& quietTo)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const QByteArray out = quietTo.toLocal8Bit();
+        freopen(out.constData(), "w", stdout);
+        freopen(out.constData(), "w", stderr);
+        std::vector<QByteArray> bytes;
+        for (const QString& a : args)
+            bytes.push_back(a.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& b : bytes)
+            argv.push_back(b.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+bool waitForPort(quint16 port)
+{
+    for (int i = 0; i < 200; ++i) {
+        const int s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        close(s);
+        if (ok)
+            return true;
+        usleep(25000);
+    }
+    return false;
+}
+
+long peakKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("site"));
+    QDir().mkpath(root);
+    if (!writeSite(root)) {
+        std::fprintf(stderr, "cannot write the site\n");
+        return 1;
+    }
+    const quint16 port = freePort();
+    const QString conf = dir.filePath(QStringLiteral("lighttpd.conf"));
+    QFile c(conf);
+    c.open(QIODevice::WriteOnly);
+    c.write(QStringLiteral("server.document-root = \"%1\"\nserver.bind = \"127.0.0.1\"\nserver.port = %2\n"
+                           "mimetype.assign = (\".html\" => \"text/html\")\nindex-file.names = (\"index.html\")\n")
+                .arg(root)
+                .arg(port)
+                .toUtf8());
+    c.close();
+    const pid_t server = spawn({QStringLiteral("/usr/sbin/lighttpd"), QStringLiteral("-D"), QStringLiteral("-f"), conf},
+                               dir.filePath(QStringLiteral("lighttpd.out")));
+    if (!waitForPort(port)) {
+        std::fprintf(stderr, "lighttpd did not start\n");
+        kill(server, SIGTERM);
+        return 1;
+    }
+    const QString start = QStringLiteral("http://127.0.0.1:%1/index.html").arg(port);
+
+    // Our crawler, on a fresh copy of the template.
+    CMyObject run;
+    run.Kind = CMyObject::RunNode;
+    run.URL = start;
+    run.Deepth = QStringLiteral("5");
+    run.RunDbPath = dir.filePath(QStringLiteral("run.mdb"));
+    const QString templatePath = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Template/Template.mdb");
+    if (!QFile::copy(templatePath, run.RunDbPath)) {
+        std::fprintf(stderr, "no template at %s\n", qPrintable(templatePath));
+        kill(server, SIGTERM);
+        return 1;
+    }
+    const long before = peakKb();
+    int ourPages = 0;
+    const auto t0 = Clock::now();
+    {
+        SiteCrawler crawler;
+        crawler.Configure(run);
+        if (crawler.Open() != 0) {
+            std::fprintf(stderr, "cannot open the run database\n");
+            kill(server, SIGTERM);
+            return 1;
+        }
+        while (crawler.Step() != 0)
+            ++ourPages;
+    }
+    const double ourSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    const long ourPeak = peakKb();
+
+    // wget on the same site, in the same run.
+    const QString wgetLog = dir.filePath(QStringLiteral("wget.log"));
+    const QString wgetDir = dir.filePath(QStringLiteral("wget"));
+    QDir().mkpath(wgetDir);
+    const auto t1 = Clock::now();
+    const pid_t wget = spawn({QStringLiteral("/usr/bin/wget"), QStringLiteral("--spider"), QStringLiteral("-r"),
+                              QStringLiteral("-l"), QStringLiteral("inf"), QStringLiteral("-e"),
+                              QStringLiteral("robots=off"), QStringLiteral("-P"), wgetDir, QStringLiteral("-o"),
+                              wgetLog, start},
+                             dir.filePath(QStringLiteral("wget.out")));
+    int status = 0;
+    rusage wgetUsage{};
+    wait4(wget, &status, 0, &wgetUsage);
+    const double wgetSeconds = std::chrono::duration<double>(Clock::now() - t1).count();
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+
+    QFile log(wgetLog);
+    log.open(QIODevice::ReadOnly);
+    const QByteArray text = log.readAll();
+    const int wgetPages = int(text.count("200 OK")) / 2; // --spider asks HEAD, then GET, per page
+
+    const double ourRate = ourPages / ourSeconds;
+    const double wgetRate = wgetPages / wgetSeconds;
+    std::printf("site: %d pages, %d links each, lighttpd on 127.0.0.1\n", kPages + 1, kLinksPerPage);
+    std::printf("crawler: %d pages in %.2f s = %.0f pages/s, peak memory %ld KiB (%ld KiB before the crawl)\n",
+                ourPages, ourSeconds, ourRate, ourPeak, before);
+    std::printf("wget --spider -r -l inf: %d pages in %.2f s = %.0f pages/s, peak memory %ld KiB (exit %d)\n",
+                wgetPages, wgetSeconds, wgetRate, wgetUsage.ru_maxrss, WEXITSTATUS(status));
+    std::printf("ratio crawler / wget: %.2f\n", wgetRate > 0 ? ourRate / wgetRate : 0.0);
+    return 0;
+}
