@@ -1,0 +1,184 @@
+#include "quelvar/controls/FitText.h"
+#include "quelvar/controls/NListCtrlEx.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A list of one column with the given texts, shown and laid out.
+struct ShownList {
+    explicit ShownList(const QStringList& texts, int width = 300)
+    {
+        list.resize(width, 200);
+        list.InsertColumn(0, "Name", LVCFMT_LEFT, width - 20);
+        for (const QString& t : texts)
+            list.InsertItem(list.GetItemCount(), t);
+        list.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&list));
+    }
+    QImage grab() { return list.viewport()->grab().toImage(); }
+    QPoint inRow(int item, int x = 150) const
+    {
+        const QRect r = list.visualRect(list.Rows()->index(item, 0));
+        return QPoint(x, r.center().y());
+    }
+    CNListCtrlEx list;
+};
+
+QStringList column(const CNListCtrlEx& list, int c)
+{
+    QStringList out;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        out << list.GetItemText(i, c);
+    return out;
+}
+
+} // namespace
+
+TEST(FitText, CutsToAPrefixWithDots)
+{
+    const QFontMetrics m(QApplication::font());
+    const QString text = "http://www.example.com/a/very/long/address.html";
+    EXPECT_EQ(skin::fitText(m, text, m.horizontalAdvance(text) + 12, 12), text);
+    const QString cut = skin::fitText(m, text, 120, 12);
+    EXPECT_TRUE(cut.endsWith("...")) << cut.toStdString();
+    EXPECT_TRUE(text.startsWith(cut.chopped(3)));
+    EXPECT_LE(m.horizontalAdvance(cut) + 12, 120);
+    // One more character would not have fitted.
+    EXPECT_GT(m.horizontalAdvance(text.left(cut.size() - 2) + "...") + 12, 120);
+    EXPECT_EQ(skin::fitText(m, text, 1, 12), text.left(1) + "...");
+    EXPECT_EQ(skin::fitText(m, "", 1, 12), "");
+}
+
+TEST(NListCtrlEx, StripedRowsAndSelection)
+{
+    ShownList shown({"a", "b", "c"});
+    shown.list.SetStripedRows(1);
+    QImage image = shown.grab();
+    EXPECT_EQ(image.pixelColor(shown.inRow(0, 250)), QColor(0xE5, 0xF0, 0xFA));
+    EXPECT_EQ(image.pixelColor(shown.inRow(1, 250)), QColor(Qt::white));
+    shown.list.setFocus();
+    shown.list.SelectItem(1);
+    shown.list.SetShowSelectionAlways(true);
+    image = shown.grab();
+    EXPECT_EQ(image.pixelColor(shown.inRow(1, 250)), shown.list.palette().color(QPalette::Highlight));
+    EXPECT_EQ(image.pixelColor(shown.inRow(2, 250)), QColor(0xE5, 0xF0, 0xFA));
+    EXPECT_EQ(shown.list.GetFirstSelectedItem(), 1);
+}
+
+TEST(NListCtrlEx, SortsLengthFirstAndAlternates)
+{
+    ShownList shown({"10", "9", "100", "b", "a", "B"});
+    shown.list.SortItems(0); // ascending flag starts at 0: descending
+    EXPECT_EQ(column(shown.list, 0), (QStringList{"100", "10", "b", "a", "B", "9"}));
+    QTest::mouseClick(shown.list.Header()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    EXPECT_EQ(column(shown.list, 0), (QStringList{"9", "B", "a", "b", "10", "100"}));
+    EXPECT_FALSE(shown.list.Header()->ascending);
+    QTest::mouseClick(shown.list.Header()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    EXPECT_EQ(column(shown.list, 0), (QStringList{"100", "10", "b", "a", "B", "9"}));
+    EXPECT_TRUE(shown.list.Header()->ascending);
+    shown.list.SetSortable(0);
+    QTest::mouseClick(shown.list.Header()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    EXPECT_EQ(column(shown.list, 0).first(), "100");
+}
+
+TEST(NListCtrlEx, HeaderShowsTheAscendingArrowBeforeAnyClick)
+{
+    CNListCtrlEx list;
+    EXPECT_EQ(list.Header()->sortColumn, 0);
+    EXPECT_TRUE(list.Header()->ascending);
+}
+
+TEST(NListCtrlEx, CellsFitAndAlignByTheirColumn)
+{
+    CNListCtrlEx list;
+    list.resize(400, 100);
+    list.InsertColumn(0, "A", LVCFMT_LEFT, 100);
+    list.InsertColumn(1, "Size", LVCFMT_RIGHT, 120);
+    list.InsertItem(0, "x");
+    list.SetItemText(0, 1, "12");
+    list.InsertItem(1, "y");
+    list.SetItemText(1, 1, "a text far too long for its column of the list");
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    const QImage image = list.viewport()->grab().toImage();
+    auto inkColumns = [&](int item) {
+        const int y = list.visualRect(list.Rows()->index(item, 0)).center().y();
+        int first = -1, last = -1;
+        for (int x = 100; x < 220; ++x)
+            for (int dy = -4; dy <= 4; ++dy)
+                if (image.pixelColor(x, y + dy).lightness() < 128) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                }
+        return std::pair{first, last};
+    };
+    const auto [rightFirst, rightLast] = inkColumns(0);
+    EXPECT_GT(rightFirst, 160); // "12" sits at the right end of its cell
+    EXPECT_LE(rightLast, 220 - 6);
+    const auto [cutFirst, cutLast] = inkColumns(1);
+    EXPECT_LT(cutFirst, 115); // a shortened text starts at the left
+    EXPECT_EQ(list.GetItemText(1, 1), "a text far too long for its column of the list"); // the data stays whole
+}
+
+TEST(NListCtrlEx, DoubleClickAndIconPressSignals)
+{
+    ShownList shown({"a", "b"});
+    QPixmap icon(16, 16);
+    icon.fill(Qt::red);
+    shown.list.SetImageList({icon});
+    QSignalSpy doubles(&shown.list, &CNListCtrlEx::itemDoubleClicked);
+    QSignalSpy icons(&shown.list, &CNListCtrlEx::iconClicked);
+
+    QTest::mouseDClick(shown.list.viewport(), Qt::LeftButton, {}, shown.inRow(1));
+    ASSERT_EQ(doubles.count(), 1);
+    EXPECT_EQ(doubles.at(0).at(1).toInt(), 1);
+    QTest::mouseDClick(shown.list.viewport(), Qt::LeftButton, {}, QPoint(150, 190)); // below the rows
+    EXPECT_EQ(doubles.count(), 1);
+
+    QTest::mousePress(shown.list.viewport(), Qt::LeftButton, {}, shown.inRow(0, 8));
+    EXPECT_EQ(icons.count(), 0); // no owner
+    QObject owner;
+    shown.list.SetOwnerWnd(&owner);
+    QTest::mousePress(shown.list.viewport(), Qt::LeftButton, {}, shown.inRow(0, 8));
+    QTest::mousePress(shown.list.viewport(), Qt::LeftButton, {}, shown.inRow(0, 150));
+    ASSERT_EQ(icons.count(), 1);
+    EXPECT_EQ(icons.at(0).at(1).toInt(), 0);
+}
+
+TEST(NListCtrlEx, RowHeightAndBulkRows)
+{
+    ShownList shown({});
+    std::vector<CListRowsModel::Row> rows(40000);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].cells = QStringList{QString::number(i)};
+        rows[i].data = i;
+    }
+    shown.list.AppendItems(std::move(rows));
+    EXPECT_EQ(shown.list.GetItemCount(), 40000);
+    EXPECT_EQ(shown.list.GetItemData(39999), quintptr(39999));
+    const int systemHeight = shown.list.visualRect(shown.list.Rows()->index(0, 0)).height();
+    shown.list.SetRowHeight(30);
+    QApplication::processEvents();
+    EXPECT_EQ(shown.list.visualRect(shown.list.Rows()->index(0, 0)).height(), 30);
+    shown.list.SetRowHeight(0);
+    QApplication::processEvents();
+    EXPECT_EQ(shown.list.visualRect(shown.list.Rows()->index(0, 0)).height(), systemHeight);
+
+    std::vector<int> remove;
+    for (int i = 0; i < 40000; i += 2)
+        remove.push_back(i);
+    shown.list.DeleteItems(remove);
+    ASSERT_EQ(shown.list.GetItemCount(), 20000);
+    EXPECT_EQ(shown.list.GetItemText(0, 0), "1");
+    EXPECT_EQ(shown.list.GetItemData(19999), quintptr(39999));
+    shown.list.SortItems(0);
+    EXPECT_EQ(shown.list.GetItemText(0, 0), "39999");
+    EXPECT_FALSE(shown.list.DeleteItem(20000));
+    EXPECT_TRUE(shown.list.DeleteAllItems());
+    EXPECT_EQ(shown.list.GetItemCount(), 0);
+}
