@@ -179,17 +179,6 @@ void writeFile(const QDir& folder, const QString& name, const QByteArray& bytes,
         *failed << name;
 }
 
-SitemapInfoRow infoRow(const SitemapRow& row)
-{
-    SitemapInfoRow info;
-    info.url = row.address;
-    info.title = row.title;
-    info.weight = row.priority;
-    info.lastTime = row.lastModified;
-    info.freq = row.changeFrequency;
-    return info;
-}
-
 } // namespace
 
 SitemapSnapshot SitemapSnapshot::FromRecord(const CMyObject& run)
@@ -239,6 +228,22 @@ QStringList WriteSitemapFiles(const SitemapSnapshot& s)
     return failed;
 }
 
+QList<SitemapInfoRow> ToSitemapInfoRows(const QList<SitemapRow>& rows)
+{
+    QList<SitemapInfoRow> info;
+    info.reserve(rows.size());
+    for (const SitemapRow& row : rows) {
+        SitemapInfoRow r;
+        r.url = row.address;
+        r.title = row.title;
+        r.weight = row.priority;
+        r.lastTime = row.lastModified;
+        r.freq = row.changeFrequency;
+        info << r;
+    }
+    return info;
+}
+
 bool HasFtpAccount(const FtpUploadJob& ftp)
 {
     return !ftp.server.isEmpty() && !ftp.user.isEmpty() && !ftp.password.isEmpty();
@@ -253,15 +258,7 @@ void RunSitemapWriter(const SitemapSnapshot& s, RunDatabase& database, const Sit
     WriteSitemapFiles(s);
     report(SitemapStage::FilesWritten);
 
-    QList<SitemapInfoRow> kept;
-    QList<SitemapInfoRow> removed;
-    kept.reserve(s.added.size());
-    removed.reserve(s.deleted.size());
-    for (const SitemapRow& row : s.added)
-        kept << infoRow(row);
-    for (const SitemapRow& row : s.deleted)
-        removed << infoRow(row);
-    database.insertSitemapRows(kept, removed, false);
+    database.insertSitemapRows(ToSitemapInfoRows(s.added), ToSitemapInfoRows(s.deleted), false);
     database.dropDepthTables();
     report(SitemapStage::DatabaseUpdated);
 

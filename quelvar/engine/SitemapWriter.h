@@ -11,6 +11,7 @@
 
 class CMyObject;
 class RunDatabase;
+struct SitemapInfoRow;
 
 // One row of the results: the four columns of the list and the page title of its item.
 struct SitemapRow {
@@ -62,6 +63,9 @@ QStringList WriteSitemapFiles(const SitemapSnapshot& snapshot);
 // GUI-free and blocking: run it on a worker.
 void RunSitemapWriter(const SitemapSnapshot& snapshot, RunDatabase& database,
                       const SitemapProgress& progress);
+
+// The rows as SitemapInfo stores them: address, title, priority, last change, frequency.
+QList<SitemapInfoRow> ToSitemapInfoRows(const QList<SitemapRow>& rows);
 
 // Is an upload due: the account has a server, a user and a password.
 bool HasFtpAccount(const FtpUploadJob& ftp);
