@@ -40,6 +40,8 @@ const QString kSeparator = QStringLiteral(
 
 } // namespace
 
+SiteCrawler g_Crawler;
+
 SiteCrawler::SiteCrawler() = default;
 SiteCrawler::~SiteCrawler() = default;
 
@@ -230,7 +232,9 @@ SiteCrawler::Fetch SiteCrawler::FetchPage(const QString& url)
     options.connectTimeoutMs = kTimeoutSeconds * 1000L;
     options.stallTimeoutSec = kTimeoutSeconds;
     BodyReader body;
-    const platform::HttpResponse response = m_http.get(url, options, [&body](const char* data, size_t size) {
+    if (!m_http)
+        m_http = std::make_unique<platform::HttpSession>();
+    const platform::HttpResponse response = m_http->get(url, options, [&body](const char* data, size_t size) {
         const qsizetype room = kMaxPageBytes - body.bytes.size();
         body.bytes.append(data, qMin<qsizetype>(room, qsizetype(size)));
         if (qsizetype(size) > room) {

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 
 class CMyObject;
 class CrawlerLog;
@@ -75,7 +76,7 @@ private:
     int ReadLinks(const QString& page, int depth, qint64 index, const QString& timeText, bool* settled);
 
     RunDatabase m_database;
-    platform::HttpSession m_http;
+    std::unique_ptr<platform::HttpSession> m_http; // made by the first fetch, on the crawl thread
     CrawlerLog* m_log = nullptr;
     std::atomic<bool> m_stop{false};
 
@@ -94,3 +95,7 @@ private:
     // failing database never makes the crawler fetch the same page again and again.
     QSet<QPair<int, qint64>> m_unsettled;
 };
+
+// The crawler of interactive runs; its database and settings serve the results page and the
+// sitemap writer after the crawl. A scheduled run builds a crawler of its own.
+extern SiteCrawler g_Crawler;

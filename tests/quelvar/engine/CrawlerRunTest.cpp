@@ -104,8 +104,9 @@ TEST_F(CrawlerRunTest, FailuresComeBackAsCodesAndRecordNothing)
         EXPECT_EQ(ExecuteRun(crawler, *run, c.templatePath), c.code) << c.why;
         EXPECT_FALSE(QFile::exists(run->DatPath)) << c.why << ": no Log.dat for a failed run";
         EXPECT_EQ(QFile::exists(run->RunDbPath), c.databaseLeft) << c.why;
-        if (c.code == crawlcode::kDatabaseError)
+        if (c.code == crawlcode::kDatabaseError) {
             EXPECT_EQ(run->RunResult, crawlcode::kDatabaseError) << c.why;
+        }
         QThread::msleep(2); // a new time-stamp id per run
     }
 }

@@ -29,7 +29,8 @@ TEST_F(CrawlerTest, CrawlsAFixtureSiteIntoDepthTablesAndDeadLinks)
         "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
         "<TITLE>Home's page</TITLE></head><body>\n";
     for (const char* link : {"utf8.html", "gb.html", "sj.html", "plain.html", "r301.html", "r302.html",
-                             "r303.html", "r304.html", "r307.html", "missing.html", "error.php", "sub/deep.html",
+                             "r303.html", "r301n.html", "r302n.html", "r304.html", "r307.html", "missing.html",
+                             "error.php", "sub/deep.html",
                              "javascript:go()", "mailto:me@x.org", "http://elsewhere.example/x.html", "#top",
                              "utf8.html#again", "nul.html"})
         home += "<a href=\"" + QByteArray(link) + "\">x</a>\n";
@@ -48,6 +49,8 @@ TEST_F(CrawlerTest, CrawlsAFixtureSiteIntoDepthTablesAndDeadLinks)
         .page("/r302.html", "", 302, {{QStringLiteral("Location"), QStringLiteral("sub/t302.html")}})
         .page("/sub/t302.html", "<title>T302</title>")
         .page("/r303.html", "", 303)
+        .page("/r301n.html", "", 301)
+        .page("/r302n.html", "", 302)
         .page("/r304.html", "", 304)
         .page("/r307.html", "", 307, {{QStringLiteral("Location"), QStringLiteral("/target301.html")}})
         .page("/error.php", "oops", 500)
@@ -62,7 +65,7 @@ TEST_F(CrawlerTest, CrawlsAFixtureSiteIntoDepthTablesAndDeadLinks)
     SiteCrawler crawler;
     crawler.Configure(m_run);
     ASSERT_EQ(crawler.Open(), 0);
-    EXPECT_EQ(crawlToEnd(crawler), 18);
+    EXPECT_EQ(crawlToEnd(crawler), 20);
     EXPECT_EQ(crawler.Step(), 0) << "nothing left: the crawl stays finished";
 
     const QString root = url(QStringLiteral("/"));
@@ -75,6 +78,8 @@ TEST_F(CrawlerTest, CrawlsAFixtureSiteIntoDepthTablesAndDeadLinks)
         QStringLiteral("r301.html |1|"),
         QStringLiteral("r302.html |1|"),
         QStringLiteral("r303.html |1|"),
+        QStringLiteral("r301n.html |1|"),
+        QStringLiteral("r302n.html |1|"),
         QStringLiteral("nul.html |1|N"),
         QStringLiteral("target301.html |1|T301"),
         QStringLiteral("afternul.html |1|After"),
@@ -90,7 +95,7 @@ TEST_F(CrawlerTest, CrawlsAFixtureSiteIntoDepthTablesAndDeadLinks)
         QStringLiteral("missing.html |object not found "),
         QStringLiteral("error.php |internal server error "),
     }));
-    EXPECT_EQ(crawler.AddedCount(), 17);
+    EXPECT_EQ(crawler.AddedCount(), 19);
 
     const QStringList times = queryRows(m_run.RunDbPath, "SELECT fd_URL, fd_Time FROM Deep1 ORDER BY fd_Index");
     EXPECT_EQ(times[1], root + QStringLiteral("utf8.html |1994-11-06T08:49:37+00:00"));
