@@ -55,7 +55,9 @@ so that a search engine can find every page and crawl it at the right pace.</p>
 <xsl:value-of select="concat(translate(substring(sitemap:changefreq, 1, 1), concat($lower, $upper), concat($upper, $lower)), substring(sitemap:changefreq, 2))"/>
 </td>
 <td>
+<xsl:if test="sitemap:lastmod != ''">
 <xsl:value-of select="concat(substring(sitemap:lastmod, 1, 10), ' ', substring(sitemap:lastmod, 12, 5))"/>
+</xsl:if>
 </td>
 </tr>
 </xsl:for-each>
