@@ -131,29 +131,50 @@ quint64 ArchiveSource::Read(void* buffer, quint64 size)
         m_error = m_error || n < size;
         return n;
     }
-    if (m_fd < 0) {
+    if (m_fd < 0 || !m_seekable) {
         m_error = true;
         return 0;
     }
+    // The reader asks for headers a byte or two at a time, going back and forth between
+    // the central directory and the entries; two windows serve both places.
     auto* out = static_cast<char*>(buffer);
     quint64 done = 0;
     while (done < size) {
-        const ssize_t n = m_seekable
-            ? ::pread(m_fd, out + done, size - done, off_t(m_initialOffset + m_position))
-            : ::read(m_fd, out + done, size - done);
-        if (n < 0 && errno == EINTR)
+        Window* hit = nullptr;
+        for (Window& window : m_windows)
+            if (m_position >= window.start && m_position < window.start + window.length)
+                hit = &window;
+        if (hit) {
+            const quint64 offset = m_position - hit->start;
+            const quint64 n = qMin(size - done, hit->length - offset);
+            std::memcpy(out + done, hit->bytes.data() + offset, n);
+            done += n;
+            m_position += n;
+            m_lastWindow = int(hit - m_windows);
             continue;
-        if (n < 0) {
-            m_error = true;
-            break;
         }
-        if (n == 0) {
+        const bool direct = size - done >= kWindowSize;
+        Window& refill = m_windows[1 - m_lastWindow];
+        if (!direct)
+            refill.bytes.resize(kWindowSize);
+        char* into = direct ? out + done : refill.bytes.data();
+        ssize_t n;
+        do
+            n = ::pread(m_fd, into, direct ? size - done : kWindowSize,
+                        off_t(m_initialOffset + m_position));
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) {
             // The reader takes a read past the end for zeros unless it is told.
             m_error = true;
             break;
         }
-        done += quint64(n);
-        m_position += quint64(n);
+        if (direct) {
+            done += quint64(n);
+            m_position += quint64(n);
+        } else {
+            refill.start = m_position;
+            refill.length = quint64(n);
+        }
     }
     return done;
 }

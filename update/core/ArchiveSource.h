@@ -5,6 +5,8 @@
 
 #include <minizip/ioapi.h>
 
+#include <vector>
+
 namespace update {
 
 // Where an archive is read from, or where an entry is extracted to.
@@ -55,6 +57,14 @@ private:
     const unsigned char* m_memory = nullptr;
     quint64 m_size = 0;
     quint64 m_position = 0;
+    static constexpr quint64 kWindowSize = 16384;
+    struct Window {
+        std::vector<char> bytes;
+        quint64 start = 0;
+        quint64 length = 0;
+    };
+    Window m_windows[2];
+    int m_lastWindow = 0;
 };
 
 } // namespace update

@@ -29,12 +29,22 @@ std::optional<QStringList> splitEntryPath(const QString& path)
 
 ExtractionRoot::~ExtractionRoot()
 {
+    close();
+}
+
+void ExtractionRoot::close()
+{
+    if (m_lastFolder >= 0)
+        ::close(m_lastFolder);
     if (m_fd >= 0)
         ::close(m_fd);
+    m_lastFolder = m_fd = -1;
+    m_lastParts.clear();
 }
 
 bool ExtractionRoot::open(const QString& absoluteFolder)
 {
+    close();
     if (absoluteFolder.isEmpty() || !QDir::isAbsolutePath(absoluteFolder))
         return false;
     m_path = QDir::cleanPath(absoluteFolder);
@@ -52,8 +62,13 @@ std::optional<QStringList> ExtractionRoot::partsBelowRoot(const QString& destina
     return splitEntryPath(destination.mid(prefix.size()));
 }
 
-int ExtractionRoot::openFolder(const QStringList& parts) const
+int ExtractionRoot::openFolder(const QStringList& parts)
 {
+    if (m_lastFolder >= 0 && parts == m_lastParts)
+        return m_lastFolder;
+    if (m_lastFolder >= 0)
+        ::close(m_lastFolder);
+    m_lastFolder = -1;
     int fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
     for (const QString& part : parts) {
         if (fd < 0)
@@ -68,6 +83,9 @@ int ExtractionRoot::openFolder(const QStringList& parts) const
         ::close(fd);
         fd = next;
     }
+    if (fd >= 0)
+        m_lastParts = parts;
+    m_lastFolder = fd;
     return fd;
 }
 

@@ -24,20 +24,23 @@ public:
 
     // The folder must exist and the path be absolute.
     bool open(const QString& absoluteFolder);
+    void close();
 
     // A destination as parts below the root: a relative path is taken from the root, an
     // absolute one must lie inside it.
     std::optional<QStringList> partsBelowRoot(const QString& destination) const;
 
     // A descriptor of the folder the parts name, created as needed; -1 on failure.
-    // The caller closes it.
-    int openFolder(const QStringList& parts) const;
+    // It stays the root's and valid until the next call (entries come folder by folder).
+    int openFolder(const QStringList& parts);
 
     qint64 freeBytes() const;
 
 private:
     QString m_path;
     int m_fd = -1;
+    QStringList m_lastParts;
+    int m_lastFolder = -1;
 };
 
 // A file written under a temporary name in its folder and renamed over the target at the

@@ -80,6 +80,14 @@ int ZipArchive::Open(const ZipTarget& source, const QString& rootFolder)
     }
     if (!m_root.open(rootFolder))
         return ZipBadArguments;
+    const int result = openReader(source);
+    if (result != ZipOk)
+        m_root.close();
+    return result;
+}
+
+int ZipArchive::openReader(const ZipTarget& source)
+{
     auto archiveSource = std::make_unique<ArchiveSource>();
     if (int result = archiveSource->Open(source))
         return result;
@@ -122,6 +130,7 @@ int ZipArchive::Close()
     unzClose(reader(m_reader));
     m_reader = nullptr;
     m_source.reset();
+    m_root.close();
     m_count = 0;
     m_readerIndex = -1;
     m_cachedIndex = -1;
@@ -158,19 +167,23 @@ int ZipArchive::readCurrentEntry(int index, Entry* entry)
 {
     unz_file_info64 central {};
     char name[260];
-    QByteArray extra(0xFFFF, '\0');
     if (unzGetCurrentFileInfo64(reader(m_reader), &central, name, sizeof name,
-                                extra.data(), uLong(extra.size()), nullptr, 0) != UNZ_OK)
+                                nullptr, 0, nullptr, 0) != UNZ_OK)
         return ZipHeaderCorrupt;
     // A longer name would arrive cut short, naming another path.
     if (central.size_filename > uLong(qMin<int>(m_limits.maxNameBytes, sizeof name - 1)))
         return ZipEntryRefused;
-    extra.truncate(qsizetype(central.size_file_extra));
 
     // The times live in the local header's extra field. The reader opens no local header
     // of a method it does not know; such an entry keeps the central one and is refused later.
-    if (central.compression_method == kMethodStored
-        || central.compression_method == kMethodDeflated) {
+    QByteArray extra;
+    if (central.compression_method != kMethodStored
+        && central.compression_method != kMethodDeflated) {
+        extra.resize(qsizetype(central.size_file_extra));
+        if (unzGetCurrentFileInfo64(reader(m_reader), nullptr, nullptr, 0, extra.data(),
+                                    uLong(extra.size()), nullptr, 0) != UNZ_OK)
+            return ZipExtraReadError;
+    } else {
         int method = 0;
         int level = 0;
         if (unzOpenCurrentFile3(reader(m_reader), &method, &level, 1, nullptr) != UNZ_OK)
@@ -276,11 +289,7 @@ int ZipArchive::extractToFile(const Entry& entry, const QString& destination)
     if (!entryParts)
         return ZipEntryRefused;
     if (entry.info.attributes & ZipAttrDirectory) {
-        const int folder = m_root.openFolder(*entryParts);
-        if (folder < 0)
-            return ZipFileError;
-        ::close(folder);
-        return ZipOk;
+        return m_root.openFolder(*entryParts) < 0 ? ZipFileError : ZipOk;
     }
     std::optional<QStringList> parts = m_root.partsBelowRoot(destination);
     if (!parts || parts->isEmpty())
@@ -291,17 +300,12 @@ int ZipArchive::extractToFile(const Entry& entry, const QString& destination)
     const int folder = m_root.openFolder(*parts);
     if (folder < 0)
         return ZipFileError;
-    int result = ZipOk;
-    {
-        PendingFile file(folder, fileName);
-        if (!file.create())
-            result = ZipFileError;
-        else if ((result = copyEntryData(file.fd(), entry)) == ZipOk
-                 && !file.commit(entry.info.accessTime, entry.info.modificationTime))
-            result = ZipFileError;
-    }
-    ::close(folder);
-    return result;
+    PendingFile file(folder, fileName);
+    if (!file.create())
+        return ZipFileError;
+    if (int result = copyEntryData(file.fd(), entry))
+        return result;
+    return file.commit(entry.info.accessTime, entry.info.modificationTime) ? ZipOk : ZipFileError;
 }
 
 int ZipArchive::extractToHandle(const Entry& entry, int fd)

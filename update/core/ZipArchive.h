@@ -45,6 +45,7 @@ private:
         quint64 declaredSize = 0;
     };
 
+    int openReader(const ZipTarget& source);
     int positionOn(int index);
     int readCurrentEntry(int index, Entry* entry);
     int entryAt(int index, Entry* entry, bool positionReader);
