@@ -3,11 +3,13 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QThread>
 
 #include <arpa/inet.h>
 #include <csignal>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -64,6 +66,51 @@ quint16 waitForPortFile(QProcess& process, const QString& path)
         QThread::msleep(20);
     }
     return 0;
+}
+
+bool writeText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+}
+
+QStringList readLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+bool isListening(quint16 port)
+{
+    const QString local = QStringLiteral("0100007F:%1").arg(port, 4, 16, QChar('0')).toUpper();
+    for (const QString& line : readLines(QStringLiteral("/proc/net/tcp"))) {
+        const QStringList fields = line.simplified().split(' ');
+        if (fields.size() > 3 && fields[1] == local && fields[3] == QLatin1String("0A"))
+            return true;
+    }
+    return false;
+}
+
+// Passive ports come from below the kernel's ephemeral range, so the ports that clients
+// and port-0 servers get cannot take them; a random block keeps parallel servers apart.
+constexpr int kPassivePorts = 20;
+
+quint16 pickPassiveBlock()
+{
+    int ephemeralLow = 32768;
+    const QStringList range = readLines(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (!range.isEmpty())
+        ephemeralLow = range.first().simplified().section(' ', 0, 0).toInt();
+    const int low = 10000;
+    const int high = qMax(low + kPassivePorts, ephemeralLow - kPassivePorts);
+    return quint16(QRandomGenerator::global()->bounded(low, high));
+}
+
+QString passiveRange(quint16 first)
+{
+    return QStringLiteral("%1-%2").arg(first).arg(first + kPassivePorts - 1);
 }
 
 void stopProcess(std::unique_ptr<QProcess>& process)
@@ -129,9 +176,7 @@ bool HttpTestServer::start()
     QString site = m_options.siteFile;
     if (!m_options.siteJson.isEmpty()) {
         site = dir + "/site.json";
-        QFile file(site);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || file.write(m_options.siteJson.toUtf8()) < 0)
+        if (!writeText(site, m_options.siteJson.toUtf8()))
             return false;
     }
     if (!site.isEmpty())
@@ -158,13 +203,201 @@ QString HttpTestServer::url(const QString& pathAndQuery) const
 
 QStringList HttpTestServer::requests() const
 {
-    QFile file(m_dir.path() + "/requests.log");
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    return readLines(m_dir.path() + "/requests.log");
 }
 
 void HttpTestServer::stop()
+{
+    stopProcess(m_process);
+    m_port = 0;
+}
+
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+const QString kVsftpd = QStringLiteral("/usr/sbin/vsftpd");
+constexpr int kPortAttempts = 5;
+
+// pam_userdb reads a Berkeley DB hash file; Debian's Python writes that format.
+const char kWriteUserDb[] =
+    "import dbm.ndbm, sys\n"
+    "db = dbm.ndbm.open(sys.argv[1], 'n', 0o600)\n"
+    "db[sys.argv[2].encode()] = sys.argv[3].encode()\n"
+    "db.close()\n";
+
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("YES") : QStringLiteral("NO");
+}
+
+QString launchingUserName()
+{
+    const passwd* entry = ::getpwuid(::geteuid());
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QStringLiteral("root");
+}
+
+} // namespace
+
+FtpTestServer::FtpTestServer(Kind kind) : FtpTestServer(kind, Options{}) {}
+
+FtpTestServer::FtpTestServer(Kind kind, Options options) : m_kind(kind), m_options(std::move(options)) {}
+
+FtpTestServer::~FtpTestServer()
+{
+    stop();
+}
+
+QString FtpTestServer::rootFolder() const
+{
+    return m_options.rootFolder.isEmpty() ? m_dir.path() + "/root" : m_options.rootFolder;
+}
+
+QString FtpTestServer::url(const QString& path) const
+{
+    return QStringLiteral("ftp://127.0.0.1:%1").arg(m_port) + path;
+}
+
+bool FtpTestServer::start()
+{
+    stop();
+    if (!m_dir.isValid() || !QDir().mkpath(rootFolder()))
+        return false;
+    return m_kind == Kind::Pyftpdlib ? startPyftpdlib() : startVsftpd();
+}
+
+bool FtpTestServer::startPyftpdlib()
+{
+    const QString dir = m_dir.path();
+    QFile::remove(dir + "/port");
+    QStringList args{supportFile("ftp_server.py"), "--port-file", dir + "/port",
+                     "--root", rootFolder(), "--log", dir + "/commands.log",
+                     "--passive-ports", passiveRange(pickPassiveBlock()),
+                     "--lifetime", QString::number(m_options.lifetimeSeconds)};
+    if (!m_options.user.isEmpty())
+        args << "--user" << m_options.user << "--password" << m_options.password;
+    if (m_options.anonymous)
+        args << "--anonymous";
+    if (!m_options.writeEnabled)
+        args << "--read-only";
+    m_process = launch(kPython, args, dir);
+    if (!m_process)
+        return false;
+    m_port = waitForPortFile(*m_process, dir + "/port");
+    if (m_port == 0) {
+        reportFailure("pyftpdlib test server", dir);
+        stop();
+        return false;
+    }
+    return true;
+}
+
+bool FtpTestServer::startVsftpd()
+{
+    const QString dir = m_dir.path();
+    const bool userLogon = !m_options.anonymous;
+    if (userLogon) {
+        if (m_options.user.isEmpty() || ::geteuid() != 0) {
+            qWarning("vsftpd logs on a user only when run as root; use anonymous or pyftpdlib");
+            return false;
+        }
+        // Our own /etc/pam.d, seen only by this vsftpd through a private mount namespace.
+        const QString pamDir = dir + "/pam.d";
+        const QString userDb = dir + "/users";
+        QDir().mkpath(pamDir);
+        const QString pam = QStringLiteral("auth required pam_userdb.so db=%1\n"
+                                           "account required pam_userdb.so db=%1\n"
+                                           "session required pam_permit.so\n").arg(userDb);
+        if (!writeText(pamDir + "/vsftpd", pam.toUtf8())
+            || QProcess::execute(kPython, {"-c", kWriteUserDb, userDb, m_options.user, m_options.password}) != 0)
+            return false;
+    }
+    QDir().mkpath(dir + "/empty");
+    for (int attempt = 0; attempt < kPortAttempts; ++attempt) {
+        const quint16 port = pickFreePort();
+        if (port != 0 && launchVsftpd(port, pickPassiveBlock())) {
+            m_port = port;
+            return true;
+        }
+        stop();
+    }
+    reportFailure("vsftpd test server", dir);
+    return false;
+}
+
+bool FtpTestServer::launchVsftpd(quint16 port, quint16 passiveFirst)
+{
+    const QString dir = m_dir.path();
+    const bool userLogon = !m_options.anonymous;
+    const QString write = yesNo(m_options.writeEnabled);
+    QStringList lines{
+        "listen=YES", "listen_ipv6=NO", "listen_address=127.0.0.1",
+        QStringLiteral("listen_port=%1").arg(port), "background=NO", "seccomp_sandbox=NO",
+        "pasv_enable=YES", QStringLiteral("pasv_min_port=%1").arg(passiveFirst),
+        QStringLiteral("pasv_max_port=%1").arg(passiveFirst + kPassivePorts - 1),
+        "port_enable=YES", "connect_from_port_20=NO",
+        "write_enable=" + write, "local_umask=022", "anon_umask=022", "file_open_mode=0666",
+        "secure_chroot_dir=" + dir + "/empty",
+        "xferlog_enable=YES", "xferlog_std_format=NO", "log_ftp_protocol=YES",
+        "vsftpd_log_file=" + dir + "/vsftpd.log", "delay_failed_login=0"};
+    if (userLogon) {
+        lines << "run_as_launching_user=NO" << "anonymous_enable=NO" << "local_enable=YES"
+              << "guest_enable=YES" << "guest_username=" + launchingUserName()
+              << "virtual_use_local_privs=YES" << "local_root=" + rootFolder()
+              << "chroot_local_user=YES" << "allow_writeable_chroot=YES" << "pam_service_name=vsftpd";
+    } else {
+        // Unprivileged, single-process mode: vsftpd allows only anonymous logons there.
+        lines << "run_as_launching_user=YES" << "anonymous_enable=YES" << "local_enable=NO"
+              << "anon_root=" + rootFolder() << "no_anon_password=YES"
+              << "anon_upload_enable=" + write << "anon_mkdir_write_enable=" + write
+              << "anon_other_write_enable=" + write << "anon_world_readable_only=NO";
+    }
+    const QString config = dir + "/vsftpd.conf";
+    if (!writeText(config, (lines.join('\n') + '\n').toUtf8()))
+        return false;
+
+    // vsftpd has no lifetime of its own: `timeout` ends it, and passes on the SIGTERM that
+    // stop() or the death of this thread sends.
+    QStringList args{"-k", "2", QString::number(m_options.lifetimeSeconds)};
+    if (userLogon)
+        args << "/usr/bin/unshare" << "--mount" << "--propagation" << "private" << "/bin/sh" << "-c"
+             << "/usr/bin/mount --bind \"$1\" /etc/pam.d && exec \"$2\" \"$3\"" << "sh"
+             << dir + "/pam.d" << kVsftpd << config;
+    else
+        args << kVsftpd << config;
+    m_process = launch(QStringLiteral("/usr/bin/timeout"), args, dir, SIGTERM);
+    if (!m_process)
+        return false;
+    QDeadlineTimer deadline(kStartTimeoutMs);
+    while (!deadline.hasExpired() && m_process->state() != QProcess::NotRunning) {
+        if (isListening(port)) {
+            // A port taken by someone else also shows as listening: vsftpd then exits at once.
+            QThread::msleep(50);
+            return m_process->state() != QProcess::NotRunning;
+        }
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+QStringList FtpTestServer::commands() const
+{
+    if (m_kind == Kind::Pyftpdlib)
+        return readLines(m_dir.path() + "/commands.log");
+    // vsftpd: ... FTP command: Client "127.0.0.1", "USER tester"
+    static const QString marker = QStringLiteral("FTP command: Client \"");
+    QStringList commands;
+    for (const QString& line : readLines(m_dir.path() + "/vsftpd.log")) {
+        if (!line.contains(marker) || !line.endsWith('"'))
+            continue;
+        const int start = line.indexOf(QLatin1String("\", \""), line.indexOf(marker)) + 4;
+        const QString command = line.mid(start, line.size() - 1 - start);
+        commands << (command.startsWith(QLatin1String("PASS ")) ? QStringLiteral("PASS ****") : command);
+    }
+    return commands;
+}
+
+void FtpTestServer::stop()
 {
     stopProcess(m_process);
     m_port = 0;

@@ -26,7 +26,20 @@
 //   the built-in routes /status/<code>, /redirect/<code>?to=<url> (percent-decoded),
 //   /slow?ms=N, /stall (never answers), /echo (request line and headers as the body).
 //
-// FTP (vsftpd or pyftpdlib through tests/support/ftp_server.py), see FtpTestServer below.
+// FTP (vsftpd, or pyftpdlib through tests/support/ftp_server.py):
+//
+//   testsupport::FtpTestServer server(FtpTestServer::Kind::Pyftpdlib,
+//                                     {.rootFolder = dir.path(), .anonymous = true});
+//   ASSERT_TRUE(server.start());
+//   connect(server.host(), server.port(), server.user(), server.password());
+//
+//   Both allow passive and active (PORT/EPRT to 127.0.0.1) transfers, with their own
+//   passive port range. pyftpdlib logs on the user and, when asked, anonymous; its root
+//   is "/". vsftpd serves EITHER anonymous (`anonymous` = true: run as the launching
+//   user, PWD shows the real folder path) OR the user and password (privileged mode
+//   chrooted to the folder so PWD is "/"; checked by pam_userdb against a file of our
+//   own, which needs root and a private mount namespace to give vsftpd its own
+//   /etc/pam.d; start() fails with a warning where that is not possible).
 
 #include <QProcess>
 #include <QString>
@@ -70,6 +83,52 @@ public:
     void stop();
 
 private:
+    Options m_options;
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_process;
+    quint16 m_port = 0;
+};
+
+class FtpTestServer
+{
+public:
+    enum class Kind { Vsftpd, Pyftpdlib };
+
+    struct Options
+    {
+        QString rootFolder{};  // the served folder; empty = a fresh empty folder
+        QString user = QStringLiteral("tester");  // empty = no user logon
+        QString password = QStringLiteral("secret");
+        bool anonymous = false;  // anonymous logon, any password
+        bool writeEnabled = true;
+        int lifetimeSeconds = 600;
+    };
+
+    explicit FtpTestServer(Kind kind);
+    FtpTestServer(Kind kind, Options options);
+    ~FtpTestServer();
+    FtpTestServer(const FtpTestServer&) = delete;
+    FtpTestServer& operator=(const FtpTestServer&) = delete;
+
+    // Starts the server and waits (at most ~10 s) until it listens.
+    bool start();
+    quint16 port() const { return m_port; }
+    QString host() const { return QStringLiteral("127.0.0.1"); }
+    QString user() const { return m_options.user; }
+    QString password() const { return m_options.password; }
+    QString rootFolder() const;
+    // "ftp://127.0.0.1:<port>" + path, without credentials.
+    QString url(const QString& path = QStringLiteral("/")) const;
+    // Commands received so far, one per line as sent ("PASS ****" for any password).
+    QStringList commands() const;
+    void stop();
+
+private:
+    bool startPyftpdlib();
+    bool startVsftpd();
+    bool launchVsftpd(quint16 port, quint16 passiveFirst);
+
+    Kind m_kind;
     Options m_options;
     QTemporaryDir m_dir;
     std::unique_ptr<QProcess> m_process;

@@ -6,9 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <unistd.h>
+
+using testsupport::FtpTestServer;
 using testsupport::HttpTestServer;
 
 namespace {
@@ -147,6 +152,128 @@ TEST(HttpServerLifetime, StopsByItselfAndOnStop)
     const QString second = server.url("/status/200");
     server.stop();
     EXPECT_EQ(curl({second}).exitCode, 7);
+}
+
+// --- FTP ------------------------------------------------------------------------------
+
+struct FtpSetup
+{
+    const char* name;
+    FtpTestServer::Kind kind;
+    bool anonymous;
+};
+
+void PrintTo(const FtpSetup& setup, std::ostream* out)
+{
+    *out << setup.name;
+}
+
+class FtpServerSmoke : public testing::TestWithParam<FtpSetup>
+{
+protected:
+    void SetUp() override
+    {
+        const FtpSetup& setup = GetParam();
+        if (setup.kind == FtpTestServer::Kind::Vsftpd && !setup.anonymous && ::geteuid() != 0)
+            GTEST_SKIP() << "vsftpd logs on users only when the tests run as root";
+        ASSERT_TRUE(root.isValid());
+        writeFile(root.filePath("seed.txt"), "seed\n");
+        FtpTestServer::Options options;
+        options.rootFolder = root.path();
+        options.anonymous = setup.anonymous;
+        server = std::make_unique<FtpTestServer>(setup.kind, options);
+        ASSERT_TRUE(server->start());
+    }
+
+    // Logs on as the setup expects: anonymous, or the server's user.
+    QStringList logon() const
+    {
+        if (GetParam().anonymous)
+            return {};
+        return {"-u", server->user() + ":" + server->password()};
+    }
+
+    QTemporaryDir root;
+    QTemporaryDir local;
+    std::unique_ptr<FtpTestServer> server;
+};
+
+TEST_P(FtpServerSmoke, ListsUploadsAndDownloadsInBothModes)
+{
+    QByteArray payload;
+    for (int i = 0; i < 64 * 1024; ++i)
+        payload += char(i % 256); // CR, LF and NUL bytes show any text-mode mangling
+    writeFile(local.filePath("payload.bin"), payload);
+
+    const CurlResult listing = curl(logon() + QStringList{server->url("/")});
+    ASSERT_EQ(listing.exitCode, 0);
+    EXPECT_TRUE(listing.output.contains("seed.txt")) << listing.output.constData();
+
+    struct Mode
+    {
+        const char* remote;
+        QStringList flags;
+    } const modes[] = {
+        {"passive.bin", {}},
+        {"sub/active.bin", {"--ftp-port", "127.0.0.1"}},
+    };
+    for (const Mode& mode : modes) {
+        const QStringList common = logon() + mode.flags + QStringList{"--ftp-create-dirs"};
+        EXPECT_EQ(curl(common + QStringList{"-T", local.filePath("payload.bin"), server->url("/") + mode.remote}).exitCode, 0)
+            << mode.remote;
+        QFile stored(root.filePath(mode.remote));
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly)) << mode.remote;
+        EXPECT_EQ(stored.readAll(), payload) << mode.remote;
+        const CurlResult back = curl(common + QStringList{server->url("/") + mode.remote});
+        EXPECT_EQ(back.exitCode, 0) << mode.remote;
+        EXPECT_EQ(back.output, payload) << mode.remote;
+    }
+    const QStringList commands = server->commands();
+    EXPECT_TRUE(commands.contains("STOR passive.bin")) << commands.join(", ").toStdString();
+    EXPECT_FALSE(commands.filter(QRegularExpression("^(EPRT|PORT) ")).isEmpty()) << commands.join(", ").toStdString();
+}
+
+TEST_P(FtpServerSmoke, StopsOnStop)
+{
+    const QString url = server->url("/");
+    server->stop();
+    EXPECT_EQ(curl(logon() + QStringList{url}).exitCode, 7); // could not connect
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, FtpServerSmoke,
+                         testing::Values(FtpSetup{"PyftpdlibUser", FtpTestServer::Kind::Pyftpdlib, false},
+                                         FtpSetup{"PyftpdlibAnonymous", FtpTestServer::Kind::Pyftpdlib, true},
+                                         FtpSetup{"VsftpdUser", FtpTestServer::Kind::Vsftpd, false},
+                                         FtpSetup{"VsftpdAnonymous", FtpTestServer::Kind::Vsftpd, true}),
+                         [](const testing::TestParamInfo<FtpSetup>& info) { return info.param.name; });
+
+TEST(FtpServerOptions, UsersLogOnWithTheirPasswordOnly)
+{
+    for (const FtpTestServer::Kind kind : {FtpTestServer::Kind::Pyftpdlib, FtpTestServer::Kind::Vsftpd}) {
+        if (kind == FtpTestServer::Kind::Vsftpd && ::geteuid() != 0)
+            continue; // vsftpd logs on users only as root
+        FtpTestServer server(kind, {.user = "alice", .password = "p4ss word"});
+        ASSERT_TRUE(server.start());
+        EXPECT_EQ(curl({"-u", "alice:p4ss word", server.url("/")}).exitCode, 0);
+        EXPECT_EQ(curl({"-u", "alice:wrong", server.url("/")}).exitCode, 67); // login denied
+        EXPECT_EQ(curl({"-u", "tester:secret", server.url("/")}).exitCode, 67);
+        EXPECT_EQ(curl({server.url("/")}).exitCode, 67); // anonymous was not asked for
+        const QStringList passwords = server.commands().filter(QRegularExpression("^PASS "));
+        EXPECT_EQ(QSet<QString>(passwords.begin(), passwords.end()), QSet<QString>{"PASS ****"});
+    }
+}
+
+TEST(FtpServerOptions, ReadOnlyServersRefuseUploads)
+{
+    QTemporaryDir local;
+    writeFile(local.filePath("up.txt"), "up\n");
+    for (const FtpTestServer::Kind kind : {FtpTestServer::Kind::Pyftpdlib, FtpTestServer::Kind::Vsftpd}) {
+        FtpTestServer server(kind, {.anonymous = true, .writeEnabled = false});
+        ASSERT_TRUE(server.start());
+        EXPECT_NE(curl({"-T", local.filePath("up.txt"), server.url("/up.txt")}).exitCode, 0);
+        EXPECT_FALSE(QFile::exists(server.rootFolder() + "/up.txt"));
+        EXPECT_EQ(curl({server.url("/")}).exitCode, 0);
+    }
 }
 
 } // namespace
