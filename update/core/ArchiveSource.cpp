@@ -55,10 +55,8 @@ int ArchiveSource::Open(const ZipTarget& source)
         // Non-blocking, so that naming a fifo cannot hang the open.
         m_fd = ::open(QFile::encodeName(source.fileName).constData(),
                       O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (source.fileName.isEmpty() || m_fd < 0) {
-            Close();
+        if (m_fd < 0)
             return ZipFileError;
-        }
         break;
     case ZipKind::Memory:
         if (!source.memory || source.length < 0)
