@@ -18,7 +18,7 @@ class QPainter;
 // out the corner pixels drawn in magenta (0xFF00FF). The shape is worked out when the window
 // is attached, resized or given new pieces, never while painting.
 //
-// Parts: 1 top-left, 2 top edge, 3 top-right, 4 left edge, 5 right edge, 6 bottom-left,
+// Pieces: 1 top-left, 2 top edge, 3 top-right, 4 left edge, 5 right edge, 6 bottom-left,
 // 7 bottom edge, 8 bottom-right.
 class CBackGround : public QObject {
     Q_OBJECT

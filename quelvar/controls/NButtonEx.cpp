@@ -24,6 +24,7 @@ CNButtonEx::CNButtonEx(QWidget* parent) : QPushButton(parent)
 void CNButtonEx::SetDrawStyle(int style)
 {
     m_drawStyle = style;
+    m_ownerDrawn = style != 0;
     update();
 }
 
@@ -127,7 +128,7 @@ QRect CNButtonEx::CaptionRect(const QSize& client, const QPoint& imageOffset, co
 
 void CNButtonEx::paintEvent(QPaintEvent* event)
 {
-    if (m_drawStyle == 0) {
+    if (!m_ownerDrawn) {
         QPushButton::paintEvent(event);
         return;
     }

@@ -10,8 +10,8 @@
 
 // The push button of every skinned dialog: one of four bitmap faces (normal, hover, pressed,
 // disabled), optionally with a centred caption in its own font, and a tooltip that shows after
-// 250 ms. Style 2 draws the bitmaps only, style 4 bitmaps and caption, 0 the plain button;
-// any other style draws nothing. Colours are 0x00BBGGRR; "&" in a caption marks the mnemonic.
+// 250 ms. Style 2 draws the bitmaps only, style 4 bitmaps and caption; 0, or no style ever
+// set, the plain button; any other style draws nothing. Colours are 0x00BBGGRR; "&" in a caption marks the mnemonic.
 class CNButtonEx : public QPushButton {
     Q_OBJECT
 public:
@@ -57,6 +57,7 @@ private:
     int m_imageOffsetX = 0;
     int m_imageOffsetY = 0;
     int m_drawStyle = -1;
+    bool m_ownerDrawn = false; // set by any nonzero style; until then a plain button
     QString m_faceName = QStringLiteral("Verdana");
     int m_fontHeight = 17;
     int m_fontWeight = 400;

@@ -120,14 +120,17 @@ TEST(NButtonEx, StyleDecidesWhatIsDrawn)
                 count += at(image, x, y) == colour;
         return count;
     };
+    const int plainFace = countOf(Qt::white); // never styled: a plain push button
+    EXPECT_EQ(countOf(kNormal), 0);
+    EXPECT_LT(plainFace, 40 * 20);
     button->SetDrawStyle(2); // bitmap only: the window text is never drawn
     EXPECT_EQ(countOf(kNormal), 40 * 20);
     button->SetDrawStyle(7); // unknown: nothing
     EXPECT_EQ(countOf(kNormal), 0);
     EXPECT_EQ(countOf(Qt::white), 40 * 20);
-    button->SetDrawStyle(0); // plain push button
+    button->SetDrawStyle(0); // plain push button again
     EXPECT_EQ(countOf(kNormal), 0);
-    EXPECT_LT(countOf(Qt::white), 40 * 20);
+    EXPECT_EQ(countOf(Qt::white), plainFace);
 }
 
 TEST(NButtonEx, CaptionRectangleCentresOrFallsBackToTheOffsetSpan)

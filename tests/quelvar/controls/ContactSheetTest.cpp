@@ -42,7 +42,7 @@ CNButtonEx* captioned(QWidget* parent, QPoint at, std::initializer_list<int> ids
     return b;
 }
 
-// The generator's main window as its Parts build it, with a project selected.
+// The generator's main window with its frame, toolbar and editor page, a project selected.
 class MainWindowMock : public CMyDialog {
 public:
     MainWindowMock() : CMyDialog(102)
