@@ -272,7 +272,7 @@ bool FtpTestServer::startPyftpdlib()
     QFile::remove(dir + "/port");
     QStringList args{supportFile("ftp_server.py"), "--port-file", dir + "/port",
                      "--root", rootFolder(), "--log", dir + "/commands.log",
-                     "--passive-ports", passiveRange(pickPassiveBlock()),
+                     "--passive-ports", passiveRange(m_passiveFirst = pickPassiveBlock()),
                      "--lifetime", QString::number(m_options.lifetimeSeconds)};
     if (!m_options.user.isEmpty())
         args << "--user" << m_options.user << "--password" << m_options.password;
@@ -297,8 +297,8 @@ bool FtpTestServer::startVsftpd()
     const QString dir = m_dir.path();
     const bool userLogon = !m_options.anonymous;
     if (userLogon) {
-        if (m_options.user.isEmpty() || ::geteuid() != 0) {
-            qWarning("vsftpd logs on a user only when run as root; use anonymous or pyftpdlib");
+        if (m_options.user.isEmpty() || !vsftpdUserLogonAvailable()) {
+            qWarning("vsftpd logs on a user only as root with mount namespaces; use anonymous or pyftpdlib");
             return false;
         }
         // Our own /etc/pam.d, seen only by this vsftpd through a private mount namespace.
@@ -315,7 +315,8 @@ bool FtpTestServer::startVsftpd()
     QDir().mkpath(dir + "/empty");
     for (int attempt = 0; attempt < kPortAttempts; ++attempt) {
         const quint16 port = pickFreePort();
-        if (port != 0 && launchVsftpd(port, pickPassiveBlock())) {
+        m_passiveFirst = pickPassiveBlock();
+        if (port != 0 && launchVsftpd(port, m_passiveFirst)) {
             m_port = port;
             return true;
         }
@@ -378,6 +379,18 @@ bool FtpTestServer::launchVsftpd(quint16 port, quint16 passiveFirst)
         QThread::msleep(20);
     }
     return false;
+}
+
+QPair<quint16, quint16> FtpTestServer::passivePorts() const
+{
+    return {m_passiveFirst, quint16(m_passiveFirst + kPassivePorts - 1)};
+}
+
+bool FtpTestServer::vsftpdUserLogonAvailable()
+{
+    static const bool available = ::geteuid() == 0 && QFile::exists(kVsftpd)
+        && QProcess::execute(QStringLiteral("/usr/bin/unshare"), {"--mount", "--propagation", "private", "/bin/true"}) == 0;
+    return available;
 }
 
 QStringList FtpTestServer::commands() const

@@ -41,6 +41,7 @@
 //   own, which needs root and a private mount namespace to give vsftpd its own
 //   /etc/pam.d; start() fails with a warning where that is not possible).
 
+#include <QPair>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -119,9 +120,14 @@ public:
     QString rootFolder() const;
     // "ftp://127.0.0.1:<port>" + path, without credentials.
     QString url(const QString& path = QStringLiteral("/")) const;
+    // The block of ports the server offers for passive transfers.
+    QPair<quint16, quint16> passivePorts() const;
     // Commands received so far, one per line as sent ("PASS ****" for any password).
     QStringList commands() const;
     void stop();
+
+    // Whether vsftpd can log on a user here (root, and mount namespaces allowed).
+    static bool vsftpdUserLogonAvailable();
 
 private:
     bool startPyftpdlib();
@@ -133,6 +139,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<QProcess> m_process;
     quint16 m_port = 0;
+    quint16 m_passiveFirst = 0;
 };
 
 } // namespace testsupport

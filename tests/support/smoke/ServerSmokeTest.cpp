@@ -11,8 +11,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <unistd.h>
-
 using testsupport::FtpTestServer;
 using testsupport::HttpTestServer;
 
@@ -22,6 +20,7 @@ struct CurlResult
 {
     int exitCode = -1;
     QByteArray output;
+    QByteArray log; // stderr, the exchange itself when run with -v
 };
 
 // The servers are checked with a real client, so a fault in our own code cannot hide one.
@@ -32,7 +31,7 @@ CurlResult curl(const QStringList& args)
     process.start("curl", QStringList{"-s", "--max-time", "20"} + args);
     if (!process.waitForFinished(30000))
         process.kill();
-    return {process.exitCode(), process.readAllStandardOutput()};
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -174,8 +173,8 @@ protected:
     void SetUp() override
     {
         const FtpSetup& setup = GetParam();
-        if (setup.kind == FtpTestServer::Kind::Vsftpd && !setup.anonymous && ::geteuid() != 0)
-            GTEST_SKIP() << "vsftpd logs on users only when the tests run as root";
+        if (setup.kind == FtpTestServer::Kind::Vsftpd && !setup.anonymous && !FtpTestServer::vsftpdUserLogonAvailable())
+            GTEST_SKIP() << "vsftpd logs on users only as root with mount namespaces";
         ASSERT_TRUE(root.isValid());
         writeFile(root.filePath("seed.txt"), "seed\n");
         FtpTestServer::Options options;
@@ -205,9 +204,14 @@ TEST_P(FtpServerSmoke, ListsUploadsAndDownloadsInBothModes)
         payload += char(i % 256); // CR, LF and NUL bytes show any text-mode mangling
     writeFile(local.filePath("payload.bin"), payload);
 
-    const CurlResult listing = curl(logon() + QStringList{server->url("/")});
+    const CurlResult listing = curl(logon() + QStringList{"-v", server->url("/")});
     ASSERT_EQ(listing.exitCode, 0);
     EXPECT_TRUE(listing.output.contains("seed.txt")) << listing.output.constData();
+    const QRegularExpressionMatch passive = QRegularExpression(R"(< 229 .*\(\|\|\|(\d+)\|\))").match(listing.log);
+    ASSERT_TRUE(passive.hasMatch()) << listing.log.constData();
+    const auto [first, last] = server->passivePorts();
+    EXPECT_GE(passive.captured(1).toInt(), first);
+    EXPECT_LE(passive.captured(1).toInt(), last);
 
     struct Mode
     {
@@ -250,8 +254,8 @@ INSTANTIATE_TEST_SUITE_P(Servers, FtpServerSmoke,
 TEST(FtpServerOptions, UsersLogOnWithTheirPasswordOnly)
 {
     for (const FtpTestServer::Kind kind : {FtpTestServer::Kind::Pyftpdlib, FtpTestServer::Kind::Vsftpd}) {
-        if (kind == FtpTestServer::Kind::Vsftpd && ::geteuid() != 0)
-            continue; // vsftpd logs on users only as root
+        if (kind == FtpTestServer::Kind::Vsftpd && !FtpTestServer::vsftpdUserLogonAvailable())
+            continue;
         FtpTestServer server(kind, {.user = "alice", .password = "p4ss word"});
         ASSERT_TRUE(server.start());
         EXPECT_EQ(curl({"-u", "alice:p4ss word", server.url("/")}).exitCode, 0);
