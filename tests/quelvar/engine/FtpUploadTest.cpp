@@ -1,10 +1,18 @@
 #include "quelvar/engine/FtpUpload.h"
 
+#include "quelvar/engine/RunDatabase.h"
+#include "quelvar/engine/SitemapWriter.h"
+#include "tests/quelvar/engine/RunDatabaseFixture.h"
+#include "tests/support/TestServers.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <vector>
 
 #include <ostream>
 
@@ -55,5 +63,238 @@ INSTANTIATE_TEST_SUITE_P(Files, FtpUploadOrder, testing::Values(
     OrderCase{"sitemap1.xml", "1", true, "robots.txt sitemap.xsl"},
     OrderCase{"", "0", true, "robots.txt sitemap.xsl"},
     OrderCase{"", "junk", false, "sitemap.xsl"}));
+
+using testsupport::FtpTestServer;
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator{quint32(size)};
+    for (char& b : bytes)
+        b = char(generator.bounded(256));
+    return bytes;
+}
+
+// The names of the files stored, in the order the server received them.
+QStringList storedNames(const QStringList& commands)
+{
+    QStringList names;
+    for (const QString& command : commands)
+        if (command.startsWith(QStringLiteral("STOR "), Qt::CaseInsensitive))
+            names << QDir(command.mid(5).trimmed()).dirName();
+    return names;
+}
+
+int countOf(const QStringList& commands, const QString& verb)
+{
+    int count = 0;
+    for (const QString& command : commands)
+        count += command.startsWith(verb + u' ', Qt::CaseInsensitive) ? 1 : 0;
+    return count;
+}
+
+struct ServerCase {
+    FtpTestServer::Kind kind;
+    bool passive;
+    const char* name;
+};
+
+class FtpUploadServer : public testing::TestWithParam<ServerCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_local.isValid());
+        ASSERT_TRUE(m_remote.isValid());
+        m_server = std::make_unique<FtpTestServer>(GetParam().kind, FtpTestServer::Options{.rootFolder = m_remote.path()});
+        ASSERT_TRUE(m_server->start());
+        m_job.folderPath = m_local.path();
+        m_job.fileType = QStringLiteral("15");
+        m_job.server = m_server->host();
+        m_job.port = m_server->port();
+        m_job.user = m_server->user();
+        m_job.password = m_server->password();
+        m_job.passive = GetParam().passive;
+    }
+
+    void put(const QString& name, const QByteArray& bytes) { writeFile(m_local.filePath(name), bytes); }
+    QByteArray remote(const QString& name) const { return readFile(m_remote.filePath(name)); }
+
+    QTemporaryDir m_local;
+    QTemporaryDir m_remote;
+    std::unique_ptr<FtpTestServer> m_server;
+    FtpUploadJob m_job;
+};
+
+TEST_P(FtpUploadServer, PutsEveryFileIntoTheLoginFolderInOrderOverOneConnection)
+{
+    const QStringList names = {QStringLiteral("sitemap.xml"), QStringLiteral("sitemap1.xml"), QStringLiteral("sitemap2.xml"),
+                               QStringLiteral("sitemap3.xml"), QStringLiteral("sitemap.html"), QStringLiteral("sitemap.txt"),
+                               QStringLiteral("robots.txt"), QStringLiteral("sitemap.xml.gz"), QStringLiteral("sitemap.xsl")};
+    const std::vector<int> sizes = {2048, 1024, 0, 1, 300000, 1023, 1025, 70000, 4030};
+    for (qsizetype i = 0; i < names.size(); ++i)
+        put(names[i], randomBytes(sizes[size_t(i)]));
+    // An older, longer copy on the server is replaced whole.
+    writeFile(m_remote.filePath(QStringLiteral("robots.txt")), randomBytes(5000));
+
+    FtpUploader uploader(m_job);
+    QStringList errors;
+    EXPECT_EQ(uploader.Run([&](const QString& e) { errors << e; }), FtpUploadResult::Done);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
+    EXPECT_EQ(uploader.Uploaded(), names);
+    for (const QString& name : names)
+        EXPECT_EQ(remote(name), readFile(m_local.filePath(name))) << name.toStdString();
+    const QStringList commands = m_server->commands();
+    EXPECT_EQ(storedNames(commands), names);
+    EXPECT_EQ(countOf(commands, QStringLiteral("USER")), 1);
+    EXPECT_EQ(countOf(commands, GetParam().passive ? QStringLiteral("PORT") : QStringLiteral("PASV")), 0);
+    EXPECT_EQ(countOf(commands, GetParam().passive ? QStringLiteral("EPRT") : QStringLiteral("EPSV")), 0);
+}
+
+// A file that was not generated ends the upload before anything is opened on the server, so
+// the copy there keeps its content.
+TEST_P(FtpUploadServer, StopsAtAMissingLocalFileWithoutTouchingTheServerCopy)
+{
+    put(QStringLiteral("sitemap.xml"), "<urlset/>");
+    put(QStringLiteral("robots.txt"), "User-agent: *");
+    writeFile(m_remote.filePath(QStringLiteral("sitemap.html")), "keep");
+    writeFile(m_remote.filePath(QStringLiteral("sitemap.xsl")), "keep too");
+    m_job.fileType = QStringLiteral("5");
+
+    FtpUploader uploader(m_job);
+    QStringList errors;
+    EXPECT_EQ(uploader.Run([&](const QString& e) { errors << e; }), FtpUploadResult::LocalFileMissing);
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(storedNames(m_server->commands()), QStringList({QStringLiteral("sitemap.xml")}));
+    EXPECT_EQ(remote(QStringLiteral("sitemap.html")), QByteArray("keep"));
+
+    // Without a stylesheet everything else goes up and the old one stays as it was.
+    m_job.fileType = QStringLiteral("1");
+    FtpUploader second(m_job);
+    EXPECT_EQ(second.Run({}), FtpUploadResult::LocalFileMissing);
+    EXPECT_EQ(second.Uploaded(), QStringList({QStringLiteral("sitemap.xml"), QStringLiteral("robots.txt")}));
+    EXPECT_EQ(remote(QStringLiteral("sitemap.xsl")), QByteArray("keep too"));
+}
+
+TEST_P(FtpUploadServer, WrongPasswordReportsTheServersWords)
+{
+    put(QStringLiteral("sitemap.xml"), "<urlset/>");
+    m_job.password = QStringLiteral("not the password");
+    FtpUploader uploader(m_job);
+    QStringList errors;
+    EXPECT_EQ(uploader.Run([&](const QString& e) { errors << e; }), FtpUploadResult::Failed);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("530"))) << errors[0].toStdString();
+    EXPECT_FALSE(QFile::exists(m_remote.filePath(QStringLiteral("sitemap.xml"))));
+}
+
+// The whole generation: files written, rows recorded, then the upload with the run's account.
+TEST_P(FtpUploadServer, GenerationUploadsWhatItWroteAndPassesFailuresOn)
+{
+    const QString dbPath = m_local.filePath(QStringLiteral("run.mdb"));
+    ASSERT_TRUE(copyTemplate(dbPath));
+    RunDatabase database;
+    ASSERT_EQ(database.open(dbPath), 0);
+    SitemapSnapshot snapshot;
+    snapshot.folderPath = m_local.path();
+    snapshot.url = QStringLiteral("http://example.com/");
+    snapshot.fileType = QStringLiteral("15");
+    snapshot.style = QStringLiteral("3");
+    snapshot.max = QStringLiteral("2");
+    snapshot.htmlTemplates = {QStringLiteral("<ul>%s</ul>"), QStringLiteral("<ul>%s</ul>"), QStringLiteral("<ul>%s</ul>"),
+                              QStringLiteral("<ul>%s</ul>")};
+    snapshot.robotsText = QStringLiteral("User-agent: *\r\n");
+    for (int i = 0; i < 3; ++i)
+        snapshot.added << SitemapRow{QStringLiteral("http://example.com/%1.html").arg(i), QStringLiteral("0.5"),
+                                     QString(), QStringLiteral("Daily"), QString()};
+    snapshot.ftp = m_job;
+    snapshot.ftp.fileType = snapshot.fileType;
+
+    std::vector<SitemapStage> stages;
+    QStringList errors;
+    const SitemapProgress progress{[&](SitemapStage s) { stages.push_back(s); }, [&](const QString& e) { errors << e; }};
+    RunSitemapWriter(snapshot, database, progress);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
+    EXPECT_EQ(stages.back(), SitemapStage::Finished);
+    EXPECT_EQ(storedNames(m_server->commands()),
+              QStringList({QStringLiteral("sitemap.xml"), QStringLiteral("sitemap1.xml"), QStringLiteral("sitemap2.xml"),
+                           QStringLiteral("sitemap.html"), QStringLiteral("sitemap.txt"), QStringLiteral("robots.txt"),
+                           QStringLiteral("sitemap.xml.gz"), QStringLiteral("sitemap.xsl")}));
+    for (const QString& name : FtpUploader::FileOrder(snapshot.ftp))
+        EXPECT_EQ(remote(name), readFile(m_local.filePath(name))) << name.toStdString();
+
+    snapshot.ftp.password = QStringLiteral("wrong");
+    stages.clear();
+    RunSitemapWriter(snapshot, database, progress);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("530"))) << errors[0].toStdString();
+    EXPECT_EQ(stages, (std::vector<SitemapStage>{SitemapStage::FilesWritten, SitemapStage::DatabaseUpdated,
+                                                 SitemapStage::Finished}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, FtpUploadServer, testing::Values(
+    ServerCase{FtpTestServer::Kind::Pyftpdlib, true, "PyftpdlibPassive"},
+    ServerCase{FtpTestServer::Kind::Pyftpdlib, false, "PyftpdlibActive"},
+    ServerCase{FtpTestServer::Kind::Vsftpd, true, "VsftpdPassive"},
+    ServerCase{FtpTestServer::Kind::Vsftpd, false, "VsftpdActive"}),
+    [](const testing::TestParamInfo<ServerCase>& info) { return std::string(info.param.name); });
+
+struct RefusedCase {
+    const char* server;
+    int port;
+    const char* user;
+    const char* password;
+    const char* messageStart;
+};
+
+class FtpUploadRefused : public testing::TestWithParam<RefusedCase> {};
+
+// Nothing that cannot be a host name or would break a command line goes out.
+TEST_P(FtpUploadRefused, FailsWithAMessageBeforeConnecting)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("sitemap.xml")), "<urlset/>");
+    const RefusedCase& c = GetParam();
+    FtpUploadJob job;
+    job.folderPath = dir.path();
+    job.fileType = QStringLiteral("1");
+    job.server = QString::fromLatin1(c.server);
+    job.port = c.port;
+    job.user = QString::fromLatin1(c.user);
+    job.password = QString::fromLatin1(c.password);
+    QStringList errors;
+    EXPECT_EQ(FtpUploader(job).Run([&](const QString& e) { errors << e; }), FtpUploadResult::Failed);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QString::fromLatin1(c.messageStart))) << errors[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Accounts, FtpUploadRefused, testing::Values(
+    RefusedCase{"ftp://", 21, "u", "p", "Couldn't resolve host name"},
+    RefusedCase{"host/folder", 21, "u", "p", "Couldn't resolve host name"},
+    RefusedCase{"evil@127.0.0.1", 21, "u", "p", "Couldn't resolve host name"},
+    RefusedCase{"127.0.0.1", 21, "u\r\nDELE x", "p", "Login denied"},
+    RefusedCase{"127.0.0.1", 21, "u", "p\nQUIT", "Login denied"}));
+
+TEST(FtpUploadRefused, ClosedPortReportsTheConnectionFailure)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("sitemap.xml")), "<urlset/>");
+    FtpUploadJob job;
+    job.folderPath = dir.path();
+    job.fileType = QStringLiteral("1");
+    job.server = QStringLiteral("127.0.0.1");
+    job.port = testsupport::pickFreePort();
+    job.user = QStringLiteral("u");
+    job.password = QStringLiteral("p");
+    QStringList errors;
+    EXPECT_EQ(FtpUploader(job).Run([&](const QString& e) { errors << e; }), FtpUploadResult::Failed);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("connect"), Qt::CaseInsensitive)) << errors[0].toStdString();
+}
 
 } // namespace
