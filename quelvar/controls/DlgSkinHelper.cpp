@@ -70,7 +70,9 @@ void DrawLabelText(QPainter& painter, const LabelRecord& label)
     painter.setFont(skin::makeFont(base, label.faceName, label.fontHeight, label.fontWeight));
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setPen(colourOf(label.color));
-    painter.drawText(label.rect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextWordWrap, label.text);
+    // One line, clipped to its rectangle.
+    painter.setClipRect(label.rect, Qt::IntersectClip);
+    painter.drawText(label.rect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic, label.text);
     painter.restore();
 }
 

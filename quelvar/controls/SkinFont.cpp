@@ -34,8 +34,9 @@ int pixelSizeForCellHeight(const QFont& font, int cellHeight)
 QFont makeFont(const QFont& base, const QString& face, int height, int weight)
 {
     QFont font(base);
+    // A face name holds at most 31 characters, as the font descriptions the callers pass.
     if (!face.isEmpty())
-        font.setFamilies(QStringList{face});
+        font.setFamilies(QStringList{face.left(31)});
     if (height < 0)
         font.setPixelSize(-height);
     else if (height > 0)

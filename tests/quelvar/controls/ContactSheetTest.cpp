@@ -280,6 +280,24 @@ TEST(ContactSheet, RendersEveryControlAndPicture)
     }
     place(sheet, &faces, {1060, 444});
 
+    heading(sheet, {1060, 690}, QStringLiteral("Tormise pane buttons (remote side)"));
+    skin::setArtworkProgram(artwork::Program::Tormise);
+    QWidget pane;
+    pane.resize(280, 52);
+    pane.setAutoFillBackground(true);
+    const int paneButtons[6][4] = {{155, 153, 154, 172}, {152, 165, 166, 173}, {161, 159, 160, 174},
+                                   {175, 176, 177, 178}, {158, 156, 157, 158}, {163, 162, 164, 163}};
+    for (int i = 0; i < 6; ++i) {
+        CNButtonEx* b = button(&pane, 2, {5 + 45 * i, 2},
+                               {paneButtons[i][0], paneButtons[i][1], paneButtons[i][2], paneButtons[i][3]});
+        if (i == 1 || i == 2)
+            b->EnableButton(0); // not connected yet
+        if (i == 4)
+            hoverOver(b);
+    }
+    skin::setArtworkProgram(artwork::Program::Quelvar);
+    place(sheet, &pane, {1060, 700});
+
     heading(sheet, {20, 770}, QStringLiteral("Every picture, by program and resource id"));
     sheet.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
     QPoint cursor(20, 790);
