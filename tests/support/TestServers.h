@@ -1,8 +1,9 @@
 #pragma once
 
 // Real servers on 127.0.0.1 for tests. Each one is a child process that this object starts
-// and kills; each also stops by itself after a lifetime (default 600 s), so a crashed test
-// leaves nothing running for long. Create, start and stop a server on one thread.
+// and kills (stop() or the destructor). A server also stops by itself when the thread that
+// started it ends (so a crashed or killed test takes it along) and after a lifetime
+// (default 600 s). Create, start and stop a server on one thread.
 //
 // HTTP (tests/support/http_server.py, run with /usr/bin/python3):
 //
@@ -22,9 +23,10 @@
 //   Location reaches the client unchanged), "body" (text, sent as UTF-8) or "body_base64",
 //   "delay_ms", "stall" (status and headers, then the connection hangs). A key may carry
 //   a query ("/p?id=1"); without one it matches any query. Content-Length is added unless
-//   listed; keep-alive works. Paths the site does not name: `rootDir` static files, then
-//   the built-in routes /status/<code>, /redirect/<code>?to=<url> (percent-decoded),
-//   /slow?ms=N, /stall (never answers), /echo (request line and headers as the body).
+//   listed; keep-alive works. Paths the site does not name go to the built-in routes
+//   /status/<code>, /redirect/<code>?to=<url> (percent-decoded), /slow?ms=N, /stall (never
+//   answers), /echo (request line and headers as the body), and then to the files under
+//   `rootDir` (a folder holds index.html; nothing outside the folder is served).
 //
 // FTP (vsftpd, or pyftpdlib through tests/support/ftp_server.py):
 //

@@ -12,7 +12,7 @@ exits after --lifetime seconds, or as soon as the process that started it is gon
               answering), "stall" (send status and headers, then hold the connection
               without a body). A Location is only ever sent when listed in "headers";
               "no_location" is accepted for readability and changes nothing.
---root DIR    static files for paths the site file does not name.
+--root DIR    static files for paths neither the site file nor a built-in route names.
 --log FILE    one line per request: METHOD<space>TARGET<tab>User-Agent.
 
 Built-in routes (when the site file does not name the path):
@@ -79,12 +79,14 @@ class Handler(BaseHTTPRequestHandler):
             LOG_FILE.flush()
 
     def send_raw(self, status, headers, body, stall=False):
-        """Writes the answer exactly as given; adds Content-Length unless listed."""
+        """Writes the answer exactly as given; adds Content-Length unless the headers frame
+        the body themselves (Content-Length, or Transfer-Encoding with a body to match)."""
         pairs = header_pairs(headers)
         names = {name.lower() for name, _ in pairs}
         lines = ["HTTP/1.1 %d %s" % (status, REASONS.get(status, "Status"))]
         lines += ["%s: %s" % pair for pair in pairs]
-        if "content-length" not in names and not (100 <= status < 200 or status in (204, 304)):
+        framed = "content-length" in names or "transfer-encoding" in names
+        if not framed and not (100 <= status < 200 or status in (204, 304)):
             lines.append("Content-Length: %d" % len(body))
         if "connection" in names:
             value = [v for n, v in pairs if n.lower() == "connection"][-1]

@@ -130,10 +130,17 @@ TEST_F(HttpServerSmoke, OneConnectionServesSeveralRequests)
 
 TEST_F(HttpServerSmoke, StalledAnswersTimeOut)
 {
-    for (const char* path : {"/hang", "/stall"}) {
-        const CurlResult got = curl({"--max-time", "1", server->url(path)});
-        EXPECT_EQ(got.exitCode, 28) << path; // operation timed out
-        EXPECT_FALSE(got.output.contains("never"));
+    // "/hang" sends its status and headers first; "/stall" sends nothing at all.
+    struct Case
+    {
+        const char* path;
+        bool headersArrive;
+    } const cases[] = {{"/hang", true}, {"/stall", false}};
+    for (const Case& c : cases) {
+        const CurlResult got = curl({"-v", "--max-time", "1", server->url(c.path)});
+        EXPECT_EQ(got.exitCode, 28) << c.path; // operation timed out
+        EXPECT_EQ(got.log.contains("< HTTP/1.1 200 OK"), c.headersArrive) << c.path;
+        EXPECT_TRUE(got.output.isEmpty()) << c.path;
     }
 }
 
