@@ -16,6 +16,8 @@ QColor colourOf(std::uint32_t ref) { return QColor::fromRgb(platform::rgbFromCol
 
 CNButtonEx::CNButtonEx(QWidget* parent) : QPushButton(parent)
 {
+    // A skinned button is never the dialog's default button by itself; Enter is the dialog's.
+    setAutoDefault(false);
     m_toolTipTimer.setSingleShot(true);
     m_toolTipTimer.setInterval(kToolTipDelayMs);
     connect(&m_toolTipTimer, &QTimer::timeout, this, &CNButtonEx::showToolTip);
