@@ -274,6 +274,19 @@ TEST(FtpServerOptions, UsersLogOnWithTheirPasswordOnly)
     }
 }
 
+TEST(FtpServerOptions, StopByThemselvesAfterTheirLifetime)
+{
+    FtpTestServer pyftpdlib(FtpTestServer::Kind::Pyftpdlib, {.anonymous = true, .lifetimeSeconds = 1});
+    FtpTestServer vsftpd(FtpTestServer::Kind::Vsftpd, {.anonymous = true, .lifetimeSeconds = 1});
+    ASSERT_TRUE(pyftpdlib.start());
+    ASSERT_TRUE(vsftpd.start());
+    EXPECT_EQ(curl({pyftpdlib.url("/")}).exitCode, 0);
+    EXPECT_EQ(curl({vsftpd.url("/")}).exitCode, 0);
+    QThread::msleep(2000);
+    EXPECT_EQ(curl({pyftpdlib.url("/")}).exitCode, 7); // could not connect
+    EXPECT_EQ(curl({vsftpd.url("/")}).exitCode, 7);
+}
+
 TEST(FtpServerOptions, ReadOnlyServersRefuseUploads)
 {
     QTemporaryDir local;
