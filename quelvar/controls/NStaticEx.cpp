@@ -23,12 +23,6 @@ void CNStaticEx::SetTextColor(std::uint32_t color)
     RedrawOnParent();
 }
 
-void CNStaticEx::SetBackColor(std::uint32_t color)
-{
-    m_backColor = color;
-    RedrawOnParent();
-}
-
 void CNStaticEx::SetFontStyle(const QString& face, int height, int weight)
 {
     m_ownFont = true;
@@ -52,8 +46,6 @@ void CNStaticEx::RedrawOnParent()
 void CNStaticEx::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (m_backColor != kTransparent)
-        painter.fillRect(rect(), QColor::fromRgb(platform::rgbFromColorRef(m_backColor)));
     painter.setFont(m_ownFont ? m_font : font());
     painter.setPen(QColor::fromRgb(platform::rgbFromColorRef(m_textColor)));
     int flags = int(alignment()) | Qt::TextShowMnemonic;

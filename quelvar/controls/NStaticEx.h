@@ -5,20 +5,16 @@
 
 #include <cstdint>
 
-// Static text of the skinned dialogs: its own colour, optionally its own font, drawn over the
-// parent's background (transparent unless a background colour is set). After every change the
-// piece of the parent under it is repainted, so an old, longer text leaves no trace.
-// Colours are 0x00BBGGRR; 0xFFFFFFFF as background means transparent.
+// Static text of the skinned dialogs: its own colour, optionally its own font, drawn on a
+// transparent background over the parent's skin. After every change the piece of the parent
+// under it is repainted, so an old, longer text leaves no trace. Colours are 0x00BBGGRR.
 class CNStaticEx : public QLabel {
     Q_OBJECT
 public:
-    static constexpr std::uint32_t kTransparent = 0xFFFFFFFFu;
-
     explicit CNStaticEx(QWidget* parent = nullptr);
 
     void SetText(const QString& text);
     void SetTextColor(std::uint32_t color);
-    void SetBackColor(std::uint32_t color);
     // Empty face keeps the face, height -1 keeps the height (negative other values are the
     // character height, positive the cell height); the weight is always replaced. No repaint.
     void SetFontStyle(const QString& face, int height, int weight);
@@ -36,7 +32,6 @@ private:
     bool m_ownFont = false;
     QFont m_font;
     std::uint32_t m_textColor = 0;
-    std::uint32_t m_backColor = kTransparent;
 };
 
 // A CNStaticEx that acts as a link: a hand cursor over it, and each press of the left button
