@@ -15,10 +15,12 @@ const char* iconvName(unsigned cp)
     case 1200: return "UTF-16LE";
     case 1201: return "UTF-16BE";
     case 437: return "CP437";
+    case 708: return "ASMO-708";
     case 850: return "CP850";
     case 852: return "CP852";
     case 866: return "CP866";
     case 874: return "CP874";
+    case 875: return "IBM875";
     case 932: return "CP932";
     case 936: return "CP936";
     case 949: return "CP949";
@@ -32,7 +34,9 @@ const char* iconvName(unsigned cp)
     case 1256: return "CP1256";
     case 1257: return "CP1257";
     case 1258: return "CP1258";
+    case 1361: return "JOHAB";
     case 10000: return "MACINTOSH";
+    case 10001: return "SHIFT_JIS"; // iconv has no Mac Japanese; its common part is Shift_JIS
     case 20127: return "ASCII";
     case 20866: return "KOI8-R";
     case 21866: return "KOI8-U";

@@ -1,0 +1,27 @@
+#include "quelvar/engine/SiteCrawler.h"
+
+#include <gtest/gtest.h>
+
+TEST(CrawlerReviewDecoding, EveryDeclaredCodePageDecodesThePage)
+{
+    struct Case {
+        const char* charset;
+        QByteArray word;  // in that code page
+        QString expected;
+    };
+    const Case cases[] = {
+        {"asmo-708", "\xe5\xd1\xcd\xc8\xc7", QStringLiteral("مرحبا")},
+        {"windows-874", "\xca\xc7\xd1\xca\xb4\xd5", QStringLiteral("สวัสดี")},
+        {"ks_c_5601-1987", "\xc7\xd1\xb1\xb9\xbe\xee", QStringLiteral("한국어")},
+        {"big5", "\xa4\xa4\xa4\xe5", QStringLiteral("中文")},
+        {"johab", "\xd0\x65\x8a\x82\xb4\xe1", QStringLiteral("한국어")},
+        {"x-mac-japanese", "\x93\xfa\x96\x7b\x8c\xea", QStringLiteral("日本語")},
+    };
+    for (const Case& c : cases) {
+        const QByteArray head = QByteArray("<meta charset=") + c.charset + "><title>";
+        const QString page = SiteCrawler::DecodePage(head + c.word + "</title>");
+        QString title;
+        ASSERT_EQ(SiteCrawler::ExtractTitle(page, &title), 0) << c.charset;
+        EXPECT_EQ(title, c.expected) << c.charset;
+    }
+}
