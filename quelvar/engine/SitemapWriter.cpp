@@ -48,18 +48,19 @@ QString partName(int part)
     return QStringLiteral("sitemap%1.xml").arg(part);
 }
 
-// An empty optional value leaves its element out.
+// The children go in the order the protocol's schema fixes; an empty optional value leaves
+// its element out.
 void addUrl(XmlDocument& doc, const SitemapRow& row)
 {
     doc.AddElement(QStringLiteral("url"));
     doc.EnterElement();
     doc.AddElement(QStringLiteral("loc"), row.address);
-    if (!isBlank(row.priority))
-        doc.AddElement(QStringLiteral("priority"), row.priority);
     if (!isBlank(row.lastModified))
         doc.AddElement(QStringLiteral("lastmod"), row.lastModified);
     if (!isBlank(row.changeFrequency))
         doc.AddElement(QStringLiteral("changefreq"), row.changeFrequency.toLower());
+    if (!isBlank(row.priority))
+        doc.AddElement(QStringLiteral("priority"), row.priority);
     doc.LeaveElement();
 }
 

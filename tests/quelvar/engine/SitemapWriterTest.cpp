@@ -126,16 +126,26 @@ protected:
     }
     QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files, QDir::Name); }
 
-    void expectWellFormed(const QString& name) const
+    // Well-formed, and valid against the protocol's schema when one is named.
+    void expectValid(const QString& name, const char* schema = nullptr) const
     {
-        const ToolRun run = runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path(name)});
+        QStringList args = {QStringLiteral("--noout")};
+        if (schema)
+            args << QStringLiteral("--schema") << schemaPath(schema);
+        const ToolRun run = runTool(QStringLiteral("xmllint"), args << path(name));
         EXPECT_EQ(run.exitCode, 0) << name.toStdString() << ": " << run.err.toStdString();
     }
 
-    // A url set of the protocol: loc first, only known children, count as expected.
+    static QString schemaPath(const char* name)
+    {
+        return QStringLiteral(QV_SOURCE_DIR "/tests/quelvar/engine/data/sitemap/") + QString::fromLatin1(name);
+    }
+
+    // A url set of the protocol with the expected number of addresses. The schema asks for at
+    // least one url, so an empty set is checked for its shape alone.
     void expectUrlSet(const QString& name, int urls) const
     {
-        expectWellFormed(name);
+        expectValid(name, urls > 0 ? "urlset.xsd" : nullptr);
         const XmlShape shape = shapeOf(path(name));
         EXPECT_EQ(shape.root, QStringLiteral("urlset")) << name.toStdString();
         EXPECT_EQ(shape.rootNamespace, kNamespace);
@@ -169,7 +179,7 @@ TEST_P(SitemapWriterSplit, WritesOneFileOrAnIndexWithParts)
         EXPECT_FALSE(exists(QStringLiteral("sitemap1.xml")));
         return;
     }
-    expectWellFormed(QStringLiteral("sitemap.xml"));
+    expectValid(QStringLiteral("sitemap.xml"), "sitemapindex.xsd");
     const XmlShape index = shapeOf(path(QStringLiteral("sitemap.xml")));
     EXPECT_EQ(index.root, QStringLiteral("sitemapindex"));
     EXPECT_EQ(index.rootNamespace, kNamespace);
@@ -242,7 +252,7 @@ TEST_F(SitemapWriterTest, EachOutputQuotesAnAddressInItsOwnWay)
     const XmlShape shape = shapeOf(path(QStringLiteral("sitemap.xml")));
     // Empty optional values leave their element out; change frequency is in lower case.
     EXPECT_EQ(shape.entries[0], QStringList({QStringLiteral("loc"), QStringLiteral("changefreq")}));
-    EXPECT_EQ(shape.entries[1], QStringList({QStringLiteral("loc"), QStringLiteral("priority"), QStringLiteral("lastmod")}));
+    EXPECT_EQ(shape.entries[1], QStringList({QStringLiteral("loc"), QStringLiteral("lastmod"), QStringLiteral("priority")}));
     const QByteArray xml = read(QStringLiteral("sitemap.xml"));
     EXPECT_TRUE(xml.contains("<loc>http://example.com/a?x=1&amp;y=&lt;2&gt;</loc>\r\n<changefreq>weekly</changefreq>\r\n</url>\r\n"));
     EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
