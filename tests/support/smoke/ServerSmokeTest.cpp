@@ -1,5 +1,6 @@
 #include "tests/support/TestServers.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -126,6 +127,54 @@ TEST_F(HttpServerSmoke, OneConnectionServesSeveralRequests)
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_TRUE(process.readAllStandardError().contains("Re-using existing connection"));
     EXPECT_EQ(server->requests().size(), 3);
+}
+
+size_t appendBody(char* data, size_t size, size_t count, void* target)
+{
+    static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+TEST_F(HttpServerSmoke, OneLibcurlHandleKeepsItsConnectionAcrossAnswers)
+{
+    // The crawler's pattern: HEAD and GET, errors and unfollowed redirects on one handle.
+    // A wrong or missing length would break the reuse or garble the next answer.
+    struct Case
+    {
+        const char* path;
+        bool head;
+        long status;
+        QByteArray body;
+    } const cases[] = {
+        {"/page", true, 200, ""},
+        {"/page", false, 200, "any"},
+        {"/status/404", false, 404, "status 404\n"},
+        {"/odd", false, 301, ""},
+        {"/status/304", false, 304, ""},
+        {"/bytes", false, 200, QByteArray("\x00\xff\n", 3)},
+    };
+    CURL* handle = curl_easy_init();
+    ASSERT_NE(handle, nullptr);
+    long connections = 0;
+    for (const Case& c : cases) {
+        QByteArray body;
+        const QByteArray url = server->url(c.path).toUtf8();
+        curl_easy_setopt(handle, CURLOPT_URL, url.constData());
+        curl_easy_setopt(handle, CURLOPT_NOBODY, c.head ? 1L : 0L);
+        curl_easy_setopt(handle, CURLOPT_HTTPGET, c.head ? 0L : 1L);
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT, 10L);
+        ASSERT_EQ(curl_easy_perform(handle), CURLE_OK) << c.path;
+        long status = 0, opened = 0;
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(handle, CURLINFO_NUM_CONNECTS, &opened);
+        connections += opened;
+        EXPECT_EQ(status, c.status) << c.path;
+        EXPECT_EQ(body, c.body) << c.path;
+    }
+    curl_easy_cleanup(handle);
+    EXPECT_EQ(connections, 1);
 }
 
 TEST_F(HttpServerSmoke, StalledAnswersTimeOut)
