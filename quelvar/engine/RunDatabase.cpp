@@ -34,6 +34,23 @@ public:
     void bind(int position, qint64 value) { sqlite3_bind_int64(m_statement, position, value); }
 
     int step() { return sqlite3_step(m_statement); }
+    // Runs a statement that returns no rows.
+    bool run() { return step() == SQLITE_DONE; }
+    // Runs an update or delete that must reach exactly one row.
+    bool runOnOneRow() { return run() && sqlite3_changes(sqlite3_db_handle(m_statement)) == 1; }
+    // Calls onRow for each row until it returns false or no row is left: 0, or -22 on an error.
+    int forEachRow(const std::function<bool()>& onRow)
+    {
+        for (;;) {
+            const int rc = step();
+            if (rc == SQLITE_DONE)
+                return crawlcode::kOk;
+            if (rc != SQLITE_ROW)
+                return crawlcode::kDatabaseError;
+            if (!onRow())
+                return crawlcode::kOk;
+        }
+    }
 
     QString text(int column) const
     {
@@ -115,6 +132,14 @@ void RunDatabase::close()
     }
 }
 
+sqlite3_stmt* RunDatabase::prepareOnDepth(int depth, const char* sql)
+{
+    const QString table = depthTable(depth);
+    if (table.isEmpty())
+        return nullptr;
+    return prepare(QByteArray(sql).replace("%1", table.toLatin1()).constData());
+}
+
 sqlite3_stmt* RunDatabase::prepare(const char* sql)
 {
     if (!m_db)
@@ -154,37 +179,23 @@ int RunDatabase::selectUnchecked(int depth, QString* url, qint64* index,
 {
     url->clear();
     *index = 0;
-    const QString table = depthTable(depth);
-    if (table.isEmpty())
-        return crawlcode::kDatabaseError;
-    const QByteArray sql = "SELECT fd_URL, fd_Index FROM " + table.toLatin1()
-        + " WHERE fd_IsCheck = 0 ORDER BY fd_Index";
-    Query query(prepare(sql.constData()));
+    Query query(prepareOnDepth(depth, "SELECT fd_URL, fd_Index FROM %1 WHERE fd_IsCheck = 0 ORDER BY fd_Index"));
     if (!query.ok())
         return crawlcode::kDatabaseError;
-    for (;;) {
-        const int rc = query.step();
-        if (rc == SQLITE_DONE)
-            return crawlcode::kOk;
-        if (rc != SQLITE_ROW)
-            return crawlcode::kDatabaseError;
+    return query.forEachRow([&] {
         const qint64 key = query.integer(1);
         if (skip && skip(key))
-            continue;
+            return true;
         *url = query.text(0).trimmed();
         *index = key;
-        return crawlcode::kOk;
-    }
+        return false;
+    });
 }
 
 int RunDatabase::insertUrl(const QString& url, int depth)
 {
-    const QString table = depthTable(depth);
-    if (table.isEmpty())
-        return crawlcode::kQueryNotOpened;
     {
-        const QByteArray sql = "SELECT 1 FROM " + table.toLatin1() + " WHERE fd_URL = ?1 LIMIT 1";
-        Query lookup(prepare(sql.constData()));
+        Query lookup(prepareOnDepth(depth, "SELECT 1 FROM %1 WHERE fd_URL = ?1 LIMIT 1"));
         if (!lookup.ok())
             return crawlcode::kQueryNotOpened;
         lookup.bind(1, url);
@@ -194,37 +205,31 @@ int RunDatabase::insertUrl(const QString& url, int depth)
         if (rc != SQLITE_DONE)
             return crawlcode::kLookupFailed;
     }
-    const QByteArray sql = "INSERT INTO " + table.toLatin1() + " (fd_URL, fd_IsCheck) VALUES (?1, 0)";
-    Query insert(prepare(sql.constData()));
+    Query insert(prepareOnDepth(depth, "INSERT INTO %1 (fd_URL, fd_IsCheck) VALUES (?1, 0)"));
     if (!insert.ok())
         return crawlcode::kInsertFailed;
     insert.bind(1, stored(url));
-    return insert.step() == SQLITE_DONE ? crawlcode::kOk : crawlcode::kInsertFailed;
+    return insert.run() ? crawlcode::kOk : crawlcode::kInsertFailed;
 }
 
 int RunDatabase::markChecked(int depth, qint64 index, const QString& title, int check, const QString& time)
 {
-    const QString table = depthTable(depth);
-    if (table.isEmpty())
-        return crawlcode::kUpdateFailed;
-    const QByteArray sql = "UPDATE " + table.toLatin1()
-        + " SET fd_IsCheck = ?1, fd_Title = ?2, fd_Time = ?3 WHERE fd_Index = ?4";
-    Query update(prepare(sql.constData()));
+    Query update(prepareOnDepth(depth,
+        "UPDATE %1 SET fd_IsCheck = ?1, fd_Title = ?2, fd_Time = ?3 WHERE fd_Index = ?4"));
     if (!update.ok())
         return crawlcode::kUpdateFailed;
     update.bind(1, qint64(check));
     update.bind(2, title);
     update.bind(3, time);
     update.bind(4, index);
-    if (update.step() != SQLITE_DONE || sqlite3_changes(m_db) != 1)
-        return crawlcode::kUpdateFailed;
-    return crawlcode::kOk;
+    return update.runOnOneRow() ? crawlcode::kOk : crawlcode::kUpdateFailed;
 }
 
 int RunDatabase::recordDeadLink(const QString& url, const QString& reason, int depth, qint64 index)
 {
-    const QString table = depthTable(depth);
-    if (table.isEmpty())
+    // Prepared first, so a depth without a table records no dead link.
+    Query remove(prepareOnDepth(depth, "DELETE FROM %1 WHERE fd_Index = ?1"));
+    if (!remove.ok())
         return crawlcode::kInsertFailed;
     {
         Query insert(prepare("INSERT INTO DeadLink (DL_Http, DL_Record) VALUES (?1, ?2)"));
@@ -232,37 +237,23 @@ int RunDatabase::recordDeadLink(const QString& url, const QString& reason, int d
             return crawlcode::kInsertFailed;
         insert.bind(1, stored(url));
         insert.bind(2, stored(reason));
-        if (insert.step() != SQLITE_DONE)
+        if (!insert.run())
             return crawlcode::kInsertFailed;
     }
-    const QByteArray sql = "DELETE FROM " + table.toLatin1() + " WHERE fd_Index = ?1";
-    Query remove(prepare(sql.constData()));
-    if (!remove.ok())
-        return crawlcode::kLookupFailed;
     remove.bind(1, index);
-    if (remove.step() != SQLITE_DONE || sqlite3_changes(m_db) != 1)
-        return crawlcode::kLookupFailed;
-    return crawlcode::kOk;
+    return remove.runOnOneRow() ? crawlcode::kOk : crawlcode::kLookupFailed;
 }
 
 int RunDatabase::readCheckedPages(int depth, QList<RunPageRow>* rows)
 {
-    const QString table = depthTable(depth);
-    if (table.isEmpty())
-        return crawlcode::kQueryNotOpened;
-    const QByteArray sql = "SELECT fd_URL, fd_Title, fd_Time FROM " + table.toLatin1()
-        + " WHERE fd_IsCheck = 1 ORDER BY fd_URL";
-    Query query(prepare(sql.constData()));
+    Query query(prepareOnDepth(depth,
+        "SELECT fd_URL, fd_Title, fd_Time FROM %1 WHERE fd_IsCheck = 1 ORDER BY fd_URL"));
     if (!query.ok())
         return crawlcode::kQueryNotOpened;
-    for (;;) {
-        const int rc = query.step();
-        if (rc == SQLITE_DONE)
-            return crawlcode::kOk;
-        if (rc != SQLITE_ROW)
-            return crawlcode::kDatabaseError;
+    return query.forEachRow([&] {
         rows->append({query.text(0), query.text(1), query.text(2)});
-    }
+        return true;
+    });
 }
 
 int RunDatabase::readDeadLinks(QList<RunDeadLinkRow>* rows)
@@ -270,14 +261,10 @@ int RunDatabase::readDeadLinks(QList<RunDeadLinkRow>* rows)
     Query query(prepare("SELECT DL_Http, DL_Record FROM DeadLink ORDER BY rowid"));
     if (!query.ok())
         return crawlcode::kQueryNotOpened;
-    for (;;) {
-        const int rc = query.step();
-        if (rc == SQLITE_DONE)
-            return crawlcode::kOk;
-        if (rc != SQLITE_ROW)
-            return crawlcode::kDatabaseError;
+    return query.forEachRow([&] {
         rows->append({query.text(0), query.text(1)});
-    }
+        return true;
+    });
 }
 
 int RunDatabase::deleteDeadLink(const QString& url)
@@ -286,7 +273,7 @@ int RunDatabase::deleteDeadLink(const QString& url)
     if (!remove.ok())
         return crawlcode::kLookupFailed;
     remove.bind(1, url);
-    return remove.step() == SQLITE_DONE ? crawlcode::kOk : crawlcode::kLookupFailed;
+    return remove.run() ? crawlcode::kOk : crawlcode::kLookupFailed;
 }
 
 bool RunDatabase::insertSitemapRow(const SitemapInfoRow& row, bool deleted, int order)
@@ -306,7 +293,7 @@ bool RunDatabase::insertSitemapRow(const SitemapInfoRow& row, bool deleted, int 
     insert.bind(6, qint64(deleted ? 1 : 0));
     if (order > 0)
         insert.bind(7, qint64(order));
-    return insert.step() == SQLITE_DONE;
+    return insert.run();
 }
 
 int RunDatabase::insertSitemapRows(const QList<SitemapInfoRow>& kept, const QList<SitemapInfoRow>& removed,
@@ -343,15 +330,11 @@ int RunDatabase::readSitemapInfo(QList<SitemapInfoRow>* rows)
                         " INFO_Order FROM SitemapInfo ORDER BY INFO_Index"));
     if (!query.ok())
         return crawlcode::kQueryNotOpened;
-    for (;;) {
-        const int rc = query.step();
-        if (rc == SQLITE_DONE)
-            return crawlcode::kOk;
-        if (rc != SQLITE_ROW)
-            return crawlcode::kDatabaseError;
+    return query.forEachRow([&] {
         rows->append({query.text(0), query.text(1), query.text(2), query.text(3), query.text(4),
                       query.integer(5) != 0, int(query.integer(6))});
-    }
+        return true;
+    });
 }
 
 int RunDatabase::clearSitemapInfo()

@@ -93,6 +93,8 @@ public:
 
 private:
     sqlite3_stmt* prepare(const char* sql);
+    // The statement with "%1" standing for the depth's table; null for a depth without one.
+    sqlite3_stmt* prepareOnDepth(int depth, const char* sql);
     bool execute(const char* sql);
     void forgetStatements();
     bool insertSitemapRow(const SitemapInfoRow& row, bool deleted, int order);
