@@ -280,6 +280,26 @@ INSTANTIATE_TEST_SUITE_P(Accounts, FtpUploadRefused, testing::Values(
     RefusedCase{"127.0.0.1", 21, "u\r\nDELE x", "p", "Login denied"},
     RefusedCase{"127.0.0.1", 21, "u", "p\nQUIT", "Login denied"}));
 
+// A server that accepts and then says nothing is given up after the reply time-out.
+TEST(FtpUploadRefused, SilentServerTimesOut)
+{
+    testsupport::HttpTestServer silent; // accepts, waits for a request, never greets
+    ASSERT_TRUE(silent.start());
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("sitemap.xml")), "<urlset/>");
+    FtpUploadJob job;
+    job.folderPath = dir.path();
+    job.fileType = QStringLiteral("1");
+    job.server = QStringLiteral("127.0.0.1");
+    job.port = silent.port();
+    job.user = QStringLiteral("u");
+    job.password = QStringLiteral("p");
+    QStringList errors;
+    EXPECT_EQ(FtpUploader(job).Run([&](const QString& e) { errors << e; }), FtpUploadResult::Failed);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("timeout"), Qt::CaseInsensitive)) << errors[0].toStdString();
+}
+
 TEST(FtpUploadRefused, ClosedPortReportsTheConnectionFailure)
 {
     QTemporaryDir dir;

@@ -1,6 +1,7 @@
 #include "quelvar/engine/SitemapWriter.h"
 
 #include "quelvar/engine/BuiltInHtmlTemplates.h"
+#include "quelvar/engine/ProjectRecord.h"
 #include "quelvar/engine/RunDatabase.h"
 #include "quelvar/engine/SitemapStyles.h"
 #include "tests/quelvar/engine/RunDatabaseFixture.h"
@@ -366,6 +367,35 @@ TEST_F(SitemapWriterTest, MissingFolderIsReportedFileByFile)
     EXPECT_EQ(WriteSitemapFiles(m_snapshot),
               QStringList({QStringLiteral("sitemap.xml"), QStringLiteral("sitemap.xsl"), QStringLiteral("sitemap.xml.gz"),
                            QStringLiteral("sitemap.html"), QStringLiteral("sitemap.txt"), QStringLiteral("robots.txt")}));
+}
+
+// A run's robots text and upload switch are its project's; the rest is the run's own.
+TEST(SitemapSnapshot, TakesTheRobotsSettingsFromTheRunsProject)
+{
+    CMyObject project;
+    project.Kind = CMyObject::ProjectNode;
+    project.Rot_Robots = QStringLiteral("project robots");
+    project.Rot_Upload = 0;
+    project.Max = QStringLiteral("7");
+    CMyObject run;
+    run.Kind = CMyObject::RunNode;
+    run.Parent = &project;
+    run.FolderPath = QStringLiteral("/runs/1");
+    run.Rot_Robots = QStringLiteral("run robots");
+    run.Max = QStringLiteral("3");
+    run.HtmlTemplate3 = QStringLiteral("third");
+    run.Ftp_Path = QStringLiteral("ftp.example.com");
+    run.Ftp_Port = 2121;
+    run.Ftp_Passive = 0;
+    const SitemapSnapshot s = SitemapSnapshot::FromRecord(run);
+    EXPECT_EQ(s.robotsText, QStringLiteral("project robots"));
+    EXPECT_FALSE(s.ftp.uploadRobots);
+    EXPECT_EQ(s.max, QStringLiteral("3"));
+    EXPECT_EQ(s.htmlTemplates[2], QStringLiteral("third"));
+    EXPECT_EQ(s.ftp.folderPath, QStringLiteral("/runs/1"));
+    EXPECT_EQ(s.ftp.server, QStringLiteral("ftp.example.com"));
+    EXPECT_EQ(s.ftp.port, 2121);
+    EXPECT_FALSE(s.ftp.passive);
 }
 
 QStringList tablesOf(const QString& file)
