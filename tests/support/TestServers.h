@@ -19,11 +19,13 @@
 //   server.requests();                      // {"GET /moved\t<User-Agent>", ...}
 //
 //   A site answer has "status" (default 200), "headers" (object, or list of [name, value]
-//   pairs when a name repeats; values go out byte for byte, so a relative or malformed
-//   Location reaches the client unchanged), "body" (text, sent as UTF-8) or "body_base64",
-//   "delay_ms", "stall" (status and headers, then the connection hangs). A key may carry
-//   a query ("/p?id=1"); without one it matches any query. Content-Length is added unless
-//   listed; keep-alive works. Paths the site does not name go to the built-in routes
+//   pairs when a name repeats; values go out byte for byte in UTF-8, so a relative or
+//   malformed Location reaches the client unchanged), "body" (text, sent as UTF-8) or
+//   "body_base64", "delay_ms", "partial_bytes" (only that much of the body, then the
+//   connection closes), "stall" (status, headers and any partial body, then the
+//   connection hangs). A key is matched against the target as received (no decoding of
+//   %XX); a key with a query ("/p?id=1") matches only that query, one without matches any.
+//   Content-Length is added unless listed; keep-alive works. Paths the site does not name go to the built-in routes
 //   /status/<code>, /redirect/<code>?to=<url> (percent-decoded), /slow?ms=N, /stall (never
 //   answers), /echo (request line and headers as the body), and then to the files under
 //   `rootDir` (a folder holds index.html; nothing outside the folder is served).
@@ -81,7 +83,7 @@ public:
     quint16 port() const { return m_port; }
     // "http://127.0.0.1:<port>" + pathAndQuery (which starts with "/").
     QString url(const QString& pathAndQuery) const;
-    // One line per request received so far: "METHOD /path?query\tUser-Agent".
+    // One line per request received so far: "METHOD /path?query\tUser-Agent" (UTF-8).
     QStringList requests() const;
     void stop();
 

@@ -7,13 +7,16 @@ exits after --lifetime seconds, or as soon as the process that started it is gon
 
 --site FILE   JSON object: "path" or "path?query" -> answer, where an answer has
               "status" (int, default 200), "headers" (object, or list of [name, value]
-              pairs so a name may repeat; values are sent byte for byte),
+              pairs so a name may repeat; values are sent byte for byte, as UTF-8),
               "body" (text, sent as UTF-8) or "body_base64", "delay_ms" (wait before
-              answering), "stall" (send status and headers, then hold the connection
-              without a body). A Location is only ever sent when listed in "headers";
+              answering), "partial_bytes" (send only that many bytes of the body, with
+              the full Content-Length, then close), "stall" (send status, headers and
+              the partial body if any, then hold the connection). A Location is only
+              ever sent when listed in "headers";
               "no_location" is accepted for readability and changes nothing.
 --root DIR    static files for paths neither the site file nor a built-in route names.
---log FILE    one line per request: METHOD<space>TARGET<tab>User-Agent.
+--log FILE    one line per request: METHOD<space>TARGET<tab>User-Agent, the bytes as
+              received.
 
 Built-in routes (when the site file does not name the path):
   /status/<code>            that status with a small body (3xx without Location)
@@ -73,12 +76,14 @@ class Handler(BaseHTTPRequestHandler):
     def log_request_line(self):
         if LOG_FILE is None:
             return
+        # http.server decodes the request as Latin-1: encoding back gives the bytes received.
         agent = self.headers.get("User-Agent", "")
+        line = "%s %s\t%s\n" % (self.command, self.path, agent)
         with LOG_LOCK:
-            LOG_FILE.write("%s %s\t%s\n" % (self.command, self.path, agent))
+            LOG_FILE.write(line.encode("latin-1", "replace"))
             LOG_FILE.flush()
 
-    def send_raw(self, status, headers, body, stall=False):
+    def send_raw(self, status, headers, body, stall=False, partial=None):
         """Writes the answer exactly as given; adds Content-Length unless the headers frame
         the body themselves (Content-Length, or Transfer-Encoding with a body to match)."""
         pairs = header_pairs(headers)
@@ -92,11 +97,15 @@ class Handler(BaseHTTPRequestHandler):
             value = [v for n, v in pairs if n.lower() == "connection"][-1]
             if value.lower() == "close":
                 self.close_connection = True
-        head = ("\r\n".join(lines) + "\r\n\r\n").encode("latin-1", "replace")
+        head = ("\r\n".join(lines) + "\r\n\r\n").encode("utf-8")
         self.wfile.write(head)
-        if stall:
+        if partial is not None or stall:
+            if has_body(status, self.command):
+                self.wfile.write(body[:partial or 0])
             self.wfile.flush()
-            self.hold()
+            if stall:
+                self.hold()
+            self.close_connection = True
             return
         if has_body(status, self.command):
             self.wfile.write(body)
@@ -122,7 +131,7 @@ class Handler(BaseHTTPRequestHandler):
     do_GET = do_HEAD = do_POST = do_PUT = do_DELETE = do_OPTIONS = handle_any
 
     def answer(self):
-        target = self.path
+        target = self.path.encode("latin-1", "replace").decode("utf-8", "replace")
         path, _, query = target.partition("?")
         entry = SITE.get(target)
         if entry is None and query:
@@ -165,7 +174,7 @@ class Handler(BaseHTTPRequestHandler):
         else:
             body = str(entry.get("body", "")).encode("utf-8")
         self.send_raw(int(entry.get("status", 200)), entry.get("headers"), body,
-                      stall=bool(entry.get("stall", False)))
+                      stall=bool(entry.get("stall", False)), partial=entry.get("partial_bytes"))
 
     def answer_static(self, path):
         relative = urllib.parse.unquote(path).lstrip("/")
@@ -226,7 +235,7 @@ def main():
     if args.root:
         ROOT = os.path.realpath(args.root)
     if args.log:
-        LOG_FILE = open(args.log, "a", encoding="utf-8", errors="replace")
+        LOG_FILE = open(args.log, "ab")
     server = Server(("127.0.0.1", 0), Handler)
     threading.Thread(target=watch_lifetime, args=(server, args.lifetime), daemon=True).start()
     write_port_file(args.port_file, server.server_address[1])

@@ -1,6 +1,10 @@
 #include "tests/support/TestServers.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -35,6 +39,27 @@ CurlResult curl(const QStringList& args)
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
+// Sends bytes exactly as given and reads until the server closes (at most 10 s).
+QByteArray rawExchange(quint16 port, const QByteArray& request)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    const timeval limit{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    QByteArray answer;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
+        && ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
+        char buffer[4096];
+        for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            answer.append(buffer, got);
+    }
+    ::close(fd);
+    return answer;
+}
+
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -48,7 +73,10 @@ const char* const kSite = R"({
   "/page?id=7": {"body": "seven", "headers": {"Content-Type": "text/html; charset=utf-8"}},
   "/page": {"body": "any"},
   "/bytes": {"body_base64": "AP8K"},
-  "/hang": {"stall": true, "headers": {"Content-Type": "text/html"}, "body": "never"}
+  "/hang": {"stall": true, "headers": {"Content-Type": "text/html"}, "body": "never"},
+  "/cut": {"body": "0123456789", "partial_bytes": 4},
+  "/cut-hang": {"body": "0123456789", "partial_bytes": 4, "stall": true},
+  "/café": {"status": 302, "headers": {"Location": "/über"}}
 })";
 
 class HttpServerSmoke : public testing::Test
@@ -177,19 +205,49 @@ TEST_F(HttpServerSmoke, OneLibcurlHandleKeepsItsConnectionAcrossAnswers)
     EXPECT_EQ(connections, 1);
 }
 
-TEST_F(HttpServerSmoke, StalledAnswersTimeOut)
+TEST_F(HttpServerSmoke, IncompleteAnswersStallOrBreakOff)
 {
-    // "/hang" sends its status and headers first; "/stall" sends nothing at all.
     struct Case
     {
         const char* path;
+        int curlExit; // 28: timed out, 18: connection closed before the whole body
         bool headersArrive;
-    } const cases[] = {{"/hang", true}, {"/stall", false}};
+        QByteArray body;
+    } const cases[] = {
+        {"/hang", 28, true, ""},
+        {"/stall", 28, false, ""},
+        {"/cut", 18, true, "0123"},
+        {"/cut-hang", 28, true, "0123"},
+    };
     for (const Case& c : cases) {
         const CurlResult got = curl({"-v", "--max-time", "1", server->url(c.path)});
-        EXPECT_EQ(got.exitCode, 28) << c.path; // operation timed out
+        EXPECT_EQ(got.exitCode, c.curlExit) << c.path;
         EXPECT_EQ(got.log.contains("< HTTP/1.1 200 OK"), c.headersArrive) << c.path;
-        EXPECT_TRUE(got.output.isEmpty()) << c.path;
+        EXPECT_EQ(got.output, c.body) << c.path;
+    }
+}
+
+TEST_F(HttpServerSmoke, RawRequestsGetExactAnswers)
+{
+    // Bytes a client library would tidy up: a raw UTF-8 target, and a HEAD answer that
+    // must end right after its headers.
+    struct Case
+    {
+        QByteArray request;
+        QByteArray answer;
+        QString logged;
+    } const cases[] = {
+        {"GET /caf\xc3\xa9 HTTP/1.1\r\nHost: h\r\nUser-Agent: raw\r\nConnection: close\r\n\r\n",
+         "HTTP/1.1 302 Found\r\nLocation: /\xc3\xbc" "ber\r\nContent-Length: 0\r\n\r\n",
+         "GET /caf\u00e9\traw"},
+        {"HEAD /page HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n",
+         "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n",
+         "HEAD /page\t"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rawExchange(server->port(), c.request), c.answer) << c.request.constData();
+        const QStringList log = server->requests();
+        EXPECT_EQ(log.isEmpty() ? QString() : log.last(), c.logged);
     }
 }
 
