@@ -1,6 +1,10 @@
+#include "tests/support/TestServers.h"
 #include "tormise/ftp/FTPListParse.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -224,6 +228,71 @@ TEST(ListParse, ResetsTheRecordBeforeEachLine)
     EXPECT_FALSE(status.identifierKnown);
     EXPECT_FALSE(status.sizeKnown);
     EXPECT_EQ(status.size, -1);
+}
+
+// Whatever vsftpd and pyftpdlib list for a folder of awkward entries parses back to those
+// entries.
+TEST(ListParse, ReadsLiveListingsFromBothServers)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QDir dir(root.path());
+    ASSERT_TRUE(dir.mkdir("dir with space"));
+    for (const char* name : {"a.txt", "  lead", "old"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("abc");
+        file.flush();
+        if (QByteArray(name) == "old")
+            file.setFileTime(QDateTime(QDate(2019, 5, 5), QTime(12, 0), Qt::UTC), QFileDevice::FileModificationTime);
+    }
+    QFile big(dir.filePath("big.bin"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(5000000000LL));
+    big.close();
+    ASSERT_TRUE(QFile::link("a.txt", dir.filePath("link")));
+
+    using testsupport::FtpTestServer;
+    for (const auto kind : {FtpTestServer::Kind::Vsftpd, FtpTestServer::Kind::Pyftpdlib}) {
+        SCOPED_TRACE(kind == FtpTestServer::Kind::Vsftpd ? "vsftpd" : "pyftpdlib");
+        FtpTestServer::Options options;
+        options.rootFolder = root.path();
+        options.anonymous = kind == FtpTestServer::Kind::Vsftpd && !FtpTestServer::vsftpdUserLogonAvailable();
+        FtpTestServer server(kind, options);
+        ASSERT_TRUE(server.start());
+        QProcess curl;
+        QStringList args{"-s", "--max-time", "20", server.url("/")};
+        if (!options.anonymous)
+            args << "--user" << server.user() + ':' + server.password();
+        curl.start("curl", args);
+        ASSERT_TRUE(curl.waitForFinished(30000));
+        const QStringList lines = QString::fromUtf8(curl.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+
+        ListingTimeBase base;
+        QStringList names;
+        for (QString line : lines) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+            CFTPFileStatus status;
+            if (!ParseListingLine(line, status, base))
+                continue;
+            names << status.name;
+            if (status.name == "big.bin") {
+                EXPECT_EQ(status.size, 5000000000LL);
+            } else if (status.name == "link") {
+                EXPECT_TRUE(status.mayChangeDirectory && status.mayRetrieve);
+            } else if (status.name == "dir with space") {
+                EXPECT_TRUE(status.mayChangeDirectory && !status.mayRetrieve);
+            }
+            if (status.name == "old") {
+                EXPECT_EQ(status.timePrecision, TimePrecision::RemoteDay);
+                EXPECT_EQ(status.modificationTime, utc(2019, 5, 5));
+            }
+        }
+        names.sort();
+        EXPECT_EQ(names, QStringList({"  lead", "a.txt", "big.bin", "dir with space", "link", "old"}))
+            << lines.join('\n').toStdString();
+    }
 }
 
 // A long random run under the sanitizers: mutated real lines and random text never crash the
