@@ -82,14 +82,46 @@ QStringList readLines(const QString& path)
     return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
 }
 
-bool isListening(quint16 port)
+// The inode of the socket listening on 127.0.0.1:port ("" if none).
+QByteArray listeningSocketInode(quint16 port)
 {
     const QString local = QStringLiteral("0100007F:%1").arg(port, 4, 16, QChar('0')).toUpper();
     for (const QString& line : readLines(QStringLiteral("/proc/net/tcp"))) {
         const QStringList fields = line.simplified().split(' ');
-        if (fields.size() > 3 && fields[1] == local && fields[3] == QLatin1String("0A"))
+        if (fields.size() > 9 && fields[1] == local && fields[3] == QLatin1String("0A"))
+            return fields[9].toLatin1();
+    }
+    return {};
+}
+
+bool holdsSocket(qint64 pid, const QByteArray& inode)
+{
+    const QString fdDir = QStringLiteral("/proc/%1/fd").arg(pid);
+    const QByteArray wanted = "socket:[" + inode + "]";
+    for (const QString& fd : QDir(fdDir).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64];
+        const ssize_t length = ::readlink(QFile::encodeName(fdDir + '/' + fd).constData(), target, sizeof target);
+        if (length > 0 && QByteArray(target, length) == wanted)
             return true;
     }
+    return false;
+}
+
+// Whether the port is held by `pid` or one of its children (the server under a wrapper),
+// not by some other process that took the port after we picked it.
+bool listensOn(qint64 pid, quint16 port)
+{
+    const QByteArray inode = listeningSocketInode(port);
+    if (inode.isEmpty())
+        return false;
+    QList<qint64> candidates{pid};
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    if (children.open(QIODevice::ReadOnly))
+        for (const QByteArray& child : children.readAll().simplified().split(' '))
+            candidates << child.toLongLong();
+    for (qint64 candidate : candidates)
+        if (candidate > 0 && holdsSocket(candidate, inode))
+            return true;
     return false;
 }
 
@@ -371,11 +403,8 @@ bool FtpTestServer::launchVsftpd(quint16 port, quint16 passiveFirst)
         return false;
     QDeadlineTimer deadline(kStartTimeoutMs);
     while (!deadline.hasExpired() && m_process->state() != QProcess::NotRunning) {
-        if (isListening(port)) {
-            // A port taken by someone else also shows as listening: vsftpd then exits at once.
-            QThread::msleep(50);
-            return m_process->state() != QProcess::NotRunning;
-        }
+        if (listensOn(m_process->processId(), port))
+            return true;
         QThread::msleep(20);
     }
     return false;
