@@ -150,7 +150,9 @@ int SiteCrawler::Step()
     if (fetched.code == crawlcode::kRedirect) {
         Log(2, 2, QString());
         m_database.begin();
-        if (!fetched.location.isEmpty()) {
+        // Past the URL limit no target is added: a server that redirects each address to a
+        // new one would otherwise keep the crawl going for ever.
+        if (!fetched.location.isEmpty() && m_addedCount <= m_maxUrls) {
             SetCurrentPage(url);
             QString target = fetched.location;
             int targetDepth = 0;

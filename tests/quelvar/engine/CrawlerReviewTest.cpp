@@ -1,4 +1,4 @@
-#include "quelvar/engine/SiteCrawler.h"
+#include "CrawlerFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,4 +24,25 @@ TEST(CrawlerReviewDecoding, EveryDeclaredCodePageDecodesThePage)
         ASSERT_EQ(SiteCrawler::ExtractTitle(page, &title), 0) << c.charset;
         EXPECT_EQ(title, c.expected) << c.charset;
     }
+}
+
+TEST_F(CrawlerTest, RedirectTargetsStopBeingAddedPastTheUrlLimit)
+{
+    // Every hop answers with a new address, as a server that puts a fresh token into each
+    // redirect does: past the limit the chain must end instead of growing the run for ever.
+    SiteBuilder site;
+    site.page("/", "<title>Home</title><a href=r0.html>");
+    const int hops = 30;
+    for (int i = 0; i < hops; ++i)
+        site.page(QStringLiteral("/r%1.html").arg(i), "", 302,
+                  {{QStringLiteral("Location"), QStringLiteral("r%1.html").arg(i + 1)}});
+    ASSERT_TRUE(startServer(site));
+    m_run.URL = url(QStringLiteral("/"));
+    m_run.Count = QStringLiteral("3");
+    SiteCrawler crawler;
+    crawler.Configure(m_run);
+    ASSERT_EQ(crawler.Open(), 0);
+    EXPECT_LT(crawlToEnd(crawler), 10);
+    EXPECT_EQ(crawler.AddedCount(), 4) << "N + 1 at the most, redirect targets included";
+    EXPECT_FALSE(fetchedPaths().contains(QStringLiteral("/r5.html")));
 }
