@@ -79,9 +79,11 @@ qint64 epochOffset()
              + parts.tm_min * 60 + parts.tm_sec);
 }
 
+// An entry named "", "." or "..", or one holding '/' or NUL, would make later work act on the
+// listed folder, its parent or a path outside it.
 bool isUsableName(QStringView name)
 {
-    return !name.isEmpty() && name != u"." && name != u"..";
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(u'\0'));
 }
 
 // "+facts<TAB>name", facts separated by ','.
@@ -453,7 +455,6 @@ int MonthFromName(QStringView text)
 bool ParseListingLine(QStringView line, CFTPFileStatus& status, ListingTimeBase& timeBase)
 {
     status.Reset();
-    // An entry named "" or ".." would make later work act on the listed folder or its parent.
     return parseAnyForm(line, status, timeBase) && isUsableName(status.name);
 }
 

@@ -37,7 +37,8 @@ qint64 DayNumberSeconds(qint64 year, int month, qint64 day);
 int MonthFromName(QStringView text);
 
 // Parses one line of a LIST reply in EPLF, UNIX, Multinet/VMS or MS-DOS form into the record
-// (reset first). False for a line of no known form, and for entries named "", "." or "..".
+// (reset first). False for a line of no known form, and for entries named "", "." or ".." or
+// holding '/' or NUL.
 bool ParseListingLine(QStringView line, CFTPFileStatus& status, ListingTimeBase& timeBase);
 
 } // namespace nsFTP

@@ -389,6 +389,36 @@ TEST(FtpClientLogon, WalksTheStepTable)
     }
 }
 
+TEST(FtpClientLogon, ReportsWhyTheConnectionFailed)
+{
+    quint16 closedPort = 0;
+    {
+        ScriptedFtpServer gone({}); // a port that was free a moment ago
+        closedPort = gone.port();
+        CFTPClient unused;
+        unused.ConnectControl(QStringLiteral("127.0.0.1"), closedPort); // let it accept and end
+    }
+    const struct {
+        const char* host;
+        quint16 port;
+        const char* error;
+    } cases[] = {
+        {"127.0.0.1", closedPort, "Connect error 0x0000006f"},
+        {"no-such-host.invalid", 21, "GetHostByName error"},
+    };
+    for (const auto& c : cases) {
+        CFTPClient client;
+        Recorder recorder;
+        client.AttachObserver(&recorder);
+        client.SetTimeout(2);
+        EXPECT_FALSE(client.LogOn(CFtpLogonParams(c.host, c.port, "u", "p", "")));
+        EXPECT_FALSE(client.IsConnected());
+        ASSERT_EQ(recorder.errors.size(), 1u) << c.host;
+        EXPECT_TRUE(recorder.errors.front().startsWith(QLatin1String(c.error))) << recorder.errors.front().toStdString();
+        EXPECT_TRUE(recorder.commands.empty());
+    }
+}
+
 TEST(FtpClientAbort, ReadsUntilATwoHundredWithinTheTimeOut)
 {
     const struct Case {

@@ -168,6 +168,9 @@ TEST(ListParse, RejectsWhatIsNoEntry)
         "drwxr-xr-x 2 a b 4096 Jan 1 12:00 .",
         "drwxr-xr-x 2 a b 4096 Jan 1 12:00 ..",
         "lrwxrwxrwx 1 a b 4 Feb 2 10:00 .. -> x", // a link named ".." is still the parent
+        "-rw-r--r-- 1 a b 10 Jan 1 12:00 ../../etc/passwd",
+        "+r,\t/etc/passwd",
+        "04-27-00  09:09PM  5 a/b",
         "-rw-r--r-- 1 a b 10 Foo 1 12:00 x",     // no month at all
         "-rw-r--r-- 1 a b 10 Jan xx 12:00 x",    // day not a number
         "-rw-r--r-- 1 a b 10 Jan 1 1a:00 x",     // hours not a number
@@ -190,6 +193,8 @@ TEST(ListParse, RejectsWhatIsNoEntry)
         CFTPFileStatus status;
         EXPECT_FALSE(ParseListingLine(QString::fromUtf8(line), status, base)) << line;
     }
+    CFTPFileStatus status;
+    EXPECT_FALSE(ParseListingLine(QStringLiteral("+r,\tx") + QChar(u'\0') + QStringLiteral("y"), status, base));
 }
 
 TEST(ListParse, GuessesTheYearOfATimeWithoutOne)
@@ -307,7 +312,7 @@ TEST(ListParse, SurvivesRandomAndMutatedLines)
         u"04-27-00  09:09PM       <DIR>          licensed",
         u"04-14-00  03:47PM                  589 readme.htm",
     };
-    const char16_t alphabet[] = u" -+;:,<>./\t0123456789AaPpMmDdJjNnlrwx\u00e9\u4e2d";
+    const char16_t alphabet[] = u" -+;:,<>./\t0123456789AaPpMmDdJjNnlrwx\u00e9\u4e2d\u0000";
     std::mt19937 random(20261212);
     ListingTimeBase base(kCaptureNow);
     CFTPFileStatus status;
@@ -332,6 +337,7 @@ TEST(ListParse, SurvivesRandomAndMutatedLines)
         if (ParseListingLine(QStringView(line), status, base)) {
             ASSERT_FALSE(status.name.isEmpty());
             ASSERT_NE(status.name, QStringLiteral(".."));
+            ASSERT_FALSE(status.name.contains(u'/'));
         }
     }
 }
