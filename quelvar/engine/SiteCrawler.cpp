@@ -165,7 +165,8 @@ int SiteCrawler::Step()
         if (!m_database.commit() || !marked)
             m_unsettled.insert(row);
         Log(3, 3, QStringLiteral("0"));
-        return -1;
+        // As after a dead link: a run of redirects must not hold off a stop.
+        return m_stop.load() ? 0 : -1;
     }
 
     if (fetched.code != crawlcode::kOk)

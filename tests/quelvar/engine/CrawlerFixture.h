@@ -97,6 +97,14 @@ inline QStringList queryRows(const QString& path, const char* sql)
     return rows;
 }
 
+inline QStringList withPrefix(const QString& prefix, const QStringList& rows)
+{
+    QStringList out;
+    for (const QString& r : rows)
+        out << prefix + r;
+    return out;
+}
+
 // A run record on a fresh copy of the template, a language file with the log texts, and a
 // server for the site.
 class CrawlerTest : public testing::Test {

@@ -1,5 +1,9 @@
 #include "CrawlerFixture.h"
 
+#include <QElapsedTimer>
+
+#include <thread>
+
 #include <gtest/gtest.h>
 
 TEST(CrawlerReviewDecoding, EveryDeclaredCodePageDecodesThePage)
@@ -45,4 +49,33 @@ TEST_F(CrawlerTest, RedirectTargetsStopBeingAddedPastTheUrlLimit)
     EXPECT_LT(crawlToEnd(crawler), 10);
     EXPECT_EQ(crawler.AddedCount(), 4) << "N + 1 at the most, redirect targets included";
     EXPECT_FALSE(fetchedPaths().contains(QStringLiteral("/r5.html")));
+}
+
+TEST_F(CrawlerTest, StopDuringARedirectEndsTheCrawlAfterIt)
+{
+    SiteBuilder site;
+    QByteArray home = "<title>Home</title>";
+    for (int i = 0; i < 5; ++i) {
+        home += "<a href=r" + QByteArray::number(i) + ".html>";
+        site.page(QStringLiteral("/r%1.html").arg(i), "", 301, {{QStringLiteral("Location"), QStringLiteral("/")}},
+                  400);
+    }
+    site.page("/", home);
+    ASSERT_TRUE(startServer(site));
+    m_run.URL = url(QStringLiteral("/"));
+    SiteCrawler crawler;
+    crawler.Configure(m_run);
+    ASSERT_EQ(crawler.Open(), 0);
+
+    std::thread crawl([&] { crawlToEnd(crawler); });
+    QElapsedTimer waited;
+    waited.start();
+    while (!fetchedPaths().contains(QStringLiteral("/r0.html")) && waited.elapsed() < 10000)
+        QThread::msleep(10);
+    crawler.SetStopEvent();
+    crawl.join();
+    const QString root = url(QStringLiteral("/"));
+    EXPECT_EQ(depthRows(1), withPrefix(root, {QStringLiteral(" |1|Home"), QStringLiteral("r0.html |1|"),
+                                              QStringLiteral("r1.html |0|"), QStringLiteral("r2.html |0|"),
+                                              QStringLiteral("r3.html |0|"), QStringLiteral("r4.html |0|")}));
 }

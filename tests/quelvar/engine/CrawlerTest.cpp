@@ -13,14 +13,6 @@ namespace {
 
 const QString kLastModified = QStringLiteral("Last-Modified");
 
-QStringList withPrefix(const QString& prefix, const QStringList& rows)
-{
-    QStringList out;
-    for (const QString& r : rows)
-        out << prefix + r;
-    return out;
-}
-
 } // namespace
 
 TEST_F(CrawlerTest, CrawlsAFixtureSiteIntoDepthTablesAndDeadLinks)
