@@ -107,13 +107,16 @@ void CSkinTab::SetTabToolTip(int tab, const QString& text)
 
 void CSkinTab::SetCurSel(int tab)
 {
+    if (tab != -1 && !valid(tab))
+        return;
     m_current = tab;
     update();
 }
 
 void CSkinTab::SelectTab(int tab)
 {
-    if (tab != m_current)
+    // An owner shows the page of the new index; never hand it one that does not exist.
+    if (tab != m_current && (tab == -1 || valid(tab)))
         changeTo(tab);
 }
 

@@ -14,7 +14,7 @@
 // tab's rectangle, three faces (normal, hover, selected) and one text that is both caption and
 // tooltip. The strip draws over whatever its parent paints under it. Picking another tab, by a
 // click or SelectTab, emits tabChanged(old, new) queued, as a posted message would arrive;
-// SetCurSel never does. Per-tab setters ignore an index out of range. Colours are 0x00BBGGRR.
+// SetCurSel never does. Per-tab setters and the selection ignore an index out of range. Colours are 0x00BBGGRR.
 class CSkinTab : public QWidget {
     Q_OBJECT
 public:

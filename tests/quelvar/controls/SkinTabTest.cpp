@@ -52,6 +52,10 @@ TEST(SkinTab, PicksEmitTabChangedQueuedExceptOnTheCurrentTabOrBetweenTabs)
         {"SelectTab before any selection", [](CSkinTab*) {}, [](CSkinTab* t) { t->SelectTab(2); }, {{-1, 2}}},
         {"SelectTab of the current tab", [](CSkinTab* t) { t->SetCurSel(2); }, [](CSkinTab* t) { t->SelectTab(2); }, {}},
         {"SetCurSel", [](CSkinTab* t) { t->SetCurSel(0); }, [](CSkinTab* t) { t->SetCurSel(2); }, {}},
+        {"SelectTab past the last tab", [](CSkinTab* t) { t->SetCurSel(0); }, [](CSkinTab* t) { t->SelectTab(3); }, {}},
+        {"SelectTab of no tab", [](CSkinTab* t) { t->SetCurSel(1); }, [](CSkinTab* t) { t->SelectTab(-1); }, {{1, -1}}},
+        {"SetCurSel out of range, then a click", [](CSkinTab* t) { t->SetCurSel(1); t->SetCurSel(9); },
+         click(Strip::centreOf(2)), {{1, 2}}},
         {"right button", [](CSkinTab* t) { t->SetCurSel(0); },
          [](CSkinTab* t) { QTest::mouseClick(t, Qt::RightButton, {}, Strip::centreOf(1)); }, {}},
     };
