@@ -150,11 +150,14 @@ protected:
     bool ReadReplyLine(QString& line, Clock::time_point deadline);
     int SimpleCommand(const QString& command);
     void ReportError(const QString& message, int line);
+    // Over a copy of the set, so that an observer may detach itself while it is told.
     template <class Call>
     void Notify(Call call)
     {
-        for (CNotification* observer : m_observers)
-            call(*observer);
+        for (CNotification* observer : TObserverSet(m_observers)) {
+            if (m_observers.count(observer))
+                call(*observer);
+        }
     }
 
     int m_timeoutSeconds = 3600;

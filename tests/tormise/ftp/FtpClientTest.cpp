@@ -483,4 +483,22 @@ TEST(FtpClientObservers, AttachOnceAndDetachFromEitherSide)
     }
     // The client went first; the observer outlives it without touching it.
     EXPECT_EQ(first.commands.back(), "QUIT");
+
+    // An observer may detach itself while it is being told.
+    struct Leaving : Recorder {
+        void NotifyReply(const QString& reply) override
+        {
+            Recorder::NotifyReply(reply);
+            client->DetachObserver(this);
+        }
+        CFTPClient* client = nullptr;
+    };
+    Session session(greetingThen({{"NOOP", {"200 ok\r\n"}}}));
+    Leaving leaving;
+    leaving.client = session.client.get();
+    session.client->AttachObserver(&leaving);
+    session.open();
+    EXPECT_EQ(session.client->Noop(), 0);
+    EXPECT_EQ(leaving.replies, std::vector<QString>{"220 ready"});
+    EXPECT_EQ(session.recorder.replies.size(), 2u);
 }
