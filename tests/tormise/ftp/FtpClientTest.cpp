@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <random>
 
 using nsFTP::CFTPClient;
 using nsFTP::CFtpLogonParams;
@@ -121,6 +122,30 @@ TEST(FtpClientFraming, ReadsRepliesWhateverTheSegments)
         FtpReply after;
         EXPECT_FALSE(session.client->ReadReply(after));
         EXPECT_FALSE(session.client->IsConnected());
+    }
+}
+
+TEST(FtpClientFraming, AnySplitGivesTheSameReplies)
+{
+    const std::string stream = "220-Welcome\r\n220-230 not the end\r\n220 go\r\n331 pw\r\n230 in\r\n"
+                               "211-Features:\r\n MDTM\r\n211 End\r\n257 \"/\" here\r\n226 done\r\n";
+    const std::vector<QString> expected = {"220-Welcome\r\n220-230 not the end\r\n220 go", "331 pw", "230 in",
+                                           "211-Features:\r\n MDTM\r\n211 End", "257 \"/\" here", "226 done"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 6; ++round) {
+        std::vector<std::string> chunks;
+        for (size_t at = 0; at < stream.size();) {
+            const size_t length = 1 + random() % 12;
+            chunks.push_back(stream.substr(at, length));
+            at += length;
+        }
+        Session session({chunks, {}, true, 2});
+        ASSERT_TRUE(session.connect());
+        for (const QString& reply : expected) {
+            FtpReply read;
+            ASSERT_TRUE(session.client->ReadReply(read)) << round;
+            EXPECT_EQ(read.Text(), reply) << round;
+        }
     }
 }
 
