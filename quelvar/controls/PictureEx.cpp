@@ -3,6 +3,7 @@
 #include "quelvar/controls/Artwork.h"
 #include "quelvar/controls/GifBlocks.h"
 
+#include <QImageReader>
 #include <QPainter>
 
 namespace {
@@ -50,12 +51,18 @@ bool CPictureEx::Load(const QByteArray& data)
         m_size = m_still.size();
     }
 
-    if (m_size.isEmpty()) {
+    // A canvas the size a damaged header claims (up to 65535 x 65535) is refused, as the
+    // image reader refuses such pictures.
+    if (m_size.isEmpty() || qint64(m_size.width()) * m_size.height() * 4 > qint64(QImageReader::allocationLimit()) << 20) {
+        UnLoad();
+        return false;
+    }
+    m_canvas = QImage(m_size, QImage::Format_ARGB32_Premultiplied);
+    if (m_canvas.isNull()) {
         UnLoad();
         return false;
     }
     resize(m_size);
-    m_canvas = QImage(m_size, QImage::Format_ARGB32_Premultiplied);
     m_background = palette().color(QPalette::Button);
     m_canvas.fill(palette().color(QPalette::Window));
     m_initialised = true;

@@ -277,6 +277,7 @@ TEST(AnimatedPicture, DamagedDataFailsAndLeavesNothingLoaded)
         {"header only", whole.left(10)},
         {"not a picture", QByteArray("plain words")},
         {"empty", QByteArray()},
+        {"huge logical screen", giftest::gif(65535, 65535, {{0, 0, 2, 2, 0}, {0, 0, 2, 2, 1}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
