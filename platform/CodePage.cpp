@@ -36,7 +36,7 @@ const char* iconvName(unsigned cp)
     case 1258: return "CP1258";
     case 1361: return "JOHAB";
     case 10000: return "MACINTOSH";
-    case 10001: return "SHIFT_JIS"; // iconv has no Mac Japanese; its common part is Shift_JIS
+    case 10001: return "CP932"; // iconv has no Mac Japanese; its common part is Shift_JIS, ASCII kept
     case 20127: return "ASCII";
     case 20866: return "KOI8-R";
     case 21866: return "KOI8-U";

@@ -19,7 +19,7 @@ TEST(CrawlerReviewDecoding, EveryDeclaredCodePageDecodesThePage)
         {"ks_c_5601-1987", "\xc7\xd1\xb1\xb9\xbe\xee", QStringLiteral("한국어")},
         {"big5", "\xa4\xa4\xa4\xe5", QStringLiteral("中文")},
         {"johab", "\xd0\x65\x8a\x82\xb4\xe1", QStringLiteral("한국어")},
-        {"x-mac-japanese", "\x93\xfa\x96\x7b\x8c\xea", QStringLiteral("日本語")},
+        {"x-mac-japanese", "~/\x93\xfa\x96\x7b\x8c\xea", QStringLiteral("~/日本語")},
     };
     for (const Case& c : cases) {
         const QByteArray head = QByteArray("<meta charset=") + c.charset + "><title>";
