@@ -204,6 +204,25 @@ class Server(ThreadingHTTPServer):
         super().handle_error(request, client_address)
 
 
+SITE_FIELDS = {"status", "headers", "body", "body_base64", "delay_ms", "partial_bytes",
+               "stall", "no_location"}
+
+
+def load_site(path):
+    """Reads the site file; a misspelt field stops the server instead of being ignored."""
+    with open(path, encoding="utf-8") as f:
+        site = json.load(f)
+    if not isinstance(site, dict):
+        sys.exit("site file: expected an object of paths")
+    for key, entry in site.items():
+        if not key.startswith("/") or not isinstance(entry, dict):
+            sys.exit("site file: %r must be a path starting with / mapped to an object" % key)
+        unknown = set(entry) - SITE_FIELDS
+        if unknown:
+            sys.exit("site file: unknown field(s) %s in %r" % (", ".join(sorted(unknown)), key))
+    return site
+
+
 def write_port_file(path, port):
     temp = path + ".tmp"
     with open(temp, "w") as f:
@@ -230,8 +249,7 @@ def main():
     parser.add_argument("--log")
     args = parser.parse_args()
     if args.site:
-        with open(args.site, encoding="utf-8") as f:
-            SITE = json.load(f)
+        SITE = load_site(args.site)
     if args.root:
         ROOT = os.path.realpath(args.root)
     if args.log:

@@ -251,6 +251,14 @@ TEST_F(HttpServerSmoke, RawRequestsGetExactAnswers)
     }
 }
 
+TEST(HttpServerSite, AMalformedSiteFailsTheStart)
+{
+    for (const char* site : {R"({"/a": {"stauts": 404}})", R"({"/a": "text"})", R"({"a": {}})", "[1]", "{"}) {
+        HttpTestServer server({.siteJson = site});
+        EXPECT_FALSE(server.start()) << site;
+    }
+}
+
 TEST(HttpServerLifetime, StopsByItselfAndOnStop)
 {
     HttpTestServer shortLived(HttpTestServer::Options{.lifetimeSeconds = 1});
