@@ -46,7 +46,10 @@ private:
     static const CMenuXPItem* itemOf(const CMenuXP* menu, const QStyleOption* option)
     {
         const auto* menuOption = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-        return menuOption ? menu->itemForText(menuOption->text) : nullptr;
+        if (!menuOption || (menuOption->menuItemType != QStyleOptionMenuItem::Normal
+                            && menuOption->menuItemType != QStyleOptionMenuItem::DefaultItem))
+            return nullptr; // separators and sub-menus are the style's
+        return menu->itemForText(menuOption->text);
     }
 };
 

@@ -219,12 +219,18 @@ TEST(MenuXP, TheMenuOwnsItsItemsAndLeavesOrdinaryActionsAlone)
         EXPECT_EQ(menu.actions(), QList<QAction*>{ordinary});
         menu.AppendItem(0, new CountedItem(1025, QStringLiteral("Settings")));
 
-        // The ordinary action is measured by the ordinary style.
+        // The ordinary action and a separator are measured by the ordinary style, even beside
+        // an item whose text is as empty as a separator's.
+        menu.AppendItem(0, new CountedItem(1, QString()));
+        QAction* separator = menu.addSeparator();
         QMenu reference;
         reference.addAction(QStringLiteral("Ordinary"));
+        reference.addSeparator();
         reference.ensurePolished();
         menu.ensurePolished();
         EXPECT_EQ(menu.actionGeometry(ordinary).height(), reference.actionGeometry(reference.actions()[0]).height());
+        EXPECT_EQ(menu.actionGeometry(separator).height(), reference.actionGeometry(reference.actions()[1]).height());
+        EXPECT_EQ(menu.actionGeometry(menu.actionOf(1)).height(), 20);
     }
     EXPECT_EQ(CountedItem::alive, 0);
 }
