@@ -286,6 +286,8 @@ TEST(AnimatedPicture, DamagedDataFailsAndLeavesNothingLoaded)
         EXPECT_FALSE(picture.isLoaded());
         EXPECT_FALSE(picture.Draw());
     }
+    CPictureEx missing;
+    EXPECT_FALSE(missing.Load(99999)) << "no such resource";
     // A good load after a failed one works.
     CPictureEx picture;
     EXPECT_FALSE(picture.Load(QByteArray("GIF89a")));
