@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tormise/ftp/BlockingSocket.h"
+#include "tormise/ftp/FTPFileStatus.h"
 #include "tormise/ftp/FTPTransferType.h"
 
 #include <QByteArray>
@@ -54,6 +55,24 @@ private:
 // Parses "227 Entering Passive Mode (h1,h2,h3,h4,p1,p2)". False unless six numbers of 0 to 255
 // are closed by ')'.
 bool ParsePassiveReply(QStringView text, quint32* hostOrderAddress, quint16* port);
+
+class ITransferNotification;
+
+// The command a data connection carries.
+enum class TransferKind {
+    List = 0,        // LIST
+    NameList = 1,    // NLST
+    Retrieve = 2,    // RETR
+    Store = 3,       // STOR
+    StoreUnique = 4, // STOU
+    Append = 5,      // APPE
+    MachineList = 6, // MLSD
+};
+
+// Results of the transfers.
+constexpr int kTransferFailed = 0;
+constexpr int kTransferDone = 1;
+constexpr int kTransferAborted = 2;
 
 // The client side of one FTP control connection. No exception leaves it: socket failures are
 // reported through NotifyError and turn into the operation's failure value.
@@ -142,6 +161,24 @@ public:
 
     // The result code of a reply, as the simple commands return it.
     static int SimpleResult(const FtpReply& reply);
+
+    // Data connections: kTransferDone, kTransferAborted or kTransferFailed. Only one transfer
+    // runs at a time; Abort from another thread makes the running one stop.
+    int RunDataCommand(ITransferNotification& sink, const TransferType& representation, TransferKind kind,
+                       const QString& path, bool passive, qint64 restartOffset = 0);
+    // The parsed entries of a LIST of the path; the vector is untouched when listing fails.
+    bool List(const QString& path, TFTPFileStatusShPtrVec& entries, bool passive);
+    // With resume allowed, a partial local file is continued from its end (REST).
+    int DownloadFile(const QString& remotePath, const QString& localPath, const TransferType& representation,
+                     bool passive);
+    // With resume allowed, a file the server has in part is completed with APPE.
+    int UploadFile(const QString& localPath, const QString& remotePath, const TransferType& representation,
+                   bool passive);
+    // The source server sends the file straight to the target server. kTransferDone or
+    // kTransferFailed.
+    static int SiteToSiteCopy(const QString& targetPath, CFTPClient& sourceClient, CFTPClient& targetClient,
+                              const QString& sourcePath, const TransferType& representation, bool passive);
+    bool FileExists(const QString& path, bool passive);
 
 protected:
     using Clock = std::chrono::steady_clock;

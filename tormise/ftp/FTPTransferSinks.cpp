@@ -1,0 +1,111 @@
+#include "tormise/ftp/FTPTransferSinks.h"
+
+#include "platform/CodePage.h"
+
+#include <QFile>
+
+#include <cerrno>
+
+namespace nsFTP {
+
+bool COutputStream::TakeReceivedBytes(const char* buffer, qint64 count)
+{
+    m_bytes.append(buffer, static_cast<qsizetype>(count));
+    return true;
+}
+
+bool COutputStream::FillSendBuffer(char*, qint64, qint64& count)
+{
+    count = 0;
+    return true;
+}
+
+bool COutputStream::Finish()
+{
+    if (!m_bytes.isEmpty()) {
+        m_text += platform::decodeAnsi(m_bytes);
+        m_bytes.clear();
+    }
+    return true;
+}
+
+bool COutputStream::GetNextLine(QString& line)
+{
+    Finish();
+    const qsizetype end = m_text.indexOf(m_endOfLine, m_position);
+    if (end < 0)
+        return false;
+    line = m_text.mid(m_position, end - m_position);
+    m_position = end + m_endOfLine.size();
+    return true;
+}
+
+CFile::~CFile()
+{
+    Close();
+}
+
+bool CFile::Open(const QString& path, const char* mode)
+{
+    Close();
+    m_file = std::fopen(QFile::encodeName(path).constData(), mode);
+    return m_file != nullptr;
+}
+
+bool CFile::Close()
+{
+    if (!m_file)
+        return true;
+    const bool ok = std::fclose(m_file) == 0;
+    m_file = nullptr;
+    return ok;
+}
+
+bool CFile::SeekToEnd()
+{
+    return m_file && ::fseeko(m_file, 0, SEEK_END) == 0;
+}
+
+bool CFile::Seek(qint64 offset)
+{
+    return m_file && ::fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+qint64 CFile::Position() const
+{
+    return m_file ? static_cast<qint64>(::ftello(m_file)) : -1;
+}
+
+qint64 CFile::Length() const
+{
+    if (!m_file)
+        return -1;
+    const off_t here = ::ftello(m_file);
+    if (here < 0 || ::fseeko(m_file, 0, SEEK_END) != 0)
+        return -1;
+    const off_t end = ::ftello(m_file);
+    ::fseeko(m_file, here, SEEK_SET);
+    return static_cast<qint64>(end);
+}
+
+bool CFile::TakeReceivedBytes(const char* buffer, qint64 count)
+{
+    return m_file && std::fwrite(buffer, 1, static_cast<std::size_t>(count), m_file) == static_cast<std::size_t>(count);
+}
+
+bool CFile::FillSendBuffer(char* buffer, qint64 size, qint64& count)
+{
+    count = 0;
+    if (!m_file)
+        return false;
+    count = static_cast<qint64>(std::fread(buffer, 1, static_cast<std::size_t>(size), m_file));
+    return std::ferror(m_file) == 0;
+}
+
+bool CFile::Finish()
+{
+    // stdio may still hold the last bytes; a full disk shows only here.
+    return m_file && std::fflush(m_file) == 0;
+}
+
+} // namespace nsFTP

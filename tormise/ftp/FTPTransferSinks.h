@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
+
+namespace nsFTP {
+
+// Where the bytes of a data connection come from or go to.
+class ITransferNotification
+{
+public:
+    virtual ~ITransferNotification() = default;
+
+    // False when the bytes could not all be kept (disk full, ...): the transfer fails.
+    virtual bool TakeReceivedBytes(const char* buffer, qint64 count) = 0;
+    // Fills at most `size` bytes and sets `count`, 0 at the end. False on a read error.
+    virtual bool FillSendBuffer(char* buffer, qint64 size, qint64& count) = 0;
+    // Called once after the last byte: false when what was taken could not be kept after all.
+    virtual bool Finish() { return true; }
+};
+
+// Collects a listing as text and hands it out line by line. A last line without the
+// end-of-line text is not handed out.
+class COutputStream : public ITransferNotification
+{
+public:
+    explicit COutputStream(const QString& endOfLine) : m_endOfLine(endOfLine) {}
+
+    bool TakeReceivedBytes(const char* buffer, qint64 count) override;
+    bool FillSendBuffer(char* buffer, qint64 size, qint64& count) override;
+    bool Finish() override;
+
+    bool GetNextLine(QString& line);
+    void ResetPosition() { m_position = 0; }
+    const QString& Text() const { return m_text; }
+
+private:
+    QString m_endOfLine;
+    QByteArray m_bytes; // decoded as a whole at the end, so no character is cut between chunks
+    QString m_text;
+    qsizetype m_position = 0;
+};
+
+// A local file, opened by the caller with fopen modes ("rb", "wb", "ab").
+class CFile : public ITransferNotification
+{
+public:
+    CFile() = default;
+    ~CFile() override;
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+
+    // False with errno set when the file cannot be opened.
+    bool Open(const QString& path, const char* mode);
+    // Flushes and closes; false when buffered bytes could not be written.
+    bool Close();
+    bool IsOpen() const { return m_file != nullptr; }
+
+    bool SeekToEnd();
+    bool Seek(qint64 offset);
+    // -1 on failure.
+    qint64 Position() const;
+    qint64 Length() const;
+
+    bool TakeReceivedBytes(const char* buffer, qint64 count) override;
+    bool FillSendBuffer(char* buffer, qint64 size, qint64& count) override;
+    bool Finish() override;
+
+private:
+    std::FILE* m_file = nullptr;
+};
+
+} // namespace nsFTP
