@@ -9,20 +9,24 @@
 
 #include <curl/curl.h>
 
+#include <limits>
+
 namespace {
 
-// The leading decimal number of a setting text; 0 when there is none.
+// The leading decimal number of a setting text; 0 when there is none. One too large for an
+// int stands at the int's limit, so a huge URL limit means no limit rather than none at all.
 int leadingNumber(const QString& text)
 {
     const QString t = text.trimmed();
-    qsizetype end = 0;
-    if (end < t.size() && (t[end] == u'-' || t[end] == u'+'))
-        ++end;
-    while (end < t.size() && t[end].isDigit() && t[end].unicode() < 128)
-        ++end;
-    bool ok = false;
-    const int value = t.left(end).toInt(&ok);
-    return ok ? value : 0;
+    qsizetype i = 0;
+    const bool negative = i < t.size() && t[i] == u'-';
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
+        ++i;
+    constexpr qint64 kBeyond = qint64(std::numeric_limits<int>::max()) + 1;
+    qint64 value = 0;
+    for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i)
+        value = qMin(value * 10 + (t[i].unicode() - u'0'), kBeyond);
+    return int(negative ? -value : qMin(value, kBeyond - 1));
 }
 
 double decimalNumber(const QString& text)

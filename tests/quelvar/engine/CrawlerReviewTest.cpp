@@ -79,3 +79,27 @@ TEST_F(CrawlerTest, StopDuringARedirectEndsTheCrawlAfterIt)
                                               QStringLiteral("r1.html |0|"), QStringLiteral("r2.html |0|"),
                                               QStringLiteral("r3.html |0|"), QStringLiteral("r4.html |0|")}));
 }
+
+TEST_F(CrawlerTest, UrlLimitTextTooLargeForAnIntegerMeansNoPracticalLimit)
+{
+    ASSERT_TRUE(startServer(SiteBuilder().page("/", "<title>Home</title><a href=a.html><a href=b.html><a href=c.html>")));
+    m_run.URL = url(QStringLiteral("/"));
+    struct Case {
+        QString count;
+        int added;
+        int stepResult; // 0: the limit ended the crawl
+    };
+    const Case cases[] = {
+        {QStringLiteral("99999999999"), 3, -1},
+        {QStringLiteral("0"), 1, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(copyTemplate(m_run.RunDbPath));
+        m_run.Count = c.count;
+        SiteCrawler crawler;
+        crawler.Configure(m_run);
+        ASSERT_EQ(crawler.Open(), 0);
+        EXPECT_EQ(crawler.Step(), c.stepResult) << c.count.toStdString();
+        EXPECT_EQ(crawler.AddedCount(), c.added) << c.count.toStdString();
+    }
+}
