@@ -43,15 +43,33 @@ TEST(FitText, CutsToAPrefixWithDots)
 {
     const QFontMetrics m(QApplication::font());
     const QString text = "http://www.example.com/a/very/long/address.html";
-    EXPECT_EQ(skin::fitText(m, text, m.horizontalAdvance(text) + 12, 12), text);
-    const QString cut = skin::fitText(m, text, 120, 12);
-    EXPECT_TRUE(cut.endsWith("...")) << cut.toStdString();
-    EXPECT_TRUE(text.startsWith(cut.chopped(3)));
-    EXPECT_LE(m.horizontalAdvance(cut) + 12, 120);
-    // One more character would not have fitted.
-    EXPECT_GT(m.horizontalAdvance(text.left(cut.size() - 2) + "...") + 12, 120);
-    EXPECT_EQ(skin::fitText(m, text, 1, 12), text.left(1) + "...");
-    EXPECT_EQ(skin::fitText(m, "", 1, 12), "");
+    const int whole = m.horizontalAdvance(text);
+    struct Case { QString text; int width; bool whole; };
+    const Case cases[] = {
+        {text, whole + 12, true},   // fits with exactly the margin to spare
+        {text, whole + 11, false},  // one pixel short
+        {text, 120, false},
+        {text, 1, false},           // nothing fits: first character and dots
+        {"", 1, true},
+        {"x", 0, false},
+    };
+    for (const Case& c : cases) {
+        const QString fitted = skin::fitText(m, c.text, c.width, 12);
+        if (c.whole) {
+            EXPECT_EQ(fitted, c.text) << c.width;
+            continue;
+        }
+        ASSERT_TRUE(fitted.endsWith("...")) << fitted.toStdString();
+        const QString prefix = fitted.chopped(3);
+        EXPECT_GE(prefix.size(), 1);
+        EXPECT_TRUE(c.text.startsWith(prefix));
+        if (prefix.size() > 1) {
+            EXPECT_LE(m.horizontalAdvance(fitted) + 12, c.width);
+        }
+        if (prefix.size() + 1 < c.text.size()) { // one more character would not have fitted
+            EXPECT_GT(m.horizontalAdvance(c.text.left(prefix.size() + 1) + "...") + 12, c.width);
+        }
+    }
 }
 
 TEST(NListCtrlEx, StripedRowsAndSelection)
@@ -139,6 +157,10 @@ TEST(NListCtrlEx, DoubleClickAndIconPressSignals)
     EXPECT_EQ(doubles.at(0).at(1).toInt(), 1);
     QTest::mouseDClick(shown.list.viewport(), Qt::LeftButton, {}, QPoint(150, 190)); // below the rows
     EXPECT_EQ(doubles.count(), 1);
+    shown.list.clearSelection();
+    shown.list.SelectItem(1);
+    QTest::mouseClick(shown.list.viewport(), Qt::LeftButton, {}, QPoint(150, 190)); // empty space
+    EXPECT_EQ(shown.list.GetSelectedItems(), QList<int>{1});
 
     QTest::mousePress(shown.list.viewport(), Qt::LeftButton, {}, shown.inRow(0, 8));
     EXPECT_EQ(icons.count(), 0); // no owner
