@@ -2,8 +2,11 @@
 
 #include "platform/CodePage.h"
 
+#include <cerrno>
+#include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace nsFTP {
@@ -14,6 +17,9 @@ namespace {
 
 // A reply that never ends (or one endless line) is an attack or a broken server, not FTP.
 constexpr qsizetype kMaxReplyBytes = 1 << 20;
+
+// How long ABOR waits for a second reply after a 2xx; a server that answers once sends nothing.
+constexpr int kAborSecondReplyWaitMs = 1000;
 
 const QString kLineBreakRefused = QStringLiteral("Command refused: it holds a line break.");
 
@@ -288,7 +294,8 @@ bool CFTPClient::SendAndReadReply(const QString& command, FtpReply& reply)
     if (!ReadReplyUntil(reply, deadline))
         return false;
     if (reply.Class() == '2') {
-        if (m_pendingReplyBytes.contains('\n')) {
+        // A 2xx may be the transfer's own end, with the ABOR's answer just behind it.
+        if (ReplyArrivesWithin(std::min(m_timeoutSeconds * 1000, kAborSecondReplyWaitMs))) {
             FtpReply second;
             if (ReadReplyUntil(second, deadline))
                 reply = second;
@@ -298,6 +305,20 @@ bool CFTPClient::SendAndReadReply(const QString& command, FtpReply& reply)
     if (!ReadReplyUntil(reply, deadline))
         return false;
     return reply.Class() == '2';
+}
+
+bool CFTPClient::ReplyArrivesWithin(int milliseconds)
+{
+    if (m_pendingReplyBytes.contains('\n'))
+        return true;
+    if (!IsConnected())
+        return false;
+    pollfd entry{m_controlSocket->Handle(), POLLIN, 0};
+    int ready;
+    do
+        ready = ::poll(&entry, 1, milliseconds);
+    while (ready < 0 && errno == EINTR);
+    return ready > 0;
 }
 
 int CFTPClient::SimpleResult(const FtpReply& reply)
@@ -415,13 +436,10 @@ int CFTPClient::Noop()
 
 int CFTPClient::Abort()
 {
-    if (!m_transferRunning) {
-        m_abortRequested = false;
-        return 0;
-    }
-    if (m_abortRequested.exchange(true))
-        return 0;
-    return SimpleCommand(QStringLiteral("ABOR"));
+    // Only the flag: the thread in the data loop drops the data connection and makes the
+    // ABOR exchange itself, so the control connection is never read by two threads.
+    m_abortRequested = m_transferRunning.load();
+    return 0;
 }
 
 int CFTPClient::Passive(quint32& hostOrderAddress, quint16& port)

@@ -147,6 +147,7 @@ public:
     int Delete(const QString& path);
     int RemoveDirectory(const QString& path);
     int Noop();
+    // While a transfer runs, asks its data loop to stop; the loop makes the ABOR exchange.
     int Abort();
     int Passive(quint32& hostOrderAddress, quint16& port);
     int DataPort(const QString& addressText, quint16 port);
@@ -186,7 +187,25 @@ protected:
     bool ReadReplyUntil(FtpReply& reply, Clock::time_point deadline);
     bool ReadReplyLine(QString& line, Clock::time_point deadline);
     int SimpleCommand(const QString& command);
+    // True when a reply line is queued or bytes arrive on the control connection in time.
+    bool ReplyArrivesWithin(int milliseconds);
     void ReportError(const QString& message, int line);
+
+    // Data side: opening the connection, moving the bytes, giving up on a transfer.
+    bool OpenPassiveConnection(nsSocket::IBlockingSocket& data, TransferKind kind, const QString& command,
+                               qint64 restartOffset, bool& finalReplyPending);
+    bool OpenActiveConnection(nsSocket::IBlockingSocket& data, TransferKind kind, const QString& command,
+                              qint64 restartOffset, bool& finalReplyPending);
+    bool SendTransferCommand(TransferKind kind, const QString& command, qint64 restartOffset,
+                             bool& finalReplyPending);
+    int ReceiveData(nsSocket::IBlockingSocket& data, ITransferNotification& sink, std::vector<char>& buffer);
+    int SendData(nsSocket::IBlockingSocket& data, ITransferNotification& sink, std::vector<char>& buffer);
+    // False when an abort was asked for; throws the time-out when the socket stays idle.
+    bool WaitForDataSocket(const nsSocket::IBlockingSocket& data, short events);
+    void AbandonAbortedTransfer(nsSocket::IBlockingSocket& data);
+    bool SetRepresentation(const TransferType& representation);
+    // -1 when the server gives no size. Asked in binary type, which servers require.
+    qint64 RemoteFileSize(const QString& path);
     // Over a copy of the set, so that an observer may detach itself while it is told.
     template <class Call>
     void Notify(Call call)

@@ -1,36 +1,441 @@
 #include "tormise/ftp/FTPClient.h"
+#include "tormise/ftp/FTPListParse.h"
 #include "tormise/ftp/FTPTransferSinks.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace nsFTP {
 
-int CFTPClient::RunDataCommand(ITransferNotification&, const TransferType&, TransferKind, const QString&, bool, qint64)
+using nsSocket::CBlockingSocketException;
+using nsSocket::IBlockingSocket;
+
+namespace {
+
+// Bigger chunks than the control buffer: a system call per 4 KiB would cost a large part of
+// the throughput on a fast link.
+constexpr std::size_t kDataChunkBytes = 64 * 1024;
+// How often a data loop waiting for its socket looks at the abort flag.
+constexpr int kAbortPollMilliseconds = 100;
+
+QString transferCommand(TransferKind kind, const QString& path)
 {
-    return kTransferFailed;
+    const auto withPath = [&path](const char* verb) {
+        return path.isEmpty() ? QString::fromLatin1(verb) : QString::fromLatin1(verb) + u' ' + path;
+    };
+    switch (kind) {
+    case TransferKind::List:
+        return withPath("LIST");
+    case TransferKind::NameList:
+        return withPath("NLST");
+    case TransferKind::Retrieve:
+        return QStringLiteral("RETR ") + path;
+    case TransferKind::Store:
+        return QStringLiteral("STOR ") + path;
+    case TransferKind::StoreUnique:
+        return QStringLiteral("STOU ") + path;
+    case TransferKind::Append:
+        return QStringLiteral("APPE ") + path;
+    case TransferKind::MachineList:
+        return withPath("MLSD");
+    }
+    return {};
 }
 
-bool CFTPClient::List(const QString&, TFTPFileStatusShPtrVec&, bool)
+bool sendsData(TransferKind kind)
 {
-    return false;
+    return kind == TransferKind::Store || kind == TransferKind::StoreUnique || kind == TransferKind::Append;
 }
 
-int CFTPClient::DownloadFile(const QString&, const QString&, const TransferType&, bool)
+bool mayRestart(TransferKind kind)
 {
-    return kTransferFailed;
+    return kind == TransferKind::Retrieve || kind == TransferKind::Store || kind == TransferKind::Append;
 }
 
-int CFTPClient::UploadFile(const QString&, const QString&, const TransferType&, bool)
+QString lastSystemError()
 {
-    return kTransferFailed;
+    const int code = errno;
+    const QString text = nsSocket::GetSystemErrorText(code);
+    return text.isEmpty() ? QStringLiteral("Local file error %1").arg(code) : text;
 }
 
-int CFTPClient::SiteToSiteCopy(const QString&, CFTPClient&, CFTPClient&, const QString&, const TransferType&, bool)
+} // namespace
+
+bool CFTPClient::SetRepresentation(const TransferType& representation)
 {
-    return kTransferFailed;
+    if (m_currentRepresentation && *m_currentRepresentation == representation)
+        return true;
+    return RepresentationType(representation) == 0;
 }
 
-bool CFTPClient::FileExists(const QString&, bool)
+qint64 CFTPClient::RemoteFileSize(const QString& path)
 {
-    return false;
+    qint64 size = -1;
+    if (!SetRepresentation(TransferType::Binary()) || FileSize(path, size) != 0)
+        return -1;
+    return size;
+}
+
+int CFTPClient::RunDataCommand(ITransferNotification& sink, const TransferType& representation, TransferKind kind,
+                               const QString& path, bool passive, qint64 restartOffset)
+{
+    if (m_transferRunning || !IsConnected())
+        return kTransferFailed;
+    const QString command = transferCommand(kind, path);
+    if (command.isEmpty() || !SetRepresentation(representation))
+        return kTransferFailed;
+    // An abort asked for after the last transfer ended is not meant for this one.
+    m_abortRequested = false;
+
+    const std::unique_ptr<IBlockingSocket> data = m_controlSocket->CreateInstance();
+    bool finalReplyPending = false;
+    const bool opened = passive ? OpenPassiveConnection(*data, kind, command, restartOffset, finalReplyPending)
+                                : OpenActiveConnection(*data, kind, command, restartOffset, finalReplyPending);
+    if (!opened) {
+        // The server accepted the command but no data connection came: its answer to the
+        // command is still to come, and must not be taken for the next command's.
+        if (finalReplyPending) {
+            FtpReply reply;
+            ReadReply(reply);
+        }
+        return kTransferFailed;
+    }
+
+    std::vector<char> buffer(kDataChunkBytes);
+    int result = sendsData(kind) ? SendData(*data, sink, buffer) : ReceiveData(*data, sink, buffer);
+    if (result == kTransferAborted)
+        return kTransferAborted;
+    if (result == kTransferDone && !sink.Finish()) {
+        ReportError(lastSystemError(), __LINE__);
+        result = kTransferFailed;
+    }
+    try {
+        data->Close();
+    } catch (const CBlockingSocketException& e) {
+        ReportError(e.GetErrorText(), __LINE__);
+        data->Cleanup();
+        result = kTransferFailed;
+    }
+    FtpReply reply;
+    const bool replied = ReadReply(reply);
+    return result == kTransferDone && replied && reply.Class() == '2' ? kTransferDone : kTransferFailed;
+}
+
+bool CFTPClient::SendTransferCommand(TransferKind kind, const QString& command, qint64 restartOffset,
+                                     bool& finalReplyPending)
+{
+    if (m_resumeAllowed && mayRestart(kind) && restartOffset != 0 && Restart(restartOffset) != 0)
+        return false;
+    FtpReply reply;
+    if (!SendAndReadReply(command, reply) || reply.Class() != '1')
+        return false;
+    finalReplyPending = true;
+    return true;
+}
+
+bool CFTPClient::OpenPassiveConnection(IBlockingSocket& data, TransferKind kind, const QString& command,
+                                       qint64 restartOffset, bool& finalReplyPending)
+{
+    quint32 address = 0;
+    quint16 port = 0;
+    if (Passive(address, port) != 0)
+        return false;
+    try {
+        data.Create(SOCK_STREAM);
+        data.Connect(nsSocket::MakeAddress(address, port), m_timeoutSeconds);
+    } catch (const CBlockingSocketException& e) {
+        ReportError(e.GetErrorText(), __LINE__);
+        data.Cleanup();
+        return false;
+    }
+    return SendTransferCommand(kind, command, restartOffset, finalReplyPending);
+}
+
+bool CFTPClient::OpenActiveConnection(IBlockingSocket& data, TransferKind kind, const QString& command,
+                                      qint64 restartOffset, bool& finalReplyPending)
+{
+    const std::unique_ptr<IBlockingSocket> listener = m_controlSocket->CreateInstance();
+    sockaddr_in local{};
+    try {
+        // Listen only where the server reaches us, the address PORT announces.
+        m_controlSocket->GetSockName(&local);
+        sockaddr_in any = local;
+        any.sin_port = 0;
+        listener->Create(SOCK_STREAM);
+        listener->Bind(any);
+        listener->GetSockName(&any);
+        listener->Listen();
+        local.sin_port = any.sin_port;
+    } catch (const CBlockingSocketException& e) {
+        ReportError(e.GetErrorText(), __LINE__);
+        listener->Cleanup();
+        return false;
+    }
+    if (DataPort(nsSocket::AddressToText(local), ntohs(local.sin_port)) != 0)
+        return false;
+    if (!SendTransferCommand(kind, command, restartOffset, finalReplyPending))
+        return false;
+    try {
+        return listener->Accept(data, nullptr, m_timeoutSeconds);
+    } catch (const CBlockingSocketException& e) {
+        ReportError(e.GetErrorText(), __LINE__);
+        data.Cleanup();
+        return false;
+    }
+}
+
+bool CFTPClient::WaitForDataSocket(const IBlockingSocket& data, short events)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(m_timeoutSeconds);
+    for (;;) {
+        if (m_abortRequested)
+            return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            throw CBlockingSocketException(events == POLLIN ? QStringLiteral("Receive timeout")
+                                                            : QStringLiteral("Send timeout"), 0);
+        pollfd entry{data.Handle(), events, 0};
+        const int ready = ::poll(&entry, 1, static_cast<int>(std::min<qint64>(left, kAbortPollMilliseconds)));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            throw CBlockingSocketException(QStringLiteral("Socket Error"), errno);
+    }
+}
+
+void CFTPClient::AbandonAbortedTransfer(IBlockingSocket& data)
+{
+    // Dropping the data connection ends the transfer on the server; this thread then makes the
+    // ABOR exchange, so nobody else reads the control connection meanwhile.
+    data.Cleanup();
+    FtpReply reply;
+    SendAndReadReply(QStringLiteral("ABOR"), reply);
+}
+
+int CFTPClient::ReceiveData(IBlockingSocket& data, ITransferNotification& sink, std::vector<char>& buffer)
+{
+    m_transferRunning = true;
+    Notify([](CNotification& o) { o.NotifyReceiveStart(); });
+    qint64 total = 0;
+    int result = kTransferDone;
+    try {
+        for (;;) {
+            if (!WaitForDataSocket(data, POLLIN)) {
+                result = kTransferAborted;
+                break;
+            }
+            const std::size_t count = data.Receive(buffer.data(), buffer.size(), m_timeoutSeconds);
+            if (count == 0)
+                break;
+            if (m_abortRequested) {
+                result = kTransferAborted;
+                break;
+            }
+            const qint64 length = static_cast<qint64>(count);
+            Notify([&](CNotification& o) { o.NotifyDataIn(buffer.data(), length); });
+            if (!sink.TakeReceivedBytes(buffer.data(), length)) {
+                ReportError(lastSystemError(), __LINE__);
+                result = kTransferFailed;
+                break;
+            }
+            total += length;
+        }
+    } catch (const CBlockingSocketException& e) {
+        ReportError(e.GetErrorText(), __LINE__);
+        data.Cleanup();
+        result = kTransferFailed;
+    }
+    Notify([total](CNotification& o) { o.NotifyReceiveEnd(total); });
+    if (result == kTransferAborted)
+        AbandonAbortedTransfer(data);
+    m_abortRequested = false;
+    m_transferRunning = false;
+    return result;
+}
+
+int CFTPClient::SendData(IBlockingSocket& data, ITransferNotification& sink, std::vector<char>& buffer)
+{
+    m_transferRunning = true;
+    int result = kTransferDone;
+    try {
+        for (;;) {
+            if (m_abortRequested) {
+                result = kTransferAborted;
+                break;
+            }
+            qint64 count = 0;
+            if (!sink.FillSendBuffer(buffer.data(), static_cast<qint64>(buffer.size()), count)) {
+                ReportError(lastSystemError(), __LINE__);
+                result = kTransferFailed;
+                break;
+            }
+            if (count <= 0)
+                break;
+            if (!WaitForDataSocket(data, POLLOUT)) {
+                result = kTransferAborted;
+                break;
+            }
+            data.Write(buffer.data(), static_cast<std::size_t>(count), m_timeoutSeconds);
+            Notify([&](CNotification& o) { o.NotifyDataOut(buffer.data(), count); });
+        }
+    } catch (const CBlockingSocketException& e) {
+        ReportError(e.GetErrorText(), __LINE__);
+        data.Cleanup();
+        result = kTransferFailed;
+    }
+    if (result == kTransferAborted)
+        AbandonAbortedTransfer(data);
+    m_abortRequested = false;
+    m_transferRunning = false;
+    return result;
+}
+
+bool CFTPClient::List(const QString& path, TFTPFileStatusShPtrVec& entries, bool passive)
+{
+    COutputStream stream(m_endOfLine);
+    if (RunDataCommand(stream, TransferType::AsciiNonPrint(), TransferKind::List, path, passive) != kTransferDone)
+        return false;
+    entries.clear();
+    ListingTimeBase timeBase;
+    CFTPFileStatus status;
+    QString line;
+    const auto take = [&](const QString& text) {
+        if (ParseListingLine(text, status, timeBase)) {
+            status.path = path;
+            entries.emplace_back(new CFTPFileStatus(status));
+        }
+    };
+    while (stream.GetNextLine(line))
+        take(line);
+    // A listing whose last line lacks the line end still lists that entry.
+    const QString rest = stream.Text().mid(stream.Position());
+    if (!rest.isEmpty())
+        take(rest);
+    return true;
+}
+
+int CFTPClient::DownloadFile(const QString& remotePath, const QString& localPath,
+                             const TransferType& representation, bool passive)
+{
+    if (m_transferRunning)
+        return kTransferFailed;
+    CFile file;
+    if (!file.Open(localPath, m_resumeAllowed ? "ab" : "wb") || !file.SeekToEnd()) {
+        ReportError(lastSystemError(), __LINE__);
+        return kTransferFailed;
+    }
+    const qint64 localLength = std::max<qint64>(file.Position(), 0);
+    const qint64 remoteSize = RemoteFileSize(remotePath);
+    const qint64 shownSize = std::max<qint64>(remoteSize, 0);
+    Notify([&](CNotification& o) { o.NotifyDownloadStart(remotePath, localPath, shownSize); });
+    int result = RunDataCommand(file, representation, TransferKind::Retrieve, remotePath, passive, localLength);
+    Notify([&](CNotification& o) { o.NotifyDownloadEnd(remotePath, localPath, shownSize); });
+    if (!file.Close() && result == kTransferDone) {
+        ReportError(lastSystemError(), __LINE__);
+        result = kTransferFailed;
+    }
+    // In binary type the local file must end up as long as the server said; a server that
+    // closes early with a 226 must not leave a cut file counted as done.
+    if (result == kTransferDone && representation.type() == TransferType::Type::Image && remoteSize >= 0) {
+        const qint64 received = QFileInfo(localPath).size();
+        if (received != remoteSize) {
+            ReportError(QStringLiteral("Download incomplete: %1 of %2 bytes.").arg(received).arg(remoteSize),
+                        __LINE__);
+            result = kTransferFailed;
+        }
+    }
+    return result;
+}
+
+int CFTPClient::UploadFile(const QString& localPath, const QString& remotePath,
+                           const TransferType& representation, bool passive)
+{
+    if (m_transferRunning)
+        return kTransferFailed;
+    CFile file;
+    if (!file.Open(localPath, "rb")) {
+        ReportError(lastSystemError(), __LINE__);
+        return kTransferFailed;
+    }
+    const qint64 localSize = file.Length();
+    qint64 remoteSize = m_resumeAllowed ? std::max<qint64>(RemoteFileSize(remotePath), 0) : 0;
+    // A remote file longer than ours is no part of it: send the whole file.
+    if (remoteSize > localSize)
+        remoteSize = 0;
+    if (localSize < 0 || !file.Seek(remoteSize)) {
+        ReportError(lastSystemError(), __LINE__);
+        return kTransferFailed;
+    }
+    const TransferKind kind = remoteSize > 0 ? TransferKind::Append : TransferKind::Store;
+    Notify([&](CNotification& o) { o.NotifyUploadStart(localPath, remotePath, localSize); });
+    const int result = RunDataCommand(file, representation, kind, remotePath, passive, 0);
+    Notify([&](CNotification& o) { o.NotifyUploadEnd(localPath, remotePath, localSize); });
+    return result;
+}
+
+int CFTPClient::SiteToSiteCopy(const QString& targetPath, CFTPClient& sourceClient, CFTPClient& targetClient,
+                               const QString& sourcePath, const TransferType& representation, bool passive)
+{
+    if (&sourceClient == &targetClient || !sourceClient.IsConnected() || !targetClient.IsConnected()
+        || sourceClient.m_transferRunning || targetClient.m_transferRunning)
+        return kTransferFailed;
+    // Told to the observers (the protocol log); what they answer changes nothing.
+    qint64 size = 0;
+    QString time;
+    sourceClient.FileSize(sourcePath, size);
+    sourceClient.FileModificationTime(sourcePath, time);
+    targetClient.FileExists(targetPath, passive);
+
+    // Both ends in the same type, or a binary file arrives changed.
+    if (!sourceClient.SetRepresentation(representation) || !targetClient.SetRepresentation(representation))
+        return kTransferFailed;
+    quint32 address = 0;
+    quint16 port = 0;
+    if (sourceClient.Passive(address, port) != 0
+        || targetClient.DataPort(nsSocket::AddressToText(nsSocket::MakeAddress(address, port)), port) != 0)
+        return kTransferFailed;
+
+    const auto accepted = [](const FtpReply& reply) { return reply.Class() == '1' || reply.Class() == '2'; };
+    FtpReply targetReply;
+    if (!targetClient.SendAndReadReply(QStringLiteral("STOR ") + targetPath, targetReply) || !accepted(targetReply))
+        return kTransferFailed;
+    FtpReply sourceReply;
+    if (!sourceClient.SendAndReadReply(QStringLiteral("RETR ") + sourcePath, sourceReply)
+        || !accepted(sourceReply)) {
+        // The target waits on its data connection; its answer to STOR comes when that closes.
+        if (targetReply.Class() == '1')
+            targetClient.ReadReply(targetReply);
+        return kTransferFailed;
+    }
+
+    sourceClient.m_transferRunning = true;
+    bool sourceDone = sourceReply.Class() == '2';
+    if (!sourceDone)
+        sourceDone = sourceClient.ReadReply(sourceReply) && sourceReply.Class() == '2';
+    bool targetDone = targetReply.Class() == '2';
+    if (!targetDone)
+        targetDone = targetClient.ReadReply(targetReply) && targetReply.Class() == '2';
+    sourceClient.m_abortRequested = false;
+    sourceClient.m_transferRunning = false;
+    return sourceDone && targetDone ? kTransferDone : kTransferFailed;
+}
+
+bool CFTPClient::FileExists(const QString& path, bool passive)
+{
+    if (HasFeature(QStringLiteral("MLST"))) {
+        FtpReply reply;
+        if (!SendAndReadReply(QStringLiteral("MLST ") + path, reply))
+            return false;
+        return reply.Class() != '4' && reply.Class() != '5';
+    }
+    // Some servers answer a LIST of a missing path with an empty listing and 226.
+    TFTPFileStatusShPtrVec entries;
+    return List(path, entries, passive) && !entries.empty();
 }
 
 } // namespace nsFTP

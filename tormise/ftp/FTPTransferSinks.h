@@ -34,6 +34,8 @@ public:
 
     bool GetNextLine(QString& line);
     void ResetPosition() { m_position = 0; }
+    // Where the next line starts in Text().
+    qsizetype Position() const { return m_position; }
     const QString& Text() const { return m_text; }
 
 private:

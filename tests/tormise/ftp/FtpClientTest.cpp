@@ -449,25 +449,24 @@ TEST(FtpClientAbort, ReadsUntilATwoHundredWithinTheTimeOut)
     const struct Case {
         const char* what;
         std::vector<std::string> abortReply;
-        int result;
+        bool ok;
     } cases[] = {
-        {"426 then 226", {"426 Connection closed; transfer aborted.\r\n", "226 Abort successful\r\n"}, 0},
-        {"both in one segment", {"426 aborted\r\n226 ok\r\n"}, 0},
-        {"a single 225", {"225 ABOR command successful\r\n"}, 0},
-        {"the transfer's 226, then the ABOR's 225", {"226 Transfer complete\r\n225 No transfer to ABOR\r\n"}, 0},
-        {"426 then a failure", {"426 aborted\r\n", "451 local error\r\n"}, 1},
-        {"426 then nothing", {"426 aborted\r\n"}, 1},
+        {"426 then 226", {"426 Connection closed; transfer aborted.\r\n", "226 Abort successful\r\n"}, true},
+        {"both in one segment", {"426 aborted\r\n226 ok\r\n"}, true},
+        {"a single 225", {"225 ABOR command successful\r\n"}, true},
+        {"the transfer's 226, then the ABOR's 225", {"226 Transfer complete\r\n225 No transfer to ABOR\r\n"}, true},
+        {"the transfer's 226, the ABOR's 225 a moment later", {"226 Transfer complete\r\n", "225 No transfer to ABOR\r\n"}, true},
+        {"426 then a failure", {"426 aborted\r\n", "451 local error\r\n"}, false},
+        {"426 then nothing", {"426 aborted\r\n"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Session<TransferringClient> session(greetingThen({{"ABOR", c.abortReply}, {"NOOP", {"200 noop\r\n"}}}), 1);
+        Session session(greetingThen({{"ABOR", c.abortReply}, {"NOOP", {"200 noop\r\n"}}}), 1);
         session.open();
-        session.client->MarkTransferRunning();
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(session.client->Abort(), c.result);
+        FtpReply reply;
+        EXPECT_EQ(session.client->SendAndReadReply(QStringLiteral("ABOR"), reply), c.ok);
         EXPECT_LT(secondsSince(start), 3.0);
-        // An abort already asked for sends nothing more.
-        EXPECT_EQ(session.client->Abort(), 0);
         if (session.client->IsConnected()) {
             // The control connection is in step: the next reply belongs to the next command.
             EXPECT_EQ(session.client->Noop(), 0);
@@ -475,6 +474,17 @@ TEST(FtpClientAbort, ReadsUntilATwoHundredWithinTheTimeOut)
             EXPECT_EQ(session.server.received(), (std::vector<std::string>{"ABOR", "NOOP"}));
         }
     }
+}
+
+// The data loop's thread makes the ABOR exchange; Abort itself only asks for it.
+TEST(FtpClientAbort, DuringATransferSendsNothingItself)
+{
+    Session<TransferringClient> session(greetingThen({{"NOOP", {"200 ok\r\n"}}}));
+    session.open();
+    session.client->MarkTransferRunning();
+    EXPECT_EQ(session.client->Abort(), 0);
+    EXPECT_EQ(session.client->Noop(), 0);
+    EXPECT_EQ(session.server.received(), std::vector<std::string>{"NOOP"});
 }
 
 TEST(FtpClientAbort, DoesNothingWithoutATransfer)
