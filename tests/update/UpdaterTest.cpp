@@ -298,7 +298,17 @@ TEST_F(UpdaterFixture, DamagedAndShortPacksAndALargeOne)
     QByteArray big(30 * 1024 * 1024, Qt::Uninitialized);
     QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(big.data()), big.size() / 4);
     writeFile(root.filePath("big.zip"), makeZip({{"Quelvar", big}}));
+    // A chunked answer: no length known in advance.
+    const QByteArray small = makeZip({{"Quelvar", "chunked program"}});
+    QByteArray chunked;
+    for (qsizetype at = 0; at < small.size(); at += 100) {
+        const QByteArray piece = small.mid(at, 100);
+        chunked += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+    }
+    chunked += "0\r\n\r\n";
     testsupport::HttpTestServer server({.siteJson = siteJson({{"/bad.zip", damaged}},
+                                                             QStringLiteral(R"("/chunked.zip": {"headers": {"Transfer-Encoding": "chunked"}, "body_base64": "%1"},)")
+                                                                 .arg(QString::fromLatin1(chunked.toBase64())) +
                                                              R"("/short.zip": {"headers": {"Content-Length": "5000", "Connection": "close"}, "body": "PK only a little"})"),
                                         .rootDir = root.path()});
     ASSERT_TRUE(server.start());
@@ -329,6 +339,13 @@ TEST_F(UpdaterFixture, DamagedAndShortPacksAndALargeOne)
             previous = value;
         }
         EXPECT_EQ(sink.percents.last(), "100%");
+    }
+    {
+        RecordingSink sink;
+        UpdateWorker(description({server.url("/chunked.zip")}), sink).run();
+        EXPECT_EQ(readFile(path("Quelvar")), "chunked program");
+        EXPECT_EQ(sink.statuses.last(), "Download finished, click to run the new version.");
+        EXPECT_EQ(sink.range, 0); // no length known: the bar has no range
     }
     {
         RecordingSink sink; // no packs at all: straight to the end
