@@ -1,0 +1,686 @@
+#include "tormise/ftp/NetBrowser.h"
+
+#include "platform/SafeFormat.h"
+#include "tormise/ftp/FtpHelpers.h"
+#include "tormise/ftp/LanguageManager.h"
+#include "tormise/ftp/SiteRecords.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QUrl>
+
+using nsFTP::CFTPClient;
+using nsFTP::CFtpLogonParams;
+using nsFTP::CFTPFileStatus;
+using nsFTP::TFTPFileStatusShPtrVec;
+using nsFTP::TransferType;
+using platform::safeFormat;
+
+namespace {
+
+const QString kGoUpPath = QStringLiteral("no use");
+constexpr auto kSpeedWindow = std::chrono::milliseconds(1000);
+// About 20 progress reports a second are all a progress bar can show.
+constexpr auto kPositionInterval = std::chrono::milliseconds(50);
+
+QString joinRemote(const QString& folder, const QString& name)
+{
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+QString withoutTrailingSlash(QString path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
+// "/a/b" -> "/a", "/a" -> "/"; a name without '/' has no parent ("").
+QString parentFolder(const QString& path)
+{
+    const QString folder = withoutTrailingSlash(path);
+    const qsizetype slash = folder.lastIndexOf(u'/');
+    if (slash < 0)
+        return QString();
+    return slash == 0 ? QStringLiteral("/") : folder.left(slash);
+}
+
+// A listed name that can be joined to a folder without leaving it.
+bool isPlainName(const QString& name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(u'\\')
+        && !name.contains(QChar(u'\0'));
+}
+
+bool isLink(const CFTPFileStatus& entry)
+{
+    return entry.attributes.startsWith(u'l');
+}
+
+// Links are handled as files: walking them could leave the tree or never end.
+bool isFolder(const CFTPFileStatus& entry)
+{
+    return entry.mayChangeDirectory && !isLink(entry);
+}
+
+// ".txt" of "a.b.txt"; nothing for "README" or ".profile".
+QString extensionOf(const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot > 0 ? fileName.mid(dot) : QString();
+}
+
+} // namespace
+
+NetBrowser::NetBrowser(const CFtpSiteInfo* site, ISessionHost& host) : m_host(host)
+{
+    Connect(site);
+}
+
+NetBrowser::~NetBrowser()
+{
+    if (m_client.IsConnected() && m_client.Logout() == 0)
+        Log(QStringLiteral("Logout successfully!"), kLogResult);
+    // The client outlives this body and must not call back into a half-destroyed session.
+    m_client.DetachObserver(this);
+}
+
+void NetBrowser::Connect(const CFtpSiteInfo* site)
+{
+    struct ConnectingFlag {
+        explicit ConnectingFlag(ISessionHost& host) : host(host) { host.SetConnecting(true); }
+        ~ConnectingFlag() { host.SetConnecting(false); }
+        ISessionHost& host;
+    } connecting(m_host);
+
+    bool isNumber = false;
+    const int timeoutSeconds = ReadSystemSetting(QStringLiteral("Time_out")).toInt(&isNumber);
+    if (isNumber && timeoutSeconds > 0)
+        m_client.SetTimeout(timeoutSeconds);
+
+    if (!site || site->address.isEmpty())
+        return;
+    QString address = site->address;
+    if (!address.startsWith(QStringLiteral("ftp://"), Qt::CaseInsensitive))
+        address.prepend(QStringLiteral("ftp://"));
+    Log(safeFormat(QStringLiteral("Connect To: %s."), {address}), kLogConnection);
+    m_address = address;
+
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != u"ftp" || url.host().isEmpty())
+        return;
+    Log(safeFormat(QStringLiteral("IP:%s Port:%d."), {url.host(), site->port}), kLogConnection);
+    m_passive = site->passive != 0;
+    m_client.AttachObserver(this);
+    // The port is the site's, never the one in the address.
+    if (!m_client.LogOn(CFtpLogonParams(url.host(), site->port, site->user, site->password, QString())))
+        m_host.ShowMessage(m_host.Language().GetText(QStringLiteral("USER_PASS_INCORRECT")));
+}
+
+void NetBrowser::Log(const QString& text, int flags)
+{
+    m_host.LogLine(text, flags | m_host.PaneColour());
+}
+
+bool NetBrowser::ListRemote(const QString& folder, TFTPFileStatusShPtrVec& entries)
+{
+    TFTPFileStatusShPtrVec listed;
+    if (!m_client.List(folder, listed, m_passive))
+        return false;
+    entries.clear();
+    for (const auto& entry : listed) {
+        if (isPlainName(entry->name)) {
+            entries.push_back(entry);
+        } else {
+            QString shown = entry->name;
+            shown.replace(QChar(u'\0'), QStringLiteral("\\0"));
+            Log(safeFormat(QStringLiteral("Skipped the listed name \"%s\" in %s."), {shown, folder}), kLogError);
+        }
+    }
+    return true;
+}
+
+void NetBrowser::UseListing(const QString& folder, const TFTPFileStatusShPtrVec& entries)
+{
+    m_currentDirectory = folder;
+    m_listing = entries;
+    m_cache[folder] = entries;
+    Log(QStringLiteral("List complete."), kLogResult);
+}
+
+int NetBrowser::ListDirectory(const QString& path, int mode)
+{
+    const bool goUp = path.compare(kGoUpPath, Qt::CaseInsensitive) == 0;
+    if (mode != kListRefresh) {
+        if (const auto cached = m_cache.find(path); cached != m_cache.end()) {
+            m_currentDirectory = path;
+            m_listing = cached->second;
+            return 1;
+        }
+        if (goUp && m_currentDirectory != u"/") {
+            const auto cached = m_cache.find(parentFolder(m_currentDirectory));
+            if (cached != m_cache.end()) {
+                m_currentDirectory = cached->first;
+                m_listing = cached->second;
+                m_client.ChangeToParentDirectory();
+                return 1;
+            }
+        }
+    }
+
+    QString folder;
+    switch (mode) {
+    case kListUp:
+        if (m_currentDirectory == u"/")
+            return 0;
+        m_client.ChangeToParentDirectory();
+        folder = parentFolder(m_currentDirectory);
+        if (folder.isEmpty() && !QueryCurrentDirectory(folder))
+            return 0;
+        break;
+    case kListRefresh:
+        // The folder shown, not wherever the server's working folder was left.
+        folder = m_currentDirectory;
+        if (folder.isEmpty() && !QueryCurrentDirectory(folder))
+            return 0;
+        break;
+    default:
+        folder = path;
+        break;
+    }
+    TFTPFileStatusShPtrVec entries;
+    if (!ListRemote(folder, entries))
+        return 0;
+    UseListing(folder, entries);
+    return 1;
+}
+
+int NetBrowser::QueryCurrentDirectory(QString& path)
+{
+    QString text;
+    if (m_client.PrintWorkingDirectory(text) != 0)
+        return 0;
+    const qsizetype first = text.indexOf(u'"');
+    const qsizetype last = text.lastIndexOf(u'"');
+    if (first < 0 || last <= first)
+        return 0;
+    path = text.mid(first + 1, last - first - 1);
+    path.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return 1;
+}
+
+bool NetBrowser::MakeDirectory(const QString& remotePath)
+{
+    // A refusal (usually: it exists) is fine for the callers; only a lost exchange fails.
+    const bool ok = m_client.MakeDirectory(remotePath) != -1;
+    Log(safeFormat(ok ? QStringLiteral("Create directory %s success!") : QStringLiteral("Create directory %s failed!"),
+                   {remotePath}),
+        kLogResult);
+    return ok;
+}
+
+bool NetBrowser::RemoveFile(const QString& remotePath)
+{
+    const bool ok = m_client.Delete(remotePath) == 0;
+    Log(safeFormat(ok ? QStringLiteral("Delete file %s success.") : QStringLiteral("Delete file %s failed."), {remotePath}),
+        kLogResult);
+    return ok;
+}
+
+bool NetBrowser::CreateEmptyFile(const QString& remotePath)
+{
+    QTemporaryFile empty(QDir::tempPath() + QStringLiteral("/tormise-empty-XXXXXX"));
+    bool ok = empty.open();
+    if (ok) {
+        empty.close();
+        // Resuming onto an existing file would append nothing and leave it as it was.
+        m_client.SetResumeMode(false);
+        ok = m_client.UploadFile(empty.fileName(), remotePath, TransferType::Binary(), m_passive) == 1;
+    }
+    Log(safeFormat(ok ? QStringLiteral("Create file %s sucess.") : QStringLiteral("Create file %s failed."), {remotePath}),
+        kLogResult);
+    return ok;
+}
+
+int NetBrowser::RemoveDirectoryTree(const QString& folder)
+{
+    QString start;
+    const bool startKnown = QueryCurrentDirectory(start) == 1;
+    QString target = folder;
+    if (!target.startsWith(u'/')) {
+        if (!startKnown)
+            return -1;
+        target = joinRemote(start, folder);
+    }
+    target = withoutTrailingSlash(target);
+    if (target == u"/")
+        return -1;
+
+    int result = 0;
+    // A link is removed as a file: what it points to is not part of this tree.
+    bool link = false;
+    TFTPFileStatusShPtrVec siblings;
+    const QString name = target.mid(target.lastIndexOf(u'/') + 1);
+    if (ListRemote(parentFolder(target), siblings)) {
+        for (const auto& entry : siblings)
+            link = link || (entry->name == name && isLink(*entry));
+    }
+    result = link ? m_client.Delete(target) : RemoveTree(target);
+    if (startKnown)
+        m_client.ChangeWorkingDirectory(start);
+    return result;
+}
+
+int NetBrowser::RemoveTree(const QString& folder)
+{
+    // Whatever fails to open is left alone; nothing is ever removed relative to a wrong place.
+    const int entered = m_client.ChangeWorkingDirectory(folder);
+    if (entered != 0)
+        return entered;
+    TFTPFileStatusShPtrVec entries;
+    if (ListRemote(folder, entries)) {
+        for (const auto& entry : entries) {
+            const QString path = joinRemote(folder, entry->name);
+            if (isFolder(*entry))
+                RemoveTree(path);
+            else
+                m_client.Delete(path);
+        }
+    }
+    m_client.ChangeWorkingDirectory(parentFolder(folder));
+    return m_client.RemoveDirectory(folder);
+}
+
+int NetBrowser::Rename(const QString& oldPath, const QString& newPath)
+{
+    return m_client.Rename(oldPath, newPath);
+}
+
+int NetBrowser::RenameItems(const QStringList& sources, const QStringList& targets, const QString& folder)
+{
+    if (!m_client.IsConnected())
+        return 0;
+    for (qsizetype i = 0; i < sources.size() && i < targets.size(); ++i)
+        m_client.Rename(sources[i], safeFormat(QStringLiteral("%s/%s"), {folder, targets[i]}));
+    return 1;
+}
+
+void NetBrowser::ResetPromptAnswers()
+{
+    m_skipAll = false;
+    m_overwriteAll = false;
+}
+
+// ---- transfers ----
+
+NetBrowser::Outcome NetBrowser::TransferEnded(int clientResult)
+{
+    if (clientResult == 2) {
+        m_host.TransferAborted();
+        m_transferActive = false;
+        return Outcome::Aborted;
+    }
+    return clientResult == 0 ? Outcome::Failed : Outcome::Done;
+}
+
+int NetBrowser::DownloadFile(const QString& remotePath, const QString& target, bool siteToSite)
+{
+    switch (DownloadOne(remotePath, target, siteToSite)) {
+    case Outcome::Done: return kTransferDone;
+    case Outcome::Aborted: return kTransferAborted;
+    default: return kTransferFailed;
+    }
+}
+
+int NetBrowser::UploadFile(const QString& localPath, const QString& remotePath)
+{
+    switch (UploadOne(localPath, remotePath)) {
+    case Outcome::Done:
+    case Outcome::Skipped: return kTransferDone;
+    case Outcome::Aborted: return kTransferAborted;
+    default: return kTransferFailed;
+    }
+}
+
+NetBrowser::Outcome NetBrowser::DownloadOne(const QString& remotePath, const QString& target, bool siteToSite)
+{
+    QString destination = target;
+    int result = 0;
+    if (siteToSite) {
+        CFTPClient* other = m_host.OtherPaneClient();
+        if (!other) {
+            Log(QStringLiteral("Connect site first!"), kLogResult);
+            return Outcome::Failed;
+        }
+        if (!m_client.IsTransferringData())
+            result = CFTPClient::SiteToSiteCopy(destination, m_client, *other, remotePath, TransferType::Binary(), m_passive);
+    } else {
+        const Target decision = ConfirmDownloadTarget(destination, remotePath);
+        if (decision == Target::Skip)
+            return Outcome::Skipped;
+        if (decision == Target::Missing)
+            return Outcome::Failed;
+        m_client.SetResumeMode(decision == Target::Resume);
+        result = m_client.DownloadFile(remotePath, destination, TransferType::Binary(), m_passive);
+    }
+    Log(safeFormat(QStringLiteral("Download %s to %s ."), {remotePath, destination}), kLogResult);
+    return TransferEnded(result);
+}
+
+NetBrowser::Outcome NetBrowser::UploadOne(const QString& localPath, const QString& remotePath)
+{
+    const qsizetype slash = remotePath.lastIndexOf(u'/');
+    if (slash < 0)
+        return Outcome::Failed;
+    const QString folder = remotePath.left(slash);
+    m_client.ChangeWorkingDirectory(folder.isEmpty() ? QStringLiteral("/") : folder);
+    const bool remoteExists = m_client.FileExists(remotePath, m_passive);
+    QString destination = remotePath;
+    const Target decision = ConfirmUploadTarget(localPath, destination, remoteExists);
+    if (decision == Target::Skip)
+        return Outcome::Skipped;
+    if (decision == Target::Missing)
+        return Outcome::Failed;
+    m_client.SetResumeMode(decision == Target::Resume);
+    const int result = m_client.UploadFile(localPath, destination, TransferType::Binary(), m_passive);
+    Log(safeFormat(QStringLiteral("Upload %s to %s."), {localPath, destination}), kLogResult);
+    return TransferEnded(result);
+}
+
+NetBrowser::Target NetBrowser::AnswerExistingTarget(const QString& localPath, bool& renameAsked)
+{
+    renameAsked = false;
+    if (m_skipAll)
+        return Target::Skip;
+    if (m_overwriteAll)
+        return Target::Write;
+    const QString caption = m_host.Language().GetText(QStringLiteral("FILE_REPLACE_DLG_TITLE"));
+    switch (m_host.AskFileExists(caption, localPath)) {
+    case ISessionHost::kReplaceOverwriteAll:
+        m_overwriteAll = true;
+        return Target::Write;
+    case ISessionHost::kReplaceOverwrite:
+        return Target::Write;
+    case ISessionHost::kReplaceSkipAll:
+        m_skipAll = true;
+        return Target::Skip;
+    case ISessionHost::kReplaceResume:
+        return Target::Resume;
+    case ISessionHost::kReplaceRename:
+        renameAsked = true;
+        return Target::Write;
+    default: // skip, or the prompt was closed
+        return Target::Skip;
+    }
+}
+
+bool NetBrowser::AskNewName(QString& name)
+{
+    name.clear();
+    const QString title = m_host.Language().GetText(QStringLiteral("RENAME_FILE_DLG_TITLE"));
+    const QString hint = m_host.Language().GetText(QStringLiteral("RENAME_FILE_DLG_HINT"));
+    return m_host.AskName(title, hint, name) && !name.isEmpty();
+}
+
+NetBrowser::Target NetBrowser::ConfirmDownloadTarget(QString& localPath, const QString& remotePath)
+{
+    if (!m_client.FileExists(remotePath, m_passive))
+        return Target::Missing;
+    if (!QFileInfo::exists(localPath))
+        return Target::Write;
+    bool rename = false;
+    const Target decision = AnswerExistingTarget(localPath, rename);
+    if (!rename)
+        return decision;
+    const QFileInfo old(localPath);
+    const QString extension = extensionOf(old.fileName());
+    do {
+        QString name;
+        if (!AskNewName(name))
+            return Target::Skip;
+        localPath = old.path() + u'/' + name + extension;
+    } while (QFileInfo::exists(localPath));
+    return Target::Write;
+}
+
+NetBrowser::Target NetBrowser::ConfirmUploadTarget(const QString& localPath, QString& remotePath, bool remoteExists)
+{
+    const QFileInfo local(localPath);
+    if (!local.isFile()) {
+        Log(safeFormat(QStringLiteral("Error,%s do not find!"), {localPath}), kLogError);
+        return Target::Missing;
+    }
+    if (!remoteExists)
+        return Target::Write;
+    bool rename = false;
+    const Target decision = AnswerExistingTarget(localPath, rename);
+    if (!rename)
+        return decision;
+    QString name;
+    if (!AskNewName(name))
+        return Target::Skip;
+    const qsizetype slash = remotePath.lastIndexOf(u'/');
+    if (slash >= 0)
+        remotePath = remotePath.left(slash + 1) + name + extensionOf(local.fileName());
+    return Target::Write;
+}
+
+int NetBrowser::DownloadFolder(const QString& targetFolder, const QString& remoteFolder, bool siteToSite)
+{
+    CFTPClient* other = nullptr;
+    if (siteToSite) {
+        other = m_host.OtherPaneClient();
+        if (!other) {
+            Log(QStringLiteral("Connect site first!"), kLogResult);
+            return kTransferFailed;
+        }
+        other->MakeDirectory(targetFolder);
+    } else if (!QDir().mkpath(targetFolder)) {
+        return kTransferFailed;
+    }
+    switch (WalkDownload(targetFolder, remoteFolder, other)) {
+    case Outcome::Aborted: return kTransferAborted;
+    case Outcome::Failed: return kTransferFailed;
+    default: return kTransferDone;
+    }
+}
+
+NetBrowser::Outcome NetBrowser::WalkDownload(const QString& target, const QString& remoteFolder, CFTPClient* otherClient)
+{
+    TFTPFileStatusShPtrVec entries;
+    if (!ListRemote(remoteFolder, entries))
+        return Outcome::Failed;
+    Outcome outcome = Outcome::Done;
+    for (const auto& entry : entries) {
+        const QString remotePath = joinRemote(remoteFolder, entry->name);
+        const QString childTarget = otherClient ? joinRemote(target, entry->name) : target + u'/' + entry->name;
+        Outcome result = Outcome::Done;
+        if (!isFolder(*entry)) {
+            result = DownloadOne(remotePath, childTarget, otherClient != nullptr);
+        } else if (otherClient) {
+            otherClient->MakeDirectory(childTarget);
+            result = WalkDownload(childTarget, remotePath, otherClient);
+        } else if (QFileInfo(childTarget).isDir() || QDir(target).mkdir(entry->name)) {
+            result = WalkDownload(childTarget, remotePath, otherClient);
+        } else {
+            result = Outcome::Failed;
+        }
+        if (result == Outcome::Aborted)
+            return result;
+        if (result == Outcome::Failed)
+            outcome = result;
+    }
+    return outcome;
+}
+
+int NetBrowser::UploadFolder(const QString& localFolder, const QString& remoteFolder)
+{
+    std::set<QString> openFolders;
+    switch (WalkUpload(localFolder, remoteFolder, openFolders)) {
+    case Outcome::Aborted: return kTransferAborted;
+    case Outcome::Failed: return kTransferFailed;
+    default: return kTransferDone;
+    }
+}
+
+NetBrowser::Outcome NetBrowser::WalkUpload(const QString& localFolder, const QString& remoteFolder,
+                                           std::set<QString>& openFolders)
+{
+    const QFileInfo folder(localFolder);
+    if (!folder.isDir()) {
+        Log(safeFormat(QStringLiteral("Error,%s do not find!"), {localFolder + QStringLiteral("/*.*")}), kLogError);
+        return Outcome::Failed;
+    }
+    if (m_client.MakeDirectory(remoteFolder) == -1)
+        return Outcome::Failed;
+    // A link back to a folder being walked would never end.
+    const QString canonical = folder.canonicalFilePath();
+    if (!openFolders.insert(canonical).second)
+        return Outcome::Done;
+    Outcome outcome = Outcome::Done;
+    const QFileInfoList entries = QDir(localFolder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        const QString remotePath = joinRemote(remoteFolder, entry.fileName());
+        Outcome result = Outcome::Done;
+        if (entry.isDir())
+            result = WalkUpload(entry.filePath(), remotePath, openFolders);
+        else if (entry.isFile())
+            result = UploadOne(entry.filePath(), remotePath);
+        else
+            continue; // sockets, pipes, broken links
+        if (result == Outcome::Aborted) {
+            outcome = result;
+            break;
+        }
+        if (result == Outcome::Failed)
+            outcome = result;
+    }
+    openFolders.erase(canonical);
+    return outcome;
+}
+
+// ---- progress and speed ----
+
+void NetBrowser::StartProgress(qint64 size)
+{
+    m_transferred = 0;
+    m_windowBytes = 0;
+    m_lastSpeedReport = Clock::now();
+    m_lastPositionReport = m_lastSpeedReport;
+    m_positionReported = 0;
+    m_fileSize = size;
+    m_finished = false;
+    m_host.ProgressRange(size);
+    m_host.ProgressPosition(0);
+}
+
+void NetBrowser::CountBytes(qint64 count)
+{
+    if (m_finished || count <= 0)
+        return;
+    m_transferred += quint64(count);
+    const Clock::time_point now = Clock::now();
+    if (now - m_lastSpeedReport < kSpeedWindow) {
+        m_windowBytes += quint64(count);
+    } else {
+        // Bytes of the last window of at least a second, as the status bar has always shown them.
+        m_lastSpeedReport = now;
+        QString speed;
+        FormatFileSize(speed, m_windowBytes);
+        m_host.SpeedText(speed);
+        m_windowBytes = 0;
+    }
+    if (now - m_lastPositionReport >= kPositionInterval) {
+        m_lastPositionReport = now;
+        m_positionReported = m_transferred;
+        m_host.ProgressPosition(qint64(m_transferred));
+    }
+}
+
+void NetBrowser::EndProgress()
+{
+    if (m_finished)
+        return;
+    if (m_positionReported != m_transferred)
+        m_host.ProgressPosition(qint64(m_transferred));
+    m_finished = true;
+    m_host.ProgressPosition(0);
+    m_host.SpeedText(QStringLiteral("0.0KB"));
+}
+
+// ---- observer ----
+
+void NetBrowser::NotifyError(const QString& message, const char*, int)
+{
+    Log(message, kLogError);
+}
+
+void NetBrowser::NotifyReceiveEnd(qint64 totalBytes)
+{
+    NotifyDownloadEnd(kGoUpPath, kGoUpPath, totalBytes);
+}
+
+void NetBrowser::NotifyDataIn(const char* buffer, qint64 count)
+{
+    NotifyDataOut(buffer, count);
+}
+
+void NetBrowser::NotifyDataOut(const char*, qint64 count)
+{
+    CountBytes(count);
+}
+
+void NetBrowser::NotifyDownloadStart(const QString& remotePath, const QString& localPath, qint64 remoteSize)
+{
+    NotifyUploadStart(localPath, remotePath, remoteSize);
+}
+
+void NetBrowser::NotifyUploadStart(const QString&, const QString&, qint64 localSize)
+{
+    StartProgress(localSize);
+}
+
+void NetBrowser::NotifyDownloadEnd(const QString& remotePath, const QString& localPath, qint64 remoteSize)
+{
+    NotifyUploadEnd(localPath, remotePath, remoteSize);
+}
+
+void NetBrowser::NotifyUploadEnd(const QString&, const QString&, qint64)
+{
+    EndProgress();
+}
+
+void NetBrowser::NotifyCommand(const QString& command)
+{
+    if (command.isEmpty())
+        return;
+    // The keep-alive would flood the log every ten seconds.
+    if (command.startsWith(QStringLiteral("NOOP"))) {
+        m_suppressNextReply = true;
+        return;
+    }
+    if (command.startsWith(QStringLiteral("PASS ")))
+        Log(QStringLiteral("PASS *******\n"), kLogCommand);
+    else
+        Log(command + u'\n', kLogCommand);
+}
+
+void NetBrowser::NotifyReply(const QString& reply)
+{
+    if (m_suppressNextReply) {
+        m_suppressNextReply = false;
+        return;
+    }
+    if (reply.isEmpty())
+        return;
+    const int flags = (reply.at(0) == u'4' || reply.at(0) == u'5') ? kLogError : kLogReply;
+    for (const QString& piece : reply.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        Log(piece + u'\n', flags);
+}
+
+void NetBrowser::NotifyFileExists(const QString&)
+{
+    m_host.ShowMessage(QStringLiteral("File exist already!\n"));
+}

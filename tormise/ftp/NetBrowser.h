@@ -1,0 +1,131 @@
+#pragma once
+
+#include "tormise/ftp/FTPClient.h"
+#include "tormise/ftp/FTPFileStatus.h"
+#include "tormise/ftp/SessionHost.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <set>
+
+class CFtpSiteInfo;
+
+// The FTP session of one connected remote pane: it drives its own client for the pane and
+// turns what the client reports into log lines, progress and speed for the host.
+class NetBrowser : public nsFTP::CFTPClient::CNotification
+{
+public:
+    // Log flags; the host's pane colour is ORed into each.
+    enum LogFlag {
+        kLogConnection = 0x01,
+        kLogError = 0x04,
+        kLogCommand = 0x20,
+        kLogReply = 0x40,
+        kLogResult = 0x80,
+    };
+    // Results of the transfer operations.
+    enum TransferResult { kTransferDone = 1, kTransferAborted = 2, kTransferFailed = 8 };
+    // Modes of ListDirectory; any other value lists like kListPath.
+    enum ListMode { kListPath = 0, kListUp = 1, kListRefresh = 2 };
+
+    // Connects and logs on at once; the session exists also when that failed (IsConnected).
+    // A null site record leaves it unconnected.
+    NetBrowser(const CFtpSiteInfo* site, ISessionHost& host);
+    ~NetBrowser() override;
+    NetBrowser(const NetBrowser&) = delete;
+    NetBrowser& operator=(const NetBrowser&) = delete;
+
+    void Connect(const CFtpSiteInfo* site);
+    bool IsConnected() const { return m_client.IsConnected(); }
+    nsFTP::CFTPClient& Client() { return m_client; }
+
+    // path: a folder, or "no use" with kListUp / kListRefresh. 1 listed, 0 not.
+    int ListDirectory(const QString& path, int mode);
+    QString GetCurrentPath() const { return m_currentDirectory; }
+    const nsFTP::TFTPFileStatusShPtrVec& CurrentListing() const { return m_listing; }
+    bool IsCached(const QString& path) const { return m_cache.count(path) > 0; }
+    void ForgetCachedListing(const QString& path) { m_cache.erase(path); }
+    int QueryCurrentDirectory(QString& path);
+
+    bool MakeDirectory(const QString& remotePath);
+    bool CreateEmptyFile(const QString& remotePath);
+    bool RemoveFile(const QString& remotePath);
+    // A name is taken in the server's current folder. Client result of the final RMD.
+    int RemoveDirectoryTree(const QString& folder);
+    int Rename(const QString& oldPath, const QString& newPath);
+    int RenameItems(const QStringList& sources, const QStringList& targets, const QString& folder);
+
+    // target: a local path, or a path on the opposite pane's site when siteToSite.
+    int DownloadFile(const QString& remotePath, const QString& target, bool siteToSite);
+    int DownloadFolder(const QString& targetFolder, const QString& remoteFolder, bool siteToSite);
+    int UploadFile(const QString& localPath, const QString& remotePath);
+    int UploadFolder(const QString& localFolder, const QString& remoteFolder);
+
+    // The skip-all and overwrite-all answers last for one batch of transfers.
+    void ResetPromptAnswers();
+    void SetTransferActive(bool active) { m_transferActive = active; }
+    bool IsTransferActive() const { return m_transferActive; }
+
+    void NotifyError(const QString& message, const char* sourceFile, int line) override;
+    void NotifyReceiveEnd(qint64 totalBytes) override;
+    void NotifyDataIn(const char* buffer, qint64 count) override;
+    void NotifyDataOut(const char* buffer, qint64 count) override;
+    void NotifyDownloadStart(const QString& remotePath, const QString& localPath, qint64 remoteSize) override;
+    void NotifyUploadStart(const QString& localPath, const QString& remotePath, qint64 localSize) override;
+    void NotifyDownloadEnd(const QString& remotePath, const QString& localPath, qint64 remoteSize) override;
+    void NotifyUploadEnd(const QString& localPath, const QString& remotePath, qint64 localSize) override;
+    void NotifyCommand(const QString& command) override;
+    void NotifyReply(const QString& reply) override;
+    void NotifyFileExists(const QString& path) override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    // What a prompt decided for one file. Resume holds for that file only.
+    enum class Target { Skip, Missing, Write, Resume };
+    // Outcome of one file in a walk: skipped by the user is not a failure of the folder.
+    enum class Outcome { Done, Skipped, Aborted, Failed };
+
+    void Log(const QString& text, int flags);
+    QString Text(const char* key) const;
+    bool ListRemote(const QString& folder, nsFTP::TFTPFileStatusShPtrVec& entries);
+    void UseListing(const QString& folder, const nsFTP::TFTPFileStatusShPtrVec& entries);
+
+    Target ConfirmDownloadTarget(QString& localPath, const QString& remotePath);
+    Target ConfirmUploadTarget(const QString& localPath, QString& remotePath, bool remoteExists);
+    Target AnswerExistingTarget(const QString& localPath, bool& renameAsked);
+    bool AskNewName(QString& name);
+
+    Outcome DownloadOne(const QString& remotePath, const QString& target, bool siteToSite);
+    Outcome UploadOne(const QString& localPath, const QString& remotePath);
+    Outcome TransferEnded(int clientResult);
+    Outcome WalkDownload(const QString& target, const QString& remoteFolder, nsFTP::CFTPClient* otherClient);
+    Outcome WalkUpload(const QString& localFolder, const QString& remoteFolder, std::set<QString>& openFolders);
+    int RemoveTree(const QString& folder);
+
+    void StartProgress(qint64 size);
+    void CountBytes(qint64 count);
+    void EndProgress();
+
+    ISessionHost& m_host;
+    nsFTP::CFTPClient m_client;
+    nsFTP::TFTPFileStatusShPtrVec m_listing;
+    quint64 m_transferred = 0;
+    Clock::time_point m_lastSpeedReport{};
+    Clock::time_point m_lastPositionReport{};
+    quint64 m_positionReported = 0;
+    qint64 m_fileSize = 0;
+    quint64 m_windowBytes = 0;
+    bool m_finished = false;
+    QString m_currentDirectory;
+    bool m_skipAll = false;
+    bool m_overwriteAll = false;
+    QString m_address;
+    bool m_suppressNextReply = false;
+    std::atomic<bool> m_transferActive{false};
+    bool m_passive = true;
+    std::map<QString, nsFTP::TFTPFileStatusShPtrVec> m_cache;
+};
