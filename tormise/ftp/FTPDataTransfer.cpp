@@ -384,16 +384,19 @@ int CFTPClient::SiteToSiteCopy(const QString& targetPath, CFTPClient& sourceClie
     if (&sourceClient == &targetClient || !sourceClient.IsConnected() || !targetClient.IsConnected()
         || sourceClient.m_transferRunning || targetClient.m_transferRunning)
         return kTransferFailed;
-    // Told to the observers (the protocol log); what they answer changes nothing.
-    qint64 size = 0;
-    QString time;
-    sourceClient.FileSize(sourcePath, size);
-    sourceClient.FileModificationTime(sourcePath, time);
+    // Asked before the type is set: a listing on the target switches it to ASCII.
     targetClient.FileExists(targetPath, passive);
-
     // Both ends in the same type, or a binary file arrives changed.
     if (!sourceClient.SetRepresentation(representation) || !targetClient.SetRepresentation(representation))
         return kTransferFailed;
+    // A source the server refuses to size is missing or unreadable: once the target waits on
+    // its data connection, a failed RETR would leave it hanging there.
+    qint64 size = 0;
+    QString time;
+    if (sourceClient.FileSize(sourcePath, size) == 1)
+        return kTransferFailed;
+    sourceClient.FileModificationTime(sourcePath, time);
+
     quint32 address = 0;
     quint16 port = 0;
     if (sourceClient.Passive(address, port) != 0
@@ -407,9 +410,9 @@ int CFTPClient::SiteToSiteCopy(const QString& targetPath, CFTPClient& sourceClie
     FtpReply sourceReply;
     if (!sourceClient.SendAndReadReply(QStringLiteral("RETR ") + sourcePath, sourceReply)
         || !accepted(sourceReply)) {
-        // The target waits on its data connection; its answer to STOR comes when that closes.
+        // The target waits on its data connection for bytes that will not come.
         if (targetReply.Class() == '1')
-            targetClient.ReadReply(targetReply);
+            targetClient.SendAndReadReply(QStringLiteral("ABOR"), targetReply);
         return kTransferFailed;
     }
 
