@@ -216,6 +216,8 @@ TEST_P(FtpTransfer, ResumesAnUploadWithTheMissingTailOnly)
     const QByteArray content = randomBytesWithLineEnds(2 * 1000 * 1000, 13);
     ASSERT_TRUE(writeFile(local("u.bin"), content));
     ASSERT_TRUE(writeFile(served("u.bin"), content.left(777777)));
+    // Left in ASCII type by a listing: the size must still be asked, in binary.
+    ASSERT_EQ(m_client.RepresentationType(TransferType::AsciiNonPrint()), 0);
 
     ASSERT_EQ(m_client.UploadFile(local("u.bin"), "/u.bin", TransferType::Binary(), passive()), kTransferDone);
     EXPECT_EQ(sha256Of(served("u.bin")), sha256Of(local("u.bin")));

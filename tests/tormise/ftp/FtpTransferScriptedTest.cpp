@@ -1,0 +1,188 @@
+#include "ScriptedFtpServer.h"
+
+#include "tormise/ftp/FTPClient.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using nsFTP::CFTPClient;
+using nsFTP::CFtpLogonParams;
+using nsFTP::kTransferDone;
+using nsFTP::kTransferFailed;
+using nsFTP::TransferType;
+
+namespace {
+
+// The data side of a scripted server: accepts one connection, sends the bytes and closes.
+class OneShotDataServer
+{
+public:
+    explicit OneShotDataServer(std::string bytes) : m_bytes(std::move(bytes))
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_listener, 1);
+        socklen_t length = sizeof address;
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~OneShotDataServer()
+    {
+        m_thread.join();
+        ::close(m_listener);
+    }
+
+    std::string pasvReply() const
+    {
+        return "227 Entering Passive Mode (127,0,0,1," + std::to_string(m_port >> 8) + ","
+               + std::to_string(m_port & 0xFF) + ")\r\n";
+    }
+
+private:
+    void serve()
+    {
+        pollfd waiting{m_listener, POLLIN, 0};
+        if (::poll(&waiting, 1, 10000) <= 0)
+            return;
+        const int connection = ::accept(m_listener, nullptr, nullptr);
+        if (connection < 0)
+            return;
+        ::send(connection, m_bytes.data(), m_bytes.size(), MSG_NOSIGNAL);
+        ::close(connection);
+    }
+
+    std::string m_bytes;
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+};
+
+struct Log : CFTPClient::CNotification {
+    void NotifyError(const QString& message, const char*, int) override { errors << message; }
+    void NotifyReply(const QString& reply) override { replies << reply; }
+    QStringList errors;
+    QStringList replies;
+};
+
+// Greeting and logon, then the given exchanges, then a NOOP to show the replies are in step.
+ScriptedFtpServer::Options loggedOnThen(std::vector<ScriptedExchange> exchanges)
+{
+    std::vector<ScriptedExchange> script{
+        {"USER anonymous", {"230 ok\r\n"}}, {"FEAT", {"211 no features\r\n"}}, {"CWD /", {"250 ok\r\n"}}};
+    script.insert(script.end(), exchanges.begin(), exchanges.end());
+    script.push_back({"NOOP", {"200 noop\r\n"}});
+    return {{"220 ready\r\n"}, std::move(script)};
+}
+
+struct ScriptedClient {
+    explicit ScriptedClient(ScriptedFtpServer::Options options) : server(std::move(options))
+    {
+        client.AttachObserver(&log);
+        client.SetTimeout(1);
+        CFtpLogonParams logon;
+        logon.host = QStringLiteral("127.0.0.1");
+        logon.port = server.port();
+        loggedOn = client.LogOn(logon);
+    }
+    void expectInStep()
+    {
+        EXPECT_EQ(client.Noop(), 0);
+        ASSERT_FALSE(log.replies.isEmpty());
+        EXPECT_EQ(log.replies.back(), "200 noop");
+    }
+
+    ScriptedFtpServer server;
+    Log log;
+    CFTPClient client;
+    bool loggedOn = false;
+};
+
+} // namespace
+
+// Downloads the server breaks off: each fails, and the next command still gets its own reply.
+TEST(FtpTransferScripted, BrokenDownloadsFailInStep)
+{
+    OneShotDataServer halfFile(std::string(50, 'x'));
+    OneShotDataServer idle("");
+    const struct Case {
+        const char* what;
+        bool passive;
+        std::vector<ScriptedExchange> exchanges;
+        bool errorReported; // beyond the server's own reply, which the log shows anyway
+    } cases[] = {
+        {"a 226 after half the announced size", true,
+         {{"TYPE I", {"200 ok\r\n"}}, {"SIZE /f", {"213 100\r\n"}}, {"PASV", {halfFile.pasvReply()}},
+          {"RETR /f", {"150 sending\r\n", "226 done\r\n"}}},
+         true},
+        {"425 to RETR after the data connection was made", true,
+         {{"TYPE I", {"200 ok\r\n"}}, {"SIZE /f", {"213 100\r\n"}}, {"PASV", {idle.pasvReply()}},
+          {"RETR /f", {"425 Can't open data connection.\r\n"}}},
+         false},
+        {"150 but no active connection comes", false,
+         {{"TYPE I", {"200 ok\r\n"}}, {"SIZE /f", {"213 100\r\n"}}, {"PORT", {"200 ok\r\n"}},
+          {"RETR /f", {"150 connecting\r\n", "425 No connection.\r\n"}}},
+         true},
+    };
+    QTemporaryDir local;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedClient scripted(loggedOnThen(c.exchanges));
+        ASSERT_TRUE(scripted.loggedOn);
+        const QString path = local.filePath(c.what);
+        EXPECT_EQ(scripted.client.DownloadFile("/f", path, TransferType::Binary(), c.passive), kTransferFailed);
+        EXPECT_EQ(!scripted.log.errors.isEmpty(), c.errorReported) << scripted.log.errors.join('\n').toStdString();
+        EXPECT_FALSE(scripted.client.IsTransferringData());
+        scripted.expectInStep();
+    }
+}
+
+TEST(FtpTransferScripted, ListingKeepsALastLineWithoutLineEnd)
+{
+    OneShotDataServer listing("-rw-r--r-- 1 a b 3 Jan 1 2020 one\r\n"
+                              "drwxr-xr-x 2 a b 4096 Jan 1 2020 two");
+    ScriptedClient scripted(loggedOnThen({{"TYPE A", {"200 ok\r\n"}},
+                                          {"PASV", {listing.pasvReply()}},
+                                          {"LIST /d", {"150 here\r\n", "226 done\r\n"}}}));
+    ASSERT_TRUE(scripted.loggedOn);
+    nsFTP::TFTPFileStatusShPtrVec entries;
+    ASSERT_TRUE(scripted.client.List("/d", entries, true));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0]->name, "one");
+    EXPECT_EQ(entries[0]->size, 3);
+    EXPECT_EQ(entries[1]->name, "two");
+    EXPECT_TRUE(entries[1]->mayChangeDirectory);
+    scripted.expectInStep();
+}
+
+// SIZE goes out in binary type: servers refuse it in ASCII, which would make every resumed
+// upload a full one.
+TEST(FtpTransferScripted, AsksTheRemoteSizeInBinaryType)
+{
+    QTemporaryDir local;
+    QFile file(local.filePath("u.bin"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("0123456789") == 10);
+    file.close();
+    ScriptedClient scripted(loggedOnThen({{"TYPE A", {"200 ok\r\n"}},
+                                          {"TYPE I", {"200 ok\r\n"}},
+                                          {"SIZE /u.bin", {"550 no such file\r\n"}},
+                                          {"PASV", {"500 no passive today\r\n"}}}));
+    ASSERT_TRUE(scripted.loggedOn);
+    ASSERT_EQ(scripted.client.RepresentationType(TransferType::AsciiNonPrint()), 0);
+    EXPECT_EQ(scripted.client.UploadFile(file.fileName(), "/u.bin", TransferType::Binary(), true), kTransferFailed);
+    scripted.expectInStep();
+    const std::vector<std::string> sent = scripted.server.received();
+    ASSERT_GE(sent.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(sent.begin() + 3, sent.begin() + 7),
+              (std::vector<std::string>{"TYPE A", "TYPE I", "SIZE /u.bin", "PASV"}));
+}
