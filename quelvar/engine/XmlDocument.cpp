@@ -1,5 +1,6 @@
 #include "quelvar/engine/XmlDocument.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -73,29 +74,38 @@ public:
             }
             pos = token.start + std::max(token.length, 1);
         }
-        while (!m_open.empty()) {
-            const int e = m_open.back();
-            m_open.pop_back();
-            closeWithoutEndTag(e, QStringLiteral("Element '%1' at offset %2 not ended")
-                                      .arg(m_doc.TagName(e)).arg(m_doc.m_tree[e].start));
+        if (!m_open.empty()) {
+            const int e = m_open.back().element;
+            message([&] { return QStringLiteral("Element '%1' at offset %2 not ended")
+                                     .arg(m_open.back().name).arg(rec(e).start); });
+            closeAbove(-1);
         }
+        setLevels();
     }
 
 private:
-    XmlElementPos& rec(int i) { return m_doc.m_tree[size_t(i)]; }
-    int innermost() const { return m_open.empty() ? 0 : m_open.back(); }
+    // An open start tag: its record and its tag name.
+    struct Open {
+        int element;
+        QString name;
+    };
 
-    void message(const QString& text)
+    XmlElementPos& rec(int i) { return m_doc.m_tree[size_t(i)]; }
+    int innermost() const { return m_open.empty() ? 0 : m_open.back().element; }
+
+    // Only the first message is kept, so the others are never formatted.
+    template <typename MakeText>
+    void message(MakeText makeText)
     {
         if (m_doc.m_result.isEmpty())
-            m_doc.m_result = text;
+            m_doc.m_result = makeText();
     }
 
     void markIllFormed(const QString& text)
     {
         rec(innermost()).flags |= XmlElementPos::IllFormedContent;
         rec(0).flags |= XmlElementPos::IllFormed;
-        message(text);
+        message([&] { return text; });
     }
 
     void startTag(const Token& token)
@@ -106,52 +116,70 @@ private:
         XmlElementPos& e = rec(r);
         e.start = token.start;
         e.startTagLength = token.length;
-        e.level = rec(parent).level + 1;
-        if (token.emptyElement)
+        if (token.emptyElement) {
             e.length = token.length;
-        else
-            m_open.push_back(r);
+        } else {
+            m_open.push_back({r, token.text});
+            ++m_openNames[token.text];
+        }
     }
 
+    // The search from the top runs only when a start tag of that name is open, and then every
+    // entry it passes is closed: reading stays linear in the text however deep it nests.
     void endTag(const Token& token)
     {
-        int found = int(m_open.size()) - 1;
-        while (found >= 0 && m_doc.TagName(m_open[size_t(found)]) != token.text)
-            --found;
-        if (found < 0) {
+        if (m_openNames.value(token.text) == 0) {
             markIllFormed(QStringLiteral("No start tag for end tag '%1' at offset %2")
                               .arg(token.text).arg(token.start));
             return;
         }
-        while (int(m_open.size()) - 1 > found) {
-            const int e = m_open.back();
-            m_open.pop_back();
-            closeWithoutEndTag(e, QStringLiteral("End tag '%1' at offset %2 does not match start tag '%3' at offset %4")
-                                      .arg(token.text).arg(token.start + 1)
-                                      .arg(m_doc.TagName(e)).arg(rec(e).start));
+        int found = int(m_open.size()) - 1;
+        while (m_open[size_t(found)].name != token.text)
+            --found;
+        if (found < int(m_open.size()) - 1) {
+            message([&] {
+                const Open& top = m_open.back();
+                return QStringLiteral("End tag '%1' at offset %2 does not match start tag '%3' at offset %4")
+                    .arg(token.text).arg(token.start + 1).arg(top.name).arg(rec(top.element).start);
+            });
+            closeAbove(found);
         }
-        XmlElementPos& e = rec(m_open.back());
+        XmlElementPos& e = rec(m_open.back().element);
         e.length = token.start + token.length - e.start;
         e.endTagLength = token.length;
+        pop();
+    }
+
+    void pop()
+    {
+        if (--m_openNames[m_open.back().name] == 0)
+            m_openNames.remove(m_open.back().name);
         m_open.pop_back();
     }
 
+    // Closes every open element above stack entry `found` without an end tag. The outermost
+    // goes first, so each element is handed to the element below `found` once.
+    void closeAbove(int found)
+    {
+        rec(0).flags |= XmlElementPos::IllFormed;
+        for (size_t i = size_t(found + 1); i < m_open.size(); ++i)
+            closeWithoutEndTag(m_open[i].element);
+        while (int(m_open.size()) - 1 > found)
+            pop();
+    }
+
     // The element ends at its start tag; its children become its following siblings.
-    void closeWithoutEndTag(int e, const QString& text)
+    void closeWithoutEndTag(int e)
     {
         rec(e).flags |= XmlElementPos::NoEndTag;
         rec(e).length = rec(e).startTagLength;
-        rec(0).flags |= XmlElementPos::IllFormed;
-        message(text);
         const int first = rec(e).firstChild;
         if (!first)
             return;
         const int last = rec(first).prevSibling;
         const int parent = rec(e).parent;
-        for (int c = first; c; c = rec(c).nextSibling) {
+        for (int c = first; c; c = rec(c).nextSibling)
             rec(c).parent = parent;
-            m_doc.shiftLevels(c, -1);
-        }
         rec(first).flags &= ~XmlElementPos::FirstChild;
         const int next = rec(e).nextSibling;
         rec(e).firstChild = 0;
@@ -162,6 +190,13 @@ private:
             rec(next).prevSibling = last;
         else
             rec(rec(parent).firstChild).prevSibling = last;
+    }
+
+    // Levels are set once the tree is final: a parent always has a lower index than its child.
+    void setLevels()
+    {
+        for (int i = 1; i < m_doc.m_free; ++i)
+            rec(i).level = rec(rec(i).parent).level + 1;
     }
 
     Token unterminated(Token t, const char* what) const
@@ -352,7 +387,8 @@ private:
     XmlDocument& m_doc;
     const QString& m_text;
     const int m_size;
-    std::vector<int> m_open; // open start tags, innermost last
+    std::vector<Open> m_open;          // open start tags, innermost last
+    QHash<QString, int> m_openNames;   // how many of each tag name are open
 };
 
 XmlDocument::XmlDocument()
@@ -449,11 +485,6 @@ void XmlDocument::forSubtree(int root, Visit visit)
             return;
         x = m_tree[size_t(x)].nextSibling;
     }
-}
-
-void XmlDocument::shiftLevels(int root, int delta)
-{
-    forSubtree(root, [delta](XmlElementPos& e) { e.level += delta; });
 }
 
 // Everything after the new element in document order moves; every element around it grows.

@@ -75,7 +75,6 @@ private:
     void insertAfter(int after, int r);
     template <typename Visit>
     void forSubtree(int root, Visit visit);
-    void shiftLevels(int root, int delta);
     void shiftFollowers(int inserted, int delta);
 
     QString m_text;

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <ostream>
+#include <random>
 
 static void PrintTo(const QString& text, std::ostream* out)
 {
@@ -109,6 +110,109 @@ QString sitemapLike()
     }
     doc.LeaveElement();
     return doc.Text();
+}
+
+// What every parse must leave, whatever it was given: each record inside the text, starting
+// at a "<", inside its parent, at its parent's level + 1, with sibling links that agree.
+// What every parse must leave, whatever it was given: each record inside the text, starting
+// at a "<", inside its parent, at its parent's level + 1, with sibling links that agree.
+// The first broken record is named.
+int firstInconsistentRecord(const XmlDocument& doc)
+{
+    const QString& text = doc.Text();
+    for (int i = 1; i <= doc.ElementCount(); ++i) {
+        const XmlElementPos& e = doc.Element(i);
+        if (e.start < 0 || e.end() > text.size() || text[e.start] != u'<' || e.startTagLength < 2
+            || e.contentLength() < 0 || e.parent < 0 || e.parent >= i)
+            return i;
+        const XmlElementPos& p = doc.Element(e.parent);
+        if (e.level != p.level + 1 || bool(e.flags & XmlElementPos::FirstChild) != (p.firstChild == i))
+            return i;
+        if (e.parent && (e.start < p.contentStart() || e.end() > p.end() - p.endTagLength))
+            return i;
+        if (e.nextSibling) {
+            const XmlElementPos& n = doc.Element(e.nextSibling);
+            if (n.prevSibling != i || n.parent != e.parent || n.start < e.end())
+                return i;
+        } else if (doc.Element(p.firstChild).prevSibling != i) { // the last child
+            return i;
+        }
+    }
+    return 0;
+}
+
+struct HostileCase {
+    const char* name;
+    QString text;
+    const char* result;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+QString repeated(const char* piece, int times)
+{
+    return QString::fromLatin1(piece).repeated(times);
+}
+
+class XmlHostile : public testing::TestWithParam<HostileCase> {};
+
+// Each of these would take hours if reading grew with the square of the depth.
+TEST_P(XmlHostile, ReadsInLinearTimeAndKeepsATreeOfWhatItFound)
+{
+    const HostileCase& c = GetParam();
+    XmlDocument doc;
+    EXPECT_FALSE(doc.SetText(c.text));
+    EXPECT_EQ(doc.ResultText(), QString::fromLatin1(c.result));
+    EXPECT_EQ(firstInconsistentRecord(doc), 0);
+}
+
+constexpr int kDeep = 300000;
+
+INSTANTIATE_TEST_SUITE_P(Deep, XmlHostile, testing::Values(
+    HostileCase{"UnendedNesting", repeated("<a>", kDeep),
+                "Element 'a' at offset 899997 not ended"},
+    HostileCase{"EndTagClosingAllAboveIt", QStringLiteral("<r>") + repeated("<a>", kDeep) + QStringLiteral("</r>"),
+                "End tag 'r' at offset 900004 does not match start tag 'a' at offset 900000"},
+    HostileCase{"EndTagsWithoutStartTags", repeated("<a>", kDeep / 3) + repeated("</b>", kDeep / 3),
+                "No start tag for end tag 'b' at offset 300000"},
+    HostileCase{"UnterminatedCommentAfterNesting", repeated("<a><b/>", kDeep / 2) + QStringLiteral("<!--"),
+                "Comment at offset 1050000 unterminated"},
+    HostileCase{"HugeAttributeValue", QStringLiteral("<a v=\"") + repeated("x>", kDeep * 3) + QStringLiteral("\"/><b/>"),
+                "Root element has sibling"}));
+
+// Random edits of small documents, read under the sanitizers: no crash, no read outside the
+// text, and a consistent tree every time. The seed is fixed so a failure repeats.
+TEST(XmlHostile, MutatedDocumentsAlwaysGiveAConsistentTree)
+{
+    const QStringList seeds = {
+        QStringLiteral("<?xml version=\"1.0\"?>\r\n<!DOCTYPE r [<!ELEMENT r ANY><!ATTLIST r a CDATA \"x>\">]>\r\n"
+                       "<r a='1' b=\"2/>\"><x>t&amp;</x><y/><!-- c --><![CDATA[<z>]]><?pi d?></r>"),
+        QStringLiteral("<urlset xmlns=\"urn:x\">\r\n<url>\r\n<loc>http://h/a?b=1&amp;c</loc>\r\n</url>\r\n</urlset>\r\n"),
+        QStringLiteral("<a><b><c></a></b><d e=f/>g</d></c>"),
+    };
+    const QString alphabet = QStringLiteral("<>/!?-[]CDAT\"'= \r\naxyz&#;\u00e9");
+    std::mt19937 random(20261212);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    for (int round = 0; round < 20000; ++round) {
+        QString text = seeds[pick(int(seeds.size()))];
+        for (int edits = 1 + pick(8); edits > 0; --edits) {
+            const int at = pick(int(text.size()) + 1);
+            switch (pick(4)) {
+            case 0: text.insert(at, alphabet[pick(int(alphabet.size()))]); break;
+            case 1: text.remove(at, 1 + pick(4)); break;
+            case 2: text.insert(at, text.mid(pick(int(text.size()) + 1), pick(12))); break;
+            default: text.truncate(at); break;
+            }
+        }
+        XmlDocument doc;
+        const bool wellFormed = doc.SetText(text);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(wellFormed, doc.ResultText().isEmpty());
+        ASSERT_EQ(firstInconsistentRecord(doc), 0);
+    }
 }
 
 TEST(XmlBuild, WritesOneTagPerLineAndEscapesOnlyMarkup)
