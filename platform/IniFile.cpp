@@ -8,15 +8,21 @@
 #include <QMutex>
 
 #include <memory>
+#include <utility>
 
 namespace platform {
 namespace {
 
-enum class Encoding { Utf8, Utf8Bom, Utf16Le };
+enum class Encoding { Utf8, Utf8Bom, Utf16Le, Utf16Be };
+
+// A file changed again within its time stamp's tick keeps time and size; a copy read that soon
+// after the stamp is checked again on the next use.
+constexpr qint64 kRacyWindowMs = 2000;
 
 struct ParsedIni {
     QDateTime modified;
     qint64 size = -1;
+    bool trusted = false; // read long enough after its stamp
     // lower-case section -> lower-case key -> (key as written, value)
     QHash<QString, QHash<QString, QString>> values;
     QHash<QString, QStringList> keyOrder;
@@ -33,14 +39,15 @@ QString unquote(QString v)
     return v;
 }
 
-// A section line: "[name]" (leading blanks allowed). Returns the name or nullopt.
+// A section line: "[name]" (leading blanks allowed). Returns the name or nullopt; a line
+// without "]" opens no section.
 std::optional<QString> sectionName(const QString& line)
 {
     const QString t = line.trimmed();
-    if (!t.startsWith(u'['))
-        return std::nullopt;
     const qsizetype close = t.indexOf(u']');
-    return (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+    if (!t.startsWith(u'[') || close < 0)
+        return std::nullopt;
+    return t.mid(1, close - 1).trimmed();
 }
 
 // A key line: "key=value". Returns false for blank lines, comments and lines without "=".
@@ -57,13 +64,19 @@ bool splitKeyLine(const QString& line, QString* key, QString* value)
     return !key->isEmpty();
 }
 
+// Lines end with CR LF, LF or CR alone.
 QStringList splitLines(const QString& text)
 {
-    QStringList lines = text.split(u'\n');
-    for (QString& l : lines)
-        if (l.endsWith(u'\r'))
-            l.chop(1);
-    return lines;
+    QString normal = text;
+    normal.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    return normal.split(u'\n');
+}
+
+QString lineEnd(const QString& text)
+{
+    if (text.isEmpty() || text.contains(QLatin1String("\r\n")))
+        return QStringLiteral("\r\n");
+    return text.contains(u'\n') || !text.contains(u'\r') ? QStringLiteral("\n") : QStringLiteral("\r");
 }
 
 std::shared_ptr<const ParsedIni> parse(const QString& text)
@@ -101,7 +114,7 @@ std::shared_ptr<const ParsedIni> loadLocked(const QString& path)
     const QDateTime modified = info.lastModified();
     const qint64 size = info.size();
     auto it = g_cache.constFind(path);
-    if (it != g_cache.constEnd() && (*it)->modified == modified && (*it)->size == size)
+    if (it != g_cache.constEnd() && (*it)->trusted && (*it)->modified == modified && (*it)->size == size)
         return *it;
     QByteArray bytes;
     if (!readWholeFile(path, &bytes))
@@ -110,6 +123,7 @@ std::shared_ptr<const ParsedIni> loadLocked(const QString& path)
     auto stamped = std::const_pointer_cast<ParsedIni>(parsed);
     stamped->modified = modified;
     stamped->size = size;
+    stamped->trusted = modified.msecsTo(QDateTime::currentDateTime()) >= kRacyWindowMs;
     g_cache.insert(path, parsed);
     return parsed;
 }
@@ -124,6 +138,8 @@ Encoding detectEncoding(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xFF\xFE"))
         return Encoding::Utf16Le;
+    if (bytes.startsWith("\xFE\xFF"))
+        return Encoding::Utf16Be;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return Encoding::Utf8Bom;
     return Encoding::Utf8;
@@ -133,6 +149,12 @@ QByteArray encode(const QString& text, Encoding encoding)
 {
     switch (encoding) {
     case Encoding::Utf16Le: return encodeUtf16LeWithBom(text);
+    case Encoding::Utf16Be: {
+        QByteArray bytes = encodeUtf16LeWithBom(text);
+        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+            std::swap(bytes[i], bytes[i + 1]);
+        return bytes;
+    }
     case Encoding::Utf8Bom: return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     case Encoding::Utf8: break;
     }
@@ -171,9 +193,9 @@ QString iniReadString(const QString& path, const QString& section, const QString
 int iniReadInt(const QString& path, const QString& section, const QString& key, int fallback)
 {
     const auto value = iniValue(path, section, key);
-    if (!value)
-        return fallback;
-    const QString v = value->trimmed();
+    const QString v = value ? value->trimmed() : QString();
+    if (v.isEmpty())
+        return fallback; // an empty value reads as a missing one
     qsizetype i = 0;
     bool negative = false;
     if (i < v.size() && (v[i] == u'-' || v[i] == u'+'))
@@ -210,10 +232,9 @@ bool iniWriteString(const QString& path, const QString& section, const QString& 
         return false;
     const Encoding encoding = exists ? detectEncoding(bytes) : Encoding::Utf8;
     const QString text = decodeTextFile(bytes);
-    const QString eol = (!exists || text.contains(QLatin1String("\r\n"))) ? QStringLiteral("\r\n")
-                                                                          : QStringLiteral("\n");
+    const QString eol = lineEnd(text);
     QStringList lines = splitLines(text);
-    const bool endedWithBreak = text.isEmpty() || text.endsWith(u'\n');
+    const bool endedWithBreak = text.isEmpty() || text.endsWith(u'\n') || text.endsWith(u'\r');
     if (endedWithBreak && !lines.isEmpty())
         lines.removeLast(); // the empty piece after the final break
 

@@ -1,7 +1,9 @@
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -59,7 +61,7 @@ TEST(IniFile, MissingValuesAndLongValues)
     EXPECT_EQ(iniReadString(dir.filePath("none.ini"), "S", "long"), QString());
     EXPECT_EQ(iniReadInt(path, "S", "missing"), -1);
     EXPECT_EQ(iniReadInt(dir.filePath("none.ini"), "S", "x"), -1);
-    EXPECT_EQ(iniReadInt(path, "S", "empty"), 0);
+    EXPECT_EQ(iniReadInt(path, "S", "empty"), -1); // an empty value reads as a missing one
     EXPECT_EQ(iniReadInt(path, "S", "num"), 12);
     EXPECT_EQ(iniReadInt(path, "S", "neg"), -7);
     EXPECT_EQ(iniReadInt(path, "S", "word"), 0);
@@ -113,4 +115,59 @@ TEST(IniFile, SeesChangesMadeBehindItsCache)
     EXPECT_EQ(iniReadString(path, "S", "k"), QStringLiteral("one"));
     writeBytes(dir, "c.ini", "[S]\nk=three\n");
     EXPECT_EQ(iniReadString(path, "S", "k"), QStringLiteral("three"));
+}
+
+TEST(IniFile, OddLinesReadAsThePrivateProfileFunctionsReadThem)
+{
+    struct Case { const char* text; const char* section; const char* key; const char* expected; };
+    const Case cases[] = {
+        {"k=before\n[S]\nk=in\n", "S", "k", "in"},        // a key before any section belongs to none
+        {"[S]\na=1\n[Broken\nb=2\n", "S", "b", "2"},       // no "]": no new section
+        {"[S]\na=1\n[Broken\nb=2\n", "Broken", "b", ""},
+        {"[S]\n  spaced key  =  v  \n", "S", "SPACED KEY", "v"},
+        {"[S]\nurl=http://h/?a=b&c=d\n", "S", "url", "http://h/?a=b&c=d"},
+        {"[S]\ra=1\rb=2\r", "S", "b", "2"},                // CR-only line ends
+        {"[S]\na=1\n[S]\na=2\n", "S", "a", "1"},           // the first occurrence wins
+    };
+    QTemporaryDir dir;
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString path = writeBytes(dir, QString::number(n++) + ".ini", c.text);
+        EXPECT_EQ(iniReadString(path, c.section, c.key), QString::fromUtf8(c.expected)) << c.text;
+    }
+    EXPECT_EQ(iniReadString(dir.path(), "S", "k"), QString()); // a folder is no file
+    EXPECT_FALSE(iniWriteString(dir.path(), "S", "k", "v"));
+}
+
+TEST(IniFile, WriteKeepsCrOnlyLineEndsAndBigEndianFiles)
+{
+    QTemporaryDir dir;
+    const QString cr = writeBytes(dir, "cr.ini", "[S]\ra=1\rb=2\r");
+    ASSERT_TRUE(iniWriteString(cr, "S", "a", "9"));
+    EXPECT_EQ(readBytes(cr), QByteArray("[S]\ra=9\rb=2\r"));
+
+    QByteArray be("\xFE\xFF");
+    for (QChar c : QStringLiteral("[S]\r\na=\u03B1\r\n"))
+        be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    const QString path = writeBytes(dir, "be.ini", be);
+    ASSERT_TRUE(iniWriteString(path, "S", "b", QStringLiteral("\u03B2")));
+    QByteArray expectedBytes("\xFE\xFF");
+    for (QChar c : QStringLiteral("[S]\r\na=\u03B1\r\nb=\u03B2\r\n"))
+        expectedBytes.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    EXPECT_EQ(readBytes(path), expectedBytes);
+    EXPECT_EQ(iniReadString(path, "S", "a"), QStringLiteral("\u03B1"));
+}
+
+TEST(IniFile, SameSizeRewriteWithinTheClockTickIsSeen)
+{
+    QTemporaryDir dir;
+    const QString path = writeBytes(dir, "t.ini", "[S]\nk=one\n");
+    QFile file(path);
+    const QDateTime stamp = QFileInfo(path).lastModified();
+    EXPECT_EQ(iniReadString(path, "S", "k"), QStringLiteral("one"));
+    writeBytes(dir, "t.ini", "[S]\nk=two\n");
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime)); // same size, same time
+    file.close();
+    EXPECT_EQ(iniReadString(path, "S", "k"), QStringLiteral("two"));
 }
