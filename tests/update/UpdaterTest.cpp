@@ -318,6 +318,7 @@ TEST_F(UpdaterFixture, DamagedAndShortPacksAndALargeOne)
         UpdateWorker(description({server.url("/bad.zip")}), sink).run();
         EXPECT_EQ(readFile(path("Quelvar")), "old program"); // checksum failure restores
         EXPECT_FALSE(QFile::exists(path("Quelvar.zip")));
+        EXPECT_EQ(sink.statuses.last(), "Cannot unpack bad.zip."); // never "Download finished"
     }
     {
         RecordingSink sink;
@@ -375,6 +376,22 @@ TEST_F(UpdaterFixture, ClosingTheWindowActsAsCancelAndOldReportsAreDropped)
     dialog.close(); // now "Exit"
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     platform::setStartProgramHook({});
+}
+
+TEST_F(UpdaterFixture, DestroyingTheDialogStopsItsWorkerFirst)
+{
+    writeFile(path("Quelvar"), "old program");
+    testsupport::HttpTestServer server({.siteJson = R"({"/Quelvar.zip": {"stall": true, "headers": {"Content-Length": "10"}}})"});
+    ASSERT_TRUE(server.start());
+    {
+        CUpdateDlg dialog(description({server.url("/Quelvar.zip")}));
+        dialog.show();
+        QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
+        QTRY_VERIFY(!server.requests().filter("Quelvar.zip").isEmpty());
+    }
+    QTest::qWait(100); // late reports of the worker find no window
+    EXPECT_EQ(readFile(path("Quelvar")), "old program");
+    EXPECT_FALSE(QFile::exists(path("Quelvar.zip")));
 }
 
 TEST(UpdaterProgram, WithoutADescriptionFileEndsAtOnce)

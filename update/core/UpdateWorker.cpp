@@ -201,8 +201,12 @@ UpdateWorker::PackResult UpdateWorker::runPack(const QString& url)
         m_sink.setStatus(platform::safeFormat(QStringLiteral("Cannot write %s."), {localPath}));
         return PackResult::Failed;
     }
-    if (localPath.endsWith(QLatin1String("zip"), Qt::CaseInsensitive))
-        unpack(localPath, url);
+    if (localPath.endsWith(QLatin1String("zip"), Qt::CaseInsensitive) && !unpack(localPath, url)) {
+        // The backup is back in place: the new version is not there to run.
+        m_downloadOk = false;
+        m_sink.setStatus(platform::safeFormat(QStringLiteral("Cannot unpack %s."), {packFileName(url)}));
+        return PackResult::Failed;
+    }
     return PackResult::Done;
 }
 
