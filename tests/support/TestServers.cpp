@@ -373,6 +373,8 @@ bool FtpTestServer::launchVsftpd(quint16 port, quint16 passiveFirst)
         "secure_chroot_dir=" + dir + "/empty",
         "xferlog_enable=YES", "xferlog_std_format=NO", "log_ftp_protocol=YES",
         "vsftpd_log_file=" + dir + "/vsftpd.log", "delay_failed_login=0"};
+    if (m_options.showDotFiles)
+        lines << "force_dot_files=YES";
     if (userLogon) {
         lines << "run_as_launching_user=NO" << "anonymous_enable=NO" << "local_enable=YES"
               << "guest_enable=YES" << "guest_username=" + launchingUserName()

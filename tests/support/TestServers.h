@@ -106,6 +106,7 @@ public:
         QString password = QStringLiteral("secret");
         bool anonymous = false;  // anonymous logon, any password
         bool writeEnabled = true;
+        bool showDotFiles = false; // vsftpd lists names beginning with '.' (pyftpdlib always does)
         int lifetimeSeconds = 600;
     };
 

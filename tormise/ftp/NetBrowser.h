@@ -119,7 +119,7 @@ private:
     quint64 m_positionReported = 0;
     qint64 m_fileSize = 0;
     quint64 m_windowBytes = 0;
-    bool m_finished = false;
+    bool m_finished = true; // a listing before the first transfer moves no progress bar
     QString m_currentDirectory;
     bool m_skipAll = false;
     bool m_overwriteAll = false;

@@ -1,0 +1,272 @@
+// The session against a scripted server: exact log lines of a logon, failed connects, and
+// listings no real server would send.
+
+#include "NetBrowserTestHost.h"
+#include "ScriptedFtpServer.h"
+#include "tests/support/TestServers.h"
+#include "tormise/ftp/NetBrowser.h"
+#include "tormise/ftp/SiteRecords.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+using nbtest::LogEntry;
+using nbtest::RecordingHost;
+
+namespace {
+
+// Accepts one data connection, sends the bytes and closes.
+class OneShotDataServer
+{
+public:
+    explicit OneShotDataServer(std::string bytes) : m_bytes(std::move(bytes))
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_listener, 1);
+        socklen_t length = sizeof address;
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            pollfd waiting{m_listener, POLLIN, 0};
+            if (::poll(&waiting, 1, 10000) <= 0)
+                return;
+            const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0)
+                return;
+            (void)::send(connection, m_bytes.data(), m_bytes.size(), MSG_NOSIGNAL);
+            ::close(connection);
+        });
+    }
+    ~OneShotDataServer()
+    {
+        ::shutdown(m_listener, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_listener);
+    }
+
+    std::string passiveReply() const
+    {
+        return "227 Entering Passive Mode (127,0,0,1," + std::to_string(m_port >> 8) + ","
+            + std::to_string(m_port & 0xFF) + ")\r\n";
+    }
+
+private:
+    std::string m_bytes;
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+};
+
+const std::vector<ScriptedExchange> kLogon = {
+    {"USER u", {"331 Password required\r\n"}},
+    {"PASS", {"230 Logged in\r\n"}},
+    {"FEAT", {"211-Features:\r\n MDTM\r\n211 End\r\n"}},
+    {"CWD /", {"250 OK\r\n"}},
+};
+
+std::vector<ScriptedExchange> logonThen(const std::vector<ScriptedExchange>& more)
+{
+    std::vector<ScriptedExchange> script = kLogon;
+    script.insert(script.end(), more.begin(), more.end());
+    return script;
+}
+
+CFtpSiteInfo siteOn(quint16 port, const QString& address = QStringLiteral("127.0.0.1"))
+{
+    CFtpSiteInfo site;
+    site.address = address;
+    site.port = port;
+    site.user = QStringLiteral("u");
+    site.password = QStringLiteral("secret words");
+    return site;
+}
+
+// The commands the server received after the logon.
+std::vector<std::string> afterLogon(const ScriptedFtpServer& server)
+{
+    std::vector<std::string> received = server.received();
+    received.erase(received.begin(), received.begin() + std::min<size_t>(received.size(), kLogon.size()));
+    return received;
+}
+
+class NetBrowserScripted : public testing::Test
+{
+protected:
+    nbtest::ProgramFolder m_folder;
+    RecordingHost m_host;
+};
+
+} // namespace
+
+TEST_F(NetBrowserScripted, LogonLogsEveryLineWithItsFlagHidesThePasswordAndTheKeepAlive)
+{
+    ScriptedFtpServer server({.greeting = {"220 Welcome\r\n"},
+                              .script = logonThen({
+                                  {"NOOP", {"200 NOOP ok\r\n"}},
+                                  {"MKD /x", {"550-Cannot create\r\n550 Permission denied\r\n"}},
+                              })});
+    // Any letter case of the scheme is kept; the port in the address is not the one used.
+    const CFtpSiteInfo site = siteOn(server.port(), QStringLiteral("FTP://127.0.0.1:1/ignored"));
+    {
+        NetBrowser session(&site, m_host);
+        ASSERT_TRUE(session.IsConnected());
+        EXPECT_EQ(session.Client().Noop(), 0);
+        EXPECT_TRUE(session.MakeDirectory(QStringLiteral("/x"))); // a refusal is no lost exchange
+    }
+    const QString port = QString::number(server.port());
+    const std::vector<LogEntry> expected = {
+        {"Connect To: FTP://127.0.0.1:1/ignored.", 0x11},
+        {"IP:127.0.0.1 Port:" + port + ".", 0x11},
+        {"220 Welcome\n", 0x50},
+        {"USER u\n", 0x30},
+        {"331 Password required\n", 0x50},
+        {"PASS *******\n", 0x30},
+        {"230 Logged in\n", 0x50},
+        {"FEAT\n", 0x30},
+        {"211-Features:\n", 0x50},
+        {" MDTM\n", 0x50},
+        {"211 End\n", 0x50},
+        {"CWD /\n", 0x30},
+        {"250 OK\n", 0x50},
+        {"MKD /x\n", 0x30},
+        {"550-Cannot create\n", 0x14},
+        {"550 Permission denied\n", 0x14},
+        {"Create directory /x success!", 0x90},
+        {"QUIT\n", 0x30},
+        {"221 bye\n", 0x50},
+        {"Logout successfully!", 0x90},
+    };
+    EXPECT_EQ(m_host.log, expected);
+    EXPECT_EQ(server.received().at(1), "PASS secret words");
+    EXPECT_EQ(m_host.connectingChanges, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(m_host.messages.isEmpty());
+}
+
+TEST_F(NetBrowserScripted, FailedConnectsLeaveTheSessionUnconnectedAndClearTheConnectingFlag)
+{
+    const QString refused = m_host.language.GetText(QStringLiteral("USER_PASS_INCORRECT"));
+    ASSERT_FALSE(refused.isEmpty());
+    ScriptedFtpServer wrongPassword({.greeting = {"220 Welcome\r\n"},
+                                     .script = {{"USER u", {"331 Password required\r\n"}},
+                                                {"PASS", {"530 Login incorrect\r\n"}}}});
+    const quint16 closedPort = testsupport::pickFreePort();
+    struct Case {
+        const char* name;
+        std::optional<CFtpSiteInfo> site;
+        QString firstLine; // "" when nothing is logged
+        bool messageShown;
+    };
+    const Case cases[] = {
+        {"no site record", std::nullopt, "", false},
+        {"empty address", siteOn(21, QString()), "", false},
+        {"address that is no URL", siteOn(21, "bad host name"), "Connect To: ftp://bad host name.", false},
+        {"nobody listening", siteOn(closedPort), "Connect To: ftp://127.0.0.1.", true},
+        {"wrong password", siteOn(wrongPassword.port()), "Connect To: ftp://127.0.0.1.", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingHost host;
+        {
+            NetBrowser session(c.site ? &*c.site : nullptr, host);
+            EXPECT_FALSE(session.IsConnected());
+        }
+        EXPECT_EQ(host.connectingChanges, (std::vector<bool>{true, false}));
+        if (c.firstLine.isEmpty())
+            EXPECT_TRUE(host.log.empty());
+        else
+            EXPECT_EQ(host.log.at(0).text, c.firstLine);
+        EXPECT_EQ(host.messages, c.messageShown ? QStringList{refused} : QStringList{});
+        EXPECT_TRUE(host.linesContaining("Logout").empty());
+    }
+}
+
+TEST_F(NetBrowserScripted, MaliciousListingNamesNeverReachALocalPath)
+{
+    const OneShotDataServer data("-rw-r--r--   1 u  g      5 Jan  1  2020 ..\\evil\r\n"
+                                 "drwxr-xr-x   2 u  g   4096 Jan  1  2020 sub\\..\r\n"
+                                 "-rw-r--r--   1 u  g      5 Jan  1  2020 ../x\r\n"
+                                 "-rw-r--r--   1 u  g      5 Jan  1  2020 a/b\r\n"
+                                 "drwxr-xr-x   2 u  g   4096 Jan  1  2020 ..\r\n"
+                                 "drwxr-xr-x   2 u  g   4096 Jan  1  2020 .\r\n");
+    ScriptedFtpServer server({.greeting = {"220 Welcome\r\n"},
+                              .script = logonThen({
+                                  {"TYPE A", {"200 Type set\r\n"}},
+                                  {"PASV", {data.passiveReply()}},
+                                  {"LIST /d", {"150 Here it comes\r\n", "226 Done\r\n"}},
+                              })});
+    QTemporaryDir outside;
+    const QString target = outside.filePath("in/target");
+    const CFtpSiteInfo site = siteOn(server.port());
+    {
+        NetBrowser session(&site, m_host);
+        ASSERT_TRUE(session.IsConnected());
+        EXPECT_EQ(session.DownloadFolder(target, QStringLiteral("/d"), false), NetBrowser::kTransferDone);
+    }
+    EXPECT_EQ(afterLogon(server), (std::vector<std::string>{"TYPE A", "PASV", "LIST /d", "QUIT"}));
+    EXPECT_TRUE(QDir(target).isEmpty());
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"in"});
+    EXPECT_EQ(QDir(outside.filePath("in")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"target"});
+    const std::vector<LogEntry> skipped = {
+        {"Skipped the listed name \"..\\evil\" in /d.", 0x14},
+        {"Skipped the listed name \"sub\\..\" in /d.", 0x14},
+    };
+    EXPECT_EQ(m_host.linesContaining("Skipped"), skipped);
+}
+
+TEST_F(NetBrowserScripted, TreeRemovalDeletesALinkAsAFileAndStopsAtAFolderItCannotEnter)
+{
+    struct Case {
+        const char* name;
+        std::string listing;
+        std::vector<ScriptedExchange> rest;
+        int result;
+    };
+    const Case cases[] = {
+        {"link to a folder elsewhere",
+         "lrwxrwxrwx   1 u  g      4 Jan  1  2020 top -> /etc\r\n",
+         {{"DELE /top", {"250 Deleted\r\n"}}, {"CWD /", {"250 OK\r\n"}}},
+         0},
+        {"folder the server will not enter",
+         "drwxr-xr-x   2 u  g   4096 Jan  1  2020 top\r\n",
+         {{"CWD /top", {"550 No such directory\r\n"}}, {"CWD /", {"250 OK\r\n"}}},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OneShotDataServer data(c.listing);
+        std::vector<ScriptedExchange> script = {
+            {"PWD", {"257 \"/\" is the current directory\r\n"}},
+            {"TYPE A", {"200 Type set\r\n"}},
+            {"PASV", {data.passiveReply()}},
+            {"LIST /", {"150 Here it comes\r\n", "226 Done\r\n"}},
+        };
+        script.insert(script.end(), c.rest.begin(), c.rest.end());
+        ScriptedFtpServer server({.greeting = {"220 Welcome\r\n"}, .script = logonThen(script)});
+        const CFtpSiteInfo site = siteOn(server.port());
+        {
+            RecordingHost host;
+            NetBrowser session(&site, host);
+            ASSERT_TRUE(session.IsConnected());
+            EXPECT_EQ(session.RemoveDirectoryTree(QStringLiteral("top")), c.result);
+        }
+        std::vector<std::string> expected = {"PWD", "TYPE A", "PASV", "LIST /"};
+        for (const ScriptedExchange& exchange : c.rest)
+            expected.push_back(exchange.expect);
+        expected.push_back("QUIT");
+        EXPECT_EQ(afterLogon(server), expected);
+    }
+}

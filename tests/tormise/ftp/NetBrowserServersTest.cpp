@@ -1,0 +1,479 @@
+// The session against vsftpd and pyftpdlib on 127.0.0.1.
+
+#include "NetBrowserTestHost.h"
+#include "tests/support/TestServers.h"
+#include "tormise/ftp/NetBrowser.h"
+#include "tormise/ftp/SiteRecords.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using nbtest::LogEntry;
+using nbtest::RecordingHost;
+using testsupport::FtpTestServer;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
+
+QByteArray randomBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(size);
+    for (char& byte : bytes)
+        byte = char(generator.bounded(256));
+    return bytes;
+}
+
+int countCommands(const FtpTestServer& server, const QString& verb)
+{
+    int count = 0;
+    for (const QString& line : server.commands())
+        count += line.startsWith(verb + u' ') || line == verb;
+    return count;
+}
+
+// Fails the test (and returns the diff) when the two trees differ in any name or byte.
+QString diffTrees(const QString& left, const QString& right)
+{
+    QProcess diff;
+    diff.start("diff", {"-r", left, right});
+    diff.waitForFinished(60000);
+    return diff.exitCode() == 0 ? QString() : QString::fromUtf8(diff.readAll()) + "(diff failed)";
+}
+
+// A served folder; the session logs on as a user where the server allows it, else anonymously.
+class ServedFolder
+{
+public:
+    explicit ServedFolder(FtpTestServer::Kind kind) : m_kind(kind) {}
+
+    bool start()
+    {
+        FtpTestServer::Options options;
+        options.rootFolder = m_root.path();
+        options.showDotFiles = true;
+        if (m_kind == FtpTestServer::Kind::Vsftpd && !FtpTestServer::vsftpdUserLogonAvailable()) {
+            options.anonymous = true;
+            options.user.clear();
+        }
+        m_server = std::make_unique<FtpTestServer>(m_kind, options);
+        return m_server->start();
+    }
+
+    CFtpSiteInfo site() const
+    {
+        CFtpSiteInfo site;
+        site.address = m_server->host();
+        site.port = m_server->port();
+        site.user = m_server->user().isEmpty() ? QStringLiteral("anonymous") : m_server->user();
+        site.password = m_server->user().isEmpty() ? QStringLiteral("guest") : m_server->password();
+        return site;
+    }
+
+    // The session's absolute name of a path under the served folder (an anonymous vsftpd
+    // shows the real folder).
+    QString remote(const QString& relative, NetBrowser& session) const
+    {
+        QString root;
+        EXPECT_EQ(session.QueryCurrentDirectory(root), 1);
+        return (root.endsWith(u'/') ? root : root + u'/') + relative;
+    }
+    QString local(const QString& relative) const { return m_root.filePath(relative); }
+    const FtpTestServer& server() const { return *m_server; }
+
+private:
+    FtpTestServer::Kind m_kind;
+    QTemporaryDir m_root;
+    std::unique_ptr<FtpTestServer> m_server;
+};
+
+class NetBrowserServer : public testing::TestWithParam<FtpTestServer::Kind>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_served.start());
+        m_site = m_served.site();
+    }
+
+    std::unique_ptr<NetBrowser> connect(RecordingHost& host)
+    {
+        auto session = std::make_unique<NetBrowser>(&m_site, host);
+        EXPECT_TRUE(session->IsConnected());
+        return session;
+    }
+
+    nbtest::ProgramFolder m_folder;
+    ServedFolder m_served{GetParam()};
+    CFtpSiteInfo m_site;
+    RecordingHost m_host;
+    QTemporaryDir m_local;
+};
+
+} // namespace
+
+TEST_P(NetBrowserServer, NestedTreeGoesUpAndComesBackEqual)
+{
+    const QString source = m_local.filePath("source");
+    writeFile(source + "/plain.txt", "plain\r\nlines\n");
+    writeFile(source + "/.hidden", "dot file");
+    writeFile(source + "/with space.txt", "spaced");
+    writeFile(source + QStringLiteral("/ünïcödé ß.txt"), "accents");
+    writeFile(source + "/sub dir/.dot folder/deep.bin", randomBytes(300000));
+    writeFile(source + "/sub dir/nested/zero.bin", QByteArray());
+    ASSERT_TRUE(QDir().mkpath(source + "/empty folder"));
+
+    auto session = connect(m_host);
+    const QString remoteTree = m_served.remote("up", *session);
+    EXPECT_EQ(session->UploadFolder(source, remoteTree), NetBrowser::kTransferDone);
+    EXPECT_EQ(diffTrees(source, m_served.local("up")), QString());
+
+    const QString copy = m_local.filePath("copy");
+    EXPECT_EQ(session->DownloadFolder(copy, remoteTree, false), NetBrowser::kTransferDone);
+    EXPECT_EQ(diffTrees(source, copy), QString());
+    EXPECT_TRUE(m_host.replaceFiles.isEmpty());
+    EXPECT_EQ(m_host.linesContaining("Upload ").size(), 6u);
+    EXPECT_EQ(m_host.linesContaining("Download ").size(), 6u);
+}
+
+TEST_P(NetBrowserServer, ListingsComeFromTheCacheUntilARefreshWhichStaysInTheFolderShown)
+{
+    writeFile(m_served.local("a/b/one.txt"), "1");
+    auto session = connect(m_host);
+    const QString a = m_served.remote("a", *session);
+    const QString b = a + "/b";
+    const auto names = [&] {
+        QStringList names;
+        for (const auto& entry : session->CurrentListing())
+            names << entry->name;
+        return names;
+    };
+
+    ASSERT_EQ(session->ListDirectory(a, NetBrowser::kListPath), 1);
+    ASSERT_EQ(session->ListDirectory(b, NetBrowser::kListPath), 1);
+    EXPECT_EQ(names(), QStringList{"one.txt"});
+    writeFile(m_served.local("a/b/two.txt"), "2");
+    const int lists = countCommands(m_served.server(), "LIST");
+
+    // A second visit shows the first listing without asking the server.
+    ASSERT_EQ(session->ListDirectory(b, NetBrowser::kListPath), 1);
+    EXPECT_EQ(names(), QStringList{"one.txt"});
+    EXPECT_EQ(countCommands(m_served.server(), "LIST"), lists);
+
+    // Up into a cached parent: CDUP and the cached listing, no LIST.
+    const int cdups = countCommands(m_served.server(), "CDUP");
+    ASSERT_EQ(session->ListDirectory("no use", NetBrowser::kListUp), 1);
+    EXPECT_EQ(session->GetCurrentPath(), a);
+    EXPECT_EQ(names(), QStringList{"b"});
+    EXPECT_EQ(countCommands(m_served.server(), "LIST"), lists);
+    EXPECT_EQ(countCommands(m_served.server(), "CDUP"), cdups + 1);
+
+    // The server's working folder moves elsewhere; a refresh still lists the folder shown.
+    ASSERT_EQ(session->ListDirectory(b, NetBrowser::kListPath), 1);
+    ASSERT_EQ(session->Client().ChangeWorkingDirectory(a), 0);
+    ASSERT_EQ(session->ListDirectory("no use", NetBrowser::kListRefresh), 1);
+    EXPECT_EQ(session->GetCurrentPath(), b);
+    EXPECT_EQ(names(), (QStringList{"one.txt", "two.txt"}));
+    EXPECT_EQ(countCommands(m_served.server(), "LIST"), lists + 1);
+
+    // Going up from the root is refused without a command.
+    ASSERT_EQ(session->ListDirectory("/", NetBrowser::kListPath), 1);
+    const int commands = int(m_served.server().commands().size());
+    EXPECT_EQ(session->ListDirectory("no use", NetBrowser::kListUp), 0);
+    EXPECT_EQ(m_served.server().commands().size(), commands);
+}
+
+TEST_P(NetBrowserServer, FileExistsAnswersDecideEachDownloadOfABatch)
+{
+    writeFile(m_served.local("r1.txt"), "remote one");
+    writeFile(m_served.local("r2.txt"), "remote two");
+    auto session = connect(m_host);
+    const QString caption = m_host.language.GetText(QStringLiteral("FILE_REPLACE_DLG_TITLE"));
+    const QString renameTexts = m_host.language.GetText(QStringLiteral("RENAME_FILE_DLG_TITLE")) + u'|'
+        + m_host.language.GetText(QStringLiteral("RENAME_FILE_DLG_HINT"));
+
+    struct Case {
+        const char* name;
+        QByteArray localOne; // what r1.txt holds locally before the batch
+        std::deque<int> answers;
+        std::deque<std::optional<QString>> names;
+        std::pair<int, int> results;
+        QByteArray one, two; // local files after the batch
+        int prompts;
+        QByteArray renamed; // local renamed.txt, "<missing>" when not made
+    };
+    const QByteArray missing("<missing>");
+    const Case cases[] = {
+        {"overwrite, then skip", "local one", {16, 48}, {}, {1, 8}, "remote one", "local two", 2, missing},
+        {"overwrite all", "local one", {32}, {}, {1, 1}, "remote one", "remote two", 1, missing},
+        {"skip, then overwrite", "local one", {48, 16}, {}, {8, 1}, "local one", "remote two", 2, missing},
+        {"skip all", "local one", {64}, {}, {8, 8}, "local one", "local two", 1, missing},
+        {"rename, then skip", "local one", {80, 48}, {"renamed"}, {1, 8}, "local one", "local two", 2, "remote one"},
+        {"rename cancelled, then overwrite", "local one", {80, 16}, {std::nullopt}, {8, 1}, "local one", "remote two", 2, missing},
+        {"rename to nothing", "local one", {80, 48}, {QString()}, {8, 8}, "local one", "local two", 2, missing},
+        // Resume continues only its own file: the overwrite after it starts from nothing.
+        {"resume, then overwrite", "remote", {96, 16}, {}, {1, 1}, "remote one", "remote two", 2, missing},
+        {"prompt closed", "local one", {2, 2}, {}, {8, 8}, "local one", "local two", 2, missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = m_local.filePath(c.name);
+        writeFile(folder + "/r1.txt", c.localOne);
+        writeFile(folder + "/r2.txt", "local two");
+        m_host.replaceAnswers = c.answers;
+        m_host.names = c.names;
+        m_host.replaceFiles.clear();
+        m_host.replaceCaptions.clear();
+        m_host.nameTitles.clear();
+        session->ResetPromptAnswers();
+
+        const int first = session->DownloadFile(m_served.remote("r1.txt", *session), folder + "/r1.txt", false);
+        const int second = session->DownloadFile(m_served.remote("r2.txt", *session), folder + "/r2.txt", false);
+        EXPECT_EQ(std::make_pair(first, second), c.results);
+        EXPECT_EQ(readFile(folder + "/r1.txt"), c.one);
+        EXPECT_EQ(readFile(folder + "/r2.txt"), c.two);
+        EXPECT_EQ(readFile(folder + "/renamed.txt"), c.renamed);
+        EXPECT_EQ(m_host.replaceFiles.size(), c.prompts);
+        EXPECT_EQ(m_host.replaceFiles.value(0), folder + "/r1.txt");
+        EXPECT_EQ(m_host.replaceCaptions.value(0), caption);
+        if (!c.names.empty()) {
+            EXPECT_EQ(m_host.nameTitles, QStringList{renameTexts});
+        }
+    }
+
+    // No remote file: failed without a prompt.
+    m_host.replaceFiles.clear();
+    EXPECT_EQ(session->DownloadFile(m_served.remote("none.txt", *session), m_local.filePath("none.txt"), false),
+              NetBrowser::kTransferFailed);
+    EXPECT_TRUE(m_host.replaceFiles.isEmpty());
+    EXPECT_FALSE(QFile::exists(m_local.filePath("none.txt")));
+}
+
+TEST_P(NetBrowserServer, FileExistsAnswersDecideEachUpload)
+{
+    auto session = connect(m_host);
+    const QString local = m_local.filePath("up.txt");
+    writeFile(local, "new content");
+    struct Case {
+        const char* name;
+        QString localPath;
+        std::deque<int> answers;
+        std::deque<std::optional<QString>> names;
+        int result;
+        QByteArray remoteAfter;  // the served target.txt
+        QByteArray renamedAfter; // the served other.txt
+        int prompts;
+    };
+    const QByteArray missing("<missing>");
+    const Case cases[] = {
+        {"skip", local, {48}, {}, 1, "old", missing, 1},
+        {"overwrite", local, {16}, {}, 1, "new content", missing, 1},
+        {"rename", local, {80}, {"other"}, 1, "old", "new content", 1},
+        {"rename cancelled", local, {80}, {std::nullopt}, 1, "old", missing, 1},
+        {"no local file", m_local.filePath("gone.txt"), {16}, {}, 8, "old", missing, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(m_served.local("target.txt"), "old");
+        QFile::remove(m_served.local("other.txt"));
+        m_host.replaceAnswers = c.answers;
+        m_host.names = c.names;
+        m_host.replaceFiles.clear();
+        m_host.log.clear();
+        session->ResetPromptAnswers();
+        EXPECT_EQ(session->UploadFile(c.localPath, m_served.remote("target.txt", *session)), c.result);
+        EXPECT_EQ(readFile(m_served.local("target.txt")), c.remoteAfter);
+        EXPECT_EQ(readFile(m_served.local("other.txt")), c.renamedAfter);
+        EXPECT_EQ(m_host.replaceFiles.size(), c.prompts);
+    }
+    const std::vector<LogEntry> notFound = {{"Error," + m_local.filePath("gone.txt") + " do not find!", 0x14}};
+    EXPECT_EQ(m_host.linesContaining("do not find"), notFound);
+}
+
+namespace {
+// Aborts the client's transfer at the first bytes of a file download, as the window's Abort
+// button does from its own thread.
+struct AbortAtFirstFileBytes : nsFTP::CFTPClient::CNotification {
+    explicit AbortAtFirstFileBytes(nsFTP::CFTPClient& client) : client(client) { client.AttachObserver(this); }
+    void NotifyDownloadStart(const QString&, const QString&, qint64) override { armed = true; }
+    void NotifyDataIn(const char*, qint64) override
+    {
+        if (armed && !fired) {
+            fired = true;
+            client.Abort();
+        }
+    }
+    nsFTP::CFTPClient& client;
+    bool armed = false;
+    bool fired = false;
+};
+} // namespace
+
+TEST_P(NetBrowserServer, AbortStopsAFolderDownloadAndTheSessionGoesOn)
+{
+    for (const char* name : {"1.bin", "2.bin", "3.bin"})
+        writeFile(m_served.local(QStringLiteral("big/") + name), randomBytes(8 << 20));
+    auto session = connect(m_host);
+    session->SetTransferActive(true);
+    const QString target = m_local.filePath("big");
+    {
+        AbortAtFirstFileBytes aborter(session->Client());
+        EXPECT_EQ(session->DownloadFolder(target, m_served.remote("big", *session), false),
+                  NetBrowser::kTransferAborted);
+        EXPECT_TRUE(aborter.fired);
+    }
+    EXPECT_EQ(m_host.abortNotices, 1);
+    EXPECT_FALSE(session->IsTransferActive());
+    EXPECT_FALSE(QFile::exists(target + "/2.bin"));
+    EXPECT_FALSE(QFile::exists(target + "/3.bin"));
+
+    EXPECT_EQ(session->Client().Noop(), 0);
+    EXPECT_EQ(session->DownloadFile(m_served.remote("big/3.bin", *session), target + "/3.bin", false),
+              NetBrowser::kTransferDone);
+    EXPECT_EQ(readFile(target + "/3.bin"), readFile(m_served.local("big/3.bin")));
+}
+
+TEST_P(NetBrowserServer, ProgressIsThrottledEndsWithTheLastPositionAndResetsAtTheEnd)
+{
+    const QByteArray big = randomBytes(24 << 20);
+    writeFile(m_served.local("big.bin"), big);
+    writeFile(m_local.filePath("zero.bin"), QByteArray());
+    auto session = connect(m_host);
+
+    ASSERT_EQ(session->DownloadFile(m_served.remote("big.bin", *session), m_local.filePath("big.bin"), false),
+              NetBrowser::kTransferDone);
+    EXPECT_EQ(m_host.ranges, std::vector<qint64>{big.size()});
+    const auto& positions = m_host.positions;
+    ASSERT_GE(positions.size(), 3u);
+    EXPECT_EQ(positions.front(), 0);
+    EXPECT_EQ(positions[positions.size() - 2], big.size());
+    EXPECT_EQ(positions.back(), 0);
+    // Every report between the first and the last two comes at least 50 ms after the one before.
+    for (size_t i = 1; i + 2 < positions.size(); ++i) {
+        EXPECT_GE(m_host.positionTimes[i] - m_host.positionTimes[i - 1], std::chrono::milliseconds(50));
+        EXPECT_GT(positions[i], positions[i - 1]);
+    }
+    EXPECT_EQ(m_host.speeds.value(m_host.speeds.size() - 1), "0.0KB");
+
+    m_host.positions.clear();
+    m_host.speeds.clear();
+    ASSERT_EQ(session->UploadFile(m_local.filePath("zero.bin"), m_served.remote("zero.bin", *session)),
+              NetBrowser::kTransferDone);
+    EXPECT_EQ(m_host.positions, (std::vector<qint64>{0, 0}));
+    EXPECT_EQ(m_host.speeds, QStringList{"0.0KB"});
+}
+
+TEST_P(NetBrowserServer, TreeRemovalLeavesWhatALinkPointsTo)
+{
+    writeFile(m_served.local("keep/precious.txt"), "precious");
+    writeFile(m_served.local("tree/a.txt"), "a");
+    writeFile(m_served.local("tree/.hidden"), "h");
+    writeFile(m_served.local("tree/sub/b.txt"), "b");
+    ASSERT_TRUE(QFile::link("../keep", m_served.local("tree/link")));
+    ASSERT_TRUE(QFile::link("keep", m_served.local("linked")));
+    auto session = connect(m_host);
+
+    struct Case {
+        const char* name;
+        QString folder;
+        QString gone;
+    };
+    const Case cases[] = {
+        {"tree holding a link, by its absolute path", m_served.remote("tree", *session), "tree"},
+        {"link to a folder, by its name", "linked", "linked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(session->RemoveDirectoryTree(c.folder), 0);
+        EXPECT_FALSE(QFileInfo(m_served.local(c.gone)).exists() || QFileInfo(m_served.local(c.gone)).isSymLink());
+        EXPECT_EQ(readFile(m_served.local("keep/precious.txt")), "precious");
+    }
+}
+
+TEST_P(NetBrowserServer, FileAndFolderCommandsLogTheirOutcome)
+{
+    writeFile(m_served.local("full.txt"), "content");
+    auto session = connect(m_host);
+    const QString root = m_served.remote("", *session);
+    struct Case {
+        const char* name;
+        std::function<bool()> run;
+        bool result;
+        QString line;
+    };
+    const Case cases[] = {
+        {"empty file", [&] { return session->CreateEmptyFile(root + "empty.txt"); }, true,
+         "Create file " + root + "empty.txt sucess."},
+        {"empty file over one with content", [&] { return session->CreateEmptyFile(root + "full.txt"); }, true,
+         "Create file " + root + "full.txt sucess."},
+        {"empty file in no folder", [&] { return session->CreateEmptyFile(root + "none/x.txt"); }, false,
+         "Create file " + root + "none/x.txt failed."},
+        {"folder", [&] { return session->MakeDirectory(root + "made"); }, true,
+         "Create directory " + root + "made success!"},
+        {"delete", [&] { return session->RemoveFile(root + "empty.txt"); }, true,
+         "Delete file " + root + "empty.txt success."},
+        {"delete what is not there", [&] { return session->RemoveFile(root + "empty.txt"); }, false,
+         "Delete file " + root + "empty.txt failed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_host.log.clear();
+        EXPECT_EQ(c.run(), c.result);
+        EXPECT_EQ(m_host.linesContaining(c.line.left(12)), (std::vector<LogEntry>{{c.line, 0x90}}));
+    }
+    EXPECT_EQ(readFile(m_served.local("full.txt")), QByteArray());
+    EXPECT_TRUE(QFileInfo(m_served.local("made")).isDir());
+    EXPECT_FALSE(QFile::exists(m_served.local("empty.txt")));
+}
+
+TEST_P(NetBrowserServer, SiteToSiteCopiesFilesAndFoldersThroughTheOtherPanesClient)
+{
+    writeFile(m_served.local("tree/one.bin"), randomBytes(200000));
+    writeFile(m_served.local("tree/sub/two.txt"), "two");
+    // The other pane is on the other kind of server.
+    ServedFolder other(GetParam() == FtpTestServer::Kind::Vsftpd ? FtpTestServer::Kind::Pyftpdlib
+                                                                 : FtpTestServer::Kind::Vsftpd);
+    ASSERT_TRUE(other.start());
+    const CFtpSiteInfo otherSite = other.site();
+    RecordingHost otherHost;
+    NetBrowser otherSession(&otherSite, otherHost);
+    ASSERT_TRUE(otherSession.IsConnected());
+    auto session = connect(m_host);
+
+    EXPECT_EQ(session->DownloadFile(m_served.remote("tree/one.bin", *session), other.remote("one.bin", otherSession), true),
+              NetBrowser::kTransferFailed);
+    EXPECT_EQ(m_host.linesContaining("Connect site first!").size(), 1u);
+
+    m_host.otherClient = &otherSession.Client();
+    EXPECT_EQ(session->DownloadFile(m_served.remote("tree/one.bin", *session), other.remote("one.bin", otherSession), true),
+              NetBrowser::kTransferDone);
+    EXPECT_EQ(readFile(other.local("one.bin")), readFile(m_served.local("tree/one.bin")));
+    EXPECT_EQ(session->DownloadFolder(other.remote("copy", otherSession), m_served.remote("tree", *session), true),
+              NetBrowser::kTransferDone);
+    EXPECT_EQ(diffTrees(m_served.local("tree"), other.local("copy")), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(NetBrowser, NetBrowserServer,
+                         testing::Values(FtpTestServer::Kind::Vsftpd, FtpTestServer::Kind::Pyftpdlib),
+                         [](const testing::TestParamInfo<FtpTestServer::Kind>& info) {
+                             return info.param == FtpTestServer::Kind::Vsftpd ? "Vsftpd" : "Pyftpdlib";
+                         });
