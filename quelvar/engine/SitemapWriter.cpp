@@ -48,13 +48,30 @@ QString partName(int part)
     return QStringLiteral("sitemap%1.xml").arg(part);
 }
 
+// XML cannot carry control characters or U+FFFE and U+FFFF, not even as references; in an
+// address they are percent-encoded, as a browser sends them.
+QString xmlSafeAddress(const QString& address)
+{
+    QString out;
+    out.reserve(address.size());
+    for (const QChar c : address) {
+        if (XmlDocument::IsXmlCharacter(c)) {
+            out += c;
+            continue;
+        }
+        for (const char byte : QString(c).toUtf8())
+            out += QStringLiteral("%%1").arg(uchar(byte), 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return out;
+}
+
 // The children go in the order the protocol's schema fixes; an empty optional value leaves
 // its element out.
 void addUrl(XmlDocument& doc, const SitemapRow& row)
 {
     doc.AddElement(QStringLiteral("url"));
     doc.EnterElement();
-    doc.AddElement(QStringLiteral("loc"), row.address);
+    doc.AddElement(QStringLiteral("loc"), xmlSafeAddress(row.address));
     if (!isBlank(row.lastModified))
         doc.AddElement(QStringLiteral("lastmod"), row.lastModified);
     if (!isBlank(row.changeFrequency))

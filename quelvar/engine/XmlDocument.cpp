@@ -499,6 +499,12 @@ void XmlDocument::shiftFollowers(int inserted, int delta)
     }
 }
 
+bool XmlDocument::IsXmlCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= 0x20 ? u < 0xFFFE : (u == u'\t' || u == u'\n' || u == u'\r');
+}
+
 QString XmlDocument::EscapeText(const QString& text)
 {
     QString out;
@@ -508,7 +514,7 @@ QString XmlDocument::EscapeText(const QString& text)
         case u'<': out += QLatin1String("&lt;"); break;
         case u'&': out += QLatin1String("&amp;"); break;
         case u'>': out += QLatin1String("&gt;"); break;
-        default: out += c; break;
+        default: out += IsXmlCharacter(c) ? c : QChar(u'?'); break;
         }
     }
     return out;

@@ -273,6 +273,43 @@ TEST_F(SitemapWriterTest, EachOutputQuotesAnAddressInItsOwnWay)
     EXPECT_EQ(read(QStringLiteral("robots.txt")), m_snapshot.robotsText.toUtf8());
 }
 
+struct AddressCase {
+    const char* name;
+    QString address;
+    QString loc; // as a reader of sitemap.xml gets it back
+};
+
+void PrintTo(const AddressCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SitemapWriterAddress : public SitemapWriterTest, public testing::WithParamInterface<AddressCase> {};
+
+// Whatever a crawled page linked to, sitemap.xml stays a valid url set holding that address.
+TEST_P(SitemapWriterAddress, StaysValidAndReadsBackAsTheAddress)
+{
+    m_snapshot.added = {pageRow(0)};
+    m_snapshot.added[0].address = GetParam().address;
+    EXPECT_TRUE(WriteSitemapFiles(m_snapshot).isEmpty());
+    expectUrlSet(QStringLiteral("sitemap.xml"), 1);
+    const XmlShape shape = shapeOf(path(QStringLiteral("sitemap.xml")));
+    ASSERT_FALSE(shape.texts.isEmpty());
+    EXPECT_EQ(shape.texts[0], GetParam().loc);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, SitemapWriterAddress, testing::Values(
+    AddressCase{"Markup", QStringLiteral("http://example.com/a?x=1&y=<2>&z='\"'"),
+                QStringLiteral("http://example.com/a?x=1&y=<2>&z='\"'")},
+    AddressCase{"NonAscii", QStringLiteral("http://example.com/caf\u00e9/\u4e2d\U0001F600"),
+                QStringLiteral("http://example.com/caf\u00e9/\u4e2d\U0001F600")},
+    AddressCase{"ControlCharacters", QStringLiteral("http://example.com/a\u0001b\u001Fc\u0008"),
+                QStringLiteral("http://example.com/a%01b%1Fc%08")},
+    AddressCase{"NonCharacters", QStringLiteral("http://example.com/a\uFFFEb\uFFFF"),
+                QStringLiteral("http://example.com/a%EF%BF%BEb%EF%BF%BF")},
+    AddressCase{"Nul", QStringLiteral("http://example.com/a") + QChar(0) + QStringLiteral("b"),
+                QStringLiteral("http://example.com/a%00b")}));
+
 TEST_F(SitemapWriterTest, CompressedFileHoldsExactlyTheSitemap)
 {
     m_snapshot.added = pageRows(300);

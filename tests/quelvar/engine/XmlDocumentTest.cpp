@@ -231,6 +231,14 @@ TEST(XmlBuild, WritesOneTagPerLineAndEscapesOnlyMarkup)
         "</urlset>\r\n"));
 }
 
+// A text that could not be read back as XML never reaches the document.
+TEST(XmlBuild, CharactersXmlCannotHoldBecomeQuestionMarks)
+{
+    XmlDocument doc;
+    doc.AddElement(QStringLiteral("v"), QStringLiteral("a\u0001b\uFFFFc\td\u00e9") + QChar(0));
+    EXPECT_EQ(doc.Text(), QStringLiteral("<v>a?b?c\td\u00e9?</v>\r\n"));
+}
+
 TEST(XmlBuild, OpeningAnEmptyParentUsesItsTagNameOnly)
 {
     XmlDocument doc;
