@@ -48,14 +48,15 @@ QString partName(int part)
     return QStringLiteral("sitemap%1.xml").arg(part);
 }
 
-// XML cannot carry control characters or U+FFFE and U+FFFF, not even as references; in an
-// address they are percent-encoded, as a browser sends them.
-QString xmlSafeAddress(const QString& address)
+// An address as every output writes it. Control characters (line breaks included) and
+// U+FFFE/U+FFFF belong in no address, cannot be held by XML even as references, and would
+// split a line of sitemap.txt: they are percent-encoded, as a browser sends them.
+QString publishedAddress(const QString& address)
 {
     QString out;
     out.reserve(address.size());
     for (const QChar c : address) {
-        if (XmlDocument::IsXmlCharacter(c)) {
+        if (c.unicode() >= 0x20 && c.unicode() < 0xFFFE) {
             out += c;
             continue;
         }
@@ -71,7 +72,7 @@ void addUrl(XmlDocument& doc, const SitemapRow& row)
 {
     doc.AddElement(QStringLiteral("url"));
     doc.EnterElement();
-    doc.AddElement(QStringLiteral("loc"), xmlSafeAddress(row.address));
+    doc.AddElement(QStringLiteral("loc"), publishedAddress(row.address));
     if (!isBlank(row.lastModified))
         doc.AddElement(QStringLiteral("lastmod"), row.lastModified);
     if (!isBlank(row.changeFrequency))
@@ -180,7 +181,7 @@ QString htmlPage(const SitemapSnapshot& s)
         "<div class=\"T3\">%s</div><div class=\"T4\">%s</div></li><div class=\"myClear\"></div>");
     QString lines;
     for (const SitemapRow& row : s.added) {
-        const QString address = row.address.toHtmlEscaped();
+        const QString address = publishedAddress(row.address).toHtmlEscaped();
         const QString title = row.title.isEmpty() ? address : row.title.toHtmlEscaped();
         lines += platform::safeFormat(line, {address, title, title, row.lastModified.toHtmlEscaped(),
                                              row.changeFrequency.toHtmlEscaped(), row.priority.toHtmlEscaped()});
@@ -239,7 +240,7 @@ QStringList WriteSitemapFiles(const SitemapSnapshot& s)
     if (bits & SitemapTextBit) {
         QString text;
         for (const SitemapRow& row : s.added)
-            text += row.address + QStringLiteral("\r\n");
+            text += publishedAddress(row.address) + QStringLiteral("\r\n");
         writeFile(folder, kSitemapTxt, WideToOemString(text), &failed);
     }
     writeFile(folder, kRobotsTxt, WideToOemString(s.robotsText), &failed);

@@ -39,6 +39,14 @@ QString tagNameAt(const QString& text, int from, int limit)
     return text.mid(from, i - from);
 }
 
+// Not a control other than tab, LF and CR, not U+FFFE or U+FFFF. Surrogate halves count:
+// Save deals with the ones left alone.
+bool isXmlCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= 0x20 ? u < 0xFFFE : (u == u'\t' || u == u'\n' || u == u'\r');
+}
+
 QString firstLine(const QString& message)
 {
     const qsizetype cut = message.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
@@ -499,12 +507,6 @@ void XmlDocument::shiftFollowers(int inserted, int delta)
     }
 }
 
-bool XmlDocument::IsXmlCharacter(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u >= 0x20 ? u < 0xFFFE : (u == u'\t' || u == u'\n' || u == u'\r');
-}
-
 QString XmlDocument::EscapeText(const QString& text)
 {
     QString out;
@@ -514,7 +516,7 @@ QString XmlDocument::EscapeText(const QString& text)
         case u'<': out += QLatin1String("&lt;"); break;
         case u'&': out += QLatin1String("&amp;"); break;
         case u'>': out += QLatin1String("&gt;"); break;
-        default: out += IsXmlCharacter(c) ? c : QChar(u'?'); break;
+        default: out += isXmlCharacter(c) ? c : QChar(u'?'); break;
         }
     }
     return out;

@@ -65,9 +65,6 @@ public:
     static QByteArray ToUtf8(const QString& text);
     // "<", "&" and ">" become entities; quotes stay. A character that XML cannot hold becomes "?".
     static QString EscapeText(const QString& text);
-    // Can XML hold this UTF-16 unit: not a control other than tab, LF and CR, not U+FFFE or
-    // U+FFFF. Surrogate halves count; Save deals with the ones left alone.
-    static bool IsXmlCharacter(QChar c);
 
 private:
     struct Token;

@@ -286,7 +286,8 @@ void PrintTo(const AddressCase& c, std::ostream* out)
 
 class SitemapWriterAddress : public SitemapWriterTest, public testing::WithParamInterface<AddressCase> {};
 
-// Whatever a crawled page linked to, sitemap.xml stays a valid url set holding that address.
+// Whatever a crawled page linked to, sitemap.xml stays a valid url set holding that address,
+// and sitemap.txt holds it on one line.
 TEST_P(SitemapWriterAddress, StaysValidAndReadsBackAsTheAddress)
 {
     m_snapshot.added = {pageRow(0)};
@@ -296,6 +297,7 @@ TEST_P(SitemapWriterAddress, StaysValidAndReadsBackAsTheAddress)
     const XmlShape shape = shapeOf(path(QStringLiteral("sitemap.xml")));
     ASSERT_FALSE(shape.texts.isEmpty());
     EXPECT_EQ(shape.texts[0], GetParam().loc);
+    EXPECT_EQ(QString::fromUtf8(read(QStringLiteral("sitemap.txt"))), GetParam().loc + QStringLiteral("\r\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, SitemapWriterAddress, testing::Values(
@@ -307,6 +309,8 @@ INSTANTIATE_TEST_SUITE_P(Addresses, SitemapWriterAddress, testing::Values(
                 QStringLiteral("http://example.com/a%01b%1Fc%08")},
     AddressCase{"NonCharacters", QStringLiteral("http://example.com/a\uFFFEb\uFFFF"),
                 QStringLiteral("http://example.com/a%EF%BF%BEb%EF%BF%BF")},
+    AddressCase{"LineBreaks", QStringLiteral("http://example.com/a\r\nhttp://other.example/\tb"),
+                QStringLiteral("http://example.com/a%0D%0Ahttp://other.example/%09b")},
     AddressCase{"Nul", QStringLiteral("http://example.com/a") + QChar(0) + QStringLiteral("b"),
                 QStringLiteral("http://example.com/a%00b")}));
 
