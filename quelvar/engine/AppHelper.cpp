@@ -4,8 +4,6 @@
 #include "quelvar/engine/FileNames.h"
 #include "quelvar/engine/TextHelpers.h"
 
-#include <QDir>
-
 int CAppHelper::IsHttpUrl(const QString& text)
 {
     const QString t = text.trimmed();
@@ -33,10 +31,5 @@ void CAppHelper::GetSettingsPath(QString& path)
 
 QString CAppHelper::ReadString(const QString& file, const QString& section, const QString& key)
 {
-    QString path = file;
-    if (!QDir::isAbsolutePath(file)) {
-        GetAppFolder(path);
-        path += u'/' + file;
-    }
-    return platform::iniReadString(path, section, key, 259);
+    return platform::iniReadString(ResolveIniPath(file), section, key, 259);
 }

@@ -43,6 +43,35 @@ TEST(CodePage, DecodesKnownPagesAndRefusesInvalidBytes)
     EXPECT_EQ(decodeAnsi("caf\xE9 \x80"), QStringLiteral("café €"));
 }
 
+TEST(CodePage, Utf8ValidatorBoundaries)
+{
+    struct Case { QByteArray bytes; bool valid; };
+    const Case cases[] = {
+        {"", true},
+        {"\xC2\x80", true},                 // smallest 2-byte form
+        {"\xC0\xAF", false},                // overlong "/"
+        {"\xC1\xBF", false},
+        {"\xE0\x80\xAF", false},            // overlong in 3 bytes
+        {"\xE0\xA0\x80", true},
+        {"\xED\x9F\xBF", true},             // last before the surrogates
+        {"\xED\xA0\x80", false},            // a surrogate
+        {"\xED\xBF\xBF", false},
+        {"\xEF\xBF\xBF", true},
+        {"\xF0\x8F\xBF\xBF", false},        // overlong in 4 bytes
+        {"\xF0\x90\x80\x80", true},
+        {"\xF4\x8F\xBF\xBF", true},         // U+10FFFF
+        {"\xF4\x90\x80\x80", false},        // past U+10FFFF
+        {"\xF5\x80\x80\x80", false},
+        {"\xF8\x88\x80\x80\x80", false},    // 5-byte form
+        {"\x80", false},                    // lone continuation
+        {"a\xC3", false},                   // cut at the end
+        {"\xE2\x82", false},
+        {"\xE2\x28\xA1", false},            // a non-continuation inside
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.bytes.toHex().toStdString();
+}
+
 TEST(TextFile, Utf16RoundTripAndAtomicWrite)
 {
     QTemporaryDir dir;

@@ -15,19 +15,14 @@ QString GetAppFolder()
     return folder;
 }
 
-static QString iniPath(const QString& file)
-{
-    return QDir::isAbsolutePath(file) ? file : GetAppFolder() + u'/' + file;
-}
-
 void ReadIniValue(const QString& key, QString& out, const QString& file, const QString& section)
 {
-    out = platform::iniReadString(iniPath(file), section, key, 259);
+    out = platform::iniReadString(platform::resolveInProgramFolder(file), section, key, 259);
 }
 
 bool WriteIniValue(const QString& file, const QString& section, const QString& key, const QString& value)
 {
-    return platform::iniWriteString(iniPath(file), section, key, value);
+    return platform::iniWriteString(platform::resolveInProgramFolder(file), section, key, value);
 }
 
 int FindInStringArray(const QString& text, const QStringList& list)
