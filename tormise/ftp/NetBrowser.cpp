@@ -105,7 +105,6 @@ void NetBrowser::Connect(const CFtpSiteInfo* site)
     if (!address.startsWith(QStringLiteral("ftp://"), Qt::CaseInsensitive))
         address.prepend(QStringLiteral("ftp://"));
     Log(safeFormat(QStringLiteral("Connect To: %s."), {address}), kLogConnection);
-    m_address = address;
 
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != u"ftp" || url.host().isEmpty())
@@ -570,7 +569,6 @@ void NetBrowser::StartProgress(qint64 size)
     m_lastSpeedReport = Clock::now();
     m_lastPositionReport = m_lastSpeedReport;
     m_positionReported = 0;
-    m_fileSize = size;
     m_finished = false;
     m_host.ProgressRange(size);
     m_host.ProgressPosition(0);

@@ -117,13 +117,11 @@ private:
     Clock::time_point m_lastSpeedReport{};
     Clock::time_point m_lastPositionReport{};
     quint64 m_positionReported = 0;
-    qint64 m_fileSize = 0;
     quint64 m_windowBytes = 0;
     bool m_finished = true; // a listing before the first transfer moves no progress bar
     QString m_currentDirectory;
     bool m_skipAll = false;
     bool m_overwriteAll = false;
-    QString m_address;
     bool m_suppressNextReply = false;
     std::atomic<bool> m_transferActive{false};
     bool m_passive = true;

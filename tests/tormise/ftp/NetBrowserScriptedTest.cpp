@@ -270,3 +270,42 @@ TEST_F(NetBrowserScripted, TreeRemovalDeletesALinkAsAFileAndStopsAtAFolderItCann
         EXPECT_EQ(afterLogon(server), expected);
     }
 }
+
+TEST_F(NetBrowserScripted, FailedListingChangesNeitherTheFolderNorTheCache)
+{
+    const OneShotDataServer first("-rw-r--r--   1 u  g      1 Jan  1  2020 one.txt\r\n");
+    const OneShotDataServer second("");
+    const OneShotDataServer third("");
+    ScriptedFtpServer server({.greeting = {"220 Welcome\r\n"},
+                              .script = logonThen({
+                                  {"TYPE A", {"200 Type set\r\n"}},
+                                  {"PASV", {first.passiveReply()}},
+                                  {"LIST /a", {"150 Here it comes\r\n", "226 Done\r\n"}},
+                                  {"PASV", {second.passiveReply()}},
+                                  {"LIST /b", {"550 No such directory\r\n"}},
+                                  {"PASV", {third.passiveReply()}},
+                                  {"LIST /a", {"450 Try later\r\n"}},
+                              })});
+    const CFtpSiteInfo site = siteOn(server.port());
+    NetBrowser session(&site, m_host);
+    ASSERT_TRUE(session.IsConnected());
+    const auto shown = [&] {
+        QStringList names;
+        for (const auto& entry : session.CurrentListing())
+            names << entry->name;
+        return session.GetCurrentPath() + u':' + names.join(u',');
+    };
+
+    ASSERT_EQ(session.ListDirectory("/a", NetBrowser::kListPath), 1);
+    EXPECT_EQ(shown(), "/a:one.txt");
+    EXPECT_EQ(session.ListDirectory("/b", NetBrowser::kListPath), 0);
+    EXPECT_EQ(shown(), "/a:one.txt");
+    EXPECT_FALSE(session.IsCached("/b"));
+    EXPECT_EQ(session.ListDirectory("no use", NetBrowser::kListRefresh), 0);
+    EXPECT_EQ(shown(), "/a:one.txt");
+    EXPECT_EQ(m_host.linesContaining("List complete.").size(), 1u);
+
+    const size_t commands = server.received().size();
+    ASSERT_EQ(session.ListDirectory("/a", NetBrowser::kListPath), 1); // from the cache
+    EXPECT_EQ(server.received().size(), commands);
+}

@@ -89,13 +89,16 @@ public:
         return site;
     }
 
-    // The session's absolute name of a path under the served folder (an anonymous vsftpd
-    // shows the real folder).
+    // The absolute name of a path under the served folder: the folder a logon starts in (an
+    // anonymous vsftpd shows the real folder), asked of the first session that needs it.
     QString remote(const QString& relative, NetBrowser& session) const
     {
-        QString root;
-        EXPECT_EQ(session.QueryCurrentDirectory(root), 1);
-        return (root.endsWith(u'/') ? root : root + u'/') + relative;
+        if (m_logonFolder.isEmpty()) {
+            EXPECT_EQ(session.QueryCurrentDirectory(m_logonFolder), 1);
+            if (!m_logonFolder.endsWith(u'/'))
+                m_logonFolder += u'/';
+        }
+        return m_logonFolder + relative;
     }
     QString local(const QString& relative) const { return m_root.filePath(relative); }
     const FtpTestServer& server() const { return *m_server; }
@@ -104,6 +107,7 @@ private:
     FtpTestServer::Kind m_kind;
     QTemporaryDir m_root;
     std::unique_ptr<FtpTestServer> m_server;
+    mutable QString m_logonFolder;
 };
 
 class NetBrowserServer : public testing::TestWithParam<FtpTestServer::Kind>
@@ -310,12 +314,15 @@ TEST_P(NetBrowserServer, FileExistsAnswersDecideEachUpload)
 }
 
 namespace {
-// Aborts the client's transfer at the first bytes of a file download, as the window's Abort
-// button does from its own thread.
+// Aborts the client's transfer at the first bytes of a file, as the window's Abort button does
+// from its own thread.
 struct AbortAtFirstFileBytes : nsFTP::CFTPClient::CNotification {
     explicit AbortAtFirstFileBytes(nsFTP::CFTPClient& client) : client(client) { client.AttachObserver(this); }
     void NotifyDownloadStart(const QString&, const QString&, qint64) override { armed = true; }
-    void NotifyDataIn(const char*, qint64) override
+    void NotifyUploadStart(const QString&, const QString&, qint64) override { armed = true; }
+    void NotifyDataIn(const char*, qint64) override { fire(); }
+    void NotifyDataOut(const char*, qint64) override { fire(); }
+    void fire()
     {
         if (armed && !fired) {
             fired = true;
@@ -328,28 +335,41 @@ struct AbortAtFirstFileBytes : nsFTP::CFTPClient::CNotification {
 };
 } // namespace
 
-TEST_P(NetBrowserServer, AbortStopsAFolderDownloadAndTheSessionGoesOn)
+TEST_P(NetBrowserServer, AbortStopsAFolderTransferAndTheSessionGoesOn)
 {
-    for (const char* name : {"1.bin", "2.bin", "3.bin"})
+    for (const char* name : {"1.bin", "2.bin", "3.bin"}) {
         writeFile(m_served.local(QStringLiteral("big/") + name), randomBytes(8 << 20));
-    auto session = connect(m_host);
-    session->SetTransferActive(true);
-    const QString target = m_local.filePath("big");
-    {
-        AbortAtFirstFileBytes aborter(session->Client());
-        EXPECT_EQ(session->DownloadFolder(target, m_served.remote("big", *session), false),
-                  NetBrowser::kTransferAborted);
-        EXPECT_TRUE(aborter.fired);
+        writeFile(m_local.filePath(QStringLiteral("big/") + name), randomBytes(8 << 20));
     }
-    EXPECT_EQ(m_host.abortNotices, 1);
-    EXPECT_FALSE(session->IsTransferActive());
-    EXPECT_FALSE(QFile::exists(target + "/2.bin"));
-    EXPECT_FALSE(QFile::exists(target + "/3.bin"));
-
-    EXPECT_EQ(session->Client().Noop(), 0);
-    EXPECT_EQ(session->DownloadFile(m_served.remote("big/3.bin", *session), target + "/3.bin", false),
-              NetBrowser::kTransferDone);
-    EXPECT_EQ(readFile(target + "/3.bin"), readFile(m_served.local("big/3.bin")));
+    auto session = connect(m_host);
+    struct Case {
+        const char* name;
+        std::function<int()> transfer;
+        QString notReached; // the third file on the receiving side
+    };
+    const Case cases[] = {
+        {"download", [&] { return session->DownloadFolder(m_local.filePath("down"), m_served.remote("big", *session), false); },
+         m_local.filePath("down/3.bin")},
+        {"upload", [&] { return session->UploadFolder(m_local.filePath("big"), m_served.remote("up", *session)); },
+         m_served.local("up/3.bin")},
+    };
+    int notices = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session->SetTransferActive(true);
+        {
+            AbortAtFirstFileBytes aborter(session->Client());
+            EXPECT_EQ(c.transfer(), NetBrowser::kTransferAborted);
+            EXPECT_TRUE(aborter.fired);
+        }
+        EXPECT_EQ(m_host.abortNotices, ++notices);
+        EXPECT_FALSE(session->IsTransferActive());
+        EXPECT_FALSE(QFile::exists(c.notReached));
+        EXPECT_EQ(session->Client().Noop(), 0);
+    }
+    const QString again = m_local.filePath("again.bin");
+    EXPECT_EQ(session->DownloadFile(m_served.remote("big/3.bin", *session), again, false), NetBrowser::kTransferDone);
+    EXPECT_EQ(readFile(again), readFile(m_served.local("big/3.bin")));
 }
 
 TEST_P(NetBrowserServer, ProgressIsThrottledEndsWithTheLastPositionAndResetsAtTheEnd)
@@ -477,3 +497,45 @@ INSTANTIATE_TEST_SUITE_P(NetBrowser, NetBrowserServer,
                          [](const testing::TestParamInfo<FtpTestServer::Kind>& info) {
                              return info.param == FtpTestServer::Kind::Vsftpd ? "Vsftpd" : "Pyftpdlib";
                          });
+
+TEST_P(NetBrowserServer, FolderDownloadReportsAnyFailedFileButNotASkippedOne)
+{
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        writeFile(m_served.local(QStringLiteral("folder/") + name), name);
+    auto session = connect(m_host);
+    struct Case {
+        const char* name;
+        int answer;
+        int result;
+    };
+    const Case cases[] = {
+        {"first file cannot be written", ISessionHost::kReplaceOverwrite, NetBrowser::kTransferFailed},
+        {"first file skipped", ISessionHost::kReplaceSkip, NetBrowser::kTransferDone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = m_local.filePath(c.name);
+        ASSERT_TRUE(QDir().mkpath(target + "/a.txt")); // a folder where the file would go
+        m_host.replaceAnswers = {c.answer};
+        session->ResetPromptAnswers();
+        EXPECT_EQ(session->DownloadFolder(target, m_served.remote("folder", *session), false), c.result);
+        EXPECT_EQ(readFile(target + "/b.txt"), "b.txt");
+        EXPECT_EQ(readFile(target + "/c.txt"), "c.txt");
+    }
+}
+
+TEST_P(NetBrowserServer, RenameItemsMovesEachNamedItemIntoTheFolder)
+{
+    writeFile(m_served.local("a.txt"), "a");
+    writeFile(m_served.local("b.txt"), "b");
+    ASSERT_TRUE(QDir().mkpath(m_served.local("into")));
+    auto session = connect(m_host);
+    const QString root = m_served.remote("", *session);
+    EXPECT_EQ(session->RenameItems({root + "a.txt", root + "b.txt"}, {"a.txt", "b2.txt"}, root + "into"), 1);
+    EXPECT_EQ(readFile(m_served.local("into/a.txt")), "a");
+    EXPECT_EQ(readFile(m_served.local("into/b2.txt")), "b");
+
+    RecordingHost host;
+    NetBrowser unconnected(nullptr, host);
+    EXPECT_EQ(unconnected.RenameItems({"/x"}, {"y"}, "/"), 0);
+}
