@@ -62,21 +62,21 @@ QStringList FtpUploader::FileOrder(const FtpUploadJob& job)
     QStringList order;
     if (mask & SitemapXmlBit) {
         // The first part file that is not there ends the group.
-        QString name = QStringLiteral("sitemap.xml");
+        QString name = kSitemapXml;
         for (int part = 1; folder.exists(name); ++part) {
             order << name;
-            name = QStringLiteral("sitemap%1.xml").arg(part);
+            name = SitemapPartName(part);
         }
     }
     if (mask & SitemapHtmlBit)
-        order << QStringLiteral("sitemap.html");
+        order << kSitemapHtml;
     if (mask & SitemapTextBit)
-        order << QStringLiteral("sitemap.txt");
+        order << kSitemapTxt;
     if (job.uploadRobots)
-        order << QStringLiteral("robots.txt");
+        order << kRobotsTxt;
     if (mask & SitemapGzipBit)
-        order << QStringLiteral("sitemap.xml.gz");
-    order << QStringLiteral("sitemap.xsl");
+        order << kSitemapGz;
+    order << kSitemapXsl;
     return order;
 }
 

@@ -2,6 +2,11 @@
 
 #include <QFile>
 
+QString SitemapPartName(int part)
+{
+    return QStringLiteral("sitemap%1.xml").arg(part);
+}
+
 int SitemapStyleNumber(const QString& style)
 {
     if (style.size() == 1 && style[0] >= u'1' && style[0] <= u'4')

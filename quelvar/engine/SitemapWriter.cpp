@@ -23,12 +23,6 @@ const QString kUrlSetProlog = kDeclaration
     + QStringLiteral("<?xml-stylesheet type=\"text/xsl\" href=\"sitemap.xsl\"?>\r\n"
                      "<!-- Created with Quelvar, the sitemap generator -->\r\n");
 const QString kNamespace = QStringLiteral("xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\"");
-const QString kSitemapXml = QStringLiteral("sitemap.xml");
-const QString kSitemapXsl = QStringLiteral("sitemap.xsl");
-const QString kSitemapGz = QStringLiteral("sitemap.xml.gz");
-const QString kSitemapHtml = QStringLiteral("sitemap.html");
-const QString kSitemapTxt = QStringLiteral("sitemap.txt");
-const QString kRobotsTxt = QStringLiteral("robots.txt");
 
 // A positive decimal number, or 0 for an empty, zero, negative or spoiled text.
 int positiveNumber(const QString& text)
@@ -41,11 +35,6 @@ int positiveNumber(const QString& text)
 bool isBlank(const QString& value)
 {
     return value.trimmed().isEmpty();
-}
-
-QString partName(int part)
-{
-    return QStringLiteral("sitemap%1.xml").arg(part);
 }
 
 // An address as every output writes it. Control characters (line breaks included) and
@@ -134,11 +123,11 @@ void writeSitemapXml(const SitemapSnapshot& s, const QDir& folder, QStringList* 
     for (int part = 1; part <= parts; ++part) {
         index.AddElement(QStringLiteral("sitemap"));
         index.EnterElement();
-        index.AddElement(QStringLiteral("loc"), base + partName(part));
+        index.AddElement(QStringLiteral("loc"), base + SitemapPartName(part));
         index.AddElement(QStringLiteral("lastmod"), QDate::currentDate().toString(Qt::ISODate));
         index.LeaveElement();
-        if (!saveUrlSet(folder.filePath(partName(part)), s.added, qsizetype(part - 1) * perFile, perFile))
-            *failed << partName(part);
+        if (!saveUrlSet(folder.filePath(SitemapPartName(part)), s.added, qsizetype(part - 1) * perFile, perFile))
+            *failed << SitemapPartName(part);
     }
     index.LeaveElement();
     if (!index.Save(folder.filePath(kSitemapXml)))
