@@ -16,7 +16,7 @@ QString ResolveIniPath(const QString& file);
 
 // At most 1023 characters; "" when the file, section or key is missing.
 QString ReadIniString(const QString& file, const QString& section, const QString& key);
-// -1 when the key is missing; otherwise the value's leading number.
+// -1 when the key is missing or empty; otherwise the value's leading number.
 int ReadIniInt(const QString& file, const QString& section, const QString& key);
 bool WriteIniString(const QString& file, const QString& section, const QString& key, const QString& value);
 bool WriteIniInt(const QString& file, const QString& section, const QString& key, int value);
