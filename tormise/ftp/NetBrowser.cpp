@@ -256,7 +256,6 @@ int NetBrowser::RemoveDirectoryTree(const QString& folder)
     if (target == u"/")
         return -1;
 
-    int result = 0;
     // A link is removed as a file: what it points to is not part of this tree.
     bool link = false;
     TFTPFileStatusShPtrVec siblings;
@@ -265,7 +264,7 @@ int NetBrowser::RemoveDirectoryTree(const QString& folder)
         for (const auto& entry : siblings)
             link = link || (entry->name == name && isLink(*entry));
     }
-    result = link ? m_client.Delete(target) : RemoveTree(target);
+    const int result = link ? m_client.Delete(target) : RemoveTree(target);
     if (startKnown)
         m_client.ChangeWorkingDirectory(start);
     return result;

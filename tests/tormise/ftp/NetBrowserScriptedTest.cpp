@@ -309,3 +309,21 @@ TEST_F(NetBrowserScripted, FailedListingChangesNeitherTheFolderNorTheCache)
     ASSERT_EQ(session.ListDirectory("/a", NetBrowser::kListPath), 1); // from the cache
     EXPECT_EQ(server.received().size(), commands);
 }
+
+TEST_F(NetBrowserScripted, SpeedTextShowsTheBytesOfTheLastWindowOfASecond)
+{
+    NetBrowser session(nullptr, m_host);
+    session.NotifyDataIn(nullptr, 10); // a listing before any transfer moves nothing
+    session.NotifyDownloadStart("/r", "/l", 1000);
+    session.NotifyDataIn(nullptr, 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+    session.NotifyDataIn(nullptr, 200); // closes the window of the 100 bytes before it
+    session.NotifyDataIn(nullptr, 300);
+    session.NotifyReceiveEnd(600);
+    session.NotifyDownloadEnd("/r", "/l", 1000);
+    session.NotifyDataIn(nullptr, 50); // after the end: ignored
+
+    EXPECT_EQ(m_host.ranges, std::vector<qint64>{1000});
+    EXPECT_EQ(m_host.positions, (std::vector<qint64>{0, 300, 600, 0}));
+    EXPECT_EQ(m_host.speeds, (QStringList{"100 BYTE", "0.0KB"}));
+}
