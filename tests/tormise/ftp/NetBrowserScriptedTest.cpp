@@ -327,3 +327,22 @@ TEST_F(NetBrowserScripted, SpeedTextShowsTheBytesOfTheLastWindowOfASecond)
     EXPECT_EQ(m_host.positions, (std::vector<qint64>{0, 300, 600, 0}));
     EXPECT_EQ(m_host.speeds, (QStringList{"100 BYTE", "0.0KB"}));
 }
+
+TEST_F(NetBrowserScripted, TimeOutSettingBecomesTheClientsTimeOut)
+{
+    const std::pair<QString, int> cases[] = {{"1", 1}, {"45", 45}, {"", 3600}, {"0", 3600}, {"soon", 3600}};
+    for (const auto& [setting, seconds] : cases) {
+        SCOPED_TRACE(setting.toStdString());
+        ASSERT_TRUE(WriteSystemSetting("Time_out", setting));
+        NetBrowser session(nullptr, m_host);
+        EXPECT_EQ(session.Client().Timeout(), seconds);
+    }
+
+    // A server that greets and then says nothing is given up after that time.
+    ASSERT_TRUE(WriteSystemSetting("Time_out", "1"));
+    ScriptedFtpServer silent({.greeting = {"220 Welcome\r\n"}, .script = {}});
+    const CFtpSiteInfo site = siteOn(silent.port());
+    NetBrowser session(&site, m_host);
+    EXPECT_FALSE(session.IsConnected());
+    EXPECT_EQ(m_host.messages.size(), 1);
+}
