@@ -24,12 +24,16 @@ const QString kUrlSetProlog = kDeclaration
                      "<!-- Created with Quelvar, the sitemap generator -->\r\n");
 const QString kNamespace = QStringLiteral("xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\"");
 
-// A positive decimal number, or 0 for an empty, zero, negative or spoiled text.
-int positiveNumber(const QString& text)
+// The protocol's limit on the addresses of one file (and on the parts of one index).
+constexpr int kMostPerFile = 50000;
+
+// Addresses per file: Max when it is a number from 1 to the protocol's limit, else the limit,
+// so an empty, zero, spoiled or oversized Max still gives files a search engine accepts.
+int addressesPerFile(const QString& max)
 {
     bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok && value > 0 ? value : 0;
+    const int value = max.trimmed().toInt(&ok);
+    return ok && value > 0 && value <= kMostPerFile ? value : kMostPerFile;
 }
 
 bool isBlank(const QString& value)
@@ -106,9 +110,8 @@ void removeSurplusParts(const QDir& folder, int parts)
 void writeSitemapXml(const SitemapSnapshot& s, const QDir& folder, QStringList* failed)
 {
     const qsizetype rows = s.added.size();
-    const int perFile = positiveNumber(s.max);
-    // A Max that is not a positive number gives one file.
-    const qsizetype parts = perFile > 0 && rows > perFile ? (rows + perFile - 1) / perFile : 1;
+    const int perFile = addressesPerFile(s.max);
+    const qsizetype parts = rows > perFile ? (rows + perFile - 1) / perFile : 1;
     if (parts == 1) {
         if (!saveUrlSet(folder.filePath(kSitemapXml), s.added, 0, rows))
             *failed << kSitemapXml;

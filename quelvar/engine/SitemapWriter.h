@@ -52,7 +52,8 @@ struct SitemapProgress {
     std::function<void(const QString&)> uploadError; // the upload's failure in words
 };
 
-// Writes sitemap.xml (an index with part files when there are more rows than Max),
+// Writes sitemap.xml (an index with part files when there are more rows than Max, or than
+// the protocol's 50,000 when Max is not a number up to that),
 // sitemap.xsl, sitemap.xml.gz, sitemap.html and sitemap.txt as the FileType bits ask, and
 // robots.txt always. Every file is written whole or not at all. Returns the names of the
 // files that could not be written.

@@ -205,7 +205,10 @@ INSTANTIATE_TEST_SUITE_P(Max, SitemapWriterSplit, testing::Values(
     SplitCase{5, "0", {}},
     SplitCase{5, "", {}},
     SplitCase{5, "x7", {}},
-    SplitCase{5, "-3", {}}));
+    SplitCase{5, "-3", {}},
+    // No file holds more addresses than the protocol allows, whatever Max says.
+    SplitCase{50001, "", {50000, 1}},
+    SplitCase{50001, "60000", {50000, 1}}));
 
 TEST_F(SitemapWriterTest, IndexUsesTheStartAddressSchemeAndHost)
 {
