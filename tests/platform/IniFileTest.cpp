@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using namespace platform;
 
 namespace {
@@ -170,4 +173,20 @@ TEST(IniFile, SameSizeRewriteWithinTheClockTickIsSeen)
     ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime)); // same size, same time
     file.close();
     EXPECT_EQ(iniReadString(path, "S", "k"), QStringLiteral("two"));
+}
+
+TEST(IniFile, WritersOnSeveralThreadsLoseNoKey)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("shared.ini");
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i)
+                EXPECT_TRUE(iniWriteInt(path, "S", QStringLiteral("k%1_%2").arg(t).arg(i), i));
+        });
+    for (auto& w : writers)
+        w.join();
+    EXPECT_EQ(iniSectionKeys(path, "S").size(), 80);
+    EXPECT_EQ(iniReadInt(path, "S", "k3_19"), 19);
 }
