@@ -257,31 +257,41 @@ int NetBrowser::RemoveDirectoryTree(const QString& folder)
         return -1;
 
     // A link is removed as a file: what it points to is not part of this tree.
+    bool listed = false;
     bool link = false;
     TFTPFileStatusShPtrVec siblings;
     const QString name = target.mid(target.lastIndexOf(u'/') + 1);
     if (ListRemote(parentFolder(target), siblings)) {
-        for (const auto& entry : siblings)
-            link = link || (entry->name == name && isLink(*entry));
+        for (const auto& entry : siblings) {
+            if (entry->name == name) {
+                listed = true;
+                link = isLink(*entry);
+            }
+        }
     }
-    const int result = link ? m_client.Delete(target) : RemoveTree(target);
+    const int result = link ? m_client.Delete(target) : RemoveTree(target, !listed);
     if (startKnown)
         m_client.ChangeWorkingDirectory(start);
     return result;
 }
 
-int NetBrowser::RemoveTree(const QString& folder)
+int NetBrowser::RemoveTree(const QString& folder, bool confirmPlace)
 {
     // Whatever fails to open is left alone; nothing is ever removed relative to a wrong place.
     const int entered = m_client.ChangeWorkingDirectory(folder);
     if (entered != 0)
         return entered;
+    // A folder the parent's listing did not show (a server hiding dot files) may be a link:
+    // the server then reports the folder it led to, and that is not ours to empty.
+    QString place;
+    if (confirmPlace && (!QueryCurrentDirectory(place) || withoutTrailingSlash(place) != folder))
+        return 1;
     TFTPFileStatusShPtrVec entries;
     if (ListRemote(folder, entries)) {
         for (const auto& entry : entries) {
             const QString path = joinRemote(folder, entry->name);
             if (isFolder(*entry))
-                RemoveTree(path);
+                RemoveTree(path, false);
             else
                 m_client.Delete(path);
         }

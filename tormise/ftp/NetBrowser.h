@@ -104,7 +104,7 @@ private:
     Outcome TransferEnded(int clientResult);
     Outcome WalkDownload(const QString& target, const QString& remoteFolder, nsFTP::CFTPClient* otherClient);
     Outcome WalkUpload(const QString& localFolder, const QString& remoteFolder, std::set<QString>& openFolders);
-    int RemoveTree(const QString& folder);
+    int RemoveTree(const QString& folder, bool confirmPlace);
 
     void StartProgress(qint64 size);
     void CountBytes(qint64 count);

@@ -64,13 +64,16 @@ QString diffTrees(const QString& left, const QString& right)
 class ServedFolder
 {
 public:
-    explicit ServedFolder(FtpTestServer::Kind kind) : m_kind(kind) {}
+    explicit ServedFolder(FtpTestServer::Kind kind, bool showDotFiles = true)
+        : m_kind(kind), m_showDotFiles(showDotFiles)
+    {
+    }
 
     bool start()
     {
         FtpTestServer::Options options;
         options.rootFolder = m_root.path();
-        options.showDotFiles = true;
+        options.showDotFiles = m_showDotFiles;
         if (m_kind == FtpTestServer::Kind::Vsftpd && !FtpTestServer::vsftpdUserLogonAvailable()) {
             options.anonymous = true;
             options.user.clear();
@@ -105,6 +108,7 @@ public:
 
 private:
     FtpTestServer::Kind m_kind;
+    bool m_showDotFiles;
     QTemporaryDir m_root;
     std::unique_ptr<FtpTestServer> m_server;
     mutable QString m_logonFolder;
@@ -427,6 +431,19 @@ TEST_P(NetBrowserServer, TreeRemovalLeavesWhatALinkPointsTo)
         EXPECT_FALSE(QFileInfo(m_served.local(c.gone)).exists() || QFileInfo(m_served.local(c.gone)).isSymLink());
         EXPECT_EQ(readFile(m_served.local("keep/precious.txt")), "precious");
     }
+}
+
+TEST_P(NetBrowserServer, TreeRemovalNeverEmptiesWhatAnUnlistedLinkLeadsTo)
+{
+    ServedFolder hiding(GetParam(), false); // vsftpd then lists no name beginning with '.'
+    writeFile(hiding.local("keep/precious.txt"), "precious");
+    ASSERT_TRUE(QFile::link("keep", hiding.local(".link")));
+    ASSERT_TRUE(hiding.start());
+    const CFtpSiteInfo site = hiding.site();
+    NetBrowser session(&site, m_host);
+    ASSERT_TRUE(session.IsConnected());
+    session.RemoveDirectoryTree(".link");
+    EXPECT_EQ(readFile(hiding.local("keep/precious.txt")), "precious");
 }
 
 TEST_P(NetBrowserServer, FileAndFolderCommandsLogTheirOutcome)
