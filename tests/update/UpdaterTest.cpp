@@ -186,6 +186,22 @@ TEST_F(UpdaterFixture, FailedAnswersReplaceNothingAndLaterPacksStillRun)
     EXPECT_TRUE(QFileInfo(path("Quelvar")).isExecutable());
 }
 
+TEST_F(UpdaterFixture, WithoutAProgramNamedNoPackIsWritten)
+{
+    testsupport::HttpTestServer server({.siteJson = siteJson({{"/Quelvar.zip", makeZip({{"stray", "x"}})}})});
+    ASSERT_TRUE(server.start());
+    UpdateDescription d = description({server.url("/Quelvar.zip")});
+    d.appName.clear(); // update.ini without AppName: the program and its folder are unknown
+    d.programPath.clear();
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path())); // where a pack without a place would land
+    RecordingSink sink;
+    UpdateWorker(d, sink).run();
+    QDir::setCurrent(before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(sink.statuses.last(), "Cannot write Quelvar.zip.");
+}
+
 TEST_F(UpdaterFixture, FailingEntryRestoresTheBackupOnce)
 {
     writeFile(path("Quelvar"), "old program");

@@ -110,6 +110,11 @@ bool UpdateWorker::unpack(const QString& zipPath, const QString& url)
 UpdateWorker::PackResult UpdateWorker::runPack(const QString& url)
 {
     m_sink.setStatus(texts::kRequesting);
+    if (m_description.programPath.isEmpty()) { // no program named: a pack has no folder to go to
+        m_sink.setStatus(platform::safeFormat(QStringLiteral("Cannot write %s."), {packFileName(url)}));
+        m_downloadOk = false;
+        return PackResult::Failed;
+    }
     const QString localPath = localPathFor(url);
     QSaveFile local(localPath);
     if (!local.open(QIODevice::WriteOnly)) {
