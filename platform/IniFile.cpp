@@ -79,7 +79,7 @@ QString lineEnd(const QString& text)
     return text.contains(u'\n') || !text.contains(u'\r') ? QStringLiteral("\n") : QStringLiteral("\r");
 }
 
-std::shared_ptr<const ParsedIni> parse(const QString& text)
+std::shared_ptr<ParsedIni> parse(const QString& text)
 {
     auto ini = std::make_shared<ParsedIni>();
     QString current;
@@ -120,10 +120,9 @@ std::shared_ptr<const ParsedIni> loadLocked(const QString& path)
     if (!readWholeFile(path, &bytes))
         return nullptr;
     auto parsed = parse(decodeTextFile(bytes));
-    auto stamped = std::const_pointer_cast<ParsedIni>(parsed);
-    stamped->modified = modified;
-    stamped->size = size;
-    stamped->trusted = modified.msecsTo(QDateTime::currentDateTime()) >= kRacyWindowMs;
+    parsed->modified = modified;
+    parsed->size = size;
+    parsed->trusted = modified.msecsTo(QDateTime::currentDateTime()) >= kRacyWindowMs;
     g_cache.insert(path, parsed);
     return parsed;
 }
