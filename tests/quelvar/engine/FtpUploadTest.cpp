@@ -37,6 +37,11 @@ struct OrderCase {
     const char* expected;  // the upload order, separated by blanks
 };
 
+void PrintTo(const OrderCase& c, std::ostream* out)
+{
+    *out << "FileType " << c.fileType << (c.robots ? " with robots" : "") << ", present: " << c.present;
+}
+
 class FtpUploadOrder : public testing::TestWithParam<OrderCase> {};
 
 TEST_P(FtpUploadOrder, FollowsTheBitsAndThePartsOnDisk)
@@ -104,6 +109,11 @@ struct ServerCase {
     bool passive;
     const char* name;
 };
+
+void PrintTo(const ServerCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class FtpUploadServer : public testing::TestWithParam<ServerCase> {
 protected:
@@ -251,6 +261,15 @@ struct RefusedCase {
     const char* password;
     const char* messageStart;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* out)
+{
+    *out << "server " << c.server;
+    if (QByteArray(c.user).contains('\n'))
+        *out << ", line break in the user";
+    if (QByteArray(c.password).contains('\n'))
+        *out << ", line break in the password";
+}
 
 class FtpUploadRefused : public testing::TestWithParam<RefusedCase> {};
 

@@ -167,6 +167,11 @@ struct SplitCase {
     std::vector<int> parts; // urls per part file; empty: one sitemap.xml
 };
 
+void PrintTo(const SplitCase& c, std::ostream* out)
+{
+    *out << c.rows << " rows, Max \"" << c.max << '"';
+}
+
 class SitemapWriterSplit : public SitemapWriterTest, public testing::WithParamInterface<SplitCase> {};
 
 TEST_P(SitemapWriterSplit, WritesOneFileOrAnIndexWithParts)
@@ -349,6 +354,11 @@ struct StyleCase {
     const char* style;
     const char* heading; // colour in both the stylesheet and the page; null: no style
 };
+
+void PrintTo(const StyleCase& c, std::ostream* out)
+{
+    *out << "Style \"" << c.style << '"';
+}
 
 class SitemapWriterStyle : public SitemapWriterTest, public testing::WithParamInterface<StyleCase> {};
 

@@ -21,6 +21,12 @@ struct ParseCase {
     const char* result;
 };
 
+// The test's name shows the text read, with line breaks spelled out.
+void PrintTo(const ParseCase& c, std::ostream* out)
+{
+    *out << (*c.text ? "" : "(empty)") << QString::fromUtf8(c.text).replace(u'\r', QLatin1String("\\r")).replace(u'\n', QLatin1String("\\n")).toStdString();
+}
+
 class XmlParse : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(XmlParse, KeepsTheFirstProblemAsResult)
