@@ -64,6 +64,13 @@ bool isFolder(const CFTPFileStatus& entry)
     return entry.mayChangeDirectory && !isLink(entry);
 }
 
+// The scheme goes in front unless the address has it, in any letter case.
+QString AddFtpScheme(const QString& address)
+{
+    const QString scheme = QStringLiteral("ftp://");
+    return address.startsWith(scheme, Qt::CaseInsensitive) ? address : scheme + address;
+}
+
 // ".txt" of "a.b.txt"; nothing for "README" or ".profile".
 QString extensionOf(const QString& fileName)
 {
@@ -101,9 +108,7 @@ void NetBrowser::Connect(const CFtpSiteInfo* site)
 
     if (!site || site->address.isEmpty())
         return;
-    QString address = site->address;
-    if (!address.startsWith(QStringLiteral("ftp://"), Qt::CaseInsensitive))
-        address.prepend(QStringLiteral("ftp://"));
+    const QString address = AddFtpScheme(site->address);
     Log(safeFormat(QStringLiteral("Connect To: %s."), {address}), kLogConnection);
 
     const QUrl url(address, QUrl::StrictMode);
@@ -404,14 +409,13 @@ NetBrowser::Target NetBrowser::AnswerExistingTarget(const QString& localPath, bo
     if (m_overwriteAll)
         return Target::Write;
     const QString caption = m_host.Language().GetText(QStringLiteral("FILE_REPLACE_DLG_TITLE"));
-    switch (m_host.AskFileExists(caption, localPath)) {
+    const int answer = m_host.AskFileExists(caption, localPath);
+    RememberReplaceAnswer(answer);
+    switch (answer) {
     case ISessionHost::kReplaceOverwriteAll:
-        m_overwriteAll = true;
-        return Target::Write;
     case ISessionHost::kReplaceOverwrite:
         return Target::Write;
     case ISessionHost::kReplaceSkipAll:
-        m_skipAll = true;
         return Target::Skip;
     case ISessionHost::kReplaceResume:
         return Target::Resume;
@@ -421,6 +425,15 @@ NetBrowser::Target NetBrowser::AnswerExistingTarget(const QString& localPath, bo
     default: // skip, or the prompt was closed
         return Target::Skip;
     }
+}
+
+// Overwrite all and skip all hold for the rest of the batch; resume only for its own file.
+void NetBrowser::RememberReplaceAnswer(int answer)
+{
+    if (answer == ISessionHost::kReplaceOverwriteAll)
+        m_overwriteAll = true;
+    else if (answer == ISessionHost::kReplaceSkipAll)
+        m_skipAll = true;
 }
 
 bool NetBrowser::AskNewName(QString& name)

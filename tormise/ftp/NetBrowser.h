@@ -97,6 +97,7 @@ private:
     Target ConfirmDownloadTarget(QString& localPath, const QString& remotePath);
     Target ConfirmUploadTarget(const QString& localPath, QString& remotePath, bool remoteExists);
     Target AnswerExistingTarget(const QString& localPath, bool& renameAsked);
+    void RememberReplaceAnswer(int answer);
     bool AskNewName(QString& name);
 
     Outcome DownloadOne(const QString& remotePath, const QString& target, bool siteToSite);
