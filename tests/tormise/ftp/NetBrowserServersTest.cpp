@@ -557,3 +557,17 @@ TEST_P(NetBrowserServer, RenameItemsMovesEachNamedItemIntoTheFolder)
     NetBrowser unconnected(nullptr, host);
     EXPECT_EQ(unconnected.RenameItems({"/x"}, {"y"}, "/"), 0);
 }
+
+TEST_P(NetBrowserServer, SiteWithoutPassiveTransfersOverActiveConnections)
+{
+    writeFile(m_local.filePath("active.bin"), randomBytes(100000));
+    m_site.passive = 0;
+    auto session = connect(m_host);
+    const QString remote = m_served.remote("active.bin", *session);
+    EXPECT_EQ(session->UploadFile(m_local.filePath("active.bin"), remote), NetBrowser::kTransferDone);
+    EXPECT_EQ(session->DownloadFile(remote, m_local.filePath("back.bin"), false), NetBrowser::kTransferDone);
+    EXPECT_EQ(session->ListDirectory(m_served.remote("", *session), NetBrowser::kListPath), 1);
+    EXPECT_EQ(readFile(m_local.filePath("back.bin")), readFile(m_local.filePath("active.bin")));
+    EXPECT_EQ(countCommands(m_served.server(), "PASV"), 0);
+    EXPECT_GE(countCommands(m_served.server(), "PORT"), 3);
+}
