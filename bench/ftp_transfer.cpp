@@ -1,0 +1,245 @@
+// Moves files through vsftpd on 127.0.0.1 with our FTP client and, in the same run, with
+// curl: a large file down (RETR) and up (STOR), then 1,000 files of 4 KiB down over one
+// control connection. Prints MB/s, files per second and our figure as a share of curl's.
+//
+//   bench_ftp_transfer [large file size in MiB, default 1024] [rounds, default 2]
+//
+// Each figure is the best of the rounds; ours and curl's alternate, so both see the same
+// page cache.
+#include "tormise/ftp/FTPClient.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <random>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kSmallFiles = 1000;
+constexpr int kSmallFileBytes = 4096;
+
+quint16 freePort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+bool listens(quint16 port)
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(s);
+    return ok;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A file of `mebibytes` made of one random MiB repeated.
+bool writeLargeFile(const QString& path, qint64 mebibytes)
+{
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    std::mt19937 random(42);
+    for (char& c : block)
+        c = static_cast<char>(random());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (qint64 i = 0; i < mebibytes; ++i) {
+        if (file.write(block) != block.size())
+            return false;
+    }
+    return true;
+}
+
+// Anonymous vsftpd with uploads allowed, serving `root`; it ends itself after the lifetime.
+std::unique_ptr<QProcess> startVsftpd(const QString& folder, const QString& root, quint16 port)
+{
+    QDir().mkpath(folder + "/empty");
+    const quint16 passive = freePort();
+    const QStringList lines{
+        "listen=YES", "listen_ipv6=NO", "listen_address=127.0.0.1", QStringLiteral("listen_port=%1").arg(port),
+        "background=NO", "seccomp_sandbox=NO", "run_as_launching_user=YES", "anonymous_enable=YES",
+        "local_enable=NO", "anon_root=" + root, "no_anon_password=YES", "write_enable=YES",
+        "anon_upload_enable=YES", "anon_other_write_enable=YES", "anon_world_readable_only=NO", "anon_umask=022",
+        "pasv_enable=YES", QStringLiteral("pasv_min_port=%1").arg(passive),
+        QStringLiteral("pasv_max_port=%1").arg(std::min(65535, passive + 3000)), "port_enable=YES",
+        "connect_from_port_20=NO", "secure_chroot_dir=" + folder + "/empty", "xferlog_enable=NO"};
+    const QString config = folder + "/vsftpd.conf";
+    if (!writeFile(config, (lines.join('\n') + '\n').toUtf8()))
+        return nullptr;
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start("/usr/bin/timeout", {"-k", "2", "3600", "/usr/sbin/vsftpd", config});
+    if (!process->waitForStarted())
+        return nullptr;
+    for (int i = 0; i < 200 && !listens(port); ++i)
+        QThread::msleep(20);
+    return listens(port) ? std::move(process) : nullptr;
+}
+
+double secondsOf(const std::function<bool()>& work, bool* ok)
+{
+    const auto start = Clock::now();
+    *ok = work() && *ok;
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+bool runCurl(const QStringList& arguments)
+{
+    QProcess curl;
+    curl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    curl.start("curl", QStringList{"-s", "-S"} + arguments);
+    return curl.waitForFinished(-1) && curl.exitStatus() == QProcess::NormalExit && curl.exitCode() == 0;
+}
+
+struct Best {
+    double ours = 1e300;
+    double curl = 1e300;
+    void take(double oursSeconds, double curlSeconds)
+    {
+        ours = std::min(ours, oursSeconds);
+        curl = std::min(curl, curlSeconds);
+    }
+};
+
+void printRate(const char* what, double amount, const char* unit, const Best& best)
+{
+    const double ours = amount / best.ours;
+    const double curl = amount / best.curl;
+    std::printf("%-28s ours %9.1f %s   curl %9.1f %s   ours/curl %5.1f %%\n", what, ours, unit, curl, unit,
+                100.0 * ours / curl);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const qint64 mebibytes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1024;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2;
+
+    QTemporaryDir dir;
+    const QString root = dir.filePath("root");
+    const QString local = dir.filePath("local");
+    QDir().mkpath(root + "/small");
+    QDir().mkpath(local + "/small-ours");
+    QDir().mkpath(local + "/small-curl");
+    if (!writeLargeFile(root + "/large.bin", mebibytes)) {
+        std::fprintf(stderr, "cannot write the large file\n");
+        return 1;
+    }
+    const QByteArray small(kSmallFileBytes, 's');
+    for (int i = 1; i <= kSmallFiles; ++i)
+        writeFile(QStringLiteral("%1/small/f%2.bin").arg(root).arg(i, 4, 10, QLatin1Char('0')), small);
+
+    const quint16 port = freePort();
+    const auto server = startVsftpd(dir.filePath("server"), root, port);
+    if (!server) {
+        std::fprintf(stderr, "vsftpd did not start\n");
+        return 1;
+    }
+    const QString url = QStringLiteral("ftp://127.0.0.1:%1/").arg(port);
+
+    nsFTP::CFTPClient client;
+    client.SetTimeout(60);
+    nsFTP::CFtpLogonParams logon;
+    logon.host = "127.0.0.1";
+    logon.port = port;
+    if (!client.LogOn(logon)) {
+        std::fprintf(stderr, "logon failed\n");
+        return 1;
+    }
+    // Anonymous vsftpd leaves us in its root folder's real path after CWD /.
+    const QString remoteRoot = root;
+    const auto image = nsFTP::TransferType::Binary();
+    bool ok = true;
+
+    Best retr;
+    Best stor;
+    Best files;
+    for (int round = 0; round < rounds; ++round) {
+        QFile::remove(local + "/ours.bin");
+        QFile::remove(local + "/curl.bin");
+        const double oursRetr = secondsOf([&] {
+            return client.DownloadFile(remoteRoot + "/large.bin", local + "/ours.bin", image, true)
+                   == nsFTP::kTransferDone;
+        }, &ok);
+        const double curlRetr = secondsOf([&] { return runCurl({"-o", local + "/curl.bin", url + "large.bin"}); }, &ok);
+        retr.take(oursRetr, curlRetr);
+
+        QFile::remove(root + "/up-ours.bin");
+        QFile::remove(root + "/up-curl.bin");
+        const double oursStor = secondsOf([&] {
+            return client.UploadFile(local + "/ours.bin", remoteRoot + "/up-ours.bin", image, true)
+                   == nsFTP::kTransferDone;
+        }, &ok);
+        const double curlStor = secondsOf([&] { return runCurl({"-T", local + "/curl.bin", url + "up-curl.bin"}); }, &ok);
+        stor.take(oursStor, curlStor);
+
+        QDir(local + "/small-ours").removeRecursively();
+        QDir(local + "/small-curl").removeRecursively();
+        QDir().mkpath(local + "/small-ours");
+        const double oursFiles = secondsOf([&] {
+            for (int i = 1; i <= kSmallFiles; ++i) {
+                const QString name = QStringLiteral("f%1.bin").arg(i, 4, 10, QLatin1Char('0'));
+                if (client.DownloadFile(remoteRoot + "/small/" + name, local + "/small-ours/" + name, image, true)
+                    != nsFTP::kTransferDone)
+                    return false;
+            }
+            return true;
+        }, &ok);
+        const double curlFiles = secondsOf([&] {
+            return runCurl({"--create-dirs", "-o", local + "/small-curl/f#1.bin", url + "small/f[0001-1000].bin"});
+        }, &ok);
+        files.take(oursFiles, curlFiles);
+    }
+    const qint64 bytes = mebibytes << 20;
+    const bool same = QFileInfo(local + "/ours.bin").size() == bytes && QFileInfo(local + "/curl.bin").size() == bytes
+                      && QFileInfo(root + "/up-ours.bin").size() == bytes
+                      && QFileInfo(root + "/up-curl.bin").size() == bytes
+                      && QDir(local + "/small-ours").entryList(QDir::Files).size() == kSmallFiles
+                      && QDir(local + "/small-curl").entryList(QDir::Files).size() == kSmallFiles;
+    client.Logout();
+    server->terminate();
+    server->waitForFinished();
+    if (!ok || !same) {
+        std::fprintf(stderr, "a transfer failed or a file came out the wrong size\n");
+        return 1;
+    }
+
+    std::printf("vsftpd on 127.0.0.1, best of %d rounds\n", rounds);
+    printRate(QStringLiteral("RETR %1 MiB").arg(mebibytes).toUtf8().constData(), bytes / 1e6, "MB/s", retr);
+    printRate(QStringLiteral("STOR %1 MiB").arg(mebibytes).toUtf8().constData(), bytes / 1e6, "MB/s", stor);
+    printRate("RETR 1000 x 4 KiB, one conn.", kSmallFiles, "files/s", files);
+    return 0;
+}
