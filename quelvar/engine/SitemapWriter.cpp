@@ -273,7 +273,12 @@ void RunSitemapWriter(const SitemapSnapshot& s, RunDatabase& database, const Sit
     database.dropDepthTables();
     report(SitemapStage::DatabaseUpdated);
 
-    if (HasFtpAccount(s.ftp))
-        FtpUploader(s.ftp).Run(progress.uploadError);
+    if (HasFtpAccount(s.ftp)) {
+        // What goes up is what was just written, wherever the job's own copy points.
+        FtpUploadJob job = s.ftp;
+        job.folderPath = s.folderPath;
+        job.fileType = s.fileType;
+        FtpUploader(job).Run(progress.uploadError);
+    }
     report(SitemapStage::Finished);
 }

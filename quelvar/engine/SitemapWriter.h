@@ -31,7 +31,7 @@ struct SitemapSnapshot {
     QString max;         // addresses per sitemap file
     std::array<QString, 4> htmlTemplates;
     QString robotsText;  // the project's robots.txt
-    FtpUploadJob ftp;    // the account and the files to upload
+    FtpUploadJob ftp;    // the account; the upload sends this snapshot's folder and files
     QList<SitemapRow> added;
     QList<SitemapRow> deleted;
 

@@ -222,8 +222,12 @@ TEST_P(FtpUploadServer, GenerationUploadsWhatItWroteAndPassesFailuresOn)
     for (int i = 0; i < 3; ++i)
         snapshot.added << SitemapRow{QStringLiteral("http://example.com/%1.html").arg(i), QStringLiteral("0.5"),
                                      QString(), QStringLiteral("Daily"), QString()};
-    snapshot.ftp = m_job;
-    snapshot.ftp.fileType = snapshot.fileType;
+    // The account alone: the folder and the files to send are the snapshot's own.
+    snapshot.ftp.server = m_job.server;
+    snapshot.ftp.port = m_job.port;
+    snapshot.ftp.user = m_job.user;
+    snapshot.ftp.password = m_job.password;
+    snapshot.ftp.passive = m_job.passive;
 
     std::vector<SitemapStage> stages;
     QStringList errors;
