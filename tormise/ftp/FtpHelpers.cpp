@@ -112,6 +112,17 @@ bool copyTree(const QString& from, const QString& to)
     return ok;
 }
 
+// True when the folder is the source folder itself or lies below it.
+bool isInsideFolder(const QString& folder, const QString& source)
+{
+    const QFileInfo info(source);
+    if (!info.isDir() || info.isSymLink())
+        return false;
+    const QString from = info.canonicalFilePath();
+    const QString to = QFileInfo(folder).canonicalFilePath();
+    return to == from || to.startsWith(from + u'/');
+}
+
 } // namespace
 
 bool CopyOrMoveLocalFiles(const QString& destinationFolder, const QStringList& paths, LocalFileOperation operation)
@@ -123,8 +134,8 @@ bool CopyOrMoveLocalFiles(const QString& destinationFolder, const QStringList& p
     bool all = true;
     for (const QString& source : paths) {
         const QString target = QDir(destinationFolder).filePath(QFileInfo(source).fileName());
-        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
-            all = false; // never overwrite silently
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink() || isInsideFolder(destinationFolder, source)) {
+            all = false; // never overwrite silently, never copy a folder into itself
             continue;
         }
         if (operation == LocalFileOperation::Move && QDir().rename(source, target))

@@ -31,5 +31,6 @@ std::uint64_t ParseFileSize(const QString& text);
 bool DeleteLocalFiles(const QStringList& paths);
 enum class LocalFileOperation { Copy, Move };
 // Copies or moves files and folders (recursively) into an existing folder. An empty list is
-// true at once; a destination that is not a folder is false without any operation.
+// true at once; a destination that is not a folder is false without any operation. A folder
+// is never copied or moved into itself or below itself (that copy would never end).
 bool CopyOrMoveLocalFiles(const QString& destinationFolder, const QStringList& paths, LocalFileOperation operation);

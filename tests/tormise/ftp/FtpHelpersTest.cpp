@@ -91,3 +91,18 @@ TEST(FtpHelpers, CopyMoveAndFolders)
     EXPECT_FALSE(QFileInfo::exists(src + "/sub"));
     EXPECT_TRUE(QFile::exists(dst2 + "/sub/b"));
 }
+
+TEST(FtpHelpers, AFolderIsNeverCopiedOrMovedIntoItself)
+{
+    QTemporaryDir dir;
+    const QString src = dir.filePath("src");
+    ASSERT_TRUE(QDir().mkpath(src + "/inner"));
+    QFile(src + "/f").open(QIODevice::WriteOnly);
+    for (const QString& destination : {src, src + "/inner"}) {
+        for (LocalFileOperation operation : {LocalFileOperation::Copy, LocalFileOperation::Move}) {
+            EXPECT_FALSE(CopyOrMoveLocalFiles(destination, {src}, operation)) << destination.toStdString();
+            EXPECT_EQ(QDir(src).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"f", "inner"}));
+            EXPECT_TRUE(QDir(src + "/inner").isEmpty());
+        }
+    }
+}
