@@ -277,23 +277,32 @@ void PrintTo(const RefusedCase& c, std::ostream* out)
 
 class FtpUploadRefused : public testing::TestWithParam<RefusedCase> {};
 
-// Nothing that cannot be a host name or would break a command line goes out.
-TEST_P(FtpUploadRefused, FailsWithAMessageBeforeConnecting)
+// Uploads a generated sitemap.xml with the account; the one message of the failure.
+QString failureOf(const QString& server, int port, const QString& user = QStringLiteral("u"),
+                  const QString& password = QStringLiteral("p"))
 {
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("sitemap.xml")), "<urlset/>");
-    const RefusedCase& c = GetParam();
     FtpUploadJob job;
     job.folderPath = dir.path();
     job.fileType = QStringLiteral("1");
-    job.server = QString::fromLatin1(c.server);
-    job.port = c.port;
-    job.user = QString::fromLatin1(c.user);
-    job.password = QString::fromLatin1(c.password);
+    job.server = server;
+    job.port = port;
+    job.user = user;
+    job.password = password;
     QStringList errors;
     EXPECT_EQ(FtpUploader(job).Run([&](const QString& e) { errors << e; }), FtpUploadResult::Failed);
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].startsWith(QString::fromLatin1(c.messageStart))) << errors[0].toStdString();
+    EXPECT_EQ(errors.size(), 1);
+    return errors.value(0);
+}
+
+// Nothing that cannot be a host name or would break a command line goes out.
+TEST_P(FtpUploadRefused, FailsWithAMessageBeforeConnecting)
+{
+    const RefusedCase& c = GetParam();
+    const QString error = failureOf(QString::fromLatin1(c.server), c.port, QString::fromLatin1(c.user),
+                                    QString::fromLatin1(c.password));
+    EXPECT_TRUE(error.startsWith(QString::fromLatin1(c.messageStart))) << error.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Accounts, FtpUploadRefused, testing::Values(
@@ -308,36 +317,14 @@ TEST(FtpUploadRefused, SilentServerTimesOut)
 {
     testsupport::HttpTestServer silent; // accepts, waits for a request, never greets
     ASSERT_TRUE(silent.start());
-    QTemporaryDir dir;
-    writeFile(dir.filePath(QStringLiteral("sitemap.xml")), "<urlset/>");
-    FtpUploadJob job;
-    job.folderPath = dir.path();
-    job.fileType = QStringLiteral("1");
-    job.server = QStringLiteral("127.0.0.1");
-    job.port = silent.port();
-    job.user = QStringLiteral("u");
-    job.password = QStringLiteral("p");
-    QStringList errors;
-    EXPECT_EQ(FtpUploader(job).Run([&](const QString& e) { errors << e; }), FtpUploadResult::Failed);
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("timeout"), Qt::CaseInsensitive)) << errors[0].toStdString();
+    const QString error = failureOf(QStringLiteral("127.0.0.1"), silent.port());
+    EXPECT_TRUE(error.contains(QStringLiteral("timeout"), Qt::CaseInsensitive)) << error.toStdString();
 }
 
 TEST(FtpUploadRefused, ClosedPortReportsTheConnectionFailure)
 {
-    QTemporaryDir dir;
-    writeFile(dir.filePath(QStringLiteral("sitemap.xml")), "<urlset/>");
-    FtpUploadJob job;
-    job.folderPath = dir.path();
-    job.fileType = QStringLiteral("1");
-    job.server = QStringLiteral("127.0.0.1");
-    job.port = testsupport::pickFreePort();
-    job.user = QStringLiteral("u");
-    job.password = QStringLiteral("p");
-    QStringList errors;
-    EXPECT_EQ(FtpUploader(job).Run([&](const QString& e) { errors << e; }), FtpUploadResult::Failed);
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("connect"), Qt::CaseInsensitive)) << errors[0].toStdString();
+    const QString error = failureOf(QStringLiteral("127.0.0.1"), testsupport::pickFreePort());
+    EXPECT_TRUE(error.contains(QStringLiteral("connect"), Qt::CaseInsensitive)) << error.toStdString();
 }
 
 } // namespace
