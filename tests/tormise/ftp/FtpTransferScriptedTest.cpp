@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -20,11 +22,13 @@ using nsFTP::TransferType;
 
 namespace {
 
-// The data side of a scripted server: accepts one connection, sends the bytes and closes.
+// The data side of a scripted server: accepts one connection, sends the bytes and closes, or
+// with `holdOpen` keeps the connection silent until the client drops it.
 class OneShotDataServer
 {
 public:
-    explicit OneShotDataServer(std::string bytes) : m_bytes(std::move(bytes))
+    explicit OneShotDataServer(std::string bytes, bool holdOpen = false)
+        : m_bytes(std::move(bytes)), m_holdOpen(holdOpen)
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
@@ -59,10 +63,15 @@ private:
         if (connection < 0)
             return;
         ::send(connection, m_bytes.data(), m_bytes.size(), MSG_NOSIGNAL);
+        if (m_holdOpen) {
+            pollfd dropped{connection, POLLIN, 0};
+            ::poll(&dropped, 1, 10000);
+        }
         ::close(connection);
     }
 
     std::string m_bytes;
+    bool m_holdOpen = false;
     int m_listener = -1;
     quint16 m_port = 0;
     std::thread m_thread;
@@ -185,4 +194,30 @@ TEST(FtpTransferScripted, AsksTheRemoteSizeInBinaryType)
     ASSERT_GE(sent.size(), 7u);
     EXPECT_EQ(std::vector<std::string>(sent.begin() + 3, sent.begin() + 7),
               (std::vector<std::string>{"TYPE A", "TYPE I", "SIZE /u.bin", "PASV"}));
+}
+
+// A server that goes silent in the middle of a download: the abort still ends the call at
+// once instead of after the time-out, and the ABOR exchange keeps the replies in step.
+TEST(FtpTransferScripted, AbortEndsAStalledDownload)
+{
+    OneShotDataServer stalled(std::string(1000, 'x'), true);
+    ScriptedClient scripted(loggedOnThen({{"TYPE I", {"200 ok\r\n"}},
+                                          {"SIZE /f", {"213 100000\r\n"}},
+                                          {"PASV", {stalled.pasvReply()}},
+                                          {"RETR /f", {"150 sending\r\n"}},
+                                          {"ABOR", {"426 aborted\r\n", "226 abort done\r\n"}}}));
+    ASSERT_TRUE(scripted.loggedOn);
+    // Without the abort the call would end only at this time-out, as a failure.
+    scripted.client.SetTimeout(30);
+    QTemporaryDir local;
+    int result = -1;
+    std::thread worker([&] {
+        result = scripted.client.DownloadFile("/f", local.filePath("f"), TransferType::Binary(), true);
+    });
+    for (int i = 0; i < 2000 && !scripted.client.IsTransferringData(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(scripted.client.Abort(), 0);
+    worker.join();
+    EXPECT_EQ(result, nsFTP::kTransferAborted);
+    scripted.expectInStep();
 }

@@ -261,55 +261,71 @@ TEST_P(FtpTransfer, ResumesPastFourGibibytes)
     EXPECT_EQ(m_log.bytesOut, 10);
 }
 
+// The transfer pauses inside its loop once 10 MB have moved, until the abort has been asked.
+struct AbortGate : CFTPClient::CNotification {
+    void NotifyDataIn(const char*, qint64 count) override { moved(count); }
+    void NotifyDataOut(const char*, qint64 count) override { moved(count); }
+    void moved(qint64 count)
+    {
+        total += count;
+        if (total < 10 * 1000 * 1000 || released)
+            return;
+        std::unique_lock lock(mutex);
+        reached = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return released; });
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool reached = false;
+    bool released = false;
+    qint64 total = 0;
+};
+
 TEST_P(FtpTransfer, AbortFromAnotherThreadKeepsTheControlConnectionInStep)
 {
-    ASSERT_TRUE(writeFile(served("large.bin"), randomBytesWithLineEnds(kLargeFileBytes, 17)));
+    ASSERT_TRUE(writeFile(served("down.bin"), randomBytesWithLineEnds(kLargeFileBytes, 17)));
+    ASSERT_TRUE(writeFile(local("up.bin"), randomBytesWithLineEnds(kLargeFileBytes, 18)));
+    const struct Case {
+        const char* what;
+        bool upload;
+        const char* name;
+    } cases[] = {{"download", false, "down.bin"}, {"upload", true, "up.bin"}};
+    int aborts = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto transfer = [&] {
+            return c.upload ? m_client.UploadFile(local(c.name), "/" + QString(c.name), TransferType::Binary(), passive())
+                            : m_client.DownloadFile("/" + QString(c.name), local(c.name), TransferType::Binary(),
+                                                    passive());
+        };
+        const QString partial = c.upload ? served(c.name) : local(c.name);
 
-    // The download pauses inside its loop once 10 MB are in, until the abort has been asked.
-    struct Gate : CFTPClient::CNotification {
-        void NotifyDataIn(const char*, qint64 count) override
+        AbortGate gate;
+        m_client.AttachObserver(&gate);
+        int result = -1;
+        std::thread worker([&] { result = transfer(); });
         {
-            received += count;
-            if (received < 10 * 1000 * 1000 || released)
-                return;
-            std::unique_lock lock(mutex);
-            reached = true;
-            changed.notify_all();
-            changed.wait(lock, [this] { return released; });
+            std::unique_lock lock(gate.mutex);
+            EXPECT_TRUE(gate.changed.wait_for(lock, std::chrono::seconds(60), [&] { return gate.reached; }));
+            EXPECT_TRUE(m_client.IsTransferringData());
+            EXPECT_EQ(m_client.Abort(), 0);
+            gate.released = true;
+            gate.changed.notify_all();
         }
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool reached = false;
-        bool released = false;
-        qint64 received = 0;
-    } gate;
-    m_client.AttachObserver(&gate);
+        worker.join();
+        m_client.DetachObserver(&gate);
 
-    int result = -1;
-    std::thread worker([&] {
-        result = m_client.DownloadFile("/large.bin", local("large.bin"), TransferType::Binary(), passive());
-    });
-    {
-        std::unique_lock lock(gate.mutex);
-        ASSERT_TRUE(gate.changed.wait_for(lock, std::chrono::seconds(60), [&] { return gate.reached; }));
-        EXPECT_TRUE(m_client.IsTransferringData());
-        EXPECT_EQ(m_client.Abort(), 0);
-        gate.released = true;
-        gate.changed.notify_all();
+        EXPECT_EQ(result, kTransferAborted);
+        EXPECT_FALSE(m_client.IsTransferringData());
+        EXPECT_LT(QFileInfo(partial).size(), kLargeFileBytes);
+        EXPECT_EQ(serverCommands("ABOR").size(), ++aborts);
+        expectInStep();
+
+        // The same client goes on: the next transfer resumes where the aborted one stopped.
+        EXPECT_EQ(transfer(), kTransferDone);
+        EXPECT_EQ(sha256Of(local(c.name)), sha256Of(served(c.name)));
     }
-    worker.join();
-    m_client.DetachObserver(&gate);
-
-    EXPECT_EQ(result, kTransferAborted);
-    EXPECT_FALSE(m_client.IsTransferringData());
-    EXPECT_LT(QFileInfo(local("large.bin")).size(), kLargeFileBytes);
-    EXPECT_EQ(serverCommands("ABOR").size(), 1);
-    expectInStep();
-
-    // The same client goes on: the next download resumes where the aborted one stopped.
-    EXPECT_EQ(m_client.DownloadFile("/large.bin", local("large.bin"), TransferType::Binary(), passive()),
-              kTransferDone);
-    EXPECT_EQ(sha256Of(local("large.bin")), sha256Of(served("large.bin")));
 }
 
 TEST_P(FtpTransfer, FailuresAreReportedAndLeaveTheConnectionInStep)
@@ -331,6 +347,11 @@ TEST_P(FtpTransfer, FailuresAreReportedAndLeaveTheConnectionInStep)
     EXPECT_EQ(m_client.UploadFile(local("absent.bin"), "/absent.bin", TransferType::Binary(), passive()),
               kTransferFailed);
     EXPECT_EQ(m_server->commands().size(), before);
+    expectInStep();
+
+    // A local read error (a folder opens, but does not read) fails the upload.
+    EXPECT_EQ(m_client.UploadFile(m_local.path(), "/folder.bin", TransferType::Binary(), passive()),
+              kTransferFailed);
     expectInStep();
 
     // A second transfer asked for while one runs is refused at once.
