@@ -15,21 +15,22 @@ namespace {
 
 enum class Encoding { Utf8, Utf8Bom, Utf16Le, Utf16Be };
 
-// A file changed again within its time stamp's tick keeps time and size; a copy read that soon
-// after the stamp is checked again on the next use.
+// A file changed again within its time stamp's tick keeps time and size: a copy read that soon
+// after the stamp is confirmed by its bytes before it is used again.
 constexpr qint64 kRacyWindowMs = 2000;
 
 struct ParsedIni {
     QDateTime modified;
     qint64 size = -1;
-    bool trusted = false; // read long enough after its stamp
+    QByteArray bytes;
+    QDateTime checked; // when the bytes were last known to be the file's
     // lower-case section -> lower-case key -> (key as written, value)
     QHash<QString, QHash<QString, QString>> values;
     QHash<QString, QStringList> keyOrder;
 };
 
-QMutex g_mutex; // guards the cache and serialises writes
-QHash<QString, std::shared_ptr<const ParsedIni>> g_cache;
+QMutex g_mutex; // guards the cache (and every entry's time stamps) and serialises writes
+QHash<QString, std::shared_ptr<ParsedIni>> g_cache;
 
 QString unquote(QString v)
 {
@@ -113,16 +114,23 @@ std::shared_ptr<const ParsedIni> loadLocked(const QString& path)
     }
     const QDateTime modified = info.lastModified();
     const qint64 size = info.size();
-    auto it = g_cache.constFind(path);
-    if (it != g_cache.constEnd() && (*it)->trusted && (*it)->modified == modified && (*it)->size == size)
-        return *it;
+    const auto cached = g_cache.value(path);
+    const bool sameStamp = cached && cached->modified == modified && cached->size == size;
+    if (sameStamp && modified.msecsTo(cached->checked) >= kRacyWindowMs)
+        return cached;
+    const QDateTime now = QDateTime::currentDateTime();
     QByteArray bytes;
     if (!readWholeFile(path, &bytes))
         return nullptr;
+    if (sameStamp && bytes == cached->bytes) {
+        cached->checked = now;
+        return cached;
+    }
     auto parsed = parse(decodeTextFile(bytes));
     parsed->modified = modified;
     parsed->size = size;
-    parsed->trusted = modified.msecsTo(QDateTime::currentDateTime()) >= kRacyWindowMs;
+    parsed->bytes = bytes;
+    parsed->checked = now;
     g_cache.insert(path, parsed);
     return parsed;
 }

@@ -11,13 +11,14 @@ namespace platform {
 // section or key reads as absent; section and key names compare without case; values are
 // trimmed and lose one pair of enclosing quotes; the first occurrence wins; a line is a section
 // only with its "]"; lines end with CR LF, LF or CR. Files are read as UTF-16 with a mark or
-// UTF-8 (else Windows-1252); a write keeps the file's encoding and line ends, edits the one line in place (keeping comments and every other line) and goes through
-// a temporary file; a new file is UTF-8.
+// UTF-8 (else Windows-1252); a write keeps the file's encoding and line ends, edits the one
+// line in place (keeping comments and every other line) and goes through a temporary file; a
+// new file is UTF-8.
 //
 // Paths are used as given; callers apply their own relative-path rule first. Reads are served
-// from a cache that is checked against the file's size and time (a copy read within two
-// seconds of the file's time is read again, as a rewrite in the same tick keeps both), so frequent lookups (every
-// caption of a window) cost no parse; all functions are safe from any thread.
+// from a cache checked against the file's size and time, so frequent lookups (every caption of
+// a window) cost no parse; a copy read within two seconds of the file's time is confirmed by
+// its bytes, as a rewrite in the same tick keeps both. All functions are safe from any thread.
 
 std::optional<QString> iniValue(const QString& path, const QString& section, const QString& key);
 
