@@ -344,7 +344,7 @@ int CFTPClient::DownloadFile(const QString& remotePath, const QString& localPath
     if (result == kTransferDone && representation.type() == TransferType::Type::Image && remoteSize >= 0) {
         const qint64 received = QFileInfo(localPath).size();
         if (received != remoteSize) {
-            ReportError(QStringLiteral("Download incomplete: %1 of %2 bytes.").arg(received).arg(remoteSize),
+            ReportError(QStringLiteral("Downloaded file has %1 bytes, the server's %2.").arg(received).arg(remoteSize),
                         __LINE__);
             result = kTransferFailed;
         }
