@@ -74,10 +74,10 @@ void decodeInto(const QByteArray& bytes, CFtpObjectMap<Record>& map)
         map.SetAt(key, std::make_unique<Record>(*record));
 }
 
+// Caller holds the file's lock.
 template <typename Record>
-SiteFileResult save(const CFtpObjectMap<Record>& map, const QString& path, QMutex& lock, bool ownerOnly)
+SiteFileResult writeLocked(const CFtpObjectMap<Record>& map, const QString& path, bool ownerOnly)
 {
-    QMutexLocker locker(&lock);
     const auto perms = ownerOnly ? (QFileDevice::ReadOwner | QFileDevice::WriteOwner)
                                  : QFileDevice::Permissions();
     return platform::writeFileAtomically(path, encodeMap(map), perms) ? SiteFileResult::Ok
@@ -85,28 +85,34 @@ SiteFileResult save(const CFtpObjectMap<Record>& map, const QString& path, QMute
 }
 
 template <typename Record>
+SiteFileResult save(const CFtpObjectMap<Record>& map, const QString& path, QMutex& lock, bool ownerOnly)
+{
+    QMutexLocker locker(&lock);
+    return writeLocked(map, path, ownerOnly);
+}
+
+template <typename Record>
 SiteFileResult load(const QString& path, CFtpObjectMap<Record>& map, QMutex& lock, bool ownerOnly)
 {
-    {
-        QMutexLocker locker(&lock);
-        if (QFileInfo::exists(path)) {
-            QByteArray bytes;
-            if (!platform::readWholeFile(path, &bytes))
-                return SiteFileResult::CannotRead;
-            try {
-                decodeInto(bytes, map);
-                return SiteFileResult::Ok;
-            } catch (const ArchiveError&) {
-                const QString aside = path + QStringLiteral(".damaged");
-                QFile::remove(aside);
-                QFile::rename(path, aside);
-                return SiteFileResult::Damaged;
-            }
-        }
+    QMutexLocker locker(&lock);
+    if (!QFileInfo::exists(path)) {
+        // Created under the same lock: a save made meanwhile by another thread is never lost.
         QDir().mkpath(QFileInfo(path).absolutePath());
+        const SiteFileResult created = writeLocked(map, path, ownerOnly);
+        return created == SiteFileResult::Ok ? SiteFileResult::Created : created;
     }
-    const SiteFileResult saved = save(map, path, lock, ownerOnly);
-    return saved == SiteFileResult::Ok ? SiteFileResult::Created : saved;
+    QByteArray bytes;
+    if (!platform::readWholeFile(path, &bytes))
+        return SiteFileResult::CannotRead;
+    try {
+        decodeInto(bytes, map);
+        return SiteFileResult::Ok;
+    } catch (const ArchiveError&) {
+        const QString aside = path + QStringLiteral(".damaged");
+        QFile::remove(aside);
+        QFile::rename(path, aside);
+        return SiteFileResult::Damaged;
+    }
 }
 
 } // namespace

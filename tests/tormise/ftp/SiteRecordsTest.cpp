@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 QByteArray wide(const char* ascii)
@@ -97,6 +100,33 @@ TEST(SiteFiles, MissingFolderIsCreatedWithAnEmptyTable)
     ASSERT_EQ(LoadGroupTable(path, back), SiteFileResult::Ok);
     ASSERT_TRUE(back.Lookup(QStringLiteral("Группа")));
     EXPECT_EQ(back.Lookup(QStringLiteral("Группа"))->GetGroupName(), QStringLiteral("Группа"));
+}
+
+TEST(SiteFiles, ALoadCreatingTheFileNeverOverwritesASaveMadeMeanwhile)
+{
+    QTemporaryDir dir;
+    CFtpSiteMap saved;
+    saved.SetAt("kept", site("kept", "h"));
+    for (int round = 0; round < 200; ++round) {
+        const QString path = dir.filePath(QStringLiteral("r%1/tree.dat").arg(round));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        std::atomic<bool> go{false};
+        std::thread loader([&] {
+            while (!go.load()) {}
+            CFtpSiteMap empty;
+            LoadSiteTable(path, empty);
+        });
+        std::thread saver([&] {
+            while (!go.load()) {}
+            SaveSiteTable(saved, path);
+        });
+        go = true;
+        loader.join();
+        saver.join();
+        CFtpSiteMap back;
+        ASSERT_EQ(LoadSiteTable(path, back), SiteFileResult::Ok);
+        ASSERT_NE(back.Lookup("kept"), nullptr) << "round " << round;
+    }
 }
 
 TEST(SiteFiles, DamagedFilesAreSetAsideNeverACrash)
