@@ -200,6 +200,7 @@ TEST_F(UpdaterFixture, WithoutAProgramNamedNoPackIsWritten)
     QDir::setCurrent(before);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     EXPECT_EQ(sink.statuses.last(), "Cannot write Quelvar.zip.");
+    EXPECT_EQ(sink.messages, QStringList{"Error 1.0\n"});
 }
 
 TEST_F(UpdaterFixture, FailingEntryRestoresTheBackupOnce)

@@ -111,6 +111,7 @@ UpdateWorker::PackResult UpdateWorker::runPack(const QString& url)
 {
     m_sink.setStatus(texts::kRequesting);
     if (m_description.programPath.isEmpty()) { // no program named: a pack has no folder to go to
+        m_sink.showMessage(texts::kNoFolder);
         m_sink.setStatus(platform::safeFormat(QStringLiteral("Cannot write %s."), {packFileName(url)}));
         m_downloadOk = false;
         return PackResult::Failed;
