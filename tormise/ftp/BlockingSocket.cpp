@@ -215,6 +215,13 @@ void CBlockingSocket::GetSockName(sockaddr_in* address) const
         throw CBlockingSocketException(QStringLiteral("GetSockName"));
 }
 
+void CBlockingSocket::GetPeerName(sockaddr_in* address) const
+{
+    socklen_t length = sizeof *address;
+    if (::getpeername(m_handle, reinterpret_cast<sockaddr*>(address), &length) < 0)
+        throw CBlockingSocketException(QStringLiteral("GetPeerName"));
+}
+
 void CBlockingSocket::Attach(int handle)
 {
     Cleanup();

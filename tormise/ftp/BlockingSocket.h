@@ -51,6 +51,7 @@ public:
     // 0 when the peer has closed.
     virtual std::size_t Receive(char* buffer, std::size_t size, int seconds) = 0;
     virtual void GetSockName(sockaddr_in* address) const = 0;
+    virtual void GetPeerName(sockaddr_in* address) const = 0;
     virtual bool IsOpen() const = 0;
     virtual int Handle() const = 0;
     // Takes over an accepted descriptor, closing any held one.
@@ -79,6 +80,7 @@ public:
     std::size_t Write(const char* data, std::size_t length, int seconds) override;
     std::size_t Receive(char* buffer, std::size_t size, int seconds) override;
     void GetSockName(sockaddr_in* address) const override;
+    void GetPeerName(sockaddr_in* address) const override;
     bool IsOpen() const override { return m_handle >= 0; }
     int Handle() const override { return m_handle; }
     void Attach(int handle) override;

@@ -146,8 +146,14 @@ bool CFTPClient::OpenPassiveConnection(IBlockingSocket& data, TransferKind kind,
     if (Passive(address, port) != 0)
         return false;
     try {
+        // The data connection goes to the host we are talking to, whatever address the reply
+        // names: a hostile server could otherwise aim us at any host (and a server behind NAT
+        // often names an address we cannot reach).
+        sockaddr_in server{};
+        m_controlSocket->GetPeerName(&server);
+        server.sin_port = htons(port);
         data.Create(SOCK_STREAM);
-        data.Connect(nsSocket::MakeAddress(address, port), m_timeoutSeconds);
+        data.Connect(server, m_timeoutSeconds);
     } catch (const CBlockingSocketException& e) {
         ReportError(e.GetErrorText(), __LINE__);
         data.Cleanup();

@@ -221,3 +221,21 @@ TEST(FtpTransferScripted, AbortEndsAStalledDownload)
     EXPECT_EQ(result, nsFTP::kTransferAborted);
     scripted.expectInStep();
 }
+
+// The data connection goes to the server the client talks to, whatever address the PASV
+// reply names: a server cannot aim the client at another host.
+TEST(FtpTransferScripted, PassiveConnectsToTheControlPeerNotTheNamedAddress)
+{
+    OneShotDataServer listing("-rw-r--r-- 1 a b 3 Jan 1 2020 one\r\n");
+    std::string reply = listing.pasvReply();
+    reply.replace(reply.find("127,0,0,1"), 9, "10,255,255,1");
+    ScriptedClient scripted(loggedOnThen({{"TYPE A", {"200 ok\r\n"}},
+                                          {"PASV", {reply}},
+                                          {"LIST /d", {"150 here\r\n", "226 done\r\n"}}}));
+    ASSERT_TRUE(scripted.loggedOn);
+    nsFTP::TFTPFileStatusShPtrVec entries;
+    ASSERT_TRUE(scripted.client.List("/d", entries, true)) << scripted.log.errors.join('\n').toStdString();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]->name, "one");
+    scripted.expectInStep();
+}
