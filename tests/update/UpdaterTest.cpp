@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMutex>
 #include <QProcess>
+#include <QProgressBar>
 #include <QRandomGenerator>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 using namespace update;
@@ -301,6 +303,23 @@ TEST_F(UpdaterFixture, CancelThenUpdateAgainRunsOneWorkerAtATime)
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(started.size(), 1);
     platform::setStartProgramHook({});
+}
+
+TEST_F(UpdaterFixture, CancelShowsZeroEvenWithReportsStillOnTheirWay)
+{
+    testsupport::HttpTestServer server({.siteJson = QStringLiteral(
+        R"({"/p.zip": {"stall": true, "partial_bytes": 500, "headers": {"Content-Length": "1000"}, "body": "%1"}})")
+        .arg(QString(1000, u'x'))});
+    ASSERT_TRUE(server.start());
+    CUpdateDlg dialog(description({server.url("/p.zip")}));
+    dialog.show();
+    QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the worker's reports queue up meanwhile
+    QTest::mouseClick(dialog.exitButton(), Qt::LeftButton);
+    QTest::qWait(200);
+    EXPECT_EQ(dialog.percentLabel()->text(), "0%");
+    EXPECT_EQ(dialog.progressBar()->value(), 0);
+    EXPECT_EQ(dialog.exitButton()->text(), "Exit");
 }
 
 TEST_F(UpdaterFixture, DamagedAndShortPacksAndALargeOne)

@@ -125,22 +125,24 @@ void CUpdateDlg::connectSink(QueuedUpdateSink* sink)
 {
     const int generation = ++m_generation;
     auto current = [this, generation] { return generation == m_generation; };
+    // After Cancel the bar and percent stay at zero, whatever the worker sent before it saw it.
+    auto counting = [this, current] { return current() && !m_cancelPressed; };
     connect(sink, &QueuedUpdateSink::statusChanged, this, [this, current](const QString& text) {
         if (current())
             m_status->setText(text);
     }, Qt::QueuedConnection);
-    connect(sink, &QueuedUpdateSink::percentChanged, this, [this, current](const QString& text) {
-        if (current())
+    connect(sink, &QueuedUpdateSink::percentChanged, this, [this, counting](const QString& text) {
+        if (counting())
             m_percent->setText(text);
     }, Qt::QueuedConnection);
-    connect(sink, &QueuedUpdateSink::rangeChanged, this, [this, current](qint64 maximum) {
-        if (!current())
+    connect(sink, &QueuedUpdateSink::rangeChanged, this, [this, counting](qint64 maximum) {
+        if (!counting())
             return;
         m_progress->setRange(0, scaled(maximum, maximum));
         m_progress->setProperty("fullRange", maximum);
     }, Qt::QueuedConnection);
-    connect(sink, &QueuedUpdateSink::positionChanged, this, [this, current](qint64 position) {
-        if (current())
+    connect(sink, &QueuedUpdateSink::positionChanged, this, [this, counting](qint64 position) {
+        if (counting())
             m_progress->setValue(scaled(position, m_progress->property("fullRange").toLongLong()));
     }, Qt::QueuedConnection);
     connect(sink, &QueuedUpdateSink::messageRequested, this, [this, current](const QString& text) {
@@ -180,6 +182,7 @@ void CUpdateDlg::StartUpdate()
     joinWorker();
     m_button1->setEnabled(false);
     m_button2->setText(kCancel);
+    m_cancelPressed = false;
     m_worker.reset();
     m_sink = std::make_unique<QueuedUpdateSink>();
     connectSink(m_sink.get());
@@ -210,6 +213,7 @@ void CUpdateDlg::OnCancel()
     if (m_button2->text() == kCancel) {
         if (m_worker)
             m_worker->requestCancel();
+        m_cancelPressed = true;
         m_percent->setText(QStringLiteral("0%"));
         m_progress->setValue(0);
         m_button2->setText(kExit);

@@ -63,6 +63,7 @@ private:
     std::unique_ptr<UpdateWorker> m_worker;
     std::thread m_thread;
     int m_generation = 0;
+    bool m_cancelPressed = false; // for the current worker
 };
 
 // The application: finds the description file beside the updater and runs the dialog.
