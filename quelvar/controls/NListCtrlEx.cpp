@@ -571,9 +571,9 @@ void CNListCtrlEx::mouseDoubleClickEvent(QMouseEvent* event)
 void CNListCtrlEx::mouseMoveEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (!index.isValid())
-        return;
-    const bool hand = !m_images.isEmpty() && inIconArea(event->position().toPoint(), index.row());
+    const bool hand = index.isValid() && !m_images.isEmpty() && inIconArea(event->position().toPoint(), index.row());
+    // A widget keeps its cursor until told otherwise, so every move sets it, over an item or not.
     viewport()->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    QTreeView::mouseMoveEvent(event);
+    if (index.isValid())
+        QTreeView::mouseMoveEvent(event);
 }

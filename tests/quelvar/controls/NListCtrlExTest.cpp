@@ -204,3 +204,25 @@ TEST(NListCtrlEx, RowHeightAndBulkRows)
     EXPECT_TRUE(shown.list.DeleteAllItems());
     EXPECT_EQ(shown.list.GetItemCount(), 0);
 }
+
+TEST(NListCtrlEx, HandCursorOnlyOverAnItemsIcon)
+{
+    ShownList shown({"a", "b"});
+    QPixmap icon(16, 16);
+    icon.fill(Qt::red);
+    shown.list.SetImageList({icon});
+    // In order: the cursor must follow every move, also onto the empty space below the rows.
+    struct Step { const char* where; QPoint point; Qt::CursorShape shape; };
+    const Step steps[] = {
+        {"icon of row 0", shown.inRow(0, 8), Qt::PointingHandCursor},
+        {"below the rows", QPoint(8, 190), Qt::ArrowCursor},
+        {"icon of row 1", shown.inRow(1, 8), Qt::PointingHandCursor},
+        {"text of row 1", shown.inRow(1, 150), Qt::ArrowCursor},
+        {"icon of row 0 again", shown.inRow(0, 8), Qt::PointingHandCursor},
+        {"row 0 right of the columns", shown.inRow(0, 295), Qt::ArrowCursor},
+    };
+    for (const Step& s : steps) {
+        QTest::mouseMove(shown.list.viewport(), s.point);
+        EXPECT_EQ(shown.list.viewport()->cursor().shape(), s.shape) << s.where;
+    }
+}
