@@ -66,12 +66,12 @@ void PostAddRecord(std::unique_ptr<CMyObject> record, std::function<void(CMyObje
         addNow(std::move(record));
         return;
     }
-    // The lambda must be copyable for the queued call; the record travels as a raw pointer
-    // and is owned again on arrival.
-    CMyObject* raw = record.release();
+    // The queued call must be copyable, so it shares the record's owner: a call dropped
+    // unrun (the application ending first) frees the record with it.
+    auto pending = std::make_shared<std::unique_ptr<CMyObject>>(std::move(record));
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [addNow, raw]() { addNow(std::unique_ptr<CMyObject>(raw)); },
+        [addNow, pending]() { addNow(std::move(*pending)); },
         Qt::QueuedConnection);
 }
 

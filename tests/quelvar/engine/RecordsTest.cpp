@@ -263,4 +263,24 @@ TEST_F(RecordListsTest, WorkerHandsItsRecordToTheGuiThread)
     EXPECT_FALSE(calledForRefused) << "a record without a kind is not added";
 }
 
+TEST_F(RecordListsTest, RecordPostedJustBeforeTheEndIsFreed)
+{
+    struct WatchedRecord : CMyObject {
+        explicit WatchedRecord(std::atomic<bool>* freed) : freed(freed) {}
+        ~WatchedRecord() override { *freed = true; }
+        std::atomic<bool>* freed;
+    };
+    std::atomic<bool> freed = false;
+    std::thread worker([&] {
+        auto run = std::make_unique<WatchedRecord>(&freed);
+        run->Kind = CMyObject::RunNode;
+        PostAddRecord(std::move(run));
+    });
+    worker.join();
+    // What the application does with the calls still queued when it ends.
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(g_RunList, nullptr);
+}
+
 } // namespace
