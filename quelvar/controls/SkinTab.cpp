@@ -12,15 +12,18 @@ namespace {
 
 QColor colourOf(std::uint32_t ref) { return QColor::fromRgb(platform::rgbFromColorRef(ref)); }
 
+constexpr unsigned kWordBreak = 0x10;
+constexpr unsigned kNoClip = 0x100;
+
 // The caption's text-drawing flags as a Qt alignment: 1 centre, 2 right; 0x20 a single line
-// that 4 centres and 8 puts at the bottom.
+// that 4 centres and 8 puts at the bottom; 0x10 wraps at word breaks, nothing else does.
 int alignmentOf(unsigned format)
 {
     int flags = (format & 1) ? Qt::AlignHCenter : (format & 2) ? Qt::AlignRight : Qt::AlignLeft;
     if (format & 0x20)
         flags |= Qt::TextSingleLine | ((format & 4) ? Qt::AlignVCenter : (format & 8) ? Qt::AlignBottom : Qt::AlignTop);
     else
-        flags |= Qt::AlignTop | Qt::TextWordWrap;
+        flags |= Qt::AlignTop | ((format & kWordBreak) ? Qt::TextWordWrap : 0);
     return flags;
 }
 
@@ -188,9 +191,15 @@ void CSkinTab::paintEvent(QPaintEvent*)
             face(t.selected);
             state = Selected;
         }
+        const QRect caption = captionRect(i, state);
+        painter.save();
+        // A caption wider than its tab is cut at the tab's edges, not drawn over its neighbours.
+        if (!(m_textFormat & kNoClip))
+            painter.setClipRect(caption);
         painter.setFont(captionFont(i, state));
         painter.setPen(captionColour(i, state));
-        painter.drawText(captionRect(i, state), alignmentOf(m_textFormat), t.text);
+        painter.drawText(caption, alignmentOf(m_textFormat), t.text);
+        painter.restore();
     }
 }
 

@@ -169,6 +169,29 @@ TEST(SkinTab, CaptionIsDrawnCentredInItsColour)
     EXPECT_LE(std::abs((left + right) / 2 - 60), 3);
 }
 
+TEST(SkinTab, ACaptionTooWideForItsTabStaysOnOneLineInsideTheTab)
+{
+    CSkinTab tabs;
+    tabs.resize(200, 80);
+    tabs.SetTabCount(1);
+    tabs.SetTextFormat(1);
+    tabs.SetColors(0x0000FF, 0xFFFFFF);
+    tabs.SetTabRect(0, 40, 0, 120, 24);
+    tabs.SetTabBitmaps(0, solid(80, 24, Qt::black), solid(80, 24, Qt::black), solid(80, 24, Qt::black));
+    tabs.SetTabToolTip(0, QStringLiteral("Scheduler settings of this project"));
+    tabs.SetCurSel(0);
+    const QImage image = skintest::renderOf(&tabs);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qRed(image.pixel(x, y)) > 128 && qGreen(image.pixel(x, y)) < 100)
+                ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_TRUE(QRect(40, 0, 80, 24).contains(ink)) << "ink spreads over " << ink.x() << "," << ink.y() << " "
+                                                     << ink.width() << "x" << ink.height();
+    EXPECT_GE(ink.width(), 70) << "one line, cut at both sides of the tab";
+}
+
 TEST(SkinTab, SetTabCountAgainDiscardsEverythingAndOutOfRangeSettersAreIgnored)
 {
     Strip strip;
