@@ -1,3 +1,4 @@
+#include "quelvar/controls/Artwork.h"
 #include "quelvar/controls/FitText.h"
 #include "quelvar/controls/NListCtrlEx.h"
 
@@ -104,11 +105,56 @@ TEST(NListCtrlEx, SortsLengthFirstAndAlternates)
     EXPECT_EQ(column(shown.list, 0).first(), "100");
 }
 
-TEST(NListCtrlEx, HeaderShowsTheAscendingArrowBeforeAnyClick)
+// Whether every opaque pixel of the picture appears at one place inside the area of the image.
+bool showsPicture(const QImage& image, const QRect& area, const QPixmap& picture)
+{
+    const QImage pattern = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRect room = area.intersected(image.rect());
+    for (int y = room.top(); y + pattern.height() <= room.bottom() + 1; ++y)
+        for (int x = room.left(); x + pattern.width() <= room.right() + 1; ++x) {
+            bool same = true;
+            for (int py = 0; same && py < pattern.height(); ++py)
+                for (int px = 0; same && px < pattern.width(); ++px) {
+                    const QRgb want = pattern.pixel(px, py);
+                    same = qAlpha(want) < 255 || (image.pixel(x + px, y + py) & 0xFFFFFF) == (want & 0xFFFFFF);
+                }
+            if (same)
+                return true;
+        }
+    return false;
+}
+
+TEST(NListCtrlEx, HeaderShowsTheArrowOfTheSortDirectionInTheSortColumnOnly)
 {
     CNListCtrlEx list;
-    EXPECT_EQ(list.Header()->sortColumn, 0);
-    EXPECT_TRUE(list.Header()->ascending);
+    list.resize(400, 150);
+    list.InsertColumn(0, "Address", LVCFMT_LEFT, 180);
+    list.InsertColumn(1, "Size", LVCFMT_LEFT, 180);
+    list.InsertItem(0, "a");
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    const QPixmap up = skin::loadBitmap(308), down = skin::loadBitmap(307);
+    ASSERT_FALSE(up.isNull());
+    ASSERT_FALSE(down.isNull());
+    CNHeaderCtrlEx* header = list.Header();
+    const auto textArea = [header](int column) {
+        return QRect(header->sectionViewportPosition(column) + 6, 0, header->sectionSize(column) - 12, header->height());
+    };
+    // Before any click column 0 shows 308; each click flips the header's arrow and moves it.
+    struct Step { const char* when; int clicked; int column; bool ascending; };
+    const Step steps[] = {{"before any click", -1, 0, true}, {"click on column 0", 0, 0, false},
+                          {"then on column 1", 1, 1, true}};
+    for (const Step& s : steps) {
+        if (s.clicked >= 0)
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, textArea(s.clicked).center());
+        const QImage image = header->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPixmap& shown = s.ascending ? up : down;
+        const QPixmap& other = s.ascending ? down : up;
+        EXPECT_TRUE(showsPicture(image, textArea(s.column), shown)) << s.when;
+        EXPECT_FALSE(showsPicture(image, textArea(s.column), other)) << s.when;
+        EXPECT_FALSE(showsPicture(image, textArea(1 - s.column), up) || showsPicture(image, textArea(1 - s.column), down))
+            << s.when;
+    }
 }
 
 TEST(NListCtrlEx, CellsFitAndAlignByTheirColumn)
