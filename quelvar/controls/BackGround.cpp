@@ -2,7 +2,7 @@
 
 #include "quelvar/controls/Artwork.h"
 #include "quelvar/controls/SkinFont.h"
-#include "platform/Colour.h"
+#include "quelvar/controls/SkinColour.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -122,7 +122,7 @@ const QImage& CBackGround::frameFor(const QSize& windowSize, const QSize& rectSi
 QImage CBackGround::composeFrame(const QSize& windowSize, const QSize& rectSize) const
 {
     QImage image(windowSize, QImage::Format_RGB32);
-    image.fill(QColor::fromRgb(platform::rgbFromColorRef(m_fillColor)));
+    image.fill(skin::colourOf(m_fillColor));
     QPainter painter(&image);
     const int W = windowSize.width(), H = windowSize.height();
     const int w = rectSize.width(), h = rectSize.height();

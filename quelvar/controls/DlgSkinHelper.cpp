@@ -2,7 +2,7 @@
 
 #include "quelvar/controls/NButtonEx.h"
 #include "quelvar/controls/SkinFont.h"
-#include "platform/Colour.h"
+#include "quelvar/controls/SkinColour.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -12,9 +12,7 @@
 #include <QScreen>
 #include <QWidget>
 
-namespace {
-QColor colourOf(std::uint32_t ref) { return QColor::fromRgb(platform::rgbFromColorRef(ref)); }
-} // namespace
+using skin::colourOf;
 
 void CDlgSkinHelper::OffsetRect(const QPoint& origin, QRect& rect) { rect.translate(-origin); }
 

@@ -1,6 +1,6 @@
 #include "quelvar/controls/MyDialog.h"
 
-#include "platform/Colour.h"
+#include "quelvar/controls/SkinColour.h"
 
 #include <QPainter>
 
@@ -55,9 +55,9 @@ void CMyDialog::paintEvent(QPaintEvent*)
     const QRect r = rect();
     if (m_drawBorder) {
         // The outline runs through the last column and row: right - 1 and bottom - 1.
-        painter.setPen(QPen(QColor::fromRgb(platform::rgbFromColorRef(m_borderColor)), 1));
+        painter.setPen(QPen(skin::colourOf(m_borderColor), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(r.x(), r.y(), r.width() - 1, r.height() - 1);
     }
-    painter.fillRect(r.adjusted(1, 1, -1, -1), QColor::fromRgb(platform::rgbFromColorRef(m_fillColor)));
+    painter.fillRect(r.adjusted(1, 1, -1, -1), skin::colourOf(m_fillColor));
 }

@@ -2,17 +2,13 @@
 
 #include "quelvar/controls/Artwork.h"
 #include "quelvar/controls/SkinFont.h"
-#include "platform/Colour.h"
+#include "quelvar/controls/SkinColour.h"
 
 #include <QCursor>
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QToolTip>
-
-namespace {
-QColor colourOf(std::uint32_t ref) { return QColor::fromRgb(platform::rgbFromColorRef(ref)); }
-} // namespace
 
 CNButtonEx::CNButtonEx(QWidget* parent) : QPushButton(parent)
 {
@@ -161,7 +157,7 @@ void CNButtonEx::paintEvent(QPaintEvent* event)
     const QFontMetrics metrics(painter.font());
     const QSize extent(metrics.horizontalAdvance(m_caption), metrics.height());
     const QRect caption = CaptionRect(size(), QPoint(m_imageOffsetX, m_imageOffsetY), extent);
-    painter.setPen(colourOf(m_enabled ? m_textColor : m_disabledTextColor));
+    painter.setPen(skin::colourOf(m_enabled ? m_textColor : m_disabledTextColor));
     painter.setClipRect(caption.intersected(rect()));
     painter.drawText(caption, Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine, m_caption);
 }

@@ -2,8 +2,7 @@
 
 #include "quelvar/controls/Artwork.h"
 #include "quelvar/controls/FitText.h"
-
-#include "platform/Colour.h"
+#include "quelvar/controls/SkinColour.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,10 +12,7 @@
 
 namespace {
 
-QColor colorRef(std::uint32_t ref)
-{
-    return QColor::fromRgb(platform::rgbFromColorRef(ref));
-}
+using skin::colourOf;
 
 constexpr int kTextFlags = Qt::TextSingleLine | Qt::AlignVCenter;
 constexpr int kFitMargin = 12;
@@ -242,11 +238,11 @@ void CNHeaderCtrlEx::paintNormalFace(QPainter* p, const QRect& r) const
     p->setPen(Qt::white);
     p->drawLine(left, bottom - 2, left, top);
     p->drawLine(left, top, right - 2, top);
-    p->setPen(colorRef(0xD5D5D5));
+    p->setPen(colourOf(0xD5D5D5));
     p->drawLine(right - 1, top, right - 1, bottom - 1);
     p->drawLine(right - 1, bottom - 1, left - 1, bottom - 1);
     auto band = [&](int fromRow, int toRow, std::uint32_t colour) {
-        p->setPen(colorRef(colour));
+        p->setPen(colourOf(colour));
         for (int y = fromRow; y <= toRow; ++y)
             p->drawLine(left, bottom - y, right - 2, bottom - y);
     };
@@ -259,15 +255,15 @@ void CNHeaderCtrlEx::paintHoverFace(QPainter* p, const QRect& r) const
 {
     const int left = r.left(), top = r.top(), right = r.left() + r.width(), bottom = r.top() + r.height();
     p->fillRect(r, Qt::white);
-    p->setPen(colorRef(0xD5D5D5));
+    p->setPen(colourOf(0xD5D5D5));
     p->drawLine(right - 1, top, right - 1, bottom - 1);
-    p->setPen(colorRef(0xE7CB94));
+    p->setPen(colourOf(0xE7CB94));
     p->drawLine(left, bottom - 1, right, bottom - 1);
-    p->setPen(colorRef(0xFFEFBD));
+    p->setPen(colourOf(0xFFEFBD));
     for (int y = 2; y <= 9; ++y)
         p->drawLine(left, bottom - y, right - 1, bottom - y);
     p->drawLine(left, bottom - 10, right - 2, bottom - 10);
-    p->setPen(colorRef(0xFFF7E7));
+    p->setPen(colourOf(0xFFF7E7));
     p->drawLine(left, bottom - 11, right - 1, bottom - 11);
     p->drawLine(left, bottom - 12, right - 1, bottom - 12);
 }
@@ -503,7 +499,7 @@ void CNListCtrlEx::drawRow(QPainter* p, const QStyleOptionViewItem& option, cons
         p->fillRect(area, palette().color(QPalette::Highlight));
         textColour = palette().color(QPalette::HighlightedText);
     } else if (m_striped) {
-        p->fillRect(area, colorRef(item % 2 ? 0xFFFFFF : 0xFAF0E5));
+        p->fillRect(area, colourOf(item % 2 ? 0xFFFFFF : 0xFAF0E5));
     } else {
         p->fillRect(area, palette().color(QPalette::Base));
     }
@@ -522,7 +518,7 @@ void CNListCtrlEx::drawRow(QPainter* p, const QStyleOptionViewItem& option, cons
             continue;
         const QString shown = skin::fitText(metrics, text, right - left, kFitMargin);
         const Qt::Alignment align = (c == 0 || shown != text) ? Qt::AlignLeft : alignmentFor(m_model->columnFormat(c));
-        p->setPen(c == m_linkColumn ? colorRef(0xFF0000) : textColour);
+        p->setPen(c == m_linkColumn ? colourOf(0xFF0000) : textColour);
         p->drawText(QRect(left + kTextInset, bounds.top(), right - left - 2 * kTextInset, bounds.height()),
                     kTextFlags | align, shown);
     }

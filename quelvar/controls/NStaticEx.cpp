@@ -1,7 +1,7 @@
 #include "quelvar/controls/NStaticEx.h"
 
 #include "quelvar/controls/SkinFont.h"
-#include "platform/Colour.h"
+#include "quelvar/controls/SkinColour.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -47,7 +47,7 @@ void CNStaticEx::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setFont(m_ownFont ? m_font : font());
-    painter.setPen(QColor::fromRgb(platform::rgbFromColorRef(m_textColor)));
+    painter.setPen(skin::colourOf(m_textColor));
     int flags = int(alignment()) | Qt::TextShowMnemonic;
     if (wordWrap())
         flags |= Qt::TextWordWrap;

@@ -2,15 +2,13 @@
 
 #include "quelvar/controls/Artwork.h"
 #include "quelvar/controls/SkinFont.h"
-#include "platform/Colour.h"
+#include "quelvar/controls/SkinColour.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 
 namespace {
-
-QColor colourOf(std::uint32_t ref) { return QColor::fromRgb(platform::rgbFromColorRef(ref)); }
 
 constexpr unsigned kWordBreak = 0x10;
 constexpr unsigned kNoClip = 0x100;
@@ -169,7 +167,7 @@ QRect CSkinTab::captionRect(int tab, CaptionState state) const
 
 QColor CSkinTab::captionColour(int, CaptionState state) const
 {
-    return colourOf(state == Selected ? m_selectedColor : m_normalColor);
+    return skin::colourOf(state == Selected ? m_selectedColor : m_normalColor);
 }
 
 void CSkinTab::paintEvent(QPaintEvent*)
