@@ -127,11 +127,12 @@ void NetBrowser::Log(const QString& text, int flags)
     m_host.LogLine(text, flags | m_host.PaneColour());
 }
 
-bool NetBrowser::ListRemote(const QString& folder, TFTPFileStatusShPtrVec& entries)
+NetBrowser::Outcome NetBrowser::ListRemote(const QString& folder, TFTPFileStatusShPtrVec& entries)
 {
+    m_abortSent = false;
     TFTPFileStatusShPtrVec listed;
     if (!m_client.List(folder, listed, m_passive))
-        return false;
+        return m_abortSent ? Outcome::Aborted : Outcome::Failed;
     entries.clear();
     for (const auto& entry : listed) {
         if (isPlainName(entry->name)) {
@@ -142,7 +143,16 @@ bool NetBrowser::ListRemote(const QString& folder, TFTPFileStatusShPtrVec& entri
             Log(safeFormat(QStringLiteral("Skipped the listed name \"%s\" in %s."), {shown, folder}), kLogError);
         }
     }
-    return true;
+    return Outcome::Done;
+}
+
+// Without MLST the client looks for a file with a listing, which the user may abort.
+NetBrowser::RemoteFile NetBrowser::CheckRemoteFile(const QString& path)
+{
+    m_abortSent = false;
+    if (m_client.FileExists(path, m_passive))
+        return RemoteFile::Present;
+    return m_abortSent ? RemoteFile::Aborted : RemoteFile::Missing;
 }
 
 void NetBrowser::UseListing(const QString& folder, const TFTPFileStatusShPtrVec& entries)
@@ -194,7 +204,7 @@ int NetBrowser::ListDirectory(const QString& path, int mode)
         break;
     }
     TFTPFileStatusShPtrVec entries;
-    if (!ListRemote(folder, entries))
+    if (ListRemote(folder, entries) != Outcome::Done)
         return 0;
     UseListing(folder, entries);
     return 1;
@@ -266,7 +276,7 @@ int NetBrowser::RemoveDirectoryTree(const QString& folder)
     bool link = false;
     TFTPFileStatusShPtrVec siblings;
     const QString name = target.mid(target.lastIndexOf(u'/') + 1);
-    if (ListRemote(parentFolder(target), siblings)) {
+    if (ListRemote(parentFolder(target), siblings) == Outcome::Done) {
         for (const auto& entry : siblings) {
             if (entry->name == name) {
                 listed = true;
@@ -292,7 +302,7 @@ int NetBrowser::RemoveTree(const QString& folder, bool confirmPlace)
     if (confirmPlace && (!QueryCurrentDirectory(place) || withoutTrailingSlash(place) != folder))
         return 1;
     TFTPFileStatusShPtrVec entries;
-    if (ListRemote(folder, entries)) {
+    if (ListRemote(folder, entries) == Outcome::Done) {
         for (const auto& entry : entries) {
             const QString path = joinRemote(folder, entry->name);
             if (isFolder(*entry))
@@ -329,12 +339,16 @@ void NetBrowser::ResetPromptAnswers()
 
 NetBrowser::Outcome NetBrowser::TransferEnded(int clientResult)
 {
-    if (clientResult == 2) {
-        m_host.TransferAborted();
-        m_transferActive = false;
-        return Outcome::Aborted;
-    }
-    return clientResult == 0 ? Outcome::Failed : Outcome::Done;
+    if (clientResult == nsFTP::kTransferAborted)
+        return AbortedByUser();
+    return clientResult == nsFTP::kTransferFailed ? Outcome::Failed : Outcome::Done;
+}
+
+NetBrowser::Outcome NetBrowser::AbortedByUser()
+{
+    m_host.TransferAborted();
+    m_transferActive = false;
+    return Outcome::Aborted;
 }
 
 int NetBrowser::DownloadFile(const QString& remotePath, const QString& target, bool siteToSite)
@@ -374,6 +388,8 @@ NetBrowser::Outcome NetBrowser::DownloadOne(const QString& remotePath, const QSt
             return Outcome::Skipped;
         if (decision == Target::Missing)
             return Outcome::Failed;
+        if (decision == Target::Aborted)
+            return AbortedByUser();
         m_client.SetResumeMode(decision == Target::Resume);
         result = m_client.DownloadFile(remotePath, destination, TransferType::Binary(), m_passive);
     }
@@ -388,9 +404,11 @@ NetBrowser::Outcome NetBrowser::UploadOne(const QString& localPath, const QStrin
         return Outcome::Failed;
     const QString folder = remotePath.left(slash);
     m_client.ChangeWorkingDirectory(folder.isEmpty() ? QStringLiteral("/") : folder);
-    const bool remoteExists = m_client.FileExists(remotePath, m_passive);
+    const RemoteFile remote = CheckRemoteFile(remotePath);
+    if (remote == RemoteFile::Aborted)
+        return AbortedByUser();
     QString destination = remotePath;
-    const Target decision = ConfirmUploadTarget(localPath, destination, remoteExists);
+    const Target decision = ConfirmUploadTarget(localPath, destination, remote == RemoteFile::Present);
     if (decision == Target::Skip)
         return Outcome::Skipped;
     if (decision == Target::Missing)
@@ -446,8 +464,11 @@ bool NetBrowser::AskNewName(QString& name)
 
 NetBrowser::Target NetBrowser::ConfirmDownloadTarget(QString& localPath, const QString& remotePath)
 {
-    if (!m_client.FileExists(remotePath, m_passive))
-        return Target::Missing;
+    switch (CheckRemoteFile(remotePath)) {
+    case RemoteFile::Aborted: return Target::Aborted;
+    case RemoteFile::Missing: return Target::Missing;
+    case RemoteFile::Present: break;
+    }
     if (!QFileInfo::exists(localPath))
         return Target::Write;
     bool rename = false;
@@ -510,8 +531,11 @@ int NetBrowser::DownloadFolder(const QString& targetFolder, const QString& remot
 NetBrowser::Outcome NetBrowser::WalkDownload(const QString& target, const QString& remoteFolder, CFTPClient* otherClient)
 {
     TFTPFileStatusShPtrVec entries;
-    if (!ListRemote(remoteFolder, entries))
-        return Outcome::Failed;
+    switch (ListRemote(remoteFolder, entries)) {
+    case Outcome::Done: break;
+    case Outcome::Aborted: return AbortedByUser();
+    default: return Outcome::Failed;
+    }
     Outcome outcome = Outcome::Done;
     for (const auto& entry : entries) {
         const QString remotePath = joinRemote(remoteFolder, entry->name);
@@ -681,6 +705,8 @@ void NetBrowser::NotifyCommand(const QString& command)
         m_suppressNextReply = true;
         return;
     }
+    if (command.startsWith(QStringLiteral("ABOR")))
+        m_abortSent = true;
     if (command.startsWith(QStringLiteral("PASS ")))
         Log(QStringLiteral("PASS *******\n"), kLogCommand);
     else

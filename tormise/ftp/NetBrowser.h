@@ -85,13 +85,15 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     // What a prompt decided for one file. Resume holds for that file only.
-    enum class Target { Skip, Missing, Write, Resume };
+    enum class Target { Skip, Missing, Write, Resume, Aborted };
     // Outcome of one file in a walk: skipped by the user is not a failure of the folder.
     enum class Outcome { Done, Skipped, Aborted, Failed };
+    enum class RemoteFile { Present, Missing, Aborted };
 
     void Log(const QString& text, int flags);
     QString Text(const char* key) const;
-    bool ListRemote(const QString& folder, nsFTP::TFTPFileStatusShPtrVec& entries);
+    Outcome ListRemote(const QString& folder, nsFTP::TFTPFileStatusShPtrVec& entries);
+    RemoteFile CheckRemoteFile(const QString& path);
     void UseListing(const QString& folder, const nsFTP::TFTPFileStatusShPtrVec& entries);
 
     Target ConfirmDownloadTarget(QString& localPath, const QString& remotePath);
@@ -103,6 +105,7 @@ private:
     Outcome DownloadOne(const QString& remotePath, const QString& target, bool siteToSite);
     Outcome UploadOne(const QString& localPath, const QString& remotePath);
     Outcome TransferEnded(int clientResult);
+    Outcome AbortedByUser();
     Outcome WalkDownload(const QString& target, const QString& remoteFolder, nsFTP::CFTPClient* otherClient);
     Outcome WalkUpload(const QString& localFolder, const QString& remoteFolder, std::set<QString>& openFolders);
     int RemoveTree(const QString& folder, bool confirmPlace);
@@ -124,6 +127,8 @@ private:
     bool m_skipAll = false;
     bool m_overwriteAll = false;
     bool m_suppressNextReply = false;
+    // The client reports an aborted listing as a failed one; its data loop sends ABOR then.
+    bool m_abortSent = false;
     std::atomic<bool> m_transferActive{false};
     bool m_passive = true;
     std::map<QString, nsFTP::TFTPFileStatusShPtrVec> m_cache;

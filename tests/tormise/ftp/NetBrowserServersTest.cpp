@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -318,13 +319,23 @@ TEST_P(NetBrowserServer, FileExistsAnswersDecideEachUpload)
 }
 
 namespace {
-// Aborts the client's transfer at the first bytes of a file, as the window's Abort button does
-// from its own thread.
-struct AbortAtFirstFileBytes : nsFTP::CFTPClient::CNotification {
-    explicit AbortAtFirstFileBytes(nsFTP::CFTPClient& client) : client(client) { client.AttachObserver(this); }
-    void NotifyDownloadStart(const QString&, const QString&, qint64) override { armed = true; }
-    void NotifyUploadStart(const QString&, const QString&, qint64) override { armed = true; }
-    void NotifyDataIn(const char*, qint64) override { fire(); }
+// Aborts the data transfer of the first command matching `trigger` as soon as its data loop
+// runs, as the window's Abort button does from its own thread, and keeps every command sent
+// after that.
+struct AbortDataOf : nsFTP::CFTPClient::CNotification {
+    AbortDataOf(nsFTP::CFTPClient& client, const QString& trigger)
+        : client(client), trigger(QRegularExpression::anchoredPattern(trigger))
+    {
+        client.AttachObserver(this);
+    }
+    void NotifyCommand(const QString& command) override
+    {
+        if (fired)
+            commandsAfter << command;
+        else if (trigger.match(command).hasMatch())
+            armed = true;
+    }
+    void NotifyReceiveStart() override { fire(); }
     void NotifyDataOut(const char*, qint64) override { fire(); }
     void fire()
     {
@@ -334,45 +345,68 @@ struct AbortAtFirstFileBytes : nsFTP::CFTPClient::CNotification {
         }
     }
     nsFTP::CFTPClient& client;
+    QRegularExpression trigger;
     bool armed = false;
     bool fired = false;
+    QStringList commandsAfter;
 };
 } // namespace
 
-TEST_P(NetBrowserServer, AbortStopsAFolderTransferAndTheSessionGoesOn)
+TEST_P(NetBrowserServer, AbortStopsAFolderTransferWhereverItLandsAndTheSessionGoesOn)
 {
     for (const char* name : {"1.bin", "2.bin", "3.bin"}) {
         writeFile(m_served.local(QStringLiteral("big/") + name), randomBytes(8 << 20));
         writeFile(m_local.filePath(QStringLiteral("big/") + name), randomBytes(8 << 20));
     }
+    writeFile(m_served.local("nest/a/x.txt"), "x");
+    writeFile(m_served.local("nest/b/y.txt"), "y");
+    writeFile(m_served.local("old/x.txt"), "old");
+    writeFile(m_local.filePath("new/x.txt"), "new");
+    writeFile(m_local.filePath("new/y.txt"), "y");
     auto session = connect(m_host);
+    const auto remote = [&](const char* path) { return m_served.remote(path, *session); };
+    const auto escaped = [&](const char* path) { return QRegularExpression::escape(remote(path)); };
+    // Without MLST the client checks a file's presence with a listing of its own.
+    const bool checksByListing = !session->Client().HasFeature("MLST");
     struct Case {
         const char* name;
+        QString trigger;
         std::function<int()> transfer;
-        QString notReached; // the third file on the receiving side
+        bool needsListingCheck = false;
     };
     const Case cases[] = {
-        {"download", [&] { return session->DownloadFolder(m_local.filePath("down"), m_served.remote("big", *session), false); },
-         m_local.filePath("down/3.bin")},
-        {"upload", [&] { return session->UploadFolder(m_local.filePath("big"), m_served.remote("up", *session)); },
-         m_served.local("up/3.bin")},
+        {"download, in a file's data", "RETR .*",
+         [&] { return session->DownloadFolder(m_local.filePath("down"), remote("big"), false); }},
+        {"upload, in a file's data", "STOR .*",
+         [&] { return session->UploadFolder(m_local.filePath("big"), remote("up")); }},
+        {"download, in a sub-folder's listing", "LIST " + escaped("nest/a"),
+         [&] { return session->DownloadFolder(m_local.filePath("nest1"), remote("nest"), false); }},
+        {"download, in the check of a file", "LIST " + escaped("nest/a/x.txt"),
+         [&] { return session->DownloadFolder(m_local.filePath("nest2"), remote("nest"), false); }, true},
+        {"upload, in the check of a file that is there", "LIST " + escaped("old/x.txt"),
+         [&] { return session->UploadFolder(m_local.filePath("new"), remote("old")); }, true},
     };
     int notices = 0;
     for (const Case& c : cases) {
+        if (c.needsListingCheck && !checksByListing)
+            continue;
         SCOPED_TRACE(c.name);
         session->SetTransferActive(true);
         {
-            AbortAtFirstFileBytes aborter(session->Client());
+            AbortDataOf aborter(session->Client(), c.trigger);
             EXPECT_EQ(c.transfer(), NetBrowser::kTransferAborted);
             EXPECT_TRUE(aborter.fired);
+            // Nothing is listed, checked or moved once the user aborted.
+            const QStringList moved = aborter.commandsAfter.filter(QRegularExpression("^(LIST|RETR|STOR|APPE|MLST) "));
+            EXPECT_TRUE(moved.isEmpty()) << moved.join(u'|').toStdString();
         }
         EXPECT_EQ(m_host.abortNotices, ++notices);
         EXPECT_FALSE(session->IsTransferActive());
-        EXPECT_FALSE(QFile::exists(c.notReached));
         EXPECT_EQ(session->Client().Noop(), 0);
     }
+    EXPECT_EQ(readFile(m_served.local("old/x.txt")), "old");
     const QString again = m_local.filePath("again.bin");
-    EXPECT_EQ(session->DownloadFile(m_served.remote("big/3.bin", *session), again, false), NetBrowser::kTransferDone);
+    EXPECT_EQ(session->DownloadFile(remote("big/3.bin"), again, false), NetBrowser::kTransferDone);
     EXPECT_EQ(readFile(again), readFile(m_served.local("big/3.bin")));
 }
 
