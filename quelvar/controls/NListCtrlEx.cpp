@@ -2,11 +2,11 @@
 
 #include "quelvar/controls/Artwork.h"
 #include "quelvar/controls/FitText.h"
+#include "quelvar/controls/FixedHeightDelegate.h"
 #include "quelvar/controls/SkinColour.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -17,22 +17,6 @@ using skin::colourOf;
 constexpr int kTextFlags = Qt::TextSingleLine | Qt::AlignVCenter;
 constexpr int kFitMargin = 12;
 constexpr int kTextInset = 6;
-
-// Gives every row the list's fixed height.
-class FixedRowDelegate : public QStyledItemDelegate {
-public:
-    FixedRowDelegate(const int* rowHeight, QObject* parent) : QStyledItemDelegate(parent), m_rowHeight(rowHeight) {}
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        if (*m_rowHeight > 0)
-            size.setHeight(*m_rowHeight);
-        return size;
-    }
-
-private:
-    const int* m_rowHeight;
-};
 
 Qt::Alignment alignmentFor(int format)
 {
@@ -315,7 +299,7 @@ CNListCtrlEx::CNListCtrlEx(QWidget* parent)
 {
     setHeader(m_header);
     setModel(m_model);
-    setItemDelegate(new FixedRowDelegate(&m_rowHeight, this));
+    setItemDelegate(new FixedHeightDelegate(&m_rowHeight, this));
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);

@@ -1,16 +1,17 @@
 #include "quelvar/controls/PicComboBox.h"
 
+#include "quelvar/controls/FixedHeightDelegate.h"
+
 #include <QAbstractItemView>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
 
 namespace {
 
-class PicItemDelegate : public QStyledItemDelegate {
+// Draws each item of the list the combo's way, at the owner's item height.
+class PicItemDelegate : public FixedHeightDelegate {
 public:
-    PicItemDelegate(CPicComboBox* combo, const int* itemHeight)
-        : QStyledItemDelegate(combo), m_combo(combo), m_itemHeight(itemHeight)
+    PicItemDelegate(CPicComboBox* combo, const int* itemHeight) : FixedHeightDelegate(itemHeight, combo), m_combo(combo)
     {
     }
 
@@ -20,17 +21,8 @@ public:
                           option.palette.color(QPalette::Base), option.palette.color(QPalette::Text));
     }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        if (*m_itemHeight > 0)
-            size.setHeight(*m_itemHeight);
-        return size;
-    }
-
 private:
     CPicComboBox* m_combo;
-    const int* m_itemHeight;
 };
 
 int integerKind(const QVariant& data)
