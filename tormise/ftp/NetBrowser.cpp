@@ -226,8 +226,8 @@ int NetBrowser::QueryCurrentDirectory(QString& path)
 
 bool NetBrowser::MakeDirectory(const QString& remotePath)
 {
-    // A refusal (usually: it exists) is fine for the callers; only a lost exchange fails.
-    const bool ok = m_client.MakeDirectory(remotePath) != -1;
+    // A refused MKD made nothing: the user's new folder is not there.
+    const bool ok = m_client.MakeDirectory(remotePath) == 0;
     Log(safeFormat(ok ? QStringLiteral("Create directory %s success!") : QStringLiteral("Create directory %s failed!"),
                    {remotePath}),
         kLogResult);

@@ -124,7 +124,7 @@ TEST_F(NetBrowserScripted, LogonLogsEveryLineWithItsFlagHidesThePasswordAndTheKe
         NetBrowser session(&site, m_host);
         ASSERT_TRUE(session.IsConnected());
         EXPECT_EQ(session.Client().Noop(), 0);
-        EXPECT_TRUE(session.MakeDirectory(QStringLiteral("/x"))); // a refusal is no lost exchange
+        EXPECT_FALSE(session.MakeDirectory(QStringLiteral("/x")));
     }
     const QString port = QString::number(server.port());
     const std::vector<LogEntry> expected = {
@@ -144,7 +144,7 @@ TEST_F(NetBrowserScripted, LogonLogsEveryLineWithItsFlagHidesThePasswordAndTheKe
         {"MKD /x\n", 0x30},
         {"550-Cannot create\n", 0x14},
         {"550 Permission denied\n", 0x14},
-        {"Create directory /x success!", 0x90},
+        {"Create directory /x failed!", 0x90},
         {"QUIT\n", 0x30},
         {"221 bye\n", 0x50},
         {"Logout successfully!", 0x90},

@@ -501,6 +501,8 @@ TEST_P(NetBrowserServer, FileAndFolderCommandsLogTheirOutcome)
          "Create file " + root + "none/x.txt failed."},
         {"folder", [&] { return session->MakeDirectory(root + "made"); }, true,
          "Create directory " + root + "made success!"},
+        {"folder that is there", [&] { return session->MakeDirectory(root + "made"); }, false,
+         "Create directory " + root + "made failed!"},
         {"delete", [&] { return session->RemoveFile(root + "empty.txt"); }, true,
          "Delete file " + root + "empty.txt success."},
         {"delete what is not there", [&] { return session->RemoveFile(root + "empty.txt"); }, false,
@@ -510,7 +512,10 @@ TEST_P(NetBrowserServer, FileAndFolderCommandsLogTheirOutcome)
         SCOPED_TRACE(c.name);
         m_host.log.clear();
         EXPECT_EQ(c.run(), c.result);
-        EXPECT_EQ(m_host.linesContaining(c.line.left(12)), (std::vector<LogEntry>{{c.line, 0x90}}));
+        std::vector<LogEntry> outcomes;
+        std::copy_if(m_host.log.begin(), m_host.log.end(), std::back_inserter(outcomes),
+                     [](const LogEntry& line) { return line.flags & NetBrowser::kLogResult; });
+        EXPECT_EQ(outcomes, (std::vector<LogEntry>{{c.line, 0x90}}));
     }
     EXPECT_EQ(readFile(m_served.local("full.txt")), QByteArray());
     EXPECT_TRUE(QFileInfo(m_served.local("made")).isDir());
