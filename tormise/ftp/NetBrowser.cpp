@@ -263,9 +263,12 @@ int NetBrowser::RemoveDirectoryTree(const QString& folder)
     const bool startKnown = QueryCurrentDirectory(start) == 1;
     QString target = folder;
     if (!target.startsWith(u'/')) {
-        if (!startKnown)
+        // A name is one of the folder shown; the server's working folder may be elsewhere
+        // (an upload leaves it where its file went).
+        const QString base = m_currentDirectory.startsWith(u'/') ? m_currentDirectory : start;
+        if (base.isEmpty())
             return -1;
-        target = joinRemote(start, folder);
+        target = joinRemote(base, folder);
     }
     target = withoutTrailingSlash(target);
     if (target == u"/")

@@ -54,7 +54,8 @@ public:
     bool MakeDirectory(const QString& remotePath);
     bool CreateEmptyFile(const QString& remotePath);
     bool RemoveFile(const QString& remotePath);
-    // A name is taken in the server's current folder. Client result of the final RMD.
+    // A name is taken in the folder shown (the server's working folder before any listing).
+    // Client result of the final RMD.
     int RemoveDirectoryTree(const QString& folder);
     int Rename(const QString& oldPath, const QString& newPath);
     int RenameItems(const QStringList& sources, const QStringList& targets, const QString& folder);

@@ -468,6 +468,23 @@ TEST_P(NetBrowserServer, TreeRemovalLeavesWhatALinkPointsTo)
     }
 }
 
+TEST_P(NetBrowserServer, TreeRemovalTakesANameInTheFolderShownNotWhereTheServerWasLeft)
+{
+    writeFile(m_served.local("shown/x/gone.txt"), "gone");
+    writeFile(m_served.local("elsewhere/x/keep.txt"), "keep");
+    auto session = connect(m_host);
+    ASSERT_EQ(session->ListDirectory(m_served.remote("shown", *session), NetBrowser::kListPath), 1);
+    // An upload, for one, leaves the server's working folder where its file went.
+    ASSERT_EQ(session->Client().ChangeWorkingDirectory(m_served.remote("elsewhere", *session)), 0);
+
+    EXPECT_EQ(session->RemoveDirectoryTree("x"), 0);
+    EXPECT_FALSE(QFileInfo::exists(m_served.local("shown/x")));
+    EXPECT_EQ(readFile(m_served.local("elsewhere/x/keep.txt")), "keep");
+    QString working;
+    EXPECT_EQ(session->QueryCurrentDirectory(working), 1);
+    EXPECT_EQ(working, m_served.remote("elsewhere", *session));
+}
+
 TEST_P(NetBrowserServer, TreeRemovalNeverEmptiesWhatAnUnlistedLinkLeadsTo)
 {
     ServedFolder hiding(GetParam(), false); // vsftpd then lists no name beginning with '.'
