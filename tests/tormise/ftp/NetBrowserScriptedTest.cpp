@@ -11,12 +11,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <thread>
 
 using nbtest::LogEntry;
@@ -24,50 +18,21 @@ using nbtest::RecordingHost;
 
 namespace {
 
-// Accepts one data connection, sends the bytes and closes.
-class OneShotDataServer
+// The data side of a scripted exchange: a scripted server that sends the bytes as its greeting
+// to the one connection it takes, and closes.
+class OneShotDataServer : public ScriptedFtpServer
 {
 public:
-    explicit OneShotDataServer(std::string bytes) : m_bytes(std::move(bytes))
+    explicit OneShotDataServer(std::string bytes)
+        : ScriptedFtpServer({.greeting = {std::move(bytes)}, .script = {}, .closeAtEnd = true})
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_listener, 1);
-        socklen_t length = sizeof address;
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] {
-            pollfd waiting{m_listener, POLLIN, 0};
-            if (::poll(&waiting, 1, 10000) <= 0)
-                return;
-            const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection < 0)
-                return;
-            (void)::send(connection, m_bytes.data(), m_bytes.size(), MSG_NOSIGNAL);
-            ::close(connection);
-        });
-    }
-    ~OneShotDataServer()
-    {
-        ::shutdown(m_listener, SHUT_RDWR);
-        m_thread.join();
-        ::close(m_listener);
     }
 
     std::string passiveReply() const
     {
-        return "227 Entering Passive Mode (127,0,0,1," + std::to_string(m_port >> 8) + ","
-            + std::to_string(m_port & 0xFF) + ")\r\n";
+        return "227 Entering Passive Mode (127,0,0,1," + std::to_string(port() >> 8) + ","
+            + std::to_string(port() & 0xFF) + ")\r\n";
     }
-
-private:
-    std::string m_bytes;
-    int m_listener = -1;
-    quint16 m_port = 0;
-    std::thread m_thread;
 };
 
 const std::vector<ScriptedExchange> kLogon = {
