@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -201,11 +202,12 @@ TEST(NListCtrlEx, DoubleClickAndIconPressSignals)
     QTest::mouseDClick(shown.list.viewport(), Qt::LeftButton, {}, shown.inRow(1));
     ASSERT_EQ(doubles.count(), 1);
     EXPECT_EQ(doubles.at(0).at(1).toInt(), 1);
-    QTest::mouseDClick(shown.list.viewport(), Qt::LeftButton, {}, QPoint(150, 190)); // below the rows
+    const QPoint empty(150, shown.list.viewport()->height() - 3); // below the rows
+    QTest::mouseDClick(shown.list.viewport(), Qt::LeftButton, {}, empty);
     EXPECT_EQ(doubles.count(), 1);
     shown.list.clearSelection();
     shown.list.SelectItem(1);
-    QTest::mouseClick(shown.list.viewport(), Qt::LeftButton, {}, QPoint(150, 190)); // empty space
+    QTest::mouseClick(shown.list.viewport(), Qt::LeftButton, {}, empty);
     EXPECT_EQ(shown.list.GetSelectedItems(), QList<int>{1});
 
     QTest::mousePress(shown.list.viewport(), Qt::LeftButton, {}, shown.inRow(0, 8));
@@ -257,18 +259,24 @@ TEST(NListCtrlEx, HandCursorOnlyOverAnItemsIcon)
     QPixmap icon(16, 16);
     icon.fill(Qt::red);
     shown.list.SetImageList({icon});
+    QWidget* viewport = shown.list.viewport();
+    const int bottom = viewport->height() - 3;
+    ASSERT_GT(bottom, shown.inRow(1).y() + 20);
     // In order: the cursor must follow every move, also onto the empty space below the rows.
     struct Step { const char* where; QPoint point; Qt::CursorShape shape; };
     const Step steps[] = {
         {"icon of row 0", shown.inRow(0, 8), Qt::PointingHandCursor},
-        {"below the rows", QPoint(8, 190), Qt::ArrowCursor},
+        {"below the rows", QPoint(8, bottom), Qt::ArrowCursor},
         {"icon of row 1", shown.inRow(1, 8), Qt::PointingHandCursor},
         {"text of row 1", shown.inRow(1, 150), Qt::ArrowCursor},
         {"icon of row 0 again", shown.inRow(0, 8), Qt::PointingHandCursor},
         {"row 0 right of the columns", shown.inRow(0, 295), Qt::ArrowCursor},
     };
     for (const Step& s : steps) {
-        QTest::mouseMove(shown.list.viewport(), s.point);
-        EXPECT_EQ(shown.list.viewport()->cursor().shape(), s.shape) << s.where;
+        // Sent straight to the viewport: a move through the window system may arrive late.
+        QMouseEvent move(QEvent::MouseMove, s.point, viewport->mapToGlobal(s.point), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        EXPECT_EQ(viewport->cursor().shape(), s.shape) << s.where;
     }
 }
