@@ -64,6 +64,7 @@ TEST(MyDialog, BorderSwitchWaitsForTheNextPaintWhileColoursRepaint)
     dialog.resize(60, 40);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::processEvents(); // a paint still queued from showing is not the one counted
     PaintCounter counter;
     dialog.installEventFilter(&counter);
 
