@@ -49,6 +49,13 @@ void reportFailure(const char* what, const QString& dir)
     qWarning("%s did not start: %s", what, text.constData());
 }
 
+// QProcess notices an exit only when asked: a wait of 0 ms collects one that happened, so
+// a server that dies at start-up is seen at once, not at the end of the start time-out.
+bool processRunning(QProcess* process)
+{
+    return process && process->state() != QProcess::NotRunning && !process->waitForFinished(0);
+}
+
 // Waits until the server has written its port (through a rename, so never half a number).
 quint16 waitForPortFile(QProcess& process, const QString& path)
 {
@@ -61,7 +68,7 @@ quint16 waitForPortFile(QProcess& process, const QString& path)
             if (ok && port > 0 && port < 65536)
                 return quint16(port);
         }
-        if (process.state() == QProcess::NotRunning)
+        if (!processRunning(&process))
             return 0;
         QThread::msleep(20);
     }
@@ -159,6 +166,23 @@ void stopProcess(std::unique_ptr<QProcess>& process)
     process.reset();
 }
 
+// Starts one of our Python servers and waits for the port it writes. 0 (and no process)
+// when it does not come up.
+quint16 startPythonServer(QStringList args, const QString& dir, const char* what, std::unique_ptr<QProcess>& process)
+{
+    const QString portFile = dir + "/port";
+    QFile::remove(portFile);
+    process = launch(kPython, args << "--port-file" << portFile, dir);
+    if (!process)
+        return 0;
+    const quint16 port = waitForPortFile(*process, portFile);
+    if (port == 0) {
+        reportFailure(what, dir);
+        stopProcess(process);
+    }
+    return port;
+}
+
 } // namespace
 
 QString supportFile(const QString& name)
@@ -201,9 +225,7 @@ bool HttpTestServer::start()
     if (!m_dir.isValid())
         return false;
     const QString dir = m_dir.path();
-    QFile::remove(dir + "/port");
-    QStringList args{supportFile("http_server.py"), "--port-file", dir + "/port",
-                     "--log", dir + "/requests.log",
+    QStringList args{supportFile("http_server.py"), "--log", dir + "/requests.log",
                      "--lifetime", QString::number(m_options.lifetimeSeconds)};
     QString site = m_options.siteFile;
     if (!m_options.siteJson.isEmpty()) {
@@ -215,17 +237,8 @@ bool HttpTestServer::start()
         args << "--site" << site;
     if (!m_options.rootDir.isEmpty())
         args << "--root" << m_options.rootDir;
-
-    m_process = launch(kPython, args, dir);
-    if (!m_process)
-        return false;
-    m_port = waitForPortFile(*m_process, dir + "/port");
-    if (m_port == 0) {
-        reportFailure("HTTP test server", dir);
-        stop();
-        return false;
-    }
-    return true;
+    m_port = startPythonServer(args, dir, "HTTP test server", m_process);
+    return m_port != 0;
 }
 
 QString HttpTestServer::url(const QString& pathAndQuery) const
@@ -236,6 +249,11 @@ QString HttpTestServer::url(const QString& pathAndQuery) const
 QStringList HttpTestServer::requests() const
 {
     return readLines(m_dir.path() + "/requests.log");
+}
+
+bool HttpTestServer::running() const
+{
+    return processRunning(m_process.get());
 }
 
 void HttpTestServer::stop()
@@ -301,9 +319,7 @@ bool FtpTestServer::start()
 bool FtpTestServer::startPyftpdlib()
 {
     const QString dir = m_dir.path();
-    QFile::remove(dir + "/port");
-    QStringList args{supportFile("ftp_server.py"), "--port-file", dir + "/port",
-                     "--root", rootFolder(), "--log", dir + "/commands.log",
+    QStringList args{supportFile("ftp_server.py"), "--root", rootFolder(), "--log", dir + "/commands.log",
                      "--passive-ports", passiveRange(m_passiveFirst = pickPassiveBlock()),
                      "--lifetime", QString::number(m_options.lifetimeSeconds)};
     if (!m_options.user.isEmpty())
@@ -312,16 +328,8 @@ bool FtpTestServer::startPyftpdlib()
         args << "--anonymous";
     if (!m_options.writeEnabled)
         args << "--read-only";
-    m_process = launch(kPython, args, dir);
-    if (!m_process)
-        return false;
-    m_port = waitForPortFile(*m_process, dir + "/port");
-    if (m_port == 0) {
-        reportFailure("pyftpdlib test server", dir);
-        stop();
-        return false;
-    }
-    return true;
+    m_port = startPythonServer(args, dir, "pyftpdlib test server", m_process);
+    return m_port != 0;
 }
 
 bool FtpTestServer::startVsftpd()
@@ -404,7 +412,7 @@ bool FtpTestServer::launchVsftpd(quint16 port, quint16 passiveFirst)
     if (!m_process)
         return false;
     QDeadlineTimer deadline(kStartTimeoutMs);
-    while (!deadline.hasExpired() && m_process->state() != QProcess::NotRunning) {
+    while (!deadline.hasExpired() && processRunning(m_process.get())) {
         if (listensOn(m_process->processId(), port))
             return true;
         QThread::msleep(20);
@@ -439,6 +447,11 @@ QStringList FtpTestServer::commands() const
         commands << (command.startsWith(QLatin1String("PASS ")) ? QStringLiteral("PASS ****") : command);
     }
     return commands;
+}
+
+bool FtpTestServer::running() const
+{
+    return processRunning(m_process.get());
 }
 
 void FtpTestServer::stop()

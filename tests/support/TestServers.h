@@ -85,6 +85,8 @@ public:
     QString url(const QString& pathAndQuery) const;
     // One line per request received so far: "METHOD /path?query\tUser-Agent" (UTF-8).
     QStringList requests() const;
+    // Whether the server process is still there (false after stop() or its lifetime).
+    bool running() const;
     void stop();
 
 private:
@@ -129,6 +131,8 @@ public:
     QPair<quint16, quint16> passivePorts() const;
     // Commands received so far, one per line as sent ("PASS ****" for any password).
     QStringList commands() const;
+    // Whether the server process is still there (false after stop() or its lifetime).
+    bool running() const;
     void stop();
 
     // Whether vsftpd can log on a user here (root, and mount namespaces allowed).
