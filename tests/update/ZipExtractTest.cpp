@@ -239,6 +239,16 @@ TEST_F(ZipExtract, LimitsAreCheckedBeforeWriting)
     EXPECT_EQ(small.ExtractEntry(0, ZipTarget::fromFileName("a")), ZipTooLarge);
     EXPECT_EQ(small.ExtractEntry(1, ZipTarget::fromFileName("b")), ZipOk);
     EXPECT_EQ(listTree(dir.path()), QStringList({"b"}));
+
+    // Many entries each under the size limit, or one entry's data named by every directory
+    // record, cannot together write more than the archive's total.
+    const QByteArray many = makeZip({{"x", QByteArray(600, 'x')}, {"y", QByteArray(600, 'y')}});
+    ZipArchive capped(ZipLimits{1000, 10, 259, 1000});
+    ASSERT_EQ(capped.Open(ZipTarget::fromMemory(many.constData(), many.size()), dir.path()), ZipOk);
+    EXPECT_EQ(capped.ExtractEntry(0, ZipTarget::fromFileName("x")), ZipOk);
+    EXPECT_EQ(capped.ExtractEntry(1, ZipTarget::fromFileName("y")), ZipTooLarge);
+    EXPECT_EQ(capped.ExtractEntry(0, ZipTarget::fromFileName("x2")), ZipTooLarge);
+    EXPECT_EQ(listTree(dir.path()), QStringList({"b", "x"}));
 }
 
 // A sandbox root beside an "outside" folder; nothing an archive does may change anything but
@@ -276,6 +286,8 @@ TEST_F(ZipExtract, HostileArchivesStayInTheSandbox)
          },
          0, {"dir"}},
         {"declared bomb", {"bomb", "small"}, ZipTooLarge, {}, {}, 0xFFFFFFF0u},
+        // A folder's name without the folder bit cannot become a file of that name.
+        {"folder name without the folder attribute", {"sub/", {}, 0}, ZipFileError},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -118,6 +118,7 @@ int ZipArchive::openReader(const ZipTarget& source)
     m_readerIndex = -1;
     m_openIndex = -1;
     m_cachedIndex = -1;
+    m_writtenTotal = 0;
     m_buffer.resize(kReadChunk);
     return ZipOk;
 }
@@ -278,9 +279,16 @@ int ZipArchive::ExtractEntry(int index, const ZipTarget& destination)
         return result;
     if (int result = checkExtractable(entry))
         return result;
-    if (destination.kind == ZipKind::Handle)
-        return extractToHandle(entry, destination.handle);
-    return extractToFile(entry, destination.fileName);
+    // Entries may share one small run of data, so each being under the limit is not enough.
+    const quint64 size = (entry.info.attributes & ZipAttrDirectory) ? 0 : entry.declaredSize;
+    if (size > quint64(m_limits.maxTotalSize) - m_writtenTotal)
+        return ZipTooLarge;
+    const int result = destination.kind == ZipKind::Handle
+        ? extractToHandle(entry, destination.handle)
+        : extractToFile(entry, destination.fileName);
+    if (result == ZipOk)
+        m_writtenTotal += size;
+    return result;
 }
 
 int ZipArchive::extractToFile(const Entry& entry, const QString& destination)
@@ -294,6 +302,9 @@ int ZipArchive::extractToFile(const Entry& entry, const QString& destination)
     std::optional<QStringList> parts = m_root.partsBelowRoot(destination);
     if (!parts || parts->isEmpty())
         return ZipEntryRefused;
+    // A name ending in a separator names a folder; no file can be created under it.
+    if (destination.endsWith(u'/') || destination.endsWith(u'\\'))
+        return ZipFileError;
     if (entry.declaredSize > quint64(m_root.freeBytes()))
         return ZipTooLarge;
     const QString fileName = parts->takeLast();

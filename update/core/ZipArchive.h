@@ -15,6 +15,7 @@ struct ZipLimits {
     qint64 maxEntrySize = qint64(2) << 30;
     qint64 maxEntries = 100000;
     int maxNameBytes = 259;
+    qint64 maxTotalSize = qint64(4) << 30; // everything one archive writes out
 };
 
 // One open archive over the minizip reader. Entries are found by index; the reader rewinds
@@ -67,6 +68,7 @@ private:
     quint64 m_openDeclared = 0;
     int m_cachedIndex = -1;
     Entry m_cached;
+    quint64 m_writtenTotal = 0;  // declared sizes of the entries written out so far
     std::vector<char> m_buffer;
 };
 
