@@ -246,6 +246,11 @@ bool NetBrowser::CreateEmptyFile(const QString& remotePath)
 {
     QTemporaryFile empty(QDir::tempPath() + QStringLiteral("/tormise-empty-XXXXXX"));
     bool ok = empty.open();
+    // A new file never empties one of the same name.
+    if (ok && CheckRemoteFile(remotePath) != RemoteFile::Missing) {
+        NotifyFileExists(remotePath);
+        ok = false;
+    }
     if (ok) {
         empty.close();
         // Resuming onto an existing file would append nothing and leave it as it was.

@@ -512,8 +512,8 @@ TEST_P(NetBrowserServer, FileAndFolderCommandsLogTheirOutcome)
     const Case cases[] = {
         {"empty file", [&] { return session->CreateEmptyFile(root + "empty.txt"); }, true,
          "Create file " + root + "empty.txt sucess."},
-        {"empty file over one with content", [&] { return session->CreateEmptyFile(root + "full.txt"); }, true,
-         "Create file " + root + "full.txt sucess."},
+        {"empty file where one with content is", [&] { return session->CreateEmptyFile(root + "full.txt"); }, false,
+         "Create file " + root + "full.txt failed."},
         {"empty file in no folder", [&] { return session->CreateEmptyFile(root + "none/x.txt"); }, false,
          "Create file " + root + "none/x.txt failed."},
         {"folder", [&] { return session->MakeDirectory(root + "made"); }, true,
@@ -534,7 +534,8 @@ TEST_P(NetBrowserServer, FileAndFolderCommandsLogTheirOutcome)
                      [](const LogEntry& line) { return line.flags & NetBrowser::kLogResult; });
         EXPECT_EQ(outcomes, (std::vector<LogEntry>{{c.line, 0x90}}));
     }
-    EXPECT_EQ(readFile(m_served.local("full.txt")), QByteArray());
+    EXPECT_EQ(readFile(m_served.local("full.txt")), "content");
+    EXPECT_EQ(m_host.messages, QStringList{"File exist already!\n"});
     EXPECT_TRUE(QFileInfo(m_served.local("made")).isDir());
     EXPECT_FALSE(QFile::exists(m_served.local("empty.txt")));
 }
