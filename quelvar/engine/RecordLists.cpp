@@ -23,13 +23,31 @@ bool IsOnRecordThread()
     return !app || QThread::currentThread() == app->thread();
 }
 
+namespace {
+
+// A project's group or a run's project must still be listed: a record posted by a worker
+// arrives later, perhaps after the user deleted its parent. Compares addresses only, so a
+// freed parent is never read.
+bool parentIsListed(const CMyObject& record)
+{
+    if (!record.Parent)
+        return true;
+    CMyObject** parents = RecordListOfKind(record.Kind - 1);
+    for (const CMyObject* r = parents ? *parents : nullptr; r; r = r->Next)
+        if (r == record.Parent)
+            return true;
+    return false;
+}
+
+} // namespace
+
 CMyObject* AddRecord(std::unique_ptr<CMyObject> record)
 {
     Q_ASSERT_X(IsOnRecordThread(), "AddRecord", "record lists are changed on the GUI thread only");
     if (!record)
         return nullptr;
     CMyObject** head = RecordListOfKind(record->Kind);
-    if (!head)
+    if (!head || !parentIsListed(*record))
         return nullptr;
     record->Prev = record->Next = nullptr;
     if (!*head) {

@@ -23,7 +23,8 @@ CMyObject** RecordListOfKind(int kind);
 bool IsOnRecordThread();
 
 // Adds the record at the end of the list of its Kind (it becomes the head of an empty list)
-// and returns it, now owned by the list. Null (and the record freed) for an unknown Kind.
+// and returns it, now owned by the list. Null (and the record freed) for an unknown Kind or
+// a Parent that is not in the list of the kind above (a project's group, a run's project).
 CMyObject* AddRecord(std::unique_ptr<CMyObject> record);
 
 // Unlinks the record from the list of its Kind and frees it; a head is replaced by its

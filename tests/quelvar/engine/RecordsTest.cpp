@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -205,6 +206,11 @@ TEST_F(RecordListsTest, RecordsGoToTheListOfTheirKind)
     EXPECT_EQ(names(g_RunList), QStringList{"r"});
     EXPECT_EQ(add(7, "unknown kind"), nullptr);
     EXPECT_EQ(add(-1, "kind never set"), nullptr);
+    auto runOfAGroup = std::make_unique<CMyObject>();
+    runOfAGroup->Kind = CMyObject::RunNode;
+    runOfAGroup->Parent = group;
+    EXPECT_EQ(AddRecord(std::move(runOfAGroup)), nullptr) << "a run's parent is a listed project";
+    EXPECT_EQ(names(g_RunList), QStringList{"r"});
 }
 
 TEST_F(RecordListsTest, RemovingTheHeadPromotesItsSuccessor)
@@ -263,24 +269,43 @@ TEST_F(RecordListsTest, WorkerHandsItsRecordToTheGuiThread)
     EXPECT_FALSE(calledForRefused) << "a record without a kind is not added";
 }
 
-TEST_F(RecordListsTest, RecordPostedJustBeforeTheEndIsFreed)
+// A record that tells when it is freed.
+struct WatchedRecord : CMyObject {
+    explicit WatchedRecord(std::atomic<bool>* freed) : freed(freed) {}
+    ~WatchedRecord() override { *freed = true; }
+    std::atomic<bool>* freed;
+};
+
+TEST_F(RecordListsTest, PostedRunThatCannotBeAddedIsFreed)
 {
-    struct WatchedRecord : CMyObject {
-        explicit WatchedRecord(std::atomic<bool>* freed) : freed(freed) {}
-        ~WatchedRecord() override { *freed = true; }
-        std::atomic<bool>* freed;
+    struct Case {
+        const char* what;
+        std::function<void(CMyObject* project)> beforeDelivery;
     };
-    std::atomic<bool> freed = false;
-    std::thread worker([&] {
-        auto run = std::make_unique<WatchedRecord>(&freed);
-        run->Kind = CMyObject::RunNode;
-        PostAddRecord(std::move(run));
-    });
-    worker.join();
-    // What the application does with the calls still queued when it ends.
-    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
-    EXPECT_TRUE(freed);
-    EXPECT_EQ(g_RunList, nullptr);
+    const Case cases[] = {
+        // What the application does with the calls still queued when it ends.
+        {"application ends first",
+         [](CMyObject*) { QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall); }},
+        {"its project is deleted first", [](CMyObject* project) { RemoveRecord(project); }},
+    };
+    for (const Case& c : cases) {
+        CMyObject* project = add(CMyObject::ProjectNode, "p");
+        std::atomic<bool> freed = false;
+        bool added = false;
+        std::thread worker([&] {
+            auto run = std::make_unique<WatchedRecord>(&freed);
+            run->Kind = CMyObject::RunNode;
+            run->Parent = project;
+            PostAddRecord(std::move(run), [&](CMyObject*) { added = true; });
+        });
+        worker.join();
+        c.beforeDelivery(project);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(freed) << c.what;
+        EXPECT_FALSE(added) << c.what;
+        EXPECT_EQ(g_RunList, nullptr) << c.what;
+        FreeRecordLists();
+    }
 }
 
 } // namespace
