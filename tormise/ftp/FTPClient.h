@@ -201,7 +201,7 @@ protected:
     int ReceiveData(nsSocket::IBlockingSocket& data, ITransferNotification& sink, std::vector<char>& buffer);
     int SendData(nsSocket::IBlockingSocket& data, ITransferNotification& sink, std::vector<char>& buffer);
     // False when an abort was asked for; throws the time-out when the socket stays idle.
-    bool WaitForDataSocket(const nsSocket::IBlockingSocket& data, short events);
+    bool WaitForDataSocket(const nsSocket::IBlockingSocket& data, short events, const char* timeoutOperation);
     void AbandonAbortedTransfer(nsSocket::IBlockingSocket& data);
     bool SetRepresentation(const TransferType& representation);
     // -1 when the server gives no size. Asked in binary type, which servers require.

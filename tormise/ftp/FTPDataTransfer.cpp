@@ -84,18 +84,34 @@ qint64 CFTPClient::RemoteFileSize(const QString& path)
 int CFTPClient::RunDataCommand(ITransferNotification& sink, const TransferType& representation, TransferKind kind,
                                const QString& path, bool passive, qint64 restartOffset)
 {
-    if (m_transferRunning || !IsConnected())
+    bool idle = false;
+    if (!IsConnected() || !m_transferRunning.compare_exchange_strong(idle, true))
         return kTransferFailed;
+    // Running from here on, so that an abort asked for while the connection opens is seen.
+    // An abort asked for after the last transfer ended is not meant for this one.
+    m_abortRequested = false;
+    const struct Finished {
+        CFTPClient& client;
+        ~Finished()
+        {
+            client.m_abortRequested = false;
+            client.m_transferRunning = false;
+        }
+    } finished{*this};
+
     const QString command = transferCommand(kind, path);
     if (command.isEmpty() || !SetRepresentation(representation))
         return kTransferFailed;
-    // An abort asked for after the last transfer ended is not meant for this one.
-    m_abortRequested = false;
 
     const std::unique_ptr<IBlockingSocket> data = m_controlSocket->CreateInstance();
     bool finalReplyPending = false;
     const bool opened = passive ? OpenPassiveConnection(*data, kind, command, restartOffset, finalReplyPending)
                                 : OpenActiveConnection(*data, kind, command, restartOffset, finalReplyPending);
+    if (m_abortRequested) {
+        if (finalReplyPending)
+            AbandonAbortedTransfer(*data);
+        return kTransferAborted;
+    }
     if (!opened) {
         // The server accepted the command but no data connection came: its answer to the
         // command is still to come, and must not be taken for the next command's.
@@ -129,6 +145,8 @@ int CFTPClient::RunDataCommand(ITransferNotification& sink, const TransferType& 
 bool CFTPClient::SendTransferCommand(TransferKind kind, const QString& command, qint64 restartOffset,
                                      bool& finalReplyPending)
 {
+    if (m_abortRequested)
+        return false;
     if (m_resumeAllowed && mayRestart(kind) && restartOffset != 0 && Restart(restartOffset) != 0)
         return false;
     FtpReply reply;
@@ -187,7 +205,8 @@ bool CFTPClient::OpenActiveConnection(IBlockingSocket& data, TransferKind kind, 
     if (!SendTransferCommand(kind, command, restartOffset, finalReplyPending))
         return false;
     try {
-        return listener->Accept(data, nullptr, m_timeoutSeconds);
+        return WaitForDataSocket(*listener, POLLIN, "Accept timeout")
+               && listener->Accept(data, nullptr, m_timeoutSeconds);
     } catch (const CBlockingSocketException& e) {
         ReportError(e.GetErrorText(), __LINE__);
         data.Cleanup();
@@ -195,7 +214,7 @@ bool CFTPClient::OpenActiveConnection(IBlockingSocket& data, TransferKind kind, 
     }
 }
 
-bool CFTPClient::WaitForDataSocket(const IBlockingSocket& data, short events)
+bool CFTPClient::WaitForDataSocket(const IBlockingSocket& data, short events, const char* timeoutOperation)
 {
     const auto deadline = Clock::now() + std::chrono::seconds(m_timeoutSeconds);
     for (;;) {
@@ -203,8 +222,7 @@ bool CFTPClient::WaitForDataSocket(const IBlockingSocket& data, short events)
             return false;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
-            throw CBlockingSocketException(events == POLLIN ? QStringLiteral("Receive timeout")
-                                                            : QStringLiteral("Send timeout"), 0);
+            throw CBlockingSocketException(QString::fromLatin1(timeoutOperation), 0);
         pollfd entry{data.Handle(), events, 0};
         const int ready = ::poll(&entry, 1, static_cast<int>(std::min<qint64>(left, kAbortPollMilliseconds)));
         if (ready > 0)
@@ -225,13 +243,12 @@ void CFTPClient::AbandonAbortedTransfer(IBlockingSocket& data)
 
 int CFTPClient::ReceiveData(IBlockingSocket& data, ITransferNotification& sink, std::vector<char>& buffer)
 {
-    m_transferRunning = true;
     Notify([](CNotification& o) { o.NotifyReceiveStart(); });
     qint64 total = 0;
     int result = kTransferDone;
     try {
         for (;;) {
-            if (!WaitForDataSocket(data, POLLIN)) {
+            if (!WaitForDataSocket(data, POLLIN, "Receive timeout")) {
                 result = kTransferAborted;
                 break;
             }
@@ -259,14 +276,11 @@ int CFTPClient::ReceiveData(IBlockingSocket& data, ITransferNotification& sink, 
     Notify([total](CNotification& o) { o.NotifyReceiveEnd(total); });
     if (result == kTransferAborted)
         AbandonAbortedTransfer(data);
-    m_abortRequested = false;
-    m_transferRunning = false;
     return result;
 }
 
 int CFTPClient::SendData(IBlockingSocket& data, ITransferNotification& sink, std::vector<char>& buffer)
 {
-    m_transferRunning = true;
     int result = kTransferDone;
     try {
         for (;;) {
@@ -282,7 +296,7 @@ int CFTPClient::SendData(IBlockingSocket& data, ITransferNotification& sink, std
             }
             if (count <= 0)
                 break;
-            if (!WaitForDataSocket(data, POLLOUT)) {
+            if (!WaitForDataSocket(data, POLLOUT, "Send timeout")) {
                 result = kTransferAborted;
                 break;
             }
@@ -296,8 +310,6 @@ int CFTPClient::SendData(IBlockingSocket& data, ITransferNotification& sink, std
     }
     if (result == kTransferAborted)
         AbandonAbortedTransfer(data);
-    m_abortRequested = false;
-    m_transferRunning = false;
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -117,6 +118,18 @@ struct ScriptedClient {
     bool loggedOn = false;
 };
 
+// Waits until the server has read the command line, so that what the test does next lands
+// while the client waits for the answer or the data.
+void waitUntilReceived(const ScriptedFtpServer& server, const std::string& line)
+{
+    const auto received = [&] {
+        const std::vector<std::string> lines = server.received();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    for (int i = 0; i < 2000 && !received(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 } // namespace
 
 // Downloads the server breaks off: each fails, and the next command still gets its own reply.
@@ -214,8 +227,7 @@ TEST(FtpTransferScripted, AbortEndsAStalledDownload)
     std::thread worker([&] {
         result = scripted.client.DownloadFile("/f", local.filePath("f"), TransferType::Binary(), true);
     });
-    for (int i = 0; i < 2000 && !scripted.client.IsTransferringData(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    waitUntilReceived(scripted.server, "RETR /f");
     EXPECT_EQ(scripted.client.Abort(), 0);
     worker.join();
     EXPECT_EQ(result, nsFTP::kTransferAborted);
@@ -238,4 +250,43 @@ TEST(FtpTransferScripted, PassiveConnectsToTheControlPeerNotTheNamedAddress)
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0]->name, "one");
     scripted.expectInStep();
+}
+
+// An abort asked for while the data connection is still being opened is not lost: the call
+// ends as aborted instead of waiting for the connection or moving the whole file.
+TEST(FtpTransferScripted, AbortWhileTheDataConnectionOpens)
+{
+    OneShotDataServer idle("", true);
+    const struct Case {
+        const char* what;
+        bool passive;
+        std::vector<ScriptedExchange> exchanges;
+    } cases[] = {
+        {"the server's active connection never comes", false,
+         {{"TYPE I", {"200 ok\r\n"}}, {"SIZE /f", {"213 100\r\n"}}, {"PORT", {"200 ok\r\n"}},
+          {"RETR /f", {"150 connecting\r\n"}}, {"ABOR", {"426 aborted\r\n", "226 abort done\r\n"}}}},
+        {"the 150 comes late", true,
+         {{"TYPE I", {"200 ok\r\n"}}, {"SIZE /f", {"213 100\r\n"}}, {"PASV", {idle.pasvReply()}},
+          {"RETR /f", {"", "150 sending\r\n"}}, {"ABOR", {"426 aborted\r\n", "226 abort done\r\n"}}}},
+    };
+    QTemporaryDir local;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedFtpServer::Options options = loggedOnThen(c.exchanges);
+        options.chunkGapMs = 500;
+        ScriptedClient scripted(std::move(options));
+        ASSERT_TRUE(scripted.loggedOn);
+        // Without the abort the call would end only at this time-out, as a failure.
+        scripted.client.SetTimeout(5);
+        int result = -1;
+        std::thread worker([&] {
+            result = scripted.client.DownloadFile("/f", local.filePath(c.what), TransferType::Binary(), c.passive);
+        });
+        waitUntilReceived(scripted.server, "RETR /f");
+        EXPECT_EQ(scripted.client.Abort(), 0);
+        worker.join();
+        EXPECT_EQ(result, nsFTP::kTransferAborted);
+        EXPECT_FALSE(scripted.client.IsTransferringData());
+        scripted.expectInStep();
+    }
 }
