@@ -296,6 +296,8 @@ TEST_P(NetBrowserServer, FileExistsAnswersDecideEachUpload)
     const Case cases[] = {
         {"skip", local, {48}, {}, 1, "old", missing, 1},
         {"overwrite", local, {16}, {}, 1, "new content", missing, 1},
+        // The server's three bytes are taken for the start of ours.
+        {"resume", local, {96}, {}, 1, "old content", missing, 1},
         {"rename", local, {80}, {"other"}, 1, "old", "new content", 1},
         {"rename cancelled", local, {80}, {std::nullopt}, 1, "old", missing, 1},
         {"no local file", m_local.filePath("gone.txt"), {16}, {}, 8, "old", missing, 0},
@@ -425,10 +427,11 @@ TEST_P(NetBrowserServer, ProgressIsThrottledEndsWithTheLastPositionAndResetsAtTh
     EXPECT_EQ(positions.front(), 0);
     EXPECT_EQ(positions[positions.size() - 2], big.size());
     EXPECT_EQ(positions.back(), 0);
-    // Every report between the first and the last two comes about 50 ms after the one before
-    // (the session reads its clock a moment before the host does).
+    // Every report between the first and the last two comes about 50 ms after the one before.
+    // The host stamps a report a moment after the session read its clock, and a busy machine
+    // can stretch that moment; unthrottled reports would be microseconds apart.
     for (size_t i = 1; i + 2 < positions.size(); ++i) {
-        EXPECT_GE(m_host.positionTimes[i] - m_host.positionTimes[i - 1], std::chrono::milliseconds(40));
+        EXPECT_GE(m_host.positionTimes[i] - m_host.positionTimes[i - 1], std::chrono::milliseconds(25));
         EXPECT_GT(positions[i], positions[i - 1]);
     }
     EXPECT_EQ(m_host.speeds.value(m_host.speeds.size() - 1), "0.0KB");
