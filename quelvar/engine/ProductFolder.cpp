@@ -145,8 +145,8 @@ void LoadGroups(const QString& folder)
         if (!group)
             continue;
         group->Kind = CMyObject::GroupNode;
-        CMyObject* kept = AddRecord(std::move(group));
-        LoadProjects(kept->FolderPath, kept);
+        if (CMyObject* kept = AddRecord(std::move(group)))
+            LoadProjects(kept->FolderPath, kept);
     }
 }
 
@@ -163,8 +163,9 @@ void LoadProjects(const QString& groupFolder, CMyObject* group)
         readTags(file, *project, true);
         if (project->Sch_Type == -1)
             project->Sch_Type = 1;
-        CMyObject* kept = AddRecord(std::move(project));
-        LoadRuns(kept->FolderPath, kept);
+        // Refused when the group is not listed: its projects have nowhere to hang.
+        if (CMyObject* kept = AddRecord(std::move(project)))
+            LoadRuns(kept->FolderPath, kept);
     }
 }
 

@@ -135,6 +135,17 @@ TEST_F(ProductTreeTest, MissingProductFolderLoadsNothing)
     EXPECT_EQ(g_RunList, nullptr);
 }
 
+TEST_F(ProductTreeTest, NodesBelowAnUnlistedParentAreNotLoaded)
+{
+    put("g/p/Product.dat", markedUtf16Le(u"<Sitemap_Name>Site</Sitemap_Name>"));
+    put("g/p/r/Log.dat", markedUtf16Le(u"<Sitemap_Name>20200101000000001</Sitemap_Name>"));
+    CMyObject unlisted;
+    unlisted.Kind = CMyObject::GroupNode;
+    LoadProjects(m_dir.filePath("Product/g"), &unlisted);
+    EXPECT_EQ(g_ProjectList, nullptr);
+    EXPECT_EQ(g_RunList, nullptr);
+}
+
 TEST_F(ProductTreeTest, FixtureTreeLoadsInNameOrder)
 {
     const auto name = [](const char16_t* value) {
