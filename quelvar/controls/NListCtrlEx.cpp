@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -17,6 +18,18 @@ using skin::colourOf;
 constexpr int kTextFlags = Qt::TextSingleLine | Qt::AlignVCenter;
 constexpr int kFitMargin = 12;
 constexpr int kTextInset = 6;
+
+// Joined horizontal or vertical segments drawn as the faces were designed: each segment stops
+// one pixel short of its end point, so a line "to right - 1" leaves the edge column alone.
+void drawLines(QPainter* p, const QColor& colour, std::initializer_list<QPoint> points)
+{
+    const QPoint* from = points.begin();
+    for (const QPoint* to = from + 1; to != points.end(); from = to++) {
+        const QPoint step((to->x() > from->x()) - (to->x() < from->x()), (to->y() > from->y()) - (to->y() < from->y()));
+        if (!step.isNull())
+            p->fillRect(QRect(*from, *to - step).normalized(), colour);
+    }
+}
 
 Qt::Alignment alignmentFor(int format)
 {
@@ -219,16 +232,11 @@ void CNHeaderCtrlEx::paintNormalFace(QPainter* p, const QRect& r) const
 {
     const int left = r.left(), top = r.top(), right = r.left() + r.width(), bottom = r.top() + r.height();
     p->fillRect(r, Qt::white);
-    p->setPen(Qt::white);
-    p->drawLine(left, bottom - 2, left, top);
-    p->drawLine(left, top, right - 2, top);
-    p->setPen(colourOf(0xD5D5D5));
-    p->drawLine(right - 1, top, right - 1, bottom - 1);
-    p->drawLine(right - 1, bottom - 1, left - 1, bottom - 1);
+    drawLines(p, Qt::white, {{left, bottom - 2}, {left, top}, {right - 2, top}});
+    drawLines(p, colourOf(0xD5D5D5), {{right - 1, top}, {right - 1, bottom - 1}, {left - 1, bottom - 1}});
     auto band = [&](int fromRow, int toRow, std::uint32_t colour) {
-        p->setPen(colourOf(colour));
         for (int y = fromRow; y <= toRow; ++y)
-            p->drawLine(left, bottom - y, right - 2, bottom - y);
+            drawLines(p, colourOf(colour), {{left, bottom - y}, {right - 2, bottom - y}});
     };
     band(2, 4, 0xF4F2F1);
     band(5, 10, 0xF9F7F6);
@@ -239,17 +247,13 @@ void CNHeaderCtrlEx::paintHoverFace(QPainter* p, const QRect& r) const
 {
     const int left = r.left(), top = r.top(), right = r.left() + r.width(), bottom = r.top() + r.height();
     p->fillRect(r, Qt::white);
-    p->setPen(colourOf(0xD5D5D5));
-    p->drawLine(right - 1, top, right - 1, bottom - 1);
-    p->setPen(colourOf(0xE7CB94));
-    p->drawLine(left, bottom - 1, right, bottom - 1);
-    p->setPen(colourOf(0xFFEFBD));
+    drawLines(p, colourOf(0xD5D5D5), {{right - 1, top}, {right - 1, bottom - 1}});
+    drawLines(p, colourOf(0xE7CB94), {{left, bottom - 1}, {right, bottom - 1}});
     for (int y = 2; y <= 9; ++y)
-        p->drawLine(left, bottom - y, right - 1, bottom - y);
-    p->drawLine(left, bottom - 10, right - 2, bottom - 10);
-    p->setPen(colourOf(0xFFF7E7));
-    p->drawLine(left, bottom - 11, right - 1, bottom - 11);
-    p->drawLine(left, bottom - 12, right - 1, bottom - 12);
+        drawLines(p, colourOf(0xFFEFBD), {{left, bottom - y}, {right - 1, bottom - y}});
+    drawLines(p, colourOf(0xFFEFBD), {{left, bottom - 10}, {right - 2, bottom - 10}});
+    for (int y = 11; y <= 12; ++y)
+        drawLines(p, colourOf(0xFFF7E7), {{left, bottom - y}, {right - 1, bottom - y}});
 }
 
 void CNHeaderCtrlEx::paintSection(QPainter* p, const QRect& rect, int logicalIndex) const

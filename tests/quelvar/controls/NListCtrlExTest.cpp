@@ -158,6 +158,45 @@ TEST(NListCtrlEx, HeaderShowsTheArrowOfTheSortDirectionInTheSortColumnOnly)
     }
 }
 
+TEST(NListCtrlEx, HeaderPaintsTheFlatFaceWithItsBandAndTheHoverFaceUnderThePointer)
+{
+    CNListCtrlEx list;
+    list.resize(400, 150);
+    list.InsertColumn(0, "A", LVCFMT_LEFT, 150);
+    list.InsertColumn(1, "B", LVCFMT_LEFT, 150);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    CNHeaderCtrlEx* header = list.Header();
+    const int height = header->viewport()->height();
+    ASSERT_GE(height, 14);
+    const QPoint over(header->sectionViewportPosition(0) + 100, height / 2);
+    QMouseEvent move(QEvent::MouseMove, over, header->viewport()->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &move);
+    const QImage image = header->viewport()->grab().toImage();
+
+    // Probes near each section's right end, clear of the caption and the arrow; bottom = height.
+    struct Probe { const char* what; int section; int fromRight; int fromBottom; QColor colour; };
+    const Probe probes[] = {
+        {"flat face", 1, 3, height - 2, Qt::white},
+        {"right edge", 1, 1, height / 2, QColor(0xD5, 0xD5, 0xD5)},
+        {"bottom edge", 1, 3, 1, QColor(0xD5, 0xD5, 0xD5)},
+        {"band, lowest rows", 1, 3, 3, QColor(0xF1, 0xF2, 0xF4)},
+        {"band stops short of its end point", 1, 2, 3, Qt::white},
+        {"band, middle rows", 1, 3, 7, QColor(0xF6, 0xF7, 0xF9)},
+        {"band, top rows", 1, 3, 12, QColor(0xF7, 0xF8, 0xFA)},
+        {"hover: right edge", 0, 1, height / 2, QColor(0xD5, 0xD5, 0xD5)},
+        {"hover: right edge beside the band", 0, 1, 5, QColor(0xD5, 0xD5, 0xD5)},
+        {"hover: bottom line", 0, 3, 1, QColor(0x94, 0xCB, 0xE7)},
+        {"hover: band", 0, 3, 5, QColor(0xBD, 0xEF, 0xFF)},
+        {"hover: band top", 0, 3, 11, QColor(0xE7, 0xF7, 0xFF)},
+    };
+    for (const Probe& p : probes) {
+        const int right = header->sectionViewportPosition(p.section) + header->sectionSize(p.section);
+        EXPECT_EQ(image.pixelColor(right - p.fromRight, height - p.fromBottom), p.colour) << p.what;
+    }
+}
+
 TEST(NListCtrlEx, CellsFitAndAlignByTheirColumn)
 {
     CNListCtrlEx list;
