@@ -191,8 +191,8 @@ std::unique_ptr<UpdateRequest> CAutoUpdater::OpenUrl(QString& address)
 
 int CAutoUpdater::Download(const UpdateRequest* request, const QString& path)
 {
-    // A transfer cut short is a failed read: the earlier file stays.
-    if (!request || request->response.curlCode != 0)
+    // An error page or a transfer cut short must not replace the copy the updater needs.
+    if (!request || !request->response.complete())
         return 0;
     if (!platform::writeFileAtomically(path, request->response.body))
         return 0;

@@ -43,7 +43,7 @@ public:
     // Canonicalises the address in place and fetches it (redirects followed, caches
     // bypassed). Null when no answer arrived.
     std::unique_ptr<UpdateRequest> OpenUrl(QString& address);
-    // 1 when the whole answer was stored at path (replacing the file only then), else 0.
+    // 1 when a whole 2xx answer was stored at path (replacing the file only then), else 0.
     int Download(const UpdateRequest* request, const QString& path);
 
     // 1 when a is newer, -1 when b is newer, 0 when equal; -21 or -22 when a or b is malformed.

@@ -187,6 +187,35 @@ TEST_F(UpdateCheckServer, FailuresBeforeAnyAnswer)
     }
 }
 
+// Download on its own stores nothing but a whole 2xx answer.
+TEST_F(UpdateCheckServer, DownloadStoresOnlyAWholeSuccessfulAnswer)
+{
+    testsupport::HttpTestServer server({.siteJson = R"({
+        "/ok": {"body": "[Program]\nVersion=2.0\n"},
+        "/missing": {"status": 404, "body": "[Program]\nVersion=9.9\n"},
+        "/broken": {"status": 500, "body": "<html>error</html>"}
+    })"});
+    ASSERT_TRUE(server.start());
+    const struct {
+        const char* path;
+        int stored;
+        const char* fileAfter;
+    } cases[] = {
+        {"/missing", 0, kOldFile},
+        {"/broken", 0, kOldFile},
+        {"/ok", 1, "[Program]\nVersion=2.0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        CAutoUpdater updater;
+        QString address = server.url(c.path);
+        const auto request = updater.OpenUrl(address);
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(updater.Download(request.get(), localFile()), c.stored);
+        EXPECT_EQ(localBytes(), c.fileAfter);
+    }
+}
+
 TEST(UpdateCheckAddress, OpenUrlWritesTheCanonicalAddressBack)
 {
     testsupport::HttpTestServer server;
