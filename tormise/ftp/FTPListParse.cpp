@@ -80,10 +80,17 @@ qint64 epochOffset()
 }
 
 // An entry named "", "." or "..", or one holding '/' or NUL, would make later work act on the
-// listed folder, its parent or a path outside it.
+// listed folder, its parent or a path outside it. A line break in a name is lines run together
+// (a listing with bare line feeds), and no command could carry it.
 bool isUsableName(QStringView name)
 {
-    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(u'\0'));
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return false;
+    for (QChar c : name) {
+        if (c == u'/' || c == u'\0' || c == u'\r' || c == u'\n')
+            return false;
+    }
+    return true;
 }
 
 // "+facts<TAB>name", facts separated by ','.

@@ -170,6 +170,10 @@ TEST(ListParse, RejectsWhatIsNoEntry)
         "lrwxrwxrwx 1 a b 4 Feb 2 10:00 .. -> x", // a link named ".." is still the parent
         "-rw-r--r-- 1 a b 10 Jan 1 12:00 ../../etc/passwd",
         "+r,\t/etc/passwd",
+        // A listing with bare line feeds reaches the parser as one line; a name holding a line
+        // break could never go into a command anyway.
+        "-rw-r--r-- 1 a b 10 Jan 1 2020 one\n-rw-r--r-- 1 a b 10 Jan 1 2020 two\n",
+        "+r,\tx\ry",
         "04-27-00  09:09PM  5 a/b",
         "-rw-r--r-- 1 a b 10 Foo 1 12:00 x",     // no month at all
         "-rw-r--r-- 1 a b 10 Jan xx 12:00 x",    // day not a number
