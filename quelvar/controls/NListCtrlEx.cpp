@@ -119,8 +119,11 @@ void CListRowsModel::removeRowsAt(std::vector<int> rows)
         endRemoveRows();
         return;
     }
-    // Many rows at once: compact in one pass rather than one notification per row.
-    beginResetModel();
+    // Many rows at once: compact in one pass rather than one notification per row. The rows
+    // that stay keep their selection and the view its place; the removed ones drop out of both.
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> newPosition(m_rows.size(), -1);
     std::vector<Row> kept;
     kept.reserve(m_rows.size() - rows.size());
     size_t next = 0;
@@ -129,10 +132,18 @@ void CListRowsModel::removeRowsAt(std::vector<int> rows)
             ++next;
             continue;
         }
+        newPosition[i] = int(kept.size());
         kept.push_back(std::move(m_rows[i]));
     }
     m_rows = std::move(kept);
-    endResetModel();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& i : before) {
+        const int moved = newPosition[size_t(i.row())];
+        after << (moved < 0 ? QModelIndex() : index(moved, i.column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
 }
 
 void CListRowsModel::clearRows()

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -318,4 +319,33 @@ TEST(NListCtrlEx, HandCursorOnlyOverAnItemsIcon)
         QApplication::sendEvent(viewport, &move);
         EXPECT_EQ(viewport->cursor().shape(), s.shape) << s.where;
     }
+}
+
+TEST(NListCtrlEx, BulkRemovalKeepsTheSelectionAndPlaceOfTheRowsThatStay)
+{
+    QStringList texts;
+    for (int i = 0; i < 100; ++i)
+        texts << QStringLiteral("r%1").arg(i);
+    ShownList shown(texts);
+    CNListCtrlEx& list = shown.list;
+    list.setFocus();
+    list.setCurrentIndex(list.Rows()->index(50, 0));
+    list.SelectItem(60);
+    for (int item = 20; item <= 23; ++item)
+        list.SelectItem(item);
+    list.scrollTo(list.Rows()->index(90, 0));
+    QApplication::processEvents();
+    const int scrolled = list.verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+
+    list.DeleteItems({0, 1, 2, 20, 60, 99});
+    list.viewport()->grab(); // drawn again over the shorter model
+
+    ASSERT_EQ(list.GetItemCount(), 94);
+    QStringList selected;
+    for (int item : list.GetSelectedItems())
+        selected << list.GetItemText(item, 0);
+    EXPECT_EQ(selected, (QStringList{"r21", "r22", "r23", "r50"})) << "a removed row drops out of the selection; the others stay selected";
+    EXPECT_EQ(list.GetItemText(list.currentIndex().row(), 0), "r50");
+    EXPECT_EQ(list.verticalScrollBar()->value(), scrolled) << "the view keeps its place";
 }
