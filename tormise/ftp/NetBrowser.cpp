@@ -394,7 +394,7 @@ NetBrowser::Outcome NetBrowser::DownloadOne(const QString& remotePath, const QSt
         const Target decision = ConfirmDownloadTarget(destination, remotePath);
         if (decision == Target::Skip)
             return Outcome::Skipped;
-        if (decision == Target::Missing)
+        if (decision == Target::Fail)
             return Outcome::Failed;
         if (decision == Target::Aborted)
             return AbortedByUser();
@@ -419,7 +419,7 @@ NetBrowser::Outcome NetBrowser::UploadOne(const QString& localPath, const QStrin
     const Target decision = ConfirmUploadTarget(localPath, destination, remote == RemoteFile::Present);
     if (decision == Target::Skip)
         return Outcome::Skipped;
-    if (decision == Target::Missing)
+    if (decision == Target::Fail)
         return Outcome::Failed;
     m_client.SetResumeMode(decision == Target::Resume);
     const int result = m_client.UploadFile(localPath, destination, TransferType::Binary(), m_passive);
@@ -474,22 +474,27 @@ NetBrowser::Target NetBrowser::ConfirmDownloadTarget(QString& localPath, const Q
 {
     switch (CheckRemoteFile(remotePath)) {
     case RemoteFile::Aborted: return Target::Aborted;
-    case RemoteFile::Missing: return Target::Missing;
+    case RemoteFile::Missing: return Target::Fail;
     case RemoteFile::Present: break;
     }
-    if (!QFileInfo::exists(localPath))
+    const QFileInfo local(localPath);
+    if (!local.exists())
         return Target::Write;
+    // Opening a pipe or a device for writing could wait for good.
+    if (!local.isFile() && !local.isDir()) {
+        Log(safeFormat(QStringLiteral("%s is no regular file."), {localPath}), kLogError);
+        return Target::Fail;
+    }
     bool rename = false;
     const Target decision = AnswerExistingTarget(localPath, rename);
     if (!rename)
         return decision;
-    const QFileInfo old(localPath);
-    const QString extension = extensionOf(old.fileName());
+    const QString extension = extensionOf(local.fileName());
     do {
         QString name;
         if (!AskNewName(name))
             return Target::Skip;
-        localPath = old.path() + u'/' + name + extension;
+        localPath = local.path() + u'/' + name + extension;
     } while (QFileInfo::exists(localPath));
     return Target::Write;
 }
@@ -499,7 +504,7 @@ NetBrowser::Target NetBrowser::ConfirmUploadTarget(const QString& localPath, QSt
     const QFileInfo local(localPath);
     if (!local.isFile()) {
         Log(safeFormat(QStringLiteral("Error,%s do not find!"), {localPath}), kLogError);
-        return Target::Missing;
+        return Target::Fail;
     }
     if (!remoteExists)
         return Target::Write;

@@ -85,8 +85,8 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    // What a prompt decided for one file. Resume holds for that file only.
-    enum class Target { Skip, Missing, Write, Resume, Aborted };
+    // What the checks and the prompt decided for one file. Resume holds for that file only.
+    enum class Target { Skip, Fail, Write, Resume, Aborted };
     // Outcome of one file in a walk: skipped by the user is not a failure of the folder.
     enum class Outcome { Done, Skipped, Aborted, Failed };
     enum class RemoteFile { Present, Missing, Aborted };

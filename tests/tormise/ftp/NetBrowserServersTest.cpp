@@ -15,6 +15,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using nbtest::LogEntry;
 using nbtest::RecordingHost;
 using testsupport::FtpTestServer;
@@ -585,15 +587,23 @@ TEST_P(NetBrowserServer, FolderDownloadReportsAnyFailedFileButNotASkippedOne)
         const char* name;
         int answer;
         int result;
+        bool pipe = false; // else a folder stands where the first file would go
     };
     const Case cases[] = {
         {"first file cannot be written", ISessionHost::kReplaceOverwrite, NetBrowser::kTransferFailed},
         {"first file skipped", ISessionHost::kReplaceSkip, NetBrowser::kTransferDone},
+        // Opening a pipe for writing waits for a reader that never comes.
+        {"first file's place holds a pipe", ISessionHost::kReplaceOverwrite, NetBrowser::kTransferFailed, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString target = m_local.filePath(c.name);
-        ASSERT_TRUE(QDir().mkpath(target + "/a.txt")); // a folder where the file would go
+        if (c.pipe) {
+            ASSERT_TRUE(QDir().mkpath(target));
+            ASSERT_EQ(::mkfifo(QFile::encodeName(target + "/a.txt").constData(), 0600), 0);
+        } else {
+            ASSERT_TRUE(QDir().mkpath(target + "/a.txt"));
+        }
         m_host.replaceAnswers = {c.answer};
         session->ResetPromptAnswers();
         EXPECT_EQ(session->DownloadFolder(target, m_served.remote("folder", *session), false), c.result);
