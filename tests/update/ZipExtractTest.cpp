@@ -208,6 +208,7 @@ TEST_F(ZipExtract, DamagedOrUnsupportedEntriesFail)
         patchEntry(&bytes, 0, c.field, c.change(entryField(bytes, 0, c.field)));
 
         QTemporaryDir root;
+        writeFile(root.filePath("dir/entry.bin"), "earlier");
         ZipHandle* zip = open(bytes, root.path());
         ASSERT_NE(zip, nullptr);
         EXPECT_EQ(ExtractZipEntry(zip, 0, ZipTarget::fromFileName("dir/entry.bin")), c.fileResult);
@@ -220,10 +221,9 @@ TEST_F(ZipExtract, DamagedOrUnsupportedEntriesFail)
         // The next entry is still read correctly.
         EXPECT_EQ(ExtractZipEntry(zip, 1, ZipTarget::fromFileName("after.txt")), ZipOk);
         CloseZipArchive(zip);
-        EXPECT_FALSE(QFile::exists(root.filePath("dir/entry.bin")));
-        const QStringList left = listTree(root.path());
-        EXPECT_TRUE(left == QStringList({"after.txt"}) || left == QStringList({"after.txt", "dir"}))
-            << left.join(' ').toStdString();
+        // Neither a partial file nor a damaged earlier one: the earlier file stays whole.
+        EXPECT_EQ(readFile(root.filePath("dir/entry.bin")), "earlier");
+        EXPECT_EQ(listTree(root.path()), QStringList({"after.txt", "dir", "dir/entry.bin"}));
     }
 }
 
@@ -280,6 +280,12 @@ TEST_F(ZipExtract, HostileArchivesStayInTheSandbox)
              QFile::link(outside + "/victim.txt", sandbox + "/planted");
          },
          0, {"planted"}},
+        {"planted hard link at the target", {"hard", "new"}, ZipOk, {},
+         [](const QString& sandbox, const QString& outside) {
+             ::link(QFile::encodeName(outside + "/victim.txt").constData(),
+                    QFile::encodeName(sandbox + "/hard").constData());
+         },
+         0, {"hard"}},
         {"planted link as a folder", {"dir/x", "evil"}, ZipFileError, {},
          [](const QString& sandbox, const QString& outside) {
              QFile::link(outside, sandbox + "/dir");
