@@ -99,7 +99,7 @@ public:
     void ShowMessage(const QString& text) override { messages << text; }
     const CLanguageManager& Language() override { return language; }
 
-    // Lines whose text is exactly this, in order.
+    // Lines whose text holds this, in order.
     std::vector<LogEntry> linesContaining(const QString& part) const
     {
         std::vector<LogEntry> found;
