@@ -89,9 +89,6 @@ public:
     QString GetHostByAddr(const sockaddr_in& address) const override;
 
 private:
-    // Waits for the events; false when the seconds ran out.
-    bool waitFor(short events, int seconds, const char* operation) const;
-
     int m_handle = -1;
 };
 

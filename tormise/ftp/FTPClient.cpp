@@ -321,25 +321,20 @@ bool CFTPClient::ReplyArrivesWithin(int milliseconds)
     return ready > 0;
 }
 
-int CFTPClient::SimpleResult(const FtpReply& reply)
+int CFTPClient::SimpleResult(const FtpReply& reply, char successClass)
 {
-    switch (reply.Class()) {
-    case '2':
+    const char replyClass = reply.Class();
+    if (replyClass == successClass)
         return 0;
-    case '4':
-    case '5':
-        return 1;
-    default:
-        return -1;
-    }
+    return replyClass == '4' || replyClass == '5' ? 1 : -1;
 }
 
-int CFTPClient::SimpleCommand(const QString& command)
+int CFTPClient::SimpleCommand(const QString& command, char successClass)
 {
     FtpReply reply;
-    if (!SendAndReadReply(command, reply))
-        return reply.IsValid() ? SimpleResult(reply) : -1;
-    return SimpleResult(reply);
+    if (!SendAndReadReply(command, reply) && !reply.IsValid())
+        return -1;
+    return SimpleResult(reply, successClass);
 }
 
 bool CFTPClient::LogOn(const CFtpLogonParams& logonParams)
@@ -501,18 +496,7 @@ int CFTPClient::RepresentationType(const TransferType& representation)
 
 int CFTPClient::Restart(qint64 offset)
 {
-    FtpReply reply;
-    if (!SendAndReadReply(QStringLiteral("REST ") + QString::number(offset), reply))
-        return -1;
-    switch (reply.Class()) {
-    case '3':
-        return 0;
-    case '4':
-    case '5':
-        return 1;
-    default:
-        return -1;
-    }
+    return SimpleCommand(QStringLiteral("REST ") + QString::number(offset), '3');
 }
 
 int CFTPClient::FileSize(const QString& path, qint64& size)

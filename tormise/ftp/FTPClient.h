@@ -160,8 +160,9 @@ public:
     bool HasFeature(const QString& word) const;
     int Rename(const QString& from, const QString& to);
 
-    // The result code of a reply, as the simple commands return it.
-    static int SimpleResult(const FtpReply& reply);
+    // The result code of a reply, as the simple commands return it: 0 for the class that means
+    // success (2xx; 3xx for REST), 1 for 4xx or 5xx, -1 for anything else.
+    static int SimpleResult(const FtpReply& reply, char successClass = '2');
 
     // Data connections: kTransferDone, kTransferAborted or kTransferFailed. Only one transfer
     // runs at a time; Abort from another thread makes the running one stop.
@@ -186,7 +187,7 @@ protected:
 
     bool ReadReplyUntil(FtpReply& reply, Clock::time_point deadline);
     bool ReadReplyLine(QString& line, Clock::time_point deadline);
-    int SimpleCommand(const QString& command);
+    int SimpleCommand(const QString& command, char successClass = '2');
     // True when a reply line is queued or bytes arrive on the control connection in time.
     bool ReplyArrivesWithin(int milliseconds);
     void ReportError(const QString& message, int line);
