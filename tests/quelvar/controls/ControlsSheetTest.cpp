@@ -1,12 +1,15 @@
-// Renders the tab strip, the picture combo, the menus and the animated picture into one sheet,
+// Renders the tab strip, the picture combo, the menus, the report list and the animated picture into one sheet,
 // to look at.
 #include "quelvar/controls/Artwork.h"
 #include "quelvar/controls/MenuXP.h"
+#include "quelvar/controls/NListCtrlEx.h"
 #include "quelvar/controls/PicComboBox.h"
 #include "quelvar/controls/PictureEx.h"
 #include "quelvar/controls/SkinTab.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -85,6 +88,39 @@ TEST(SkinTabContactSheet, ShowsTabsComboMenusAndPicture)
     setup.popup(QPoint(0, 0));
     setup.setActiveAction(setup.actionOf(1026));
     sheet.drawImage(300, 140, setup.grab().toImage());
+
+    heading(sheet, {20, 318}, QStringLiteral("Report list: stripes, selection, link column, cut text, sort arrow"));
+    CNListCtrlEx report;
+    report.resize(740, 210);
+    report.InsertColumn(0, QStringLiteral("Address"), LVCFMT_LEFT, 330);
+    report.InsertColumn(1, QStringLiteral("Status"), LVCFMT_CENTER, 90);
+    report.InsertColumn(2, QStringLiteral("Size"), LVCFMT_RIGHT, 90);
+    report.InsertColumn(3, QStringLiteral("Found on"), LVCFMT_LEFT, 200);
+    report.SetImageList({skin::loadBitmap(273)});
+    report.SetStripedRows(1);
+    report.SetRowHeight(20);
+    report.SetLinkColumn(3);
+    const char* rows[][4] = {
+        {"http://example.com/", "200", "18,204", "http://example.com/"},
+        {"http://example.com/products/garden/tools/hand/trowels-and-forks.html", "200", "9,771", "http://example.com/"},
+        {"http://example.com/about.html", "404", "0", "http://example.com/products/garden/tools/index.html"},
+        {"http://example.com/contact.html", "200", "4,120", "http://example.com/about.html"},
+        {"http://example.com/news/2026/12/winter-opening-hours.html", "301", "0", "http://example.com/"},
+        {"http://example.com/sitemap.xml", "200", "1,536", "http://example.com/robots.txt"},
+    };
+    for (const auto& row : rows) {
+        const int item = report.InsertItem(report.GetItemCount(), QString::fromLatin1(row[0]), 0);
+        for (int column = 1; column < 4; ++column)
+            report.SetItemText(item, column, QString::fromLatin1(row[column]));
+    }
+    report.SetShowSelectionAlways(true);
+    report.SelectItem(2);
+    report.show();
+    const QPoint overSize(report.Header()->sectionViewportPosition(2) + 40, 8);
+    QMouseEvent hover(QEvent::MouseMove, overSize, report.Header()->viewport()->mapToGlobal(overSize), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(report.Header()->viewport(), &hover);
+    sheet.drawImage(20, 330, report.grab().toImage());
 
     heading(sheet, {800, 128}, QStringLiteral("Animated picture: three moments"));
     CPictureEx picture;
