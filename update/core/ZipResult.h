@@ -15,7 +15,7 @@ enum ZipResult : int {
     ZipExtraReadError = 0x800,
     ZipEntryRefused = 0x900,     // unsafe name or destination, name too long, link or device
     ZipEntryUnsupported = 0xA00, // encrypted, or a method other than stored and deflated
-    ZipTooLarge = 0xB00,         // over the size or count limits, or the free space
+    ZipTooLarge = 0xB00,         // over the entry size, total size or count limits, or the free space
     ZipBadArguments = 0x10000,
     ZipWrongHandleKind = 0x80000,
     ZipAlreadyOpen = 0x1000000,
