@@ -30,7 +30,12 @@ std::unique_ptr<QProcess> launch(const QString& program, const QStringList& args
     auto process = std::make_unique<QProcess>();
     process->setStandardOutputFile(dir + "/server.out");
     process->setStandardErrorFile(dir + "/server.err");
-    process->setChildProcessModifier([deathSignal] { ::prctl(PR_SET_PDEATHSIG, deathSignal); });
+    const pid_t parent = ::getpid();
+    process->setChildProcessModifier([deathSignal, parent] {
+        ::prctl(PR_SET_PDEATHSIG, deathSignal);
+        if (::getppid() != parent) // the test ended before the request took hold
+            ::raise(deathSignal);
+    });
     process->start(program, args);
     if (!process->waitForStarted(kStartTimeoutMs)) {
         qWarning("cannot start %s: %s", qPrintable(program), qPrintable(process->errorString()));
