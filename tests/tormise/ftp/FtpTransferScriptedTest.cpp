@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -23,13 +24,19 @@ using nsFTP::TransferType;
 
 namespace {
 
-// The data side of a scripted server: accepts one connection, sends the bytes and closes, or
-// with `holdOpen` keeps the connection silent until the client drops it.
+// The data side of a scripted server: accepts one connection, sends the bytes, then closes or
+// stays silent.
 class OneShotDataServer
 {
 public:
-    explicit OneShotDataServer(std::string bytes, bool holdOpen = false)
-        : m_bytes(std::move(bytes)), m_holdOpen(holdOpen)
+    enum class Then {
+        Close,
+        WaitForTheClientToDrop,
+        StopReading, // until the server object goes: a client sending to it fills the buffers
+    };
+
+    explicit OneShotDataServer(std::string bytes, Then then = Then::Close)
+        : m_bytes(std::move(bytes)), m_then(then)
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
@@ -44,6 +51,7 @@ public:
     }
     ~OneShotDataServer()
     {
+        m_released = true;
         m_thread.join();
         ::close(m_listener);
     }
@@ -64,15 +72,18 @@ private:
         if (connection < 0)
             return;
         ::send(connection, m_bytes.data(), m_bytes.size(), MSG_NOSIGNAL);
-        if (m_holdOpen) {
+        if (m_then == Then::WaitForTheClientToDrop) {
             pollfd dropped{connection, POLLIN, 0};
             ::poll(&dropped, 1, 10000);
         }
+        for (int i = 0; i < 600 && m_then == Then::StopReading && !m_released; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ::close(connection);
     }
 
     std::string m_bytes;
-    bool m_holdOpen = false;
+    Then m_then = Then::Close;
+    std::atomic<bool> m_released{false};
     int m_listener = -1;
     quint16 m_port = 0;
     std::thread m_thread;
@@ -213,7 +224,7 @@ TEST(FtpTransferScripted, AsksTheRemoteSizeInBinaryType)
 // once instead of after the time-out, and the ABOR exchange keeps the replies in step.
 TEST(FtpTransferScripted, AbortEndsAStalledDownload)
 {
-    OneShotDataServer stalled(std::string(1000, 'x'), true);
+    OneShotDataServer stalled(std::string(1000, 'x'), OneShotDataServer::Then::WaitForTheClientToDrop);
     ScriptedClient scripted(loggedOnThen({{"TYPE I", {"200 ok\r\n"}},
                                           {"SIZE /f", {"213 100000\r\n"}},
                                           {"PASV", {stalled.pasvReply()}},
@@ -231,6 +242,42 @@ TEST(FtpTransferScripted, AbortEndsAStalledDownload)
     EXPECT_EQ(scripted.client.Abort(), 0);
     worker.join();
     EXPECT_EQ(result, nsFTP::kTransferAborted);
+    scripted.expectInStep();
+}
+
+// A server that stops reading in the middle of an upload: the abort ends the call at once
+// instead of after the time-out.
+TEST(FtpTransferScripted, AbortEndsAStalledUpload)
+{
+    QTemporaryDir local;
+    QFile file(local.filePath("u.bin"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(32 << 20));
+    file.close();
+    OneShotDataServer stalled("", OneShotDataServer::Then::StopReading);
+    ScriptedClient scripted(loggedOnThen({{"TYPE I", {"200 ok\r\n"}},
+                                          {"SIZE /u", {"550 none\r\n"}},
+                                          {"PASV", {stalled.pasvReply()}},
+                                          {"STOR /u", {"150 go ahead\r\n"}},
+                                          {"ABOR", {"426 aborted\r\n", "226 abort done\r\n"}}}));
+    ASSERT_TRUE(scripted.loggedOn);
+    // Without the abort the call would end only at this time-out, as a failure.
+    scripted.client.SetTimeout(10);
+    struct Sent : CFTPClient::CNotification {
+        void NotifyDataOut(const char*, qint64 count) override { bytes += count; }
+        std::atomic<qint64> bytes{0};
+    } sent;
+    scripted.client.AttachObserver(&sent);
+    int result = -1;
+    std::thread worker([&] { result = scripted.client.UploadFile(file.fileName(), "/u", TransferType::Binary(), true); });
+    // Wait until the buffers are full and nothing more goes out.
+    for (qint64 before = -1; before != sent.bytes;) {
+        before = sent.bytes;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    EXPECT_EQ(scripted.client.Abort(), 0);
+    worker.join();
+    EXPECT_EQ(result, nsFTP::kTransferAborted);
+    EXPECT_LT(sent.bytes, 32 << 20);
     scripted.expectInStep();
 }
 
@@ -256,7 +303,7 @@ TEST(FtpTransferScripted, PassiveConnectsToTheControlPeerNotTheNamedAddress)
 // ends as aborted instead of waiting for the connection or moving the whole file.
 TEST(FtpTransferScripted, AbortWhileTheDataConnectionOpens)
 {
-    OneShotDataServer idle("", true);
+    OneShotDataServer idle("", OneShotDataServer::Then::WaitForTheClientToDrop);
     const struct Case {
         const char* what;
         bool passive;
