@@ -52,6 +52,17 @@ QIcon loadIcon(artwork::Program program, int id)
     return icon;
 }
 
+QCursor loadCursor(int id) { return loadCursor(g_program, id); }
+
+QCursor loadCursor(artwork::Program program, int id)
+{
+    registerArtworkResources();
+    const QString path = artworkPath(program, artwork::Kind::Cursor, id);
+    if (!QFile::exists(path))
+        return QCursor(Qt::ArrowCursor);
+    return QCursor(QPixmap(path), artwork::kCursorHotSpotX, artwork::kCursorHotSpotY);
+}
+
 QByteArray loadAnimation(int id) { return loadAnimation(g_program, id); }
 
 QByteArray loadAnimation(artwork::Program program, int id)

@@ -3,6 +3,7 @@
 #include "quelvar/controls/ArtworkCatalogue.h"
 
 #include <QByteArray>
+#include <QCursor>
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
@@ -24,6 +25,10 @@ QPixmap loadBitmap(artwork::Program program, int id);
 // Every size drawn of the icon; a null icon when there is none.
 QIcon loadIcon(int id);
 QIcon loadIcon(artwork::Program program, int id);
+
+// A drawn cursor with its hot spot; the arrow cursor when the id has none.
+QCursor loadCursor(int id);
+QCursor loadCursor(artwork::Program program, int id);
 
 // Raw bytes of an animation resource (a GIF); empty when missing.
 QByteArray loadAnimation(int id);

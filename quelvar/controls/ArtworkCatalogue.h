@@ -6,7 +6,11 @@
 namespace artwork {
 
 enum class Program { Quelvar, Tormise };
-enum class Kind { Bitmap, Icon, Animation };
+enum class Kind { Bitmap, Icon, Animation, Cursor };
+
+// Every drawn cursor is an arrow whose tip, the hot spot, is at this pixel.
+inline constexpr int kCursorHotSpotX = 1;
+inline constexpr int kCursorHotSpotY = 1;
 
 struct Entry {
     Program program;
@@ -235,13 +239,17 @@ inline constexpr Entry kEntries[] = {
     {P::Tormise, K::Icon, 128, 48, 48, "app/tormise", "-48"},
     {P::Tormise, K::Icon, 187, 16, 16, "list/parent-folder"},
     {P::Tormise, K::Icon, 192, 16, 16, "list/cached-overlay"},
+
+    // Tormise: cursors of the local list while items are marked for moving or copying.
+    {P::Tormise, K::Cursor, 188, 32, 32, "cursor/move"},
+    {P::Tormise, K::Cursor, 189, 32, 32, "cursor/copy"},
 };
 // clang-format on
 
 constexpr const char* programFolder(Program p) { return p == Program::Quelvar ? "quelvar" : "tormise"; }
 constexpr const char* kindFolder(Kind k)
 {
-    return k == Kind::Bitmap ? "bmp" : k == Kind::Icon ? "ico" : "jif";
+    return k == Kind::Bitmap ? "bmp" : k == Kind::Icon ? "ico" : k == Kind::Cursor ? "cur" : "jif";
 }
 constexpr const char* kindExtension(Kind k) { return k == Kind::Animation ? ".gif" : ".png"; }
 

@@ -638,6 +638,30 @@ QImage menuMark(const QString& what)
     return image;
 }
 
+// The arrow pointer, its tip on the hot spot, with a round sign at its foot: a plus for copying,
+// an arrow for moving.
+QImage markCursor(const QString& what)
+{
+    QImage image = transparentImage(32, 32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF tip(artwork::kCursorHotSpotX, artwork::kCursorHotSpotY);
+    const QPolygonF pointer({tip, tip + QPointF(0, 20), tip + QPointF(5, 15), tip + QPointF(9, 23),
+                             tip + QPointF(12, 22), tip + QPointF(8, 14), tip + QPointF(14, 14)});
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawPolygon(pointer);
+    const QRectF sign(17, 17, 14, 14);
+    const bool copy = what == "copy";
+    glyph::badge(p, sign, copy ? green : skin);
+    const QRectF inner = sign.adjusted(3, 3, -3, -3);
+    if (copy)
+        glyph::plus(p, inner, Qt::white);
+    else
+        glyph::arrow(p, inner, Qt::white, 0);
+    return image;
+}
+
 QImage sortMark(bool ascending)
 {
     QImage image = transparentImage(8, 8);
@@ -758,6 +782,8 @@ QImage drawEntry(const artwork::Entry& e)
         return paneButton(family.mid(5), state, e.width);
     if (family == "menu-mark")
         return menuMark(what);
+    if (family == "cursor")
+        return markCursor(what);
     if (family == "site" || family == "script" || family == "queue")
         return tormiseSmall(role);
     return QImage();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QDirIterator>
 #include <QImage>
 #include <QImageReader>
@@ -42,13 +43,28 @@ TEST(Artwork, ResourcesHoldNothingOutsideTheCatalogue)
         while (it.hasNext()) {
             const QString path = it.next();
             if (path.contains(QLatin1String("/bmp/")) || path.contains(QLatin1String("/ico/")) ||
-                path.contains(QLatin1String("/jif/"))) {
+                path.contains(QLatin1String("/jif/")) || path.contains(QLatin1String("/cur/"))) {
                 EXPECT_TRUE(catalogued.contains(path)) << "not catalogued: " << qPrintable(path);
                 ++found;
             }
         }
         EXPECT_GT(found, 0) << program;
     }
+}
+
+TEST(Artwork, CursorsPointWithTheTipOfTheirArrow)
+{
+    for (int id : {188, 189}) {
+        SCOPED_TRACE(id);
+        const QCursor cursor = skin::loadCursor(Program::Tormise, id);
+        ASSERT_EQ(cursor.shape(), Qt::BitmapCursor);
+        EXPECT_EQ(cursor.pixmap().size(), QSize(32, 32));
+        EXPECT_EQ(cursor.hotSpot(), QPoint(artwork::kCursorHotSpotX, artwork::kCursorHotSpotY));
+        const QImage image = cursor.pixmap().toImage();
+        EXPECT_GT(qAlpha(image.pixel(cursor.hotSpot())), 128) << "the hot spot is on the arrow's tip";
+        EXPECT_EQ(qAlpha(image.pixel(cursor.hotSpot() - QPoint(1, 1))), 0) << "nothing before the tip";
+    }
+    EXPECT_EQ(skin::loadCursor(Program::Tormise, 4321).shape(), Qt::ArrowCursor) << "no such cursor";
 }
 
 TEST(Artwork, PlainIdsMeanTheChosenProgramsSet)
