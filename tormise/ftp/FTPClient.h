@@ -192,7 +192,25 @@ protected:
     bool ReplyArrivesWithin(int milliseconds);
     void ReportError(const QString& message, int line);
 
+    // Holds the running mark for one transfer, from its first command on, so that an abort is
+    // seen wherever it lands; false when another transfer holds the mark.
+    class TransferScope
+    {
+    public:
+        explicit TransferScope(CFTPClient& client);
+        ~TransferScope();
+        TransferScope(const TransferScope&) = delete;
+        TransferScope& operator=(const TransferScope&) = delete;
+        explicit operator bool() const { return m_held; }
+
+    private:
+        CFTPClient& m_client;
+        bool m_held = false;
+    };
+
     // Data side: opening the connection, moving the bytes, giving up on a transfer.
+    int RunDataCommandInScope(ITransferNotification& sink, const TransferType& representation, TransferKind kind,
+                              const QString& path, bool passive, qint64 restartOffset);
     bool OpenPassiveConnection(nsSocket::IBlockingSocket& data, TransferKind kind, const QString& command,
                                qint64 restartOffset, bool& finalReplyPending);
     bool OpenActiveConnection(nsSocket::IBlockingSocket& data, TransferKind kind, const QString& command,

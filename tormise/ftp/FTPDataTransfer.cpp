@@ -81,27 +81,40 @@ qint64 CFTPClient::RemoteFileSize(const QString& path)
     return size;
 }
 
+CFTPClient::TransferScope::TransferScope(CFTPClient& client) : m_client(client)
+{
+    bool idle = false;
+    m_held = m_client.m_transferRunning.compare_exchange_strong(idle, true);
+    // An abort asked for after the last transfer ended is not meant for this one.
+    if (m_held)
+        m_client.m_abortRequested = false;
+}
+
+CFTPClient::TransferScope::~TransferScope()
+{
+    if (m_held) {
+        m_client.m_abortRequested = false;
+        m_client.m_transferRunning = false;
+    }
+}
+
 int CFTPClient::RunDataCommand(ITransferNotification& sink, const TransferType& representation, TransferKind kind,
                                const QString& path, bool passive, qint64 restartOffset)
 {
-    bool idle = false;
-    if (!IsConnected() || !m_transferRunning.compare_exchange_strong(idle, true))
+    const TransferScope scope(*this);
+    if (!scope)
         return kTransferFailed;
-    // Running from here on, so that an abort asked for while the connection opens is seen.
-    // An abort asked for after the last transfer ended is not meant for this one.
-    m_abortRequested = false;
-    const struct Finished {
-        CFTPClient& client;
-        ~Finished()
-        {
-            client.m_abortRequested = false;
-            client.m_transferRunning = false;
-        }
-    } finished{*this};
+    return RunDataCommandInScope(sink, representation, kind, path, passive, restartOffset);
+}
 
+int CFTPClient::RunDataCommandInScope(ITransferNotification& sink, const TransferType& representation,
+                                      TransferKind kind, const QString& path, bool passive, qint64 restartOffset)
+{
     const QString command = transferCommand(kind, path);
-    if (command.isEmpty() || !SetRepresentation(representation))
+    if (!IsConnected() || command.isEmpty() || !SetRepresentation(representation))
         return kTransferFailed;
+    if (m_abortRequested)
+        return kTransferAborted;
 
     const std::unique_ptr<IBlockingSocket> data = m_controlSocket->CreateInstance();
     bool finalReplyPending = false;
@@ -340,7 +353,8 @@ bool CFTPClient::List(const QString& path, TFTPFileStatusShPtrVec& entries, bool
 int CFTPClient::DownloadFile(const QString& remotePath, const QString& localPath,
                              const TransferType& representation, bool passive)
 {
-    if (m_transferRunning)
+    const TransferScope scope(*this);
+    if (!scope)
         return kTransferFailed;
     CFile file;
     if (!file.Open(localPath, m_resumeAllowed ? "ab" : "wb") || !file.SeekToEnd()) {
@@ -351,7 +365,7 @@ int CFTPClient::DownloadFile(const QString& remotePath, const QString& localPath
     const qint64 remoteSize = RemoteFileSize(remotePath);
     const qint64 shownSize = std::max<qint64>(remoteSize, 0);
     Notify([&](CNotification& o) { o.NotifyDownloadStart(remotePath, localPath, shownSize); });
-    int result = RunDataCommand(file, representation, TransferKind::Retrieve, remotePath, passive, localLength);
+    int result = RunDataCommandInScope(file, representation, TransferKind::Retrieve, remotePath, passive, localLength);
     Notify([&](CNotification& o) { o.NotifyDownloadEnd(remotePath, localPath, shownSize); });
     if (!file.Close() && result == kTransferDone) {
         ReportError(lastSystemError(), __LINE__);
@@ -373,7 +387,8 @@ int CFTPClient::DownloadFile(const QString& remotePath, const QString& localPath
 int CFTPClient::UploadFile(const QString& localPath, const QString& remotePath,
                            const TransferType& representation, bool passive)
 {
-    if (m_transferRunning)
+    const TransferScope scope(*this);
+    if (!scope)
         return kTransferFailed;
     CFile file;
     if (!file.Open(localPath, "rb")) {
@@ -391,7 +406,7 @@ int CFTPClient::UploadFile(const QString& localPath, const QString& remotePath,
     }
     const TransferKind kind = remoteSize > 0 ? TransferKind::Append : TransferKind::Store;
     Notify([&](CNotification& o) { o.NotifyUploadStart(localPath, remotePath, localSize); });
-    const int result = RunDataCommand(file, representation, kind, remotePath, passive, 0);
+    const int result = RunDataCommandInScope(file, representation, kind, remotePath, passive, 0);
     Notify([&](CNotification& o) { o.NotifyUploadEnd(localPath, remotePath, localSize); });
     return result;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -243,6 +244,36 @@ TEST(FtpTransferScripted, AbortEndsAStalledDownload)
     worker.join();
     EXPECT_EQ(result, nsFTP::kTransferAborted);
     scripted.expectInStep();
+}
+
+// An abort that lands while a download or upload still asks the remote size stops it before
+// any data command goes out.
+TEST(FtpTransferScripted, AbortWhileTheRemoteSizeIsAsked)
+{
+    QTemporaryDir local;
+    QFile file(local.filePath("u.bin"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("0123456789") == 10);
+    file.close();
+    const std::function<int(CFTPClient&)> transfers[] = {
+        [&](CFTPClient& c) { return c.DownloadFile("/f", local.filePath("f"), TransferType::Binary(), true); },
+        [&](CFTPClient& c) { return c.UploadFile(file.fileName(), "/f", TransferType::Binary(), true); },
+    };
+    for (const auto& transfer : transfers) {
+        ScriptedFtpServer::Options options =
+            loggedOnThen({{"TYPE I", {"200 ok\r\n"}}, {"SIZE /f", {"", "213 5\r\n"}}});
+        options.chunkGapMs = 500;
+        ScriptedClient scripted(std::move(options));
+        ASSERT_TRUE(scripted.loggedOn);
+        int result = -1;
+        std::thread worker([&] { result = transfer(scripted.client); });
+        waitUntilReceived(scripted.server, "SIZE /f");
+        EXPECT_EQ(scripted.client.Abort(), 0);
+        worker.join();
+        EXPECT_EQ(result, nsFTP::kTransferAborted);
+        scripted.expectInStep();
+        EXPECT_EQ(scripted.server.received().back(), "NOOP");
+        EXPECT_EQ(scripted.server.received().size(), 6u);
+    }
 }
 
 // A server that stops reading in the middle of an upload: the abort ends the call at once
