@@ -5,6 +5,7 @@
 #include "tests/quelvar/engine/RunDatabaseFixture.h"
 #include "tests/support/TestServers.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -318,7 +319,10 @@ TEST(FtpUploadRefused, SilentServerTimesOut)
     testsupport::HttpTestServer silent; // accepts, waits for a request, never greets
     ASSERT_TRUE(silent.start());
     const QString error = failureOf(QStringLiteral("127.0.0.1"), silent.port());
-    EXPECT_TRUE(error.contains(QStringLiteral("timeout"), Qt::CaseInsensitive)) << error.toStdString();
+    // libcurl words it "...timeout..." or "Operation timed out after ... milliseconds".
+    EXPECT_TRUE(error.contains(QRegularExpression(QStringLiteral("time ?out|timed out"),
+                                                  QRegularExpression::CaseInsensitiveOption)))
+        << error.toStdString();
 }
 
 TEST(FtpUploadRefused, ClosedPortReportsTheConnectionFailure)
