@@ -415,7 +415,10 @@ int CFTPClient::SiteToSiteCopy(const QString& targetPath, CFTPClient& sourceClie
                                const QString& sourcePath, const TransferType& representation, bool passive)
 {
     if (&sourceClient == &targetClient || !sourceClient.IsConnected() || !targetClient.IsConnected()
-        || sourceClient.m_transferRunning || targetClient.m_transferRunning)
+        || targetClient.m_transferRunning)
+        return kTransferFailed;
+    const TransferScope scope(sourceClient);
+    if (!scope)
         return kTransferFailed;
     // Asked before the type is set: a listing on the target switches it to ASCII.
     targetClient.FileExists(targetPath, passive);
@@ -449,15 +452,12 @@ int CFTPClient::SiteToSiteCopy(const QString& targetPath, CFTPClient& sourceClie
         return kTransferFailed;
     }
 
-    sourceClient.m_transferRunning = true;
     bool sourceDone = sourceReply.Class() == '2';
     if (!sourceDone)
         sourceDone = sourceClient.ReadReply(sourceReply) && sourceReply.Class() == '2';
     bool targetDone = targetReply.Class() == '2';
     if (!targetDone)
         targetDone = targetClient.ReadReply(targetReply) && targetReply.Class() == '2';
-    sourceClient.m_abortRequested = false;
-    sourceClient.m_transferRunning = false;
     return sourceDone && targetDone ? kTransferDone : kTransferFailed;
 }
 
