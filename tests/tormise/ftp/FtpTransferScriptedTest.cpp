@@ -264,6 +264,7 @@ TEST(FtpTransferScripted, AbortWhileTheRemoteSizeIsAsked)
         options.chunkGapMs = 500;
         ScriptedClient scripted(std::move(options));
         ASSERT_TRUE(scripted.loggedOn);
+        scripted.client.SetTimeout(5); // well beyond the late reply
         int result = -1;
         std::thread worker([&] { result = transfer(scripted.client); });
         waitUntilReceived(scripted.server, "SIZE /f");
