@@ -301,7 +301,9 @@ TEST(FtpTransferScripted, AbortEndsAStalledUpload)
     scripted.client.AttachObserver(&sent);
     int result = -1;
     std::thread worker([&] { result = scripted.client.UploadFile(file.fileName(), "/u", TransferType::Binary(), true); });
-    // Wait until the buffers are full and nothing more goes out.
+    // Wait until data flows, then until the buffers are full and nothing more goes out.
+    for (int i = 0; i < 2000 && sent.bytes == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     for (qint64 before = -1; before != sent.bytes;) {
         before = sent.bytes;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -309,6 +311,7 @@ TEST(FtpTransferScripted, AbortEndsAStalledUpload)
     EXPECT_EQ(scripted.client.Abort(), 0);
     worker.join();
     EXPECT_EQ(result, nsFTP::kTransferAborted);
+    EXPECT_GT(sent.bytes, 0);
     EXPECT_LT(sent.bytes, 32 << 20);
     scripted.expectInStep();
 }
