@@ -343,6 +343,28 @@ void NetBrowser::ResetPromptAnswers()
     m_overwriteAll = false;
 }
 
+void NetBrowser::Abort()
+{
+    m_abortRequested = true;
+    m_client.Abort();
+}
+
+// Marks one of the window's calls: the outermost begins with no abort pending, so an abort
+// reaches exactly the transfer the user saw running.
+class NetBrowser::OperationScope
+{
+public:
+    explicit OperationScope(NetBrowser& session) : m_session(session)
+    {
+        if (m_session.m_operationDepth++ == 0)
+            m_session.m_abortRequested = false;
+    }
+    ~OperationScope() { --m_session.m_operationDepth; }
+
+private:
+    NetBrowser& m_session;
+};
+
 // ---- transfers ----
 
 NetBrowser::Outcome NetBrowser::TransferEnded(int clientResult)
@@ -361,6 +383,7 @@ NetBrowser::Outcome NetBrowser::AbortedByUser()
 
 int NetBrowser::DownloadFile(const QString& remotePath, const QString& target, bool siteToSite)
 {
+    OperationScope scope(*this);
     switch (DownloadOne(remotePath, target, siteToSite)) {
     case Outcome::Done: return kTransferDone;
     case Outcome::Aborted: return kTransferAborted;
@@ -370,6 +393,7 @@ int NetBrowser::DownloadFile(const QString& remotePath, const QString& target, b
 
 int NetBrowser::UploadFile(const QString& localPath, const QString& remotePath)
 {
+    OperationScope scope(*this);
     switch (UploadOne(localPath, remotePath)) {
     case Outcome::Done:
     case Outcome::Skipped: return kTransferDone;
@@ -396,7 +420,7 @@ NetBrowser::Outcome NetBrowser::DownloadOne(const QString& remotePath, const QSt
             return Outcome::Skipped;
         if (decision == Target::Fail)
             return Outcome::Failed;
-        if (decision == Target::Aborted)
+        if (decision == Target::Aborted || m_abortRequested)
             return AbortedByUser();
         m_client.SetResumeMode(decision == Target::Resume);
         result = m_client.DownloadFile(remotePath, destination, TransferType::Binary(), m_passive);
@@ -421,6 +445,8 @@ NetBrowser::Outcome NetBrowser::UploadOne(const QString& localPath, const QStrin
         return Outcome::Skipped;
     if (decision == Target::Fail)
         return Outcome::Failed;
+    if (m_abortRequested) // pressed while the prompt was open
+        return AbortedByUser();
     m_client.SetResumeMode(decision == Target::Resume);
     const int result = m_client.UploadFile(localPath, destination, TransferType::Binary(), m_passive);
     Log(safeFormat(QStringLiteral("Upload %s to %s."), {localPath, destination}), kLogResult);
@@ -523,6 +549,7 @@ NetBrowser::Target NetBrowser::ConfirmUploadTarget(const QString& localPath, QSt
 
 int NetBrowser::DownloadFolder(const QString& targetFolder, const QString& remoteFolder, bool siteToSite)
 {
+    OperationScope scope(*this);
     CFTPClient* other = nullptr;
     if (siteToSite) {
         other = m_host.OtherPaneClient();
@@ -551,6 +578,8 @@ NetBrowser::Outcome NetBrowser::WalkDownload(const QString& target, const QStrin
     }
     Outcome outcome = Outcome::Done;
     for (const auto& entry : entries) {
+        if (m_abortRequested) // pressed between two files
+            return AbortedByUser();
         const QString remotePath = joinRemote(remoteFolder, entry->name);
         const QString childTarget = otherClient ? joinRemote(target, entry->name) : target + u'/' + entry->name;
         Outcome result = Outcome::Done;
@@ -574,6 +603,7 @@ NetBrowser::Outcome NetBrowser::WalkDownload(const QString& target, const QStrin
 
 int NetBrowser::UploadFolder(const QString& localFolder, const QString& remoteFolder)
 {
+    OperationScope scope(*this);
     std::set<QString> openFolders;
     switch (WalkUpload(localFolder, remoteFolder, openFolders)) {
     case Outcome::Aborted: return kTransferAborted;
@@ -600,6 +630,10 @@ NetBrowser::Outcome NetBrowser::WalkUpload(const QString& localFolder, const QSt
     const QFileInfoList entries = QDir(localFolder).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
+        if (m_abortRequested) { // pressed between two files
+            outcome = AbortedByUser();
+            break;
+        }
         const QString remotePath = joinRemote(remoteFolder, entry.fileName());
         Outcome result = Outcome::Done;
         if (entry.isDir())

@@ -68,6 +68,10 @@ public:
 
     // The skip-all and overwrite-all answers last for one batch of transfers.
     void ResetPromptAnswers();
+    // The user's Abort, from any thread: the transfer under way stops, and a folder walk or a
+    // prompt answered meanwhile goes no further. The next transfer the window starts begins
+    // afresh.
+    void Abort();
     void SetTransferActive(bool active) { m_transferActive = active; }
     bool IsTransferActive() const { return m_transferActive; }
 
@@ -86,6 +90,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     // What the checks and the prompt decided for one file. Resume holds for that file only.
+    class OperationScope;
     enum class Target { Skip, Fail, Write, Resume, Aborted };
     // Outcome of one file in a walk: skipped by the user is not a failure of the folder.
     enum class Outcome { Done, Skipped, Aborted, Failed };
@@ -130,6 +135,8 @@ private:
     bool m_suppressNextReply = false;
     // The client reports an aborted listing as a failed one; its data loop sends ABOR then.
     bool m_abortSent = false;
+    std::atomic<bool> m_abortRequested{false};
+    int m_operationDepth = 0; // the window's own calls, not the walk's inner ones
     std::atomic<bool> m_transferActive{false};
     bool m_passive = true;
     std::map<QString, nsFTP::TFTPFileStatusShPtrVec> m_cache;

@@ -641,3 +641,50 @@ TEST_P(NetBrowserServer, SiteWithoutPassiveTransfersOverActiveConnections)
     EXPECT_EQ(countCommands(m_served.server(), "PASV"), 0);
     EXPECT_GE(countCommands(m_served.server(), "PORT"), 3);
 }
+
+// An Abort pressed while a prompt is open, between two files of a folder, ends the folder
+// transfer there; the next transfer the window starts is not affected.
+TEST_P(NetBrowserServer, AbortPressedDuringAPromptEndsTheFolderTransfer)
+{
+    for (const char* name : {"1.txt", "2.txt", "3.txt"}) {
+        writeFile(m_served.local(QStringLiteral("three/") + name), "remote");
+        writeFile(m_local.filePath(QStringLiteral("down/") + name), "local");
+        writeFile(m_local.filePath(QStringLiteral("up/") + name), "new");
+    }
+    writeFile(m_served.local("two/1.txt"), "remote");
+    writeFile(m_served.local("two/2.txt"), "remote");
+    writeFile(m_served.local("two/3.txt"), "remote");
+    auto session = connect(m_host);
+    NetBrowser* live = session.get();
+    m_host.onAskFileExists = [live](int prompt) {
+        if (prompt == 2)
+            live->Abort();
+    };
+
+    m_host.replaceAnswers = {16, 16, 16};
+    session->ResetPromptAnswers();
+    const int retrBefore = countCommands(m_served.server(), "RETR");
+    EXPECT_EQ(session->DownloadFolder(m_local.filePath("down"), m_served.remote("three", *session), false),
+              NetBrowser::kTransferAborted);
+    EXPECT_EQ(countCommands(m_served.server(), "RETR") - retrBefore, 1); // only the first file
+    EXPECT_EQ(readFile(m_local.filePath("down/1.txt")), "remote");
+    EXPECT_EQ(readFile(m_local.filePath("down/2.txt")), "local");
+    EXPECT_EQ(readFile(m_local.filePath("down/3.txt")), "local");
+    EXPECT_EQ(m_host.abortNotices, 1);
+
+    m_host.replaceFiles.clear();
+    m_host.replaceAnswers = {16, 16, 16};
+    session->ResetPromptAnswers();
+    const int storBefore = countCommands(m_served.server(), "STOR");
+    EXPECT_EQ(session->UploadFolder(m_local.filePath("up"), m_served.remote("two", *session)),
+              NetBrowser::kTransferAborted);
+    EXPECT_EQ(countCommands(m_served.server(), "STOR") - storBefore, 1);
+    EXPECT_EQ(readFile(m_served.local("two/2.txt")), "remote");
+    EXPECT_EQ(readFile(m_served.local("two/3.txt")), "remote");
+
+    m_host.onAskFileExists = nullptr;
+    m_host.replaceAnswers = {16};
+    EXPECT_EQ(session->DownloadFile(m_served.remote("three/3.txt", *session), m_local.filePath("down/3.txt"), false),
+              NetBrowser::kTransferDone);
+    EXPECT_EQ(readFile(m_local.filePath("down/3.txt")), "remote");
+}

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -78,6 +79,8 @@ public:
     {
         replaceCaptions << captionPrefix;
         replaceFiles << existingFile;
+        if (onAskFileExists)
+            onAskFileExists(int(replaceFiles.size()));
         if (replaceAnswers.empty())
             return kReplaceCancel;
         const int answer = replaceAnswers.front();
@@ -120,6 +123,8 @@ public:
     std::vector<bool> connectingChanges;
     nsFTP::CFTPClient* otherClient = nullptr;
     std::deque<int> replaceAnswers;
+    // Called with the prompt's number (1 for the first) before it is answered.
+    std::function<void(int)> onAskFileExists;
     QStringList replaceCaptions;
     QStringList replaceFiles;
     std::deque<std::optional<QString>> names; // nullopt = cancel
