@@ -8,6 +8,9 @@
 #include <thread>
 #include <vector>
 
+// A listening socket on 127.0.0.1 with a port the system chose; -1 on failure.
+int ListenOnLoopback(quint16* port);
+
 // A fake FTP server for reply framing: it sends each chunk as its own TCP segment and answers
 // each command line with the next scripted reply, whatever the command was. What the client
 // sent is kept for the test to compare. Past the script it answers only QUIT.
