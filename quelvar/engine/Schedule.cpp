@@ -1,0 +1,60 @@
+#include "quelvar/engine/Schedule.h"
+
+#include "quelvar/engine/ProjectRecord.h"
+
+std::atomic<int> g_ScheduledRunActive{0};
+
+namespace {
+
+// The leading decimal number of a text, 0 when it has none (as the C library reads it).
+qint64 leadingNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
+        negative = t[i++] == u'-';
+    qint64 n = 0;
+    for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9' && n < (qint64(1) << 40); ++i)
+        n = n * 10 + (t[i].unicode() - u'0');
+    return negative ? -n : n;
+}
+
+} // namespace
+
+bool IsScheduleDue(const ScheduleFields& schedule, const QDateTime& nowLocal)
+{
+    if (schedule.type != kScheduleDaily && schedule.type != kScheduleWeekly && schedule.type != kScheduleMonthly)
+        return false;
+    // The start time is a 32-bit count of seconds, as it is stored.
+    const qint32 seconds = qint32(leadingNumber(schedule.time));
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toLocalTime();
+    const QDateTime now = nowLocal.toLocalTime();
+    const bool sameMinute = now.time().hour() == start.time().hour() && now.time().minute() == start.time().minute();
+    if (!sameMinute)
+        return false;
+    switch (schedule.type) {
+    case kScheduleDaily:
+        return true;
+    case kScheduleWeekly: {
+        const qint64 mask = leadingNumber(schedule.week);
+        const int bit = now.date().dayOfWeek() - 1; // Monday 0 ... Sunday 6
+        return (mask >> bit) & 1;
+    }
+    case kScheduleMonthly:
+        return now.date().month() == start.date().month() && now.date().day() == leadingNumber(schedule.day);
+    default:
+        return false;
+    }
+}
+
+CMyObject* FindDueProject(CMyObject* head, const QDateTime& nowLocal)
+{
+    for (CMyObject* project = head; project; project = project->Next) {
+        if (project->Sch_Type == kScheduleNone)
+            continue;
+        if (IsScheduleDue({project->Sch_Type, project->Sch_Time, project->Sch_Week, project->Sch_Day}, nowLocal))
+            return project;
+    }
+    return nullptr;
+}
