@@ -432,7 +432,8 @@ QPair<quint16, quint16> FtpTestServer::passivePorts() const
 
 bool FtpTestServer::vsftpdUserLogonAvailable()
 {
-    static const bool available = ::geteuid() == 0 && QFile::exists(kVsftpd)
+    // QV_TEST_NO_VSFTPD_USER_LOGON=1 runs the tests as on a machine without mount namespaces.
+    static const bool available = !qEnvironmentVariableIsSet("QV_TEST_NO_VSFTPD_USER_LOGON") && ::geteuid() == 0 && QFile::exists(kVsftpd)
         && QProcess::execute(QStringLiteral("/usr/bin/unshare"), {"--mount", "--propagation", "private", "/bin/true"}) == 0;
     return available;
 }

@@ -122,6 +122,10 @@ protected:
     {
         ASSERT_TRUE(m_local.isValid());
         ASSERT_TRUE(m_remote.isValid());
+        // Without mount namespaces vsftpd cannot check a password here (and an anonymous one
+        // is not confined to its folder): the uploads then run against pyftpdlib only.
+        if (GetParam().kind == FtpTestServer::Kind::Vsftpd && !FtpTestServer::vsftpdUserLogonAvailable())
+            GTEST_SKIP() << "vsftpd cannot log on users here";
         m_server = std::make_unique<FtpTestServer>(GetParam().kind, FtpTestServer::Options{.rootFolder = m_remote.path()});
         ASSERT_TRUE(m_server->start());
         m_job.folderPath = m_local.path();

@@ -122,6 +122,10 @@ class NetBrowserServer : public testing::TestWithParam<FtpTestServer::Kind>
 protected:
     void SetUp() override
     {
+        // Anonymous vsftpd is not confined to its folder: without a user logon (no mount
+        // namespaces on this machine) the transfers run against pyftpdlib only.
+        if (GetParam() == FtpTestServer::Kind::Vsftpd && !FtpTestServer::vsftpdUserLogonAvailable())
+            GTEST_SKIP() << "vsftpd cannot log on users here";
         ASSERT_TRUE(m_served.start());
         m_site = m_served.site();
     }
@@ -550,6 +554,8 @@ TEST_P(NetBrowserServer, SiteToSiteCopiesFilesAndFoldersThroughTheOtherPanesClie
     writeFile(m_served.local("tree/one.bin"), randomBytes(200000));
     writeFile(m_served.local("tree/sub/two.txt"), "two");
     // The other pane is on the other kind of server.
+    if (!FtpTestServer::vsftpdUserLogonAvailable())
+        GTEST_SKIP() << "vsftpd cannot log on users here";
     ServedFolder other(GetParam() == FtpTestServer::Kind::Vsftpd ? FtpTestServer::Kind::Pyftpdlib
                                                                  : FtpTestServer::Kind::Vsftpd);
     ASSERT_TRUE(other.start());
