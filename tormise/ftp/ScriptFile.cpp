@@ -1,0 +1,129 @@
+#include "tormise/ftp/ScriptFile.h"
+
+#include "tormise/ftp/StringArrayFile.h"
+
+#include "platform/SafeFormat.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+const QString kUploadMark = QStringLiteral("----");
+const QString kDownloadMark = QStringLiteral("---");
+const QString kNoSecondSite = QStringLiteral("another is empty here");
+
+} // namespace
+
+QStringList ScriptLineTokens(const QString& line)
+{
+    QStringList tokens;
+    for (const QString& run : line.split(u'"')) {
+        const QString token = run.trimmed();
+        if (!token.isEmpty())
+            tokens.append(token);
+    }
+    return tokens;
+}
+
+ScriptCommand ScriptLineCommand(const QStringList& tokens)
+{
+    if (tokens.isEmpty())
+        return ScriptCommand::Other;
+    const QString& keyword = tokens.first();
+    const auto is = [&keyword](const char* name) {
+        return keyword.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+    if (is("Upload"))
+        return ScriptCommand::Upload;
+    if (is("Download"))
+        return ScriptCommand::Download;
+    if (is("Connect"))
+        return ScriptCommand::Connect;
+    if (is("Disconnect"))
+        return ScriptCommand::Disconnect;
+    return ScriptCommand::Other;
+}
+
+bool ScriptLineLessFromEnd(const QString& a, const QString& b)
+{
+    qsizetype i = a.size();
+    qsizetype j = b.size();
+    while (i > 0 && j > 0) {
+        const char16_t ca = a[--i].unicode();
+        const char16_t cb = b[--j].unicode();
+        if (ca != cb)
+            return ca < cb;
+    }
+    return i == 0 && j > 0; // a proper suffix comes first
+}
+
+QStringList OrderScriptLines(QStringList lines)
+{
+    std::stable_sort(lines.begin(), lines.end(), ScriptLineLessFromEnd);
+    return lines;
+}
+
+ScriptLineResult ScriptLineEntry(const QString& line)
+{
+    const QStringList tokens = ScriptLineTokens(line);
+    if (tokens.isEmpty())
+        return {false, std::nullopt, QStringLiteral("Script line is empty.")};
+    const ScriptCommand command = ScriptLineCommand(tokens);
+    if (command != ScriptCommand::Upload && command != ScriptCommand::Download)
+        return {};
+    if (tokens.size() < 4)
+        return {false, std::nullopt, platform::safeFormat(QStringLiteral("Script line %s lacks a value."), {line})};
+
+    QueueEntry entry;
+    entry.source = tokens[1];
+    entry.destination = tokens[2];
+    entry.site = tokens[3];
+    entry.secondSite = kNoSecondSite;
+    if (command == ScriptCommand::Upload) {
+        entry.sizeText = kUploadMark;
+        entry.remark = platform::safeFormat(QStringLiteral("upload to %s"), {tokens[3]});
+        entry.flags = QueueEntry::kUploadFlags;
+    } else {
+        entry.sizeText = kDownloadMark;
+        entry.remark = platform::safeFormat(QStringLiteral("download to %s"), {tokens[2]});
+        entry.flags = QueueEntry::kDownloadFlags;
+    }
+    // '?' ends a field of the stored entry; a value holding one would shift the rest.
+    if (!entry.isWritable())
+        return {false, std::nullopt, platform::safeFormat(QStringLiteral("Script line %s holds a '?'."), {line})};
+    return {true, entry, {}};
+}
+
+ScriptRun RunScriptFile(const QString& path)
+{
+    ScriptRun run;
+    if (!QFileInfo(path).isFile()) {
+        run.status = ScriptRun::Status::Missing;
+        run.message = platform::safeFormat(QStringLiteral("Script file %s do not exist!"), {path});
+        return run;
+    }
+    QStringList lines;
+    if (ReadStringArrayFile(path, lines) != StringArrayFileResult::Ok) {
+        run.status = ScriptRun::Status::Damaged;
+        run.message = platform::safeFormat(QStringLiteral("Script file %s cannot be read."), {path});
+        return run;
+    }
+    for (const QString& line : OrderScriptLines(lines)) {
+        ScriptLineResult result = ScriptLineEntry(line);
+        if (!result.valid) {
+            run.status = ScriptRun::Status::InvalidLine;
+            run.message = result.error;
+            return run;
+        }
+        if (result.entry)
+            run.entries.append(*result.entry);
+    }
+    return run;
+}
+
+bool WriteScriptFile(const QString& path, const QStringList& lines)
+{
+    return WriteStringArrayFile(path, lines) == StringArrayFileResult::Ok;
+}

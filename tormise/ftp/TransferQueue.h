@@ -1,0 +1,97 @@
+#pragma once
+
+#include "tormise/ftp/QueueEntry.h"
+#include "tormise/ftp/StringArrayFile.h"
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+
+// The transfer queue's entries in list order, with the image each row shows, kept in
+// queue.dat. Rows and entries are one list, so a row always stands for its own entry.
+// Changes come from the window's thread; the queue worker may save at any time.
+class TransferQueue {
+public:
+    struct Row {
+        QueueEntry entry;
+        int image = 0;
+    };
+
+    explicit TransferQueue(QString filePath);
+
+    // Loads queue.dat (created empty when missing). Stored texts that are not entries are
+    // left out and counted in skippedTexts.
+    StringArrayFileResult load();
+    int skippedTexts() const { return m_skipped; }
+
+    // Writes the entries in list order; on failure the entries in memory are kept and
+    // lastError() tells why.
+    bool save();
+    QString lastError() const;
+
+    QList<Row> rows() const;
+    int size() const;
+
+    // Appends the entry (a row at the end) and saves. An entry holding a '?' in a field is
+    // refused: false, nothing changes.
+    bool append(const QueueEntry& entry);
+    // Removes the rows at those positions and saves.
+    void removeRows(QList<int> positions);
+    void clear();
+
+    // The first entry of that source path (without case).
+    std::optional<QueueEntry> findEntry(const QString& source) const;
+
+    // A job ended: the first entry of that source leaves the queue when the result holds
+    // kDone, else it shows the result's image. The position, or -1 when none matched.
+    int finishJob(const QString& source, int resultFlags);
+
+    QString filePath() const { return m_filePath; }
+
+private:
+    int indexOfLocked(const QString& source) const;
+    bool saveLocked();
+
+    const QString m_filePath;
+    mutable QMutex m_mutex;
+    QList<Row> m_rows;
+    int m_skipped = 0;
+    QString m_lastError;
+};
+
+// One run of the queue: the source paths of its jobs, taken from the last to the first.
+class QueueRun {
+public:
+    // Source paths in row order.
+    explicit QueueRun(QStringList sources) : m_sources(std::move(sources)) {}
+
+    // Sources of the rows at those positions, in row order.
+    static QueueRun ofRows(const TransferQueue& queue, QList<int> positions);
+    static QueueRun ofAll(const TransferQueue& queue);
+
+    bool isEmpty() const { return m_sources.isEmpty(); }
+
+    // The next job's source path; none at the end or after a stop request (which it clears).
+    std::optional<QString> next();
+    bool stoppedEarly() const { return m_stopped; }
+
+    // From any thread: end the run after the current job.
+    void requestStop() { m_stopRequested = true; }
+
+private:
+    QStringList m_sources;
+    std::atomic<bool> m_stopRequested{false};
+    bool m_stopped = false;
+};
+
+// Whether a queued job may run: its site is known, and its second site too when its flags
+// ask for both.
+using SiteKnown = std::function<bool(const QString& siteName)>;
+bool QueueJobMayRun(const QueueEntry& entry, const SiteKnown& siteKnown);
+// The log line of a job skipped because a site is not known.
+QString QueueJobSkippedMessage(const QString& source);
