@@ -1,0 +1,71 @@
+#include "platform/UpdateDescriptionFetch.h"
+
+#include "platform/IniFile.h"
+#include "platform/TextFile.h"
+
+#include <QUrl>
+
+#include <curl/curl.h>
+
+namespace platform {
+
+namespace {
+
+// update.ini is a few lines; a larger answer is not a description file.
+constexpr qsizetype kMaxDescriptionBytes = 1 << 20;
+
+} // namespace
+
+QString canonicalUpdateAddress(const QString& address)
+{
+    const QUrl url(address.trimmed(), QUrl::TolerantMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return {};
+    return QString::fromUtf8(url.toEncoded());
+}
+
+HttpResponse fetchUpdateDescription(HttpSession& session, const QString& canonicalAddress)
+{
+    HttpOptions options;
+    options.connectTimeoutMs = 10000;
+    options.stallTimeoutSec = 15;
+    options.totalTimeoutMs = 60000;
+    options.followRedirects = true;
+    options.userAgent = QStringLiteral("AutoUpdateAgent");
+    options.requestHeaders = {{"Cache-Control", "no-cache"}, {"Pragma", "no-cache"}};
+
+    QByteArray body;
+    HttpResponse response = session.get(canonicalAddress, options, [&body](const char* data, size_t size) {
+        if (body.size() + qsizetype(size) > kMaxDescriptionBytes)
+            return false;
+        body.append(data, qsizetype(size));
+        return true;
+    });
+    response.body = body;
+    return response;
+}
+
+bool isConnectionFailure(int curlCode)
+{
+    switch (curlCode) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT: // asked only when no answer arrived
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool storeCompleteAnswer(const HttpResponse& response, const QString& path)
+{
+    if (!response.complete())
+        return false;
+    if (!writeFileAtomically(path, response.body))
+        return false;
+    iniForget(path); // the description is read through the INI layer's cache
+    return true;
+}
+
+} // namespace platform
