@@ -17,4 +17,5 @@ inline const QString kQueueFile = QStringLiteral("ftp/parameter/queue.dat");
 inline const QString kScriptFolder = QStringLiteral("ftp/jb");
 inline const QString kLogFile = QStringLiteral("ftp/Log.txt");
 inline const QString kUpdateIni = QStringLiteral("ftp/update.ini");
+inline const QString kUpdater = QStringLiteral("ftp/update");
 } // namespace ftpfiles

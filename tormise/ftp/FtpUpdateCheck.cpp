@@ -1,0 +1,151 @@
+#include "tormise/ftp/FtpUpdateCheck.h"
+
+#include "tormise/ftp/FtpFileNames.h"
+#include "tormise/ftp/LanguageManager.h"
+
+#include "platform/IniFile.h"
+#include "platform/Launcher.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/UpdateDescriptionFetch.h"
+#include "platform/VersionCompare.h"
+
+#include <QFileInfo>
+#include <QMutex>
+#include <QStringList>
+
+#include <array>
+
+#ifndef TORMISE_PROGRAM_VERSION
+#error "TORMISE_PROGRAM_VERSION must be defined by the build"
+#endif
+
+namespace tormise {
+
+namespace {
+
+// Left to whoever publishes the program; a reserved name, so an unconfigured build asks nobody.
+const char kMakerUpdateFolder[] = "http://update.tormise.example/ftp/";
+
+QMutex g_folderMutex;
+QString g_folderOverride;
+
+void showExclamation(const QString& text)
+{
+    platform::showMessage({QStringLiteral("Tormise"), text, platform::MessageButtons::Ok,
+                           platform::MessageIcon::Warning});
+}
+
+} // namespace
+
+CAutoUpdater::CAutoUpdater()
+    : updaterPath(platform::programFolder() + QStringLiteral("update"))
+    , descriptionPath(platform::programFolder() + QStringLiteral("update.ini"))
+    , m_session(std::make_unique<platform::HttpSession>())
+{
+    if (!m_session->isOpen())
+        m_session.reset();
+}
+
+CAutoUpdater::~CAutoUpdater() = default;
+
+QString CAutoUpdater::UpdateFolderUrl()
+{
+    QMutexLocker lock(&g_folderMutex);
+    return g_folderOverride.isEmpty() ? QString::fromLatin1(kMakerUpdateFolder) : g_folderOverride;
+}
+
+void CAutoUpdater::SetUpdateFolderOverride(const QString& folderUrl)
+{
+    QMutexLocker lock(&g_folderMutex);
+    g_folderOverride = folderUrl;
+}
+
+int CAutoUpdater::Check(const QString& folderAddress)
+{
+    return Check(folderAddress, GetFileVersion(platform::programFile()));
+}
+
+int CAutoUpdater::Check(const QString& folderAddress, const QString& ownVersion)
+{
+    // Linux has no trustworthy "connected" state to ask; an unreachable server is found by
+    // the request itself.
+    if (!m_session)
+        return NoConnection;
+    const QString address = platform::canonicalUpdateAddress(folderAddress + QStringLiteral("update.ini"));
+    if (address.isEmpty())
+        return AddressNotOpened;
+    const platform::HttpResponse response = platform::fetchUpdateDescription(*m_session, address);
+    if (response.status == 0)
+        return platform::isConnectionFailure(response.curlCode) ? NoConnection : AddressNotOpened;
+    // An error page or a cut-off answer is not the description; the file that is there stays.
+    if (!response.complete())
+        return AddressNotOpened;
+    // A file that cannot be written leaves the old one; the check goes on with what it holds.
+    platform::storeCompleteAnswer(response, descriptionPath);
+
+    if (ownVersion.isEmpty())
+        return NoOwnVersion;
+    const QString newest = platform::iniValue(descriptionPath, QStringLiteral("Program"), QStringLiteral("Version"))
+                               .value_or(QStringLiteral("1.0.0.0"))
+                               .left(1023);
+    if (platform::compareVersions(newest, ownVersion) != 1)
+        return NoNewerVersion;
+    const platform::MessageAnswer answer = platform::showMessage(
+        {QStringLiteral("Tormise"), newerQuestion, platform::MessageButtons::OkCancel, platform::MessageIcon::None});
+    return answer == platform::MessageAnswer::Ok ? NewerAccepted : NewerDeclined;
+}
+
+int CAutoUpdater::CheckAndRun(const QString& folderAddress, bool silent, const std::function<void()>& closeMainWindow)
+{
+    switch (Check(folderAddress)) {
+    case NewerAccepted:
+        // Started before the window closes: a program that closed for an updater that
+        // never ran would just be gone.
+        if (QFileInfo(updaterPath).isFile() && platform::startProgram(updaterPath, {})) {
+            if (closeMainWindow)
+                closeMainWindow();
+        } else {
+            showExclamation(updaterMissingText);
+        }
+        break;
+    case NoConnection:
+    case AddressNotOpened:
+        showExclamation(noConnectionText);
+        break;
+    case NoNewerVersion:
+        if (!silent)
+            showExclamation(noNewerText);
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+QString CAutoUpdater::GetFileVersion(const QString& path)
+{
+    const QString running = platform::programFile();
+    if (path.isEmpty() || running.isEmpty()
+        || QFileInfo(path).canonicalFilePath() != QFileInfo(running).canonicalFilePath())
+        return {};
+    std::array<int, 4> parts{};
+    const QStringList pieces = QStringLiteral(TORMISE_PROGRAM_VERSION).split(u'.');
+    for (qsizetype i = 0; i < pieces.size() && i < 4; ++i)
+        parts[size_t(i)] = pieces[i].toInt();
+    return platform::formatFileVersion(parts[0], parts[1], parts[2], parts[3]);
+}
+
+void CheckForUpdate(const CLanguageManager& language, bool silent, const std::function<void()>& closeMainWindow)
+{
+    CAutoUpdater updater;
+    updater.updaterMissingText = language.GetText(QStringLiteral("NOT_FIND_UPDATE_EXE"));
+    updater.noNewerText = language.GetText(QStringLiteral("NO_UPDATE_ERROR"));
+    updater.noConnectionText = language.GetText(QStringLiteral("NET_CONNECTION_ERROR"));
+    updater.newerQuestion = language.GetText(QStringLiteral("NEED_UPDATE"));
+    updater.updaterPath = platform::resolveInProgramFolder(ftpfiles::kUpdater);
+    updater.descriptionPath = platform::resolveInProgramFolder(ftpfiles::kUpdateIni);
+    updater.CheckAndRun(CAutoUpdater::UpdateFolderUrl(), silent, closeMainWindow);
+}
+
+} // namespace tormise
