@@ -1,9 +1,14 @@
 #include "tormise/ftp/ScriptFile.h"
 
+#include "tormise/ftp/FtpFileNames.h"
+#include "tormise/ftp/FtpHelpers.h"
 #include "tormise/ftp/StringArrayFile.h"
 
+#include "platform/ProgramFolder.h"
 #include "platform/SafeFormat.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -126,4 +131,25 @@ ScriptRun RunScriptFile(const QString& path)
 bool WriteScriptFile(const QString& path, const QStringList& lines)
 {
     return WriteStringArrayFile(path, lines) == StringArrayFileResult::Ok;
+}
+
+QString ScriptFilePath(const QString& name)
+{
+    if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') || name.contains(QChar(0)))
+        return {};
+    return platform::resolveInProgramFolder(ftpfiles::kScriptFolder) + u'/' + name;
+}
+
+QList<ScriptFileRow> ListScriptFiles()
+{
+    const QDir folder(platform::resolveInProgramFolder(ftpfiles::kScriptFolder));
+    QList<ScriptFileRow> rows;
+    for (const QFileInfo& info : folder.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        ScriptFileRow row;
+        row.name = info.fileName();
+        FormatFileSize(row.sizeText, std::uint64_t(info.size()));
+        row.timeText = info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        rows.prepend(row);
+    }
+    return rows;
 }

@@ -45,5 +45,18 @@ struct ScriptRun {
 // Reads the script whole and turns its Upload and Download lines into queue entries.
 ScriptRun RunScriptFile(const QString& path);
 
+// A script of the script folder by its name; "" for a name that would leave the folder.
+QString ScriptFilePath(const QString& name);
+
+// One row of the script list.
+struct ScriptFileRow {
+    QString name;
+    QString sizeText; // FormatFileSize
+    QString timeText; // last write, local time, "yyyy-MM-dd HH:mm:ss"
+};
+// The files of the script folder (no folders), in the order the list shows them: the
+// enumeration (by name) reversed.
+QList<ScriptFileRow> ListScriptFiles();
+
 // A new script holds no lines.
 bool WriteScriptFile(const QString& path, const QStringList& lines);

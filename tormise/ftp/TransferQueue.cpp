@@ -153,11 +153,11 @@ std::optional<QString> QueueRun::next()
     return m_sources.takeLast();
 }
 
-bool QueueJobMayRun(const QueueEntry& entry, const SiteKnown& siteKnown)
+bool QueueJobMayRun(const QueueEntry& entry, const CFtpSiteMap& sites)
 {
-    if (!siteKnown(entry.site))
+    if (!sites.Lookup(entry.site))
         return false;
-    return !entry.needsSecondSite() || siteKnown(entry.secondSite);
+    return !entry.needsSecondSite() || sites.Lookup(entry.secondSite);
 }
 
 QString QueueJobSkippedMessage(const QString& source)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tormise/ftp/QueueEntry.h"
+#include "tormise/ftp/SiteRecords.h"
 #include "tormise/ftp/StringArrayFile.h"
 
 #include <QList>
@@ -9,7 +10,6 @@
 #include <QStringList>
 
 #include <atomic>
-#include <functional>
 #include <optional>
 
 // The transfer queue's entries in list order, with the image each row shows, kept in
@@ -89,9 +89,8 @@ private:
     bool m_stopped = false;
 };
 
-// Whether a queued job may run: its site is known, and its second site too when its flags
-// ask for both.
-using SiteKnown = std::function<bool(const QString& siteName)>;
-bool QueueJobMayRun(const QueueEntry& entry, const SiteKnown& siteKnown);
+// Whether a queued job may run: its site is in the site table, and its second site too when
+// its flags ask for both.
+bool QueueJobMayRun(const QueueEntry& entry, const CFtpSiteMap& sites);
 // The log line of a job skipped because a site is not known.
 QString QueueJobSkippedMessage(const QString& source);

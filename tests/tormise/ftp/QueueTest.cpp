@@ -205,7 +205,12 @@ TEST(QueueRun, JobsRunFromTheLastSelectedRowAndStopAfterTheCurrentJob)
 
 TEST(QueueRun, JobsRunOnlyWithKnownSites)
 {
-    const SiteKnown known = [](const QString& name) { return name == "home" || name == "work"; };
+    CFtpSiteMap sites;
+    for (const char* name : {"home", "work"}) {
+        auto site = std::make_unique<CFtpSiteInfo>();
+        site->name = name;
+        sites.SetAt(name, std::move(site));
+    }
     struct Case { int flags; QString site; QString second; bool mayRun; };
     const Case cases[] = {
         {QueueEntry::kUploadFlags, "home", "another is empty here", true},
@@ -213,10 +218,11 @@ TEST(QueueRun, JobsRunOnlyWithKnownSites)
         {0x02 | 0x08, "home", "work", true},
         {0x02 | 0x08, "home", "gone", false},
         {0x08, "home", "gone", true}, // without 2 the second site is not asked for
+        {QueueEntry::kUploadFlags, "Home", "", false}, // site names are exact keys
     };
     for (const Case& c : cases) {
         const QueueEntry e{"/src", "/dst", "", "", c.flags, c.site, c.second};
-        EXPECT_EQ(QueueJobMayRun(e, known), c.mayRun) << c.flags << " " << c.second.toStdString();
+        EXPECT_EQ(QueueJobMayRun(e, sites), c.mayRun) << c.flags << " " << c.second.toStdString();
     }
     EXPECT_EQ(QueueJobSkippedMessage("/src"), "/src site information lost!");
 }

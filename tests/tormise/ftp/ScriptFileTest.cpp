@@ -4,7 +4,11 @@
 #include "tormise/ftp/ObjectArchive.h"
 #include "tormise/ftp/StringArrayFile.h"
 
+#include "platform/ProgramFolder.h"
+
 #include <QFile>
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -92,6 +96,7 @@ TEST(ScriptOrder, LinesGoInOrderOfTheirEnds)
 
 class ScriptRunTest : public ::testing::Test {
 protected:
+    void TearDown() override { platform::setProgramFolderOverride({}); }
     QString path(const QString& name) const { return dir.filePath(name); }
     QTemporaryDir dir;
 };
@@ -175,4 +180,28 @@ TEST_F(ScriptRunTest, HistoriesAreCreatedEmptyAndKeepTheirOrder)
         EXPECT_EQ(LoadOrCreateStringArrayFile(file, history), StringArrayFileResult::Ok);
         EXPECT_EQ(history, written);
     }
+}
+
+TEST_F(ScriptRunTest, ScriptFolderListsItsFilesInReverseNameOrder)
+{
+    platform::setProgramFolderOverride(dir.path());
+    const QString folder = dir.filePath(ftpfiles::kScriptFolder);
+    ASSERT_TRUE(QDir().mkpath(folder + "/sub"));
+    ASSERT_TRUE(WriteScriptFile(ScriptFilePath("alpha"), {}));
+    ASSERT_TRUE(WriteScriptFile(ScriptFilePath("beta"), {R"(Upload "a" "b" "c")"}));
+    QFile old(ScriptFilePath("alpha"));
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)), QFileDevice::FileModificationTime));
+    old.close();
+
+    const QList<ScriptFileRow> rows = ListScriptFiles();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].name, "beta");
+    EXPECT_EQ(rows[1].name, "alpha");
+    EXPECT_EQ(rows[1].sizeText, "2 BYTE");
+    EXPECT_EQ(rows[1].timeText, "2026-03-04 05:06:07");
+
+    EXPECT_EQ(ScriptFilePath("beta"), folder + "/beta");
+    for (const char* name : {"", ".", "..", "../tree.dat", "a/b"})
+        EXPECT_EQ(ScriptFilePath(name), "") << name;
 }
