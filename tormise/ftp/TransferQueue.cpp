@@ -164,3 +164,20 @@ QString QueueJobSkippedMessage(const QString& source)
 {
     return platform::safeFormat(QStringLiteral("%s site information lost!"), {source});
 }
+
+int RunQueueJobs(TransferQueue& queue, QueueRun& run, const QString& siteTablePath, const QueueJobHost& host)
+{
+    while (const std::optional<QString> source = run.next()) {
+        const std::optional<QueueEntry> entry = queue.findEntry(*source);
+        CFtpSiteMap sites;
+        if (entry)
+            LoadSiteTable(siteTablePath, sites);
+        if (!entry || !QueueJobMayRun(*entry, sites)) {
+            host.skipped(QueueJobSkippedMessage(*source));
+            continue;
+        }
+        host.carryOut(entry->toFields());
+        queue.save();
+    }
+    return run.stoppedEarly() ? 68 : 102;
+}

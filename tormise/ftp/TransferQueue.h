@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 // The transfer queue's entries in list order, with the image each row shows, kept in
@@ -94,3 +95,16 @@ private:
 bool QueueJobMayRun(const QueueEntry& entry, const CFtpSiteMap& sites);
 // The log line of a job skipped because a site is not known.
 QString QueueJobSkippedMessage(const QString& source);
+
+// What the queue's runner needs from the window: carryOut hands a job's seven fields over
+// and returns once the job's finish (or a stop request) has arrived; skipped receives the
+// log line of a job whose site is not known.
+struct QueueJobHost {
+    std::function<void(const QStringList& fields)> carryOut;
+    std::function<void(const QString& logLine)> skipped;
+};
+
+// Works through the run: each job is checked against the site table (read afresh from
+// siteTablePath), carried out, and queue.dat saved after it. 102 when the run list is done,
+// 68 when a stop request ended the run early.
+int RunQueueJobs(TransferQueue& queue, QueueRun& run, const QString& siteTablePath, const QueueJobHost& host);

@@ -226,3 +226,55 @@ TEST(QueueRun, JobsRunOnlyWithKnownSites)
     }
     EXPECT_EQ(QueueJobSkippedMessage("/src"), "/src site information lost!");
 }
+
+TEST(QueueRun, RunnerCarriesOutKnownJobsAndSavesAfterEach)
+{
+    QTemporaryDir dir;
+    const QString treePath = dir.filePath("tree.dat");
+    CFtpSiteMap sites;
+    auto home = std::make_unique<CFtpSiteInfo>();
+    home->name = "home";
+    sites.SetAt("home", std::move(home));
+    ASSERT_EQ(SaveSiteTable(sites, treePath), SiteFileResult::Ok);
+
+    TransferQueue queue(dir.filePath("queue.dat"));
+    queue.load();
+    for (const char* source : {"/A", "/lost", "/B", "/C"})
+        queue.append(entry(source, QueueEntry::kUploadFlags, QString(source) == "/lost" ? "gone" : "home"));
+
+    struct Case { const char* name; bool stopDuringB; int exitCode; QStringList carried; QStringList left; };
+    const Case cases[] = {
+        {"whole run", false, 102, {"/C", "/B", "/A"}, {"/lost", "/B"}},
+        {"stop during B", true, 68, {"/C", "/B"}, {"/A", "/lost", "/B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransferQueue q(dir.filePath(QString(c.name) + ".dat"));
+        q.load();
+        for (const TransferQueue::Row& row : queue.rows())
+            q.append(row.entry);
+        QueueRun run = QueueRun::ofAll(q);
+        QStringList carried, skipped;
+        QueueJobHost host;
+        host.carryOut = [&](const QStringList& fields) {
+            carried.append(fields[0]);
+            EXPECT_EQ(fields.size(), QueueEntry::kFieldCount);
+            if (fields[0] == "/B") {
+                if (c.stopDuringB)
+                    run.requestStop();
+                q.finishJob(fields[0], queueresult::kFailed | queueresult::kUpload);
+            } else {
+                q.finishJob(fields[0], queueresult::kDone | queueresult::kUpload);
+            }
+        };
+        host.skipped = [&](const QString& line) { skipped.append(line); };
+        EXPECT_EQ(RunQueueJobs(q, run, treePath, host), c.exitCode);
+        EXPECT_EQ(carried, c.carried);
+        EXPECT_EQ(skipped, c.stopDuringB ? QStringList{} : QStringList{"/lost site information lost!"});
+        EXPECT_EQ(sourcesOf(q), c.left);
+        TransferQueue saved(q.filePath());
+        saved.load();
+        EXPECT_EQ(sourcesOf(saved), c.left); // B is saved with its result before the run ends
+        EXPECT_EQ(q.rows()[c.left.indexOf("/B")].image, queueimage::kUploadFailed);
+    }
+}
