@@ -1,5 +1,8 @@
 #include "platform/VersionCompare.h"
 
+#include "platform/ProgramFolder.h"
+
+#include <QFileInfo>
 #include <QStringList>
 
 #include <array>
@@ -61,6 +64,19 @@ QString formatFileVersion(int major, int minor, int build, int revision)
     if (major != 0 || minor != 0)
         return QStringLiteral("%1.%2").arg(major).arg(minor);
     return {};
+}
+
+QString runningProgramFileVersion(const QString& path, const QString& builtInVersion)
+{
+    const QString running = programFile();
+    if (path.isEmpty() || running.isEmpty()
+        || QFileInfo(path).canonicalFilePath() != QFileInfo(running).canonicalFilePath())
+        return {};
+    std::array<int, 4> parts{};
+    const QStringList pieces = builtInVersion.split(u'.');
+    for (qsizetype i = 0; i < pieces.size() && i < 4; ++i)
+        parts[size_t(i)] = pieces[i].toInt();
+    return formatFileVersion(parts[0], parts[1], parts[2], parts[3]);
 }
 
 } // namespace platform

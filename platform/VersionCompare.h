@@ -12,4 +12,8 @@ int compareVersions(const QString& a, const QString& b);
 // "a.b.c.d" when c or d is not 0, else "a.b" when a or b is not 0, else "".
 QString formatFileVersion(int major, int minor, int build, int revision);
 
+// The version a program carries is built in: the formatted builtInVersion ("1.2.0.0" gives
+// "1.2") when path names the running program file, "" for any other file.
+QString runningProgramFileVersion(const QString& path, const QString& builtInVersion);
+
 } // namespace platform

@@ -80,15 +80,7 @@ QString CAutoUpdater::GetModulePath()
 
 QString CAutoUpdater::GetFileVersion(const QString& path)
 {
-    const QString running = GetModulePath();
-    if (path.isEmpty() || running.isEmpty()
-        || QFileInfo(path).canonicalFilePath() != QFileInfo(running).canonicalFilePath())
-        return {};
-    std::array<int, 4> parts{};
-    const QStringList pieces = QStringLiteral(QV_PROGRAM_VERSION).split(u'.');
-    for (qsizetype i = 0; i < pieces.size() && i < 4; ++i)
-        parts[size_t(i)] = pieces[i].toInt();
-    return FormatFileVersion(parts[0], parts[1], parts[2], parts[3]);
+    return platform::runningProgramFileVersion(path, QStringLiteral(QV_PROGRAM_VERSION));
 }
 
 QString CAutoUpdater::FormatFileVersion(int major, int minor, int build, int revision)

@@ -12,9 +12,7 @@
 
 #include <QFileInfo>
 #include <QMutex>
-#include <QStringList>
 
-#include <array>
 
 #ifndef TORMISE_PROGRAM_VERSION
 #error "TORMISE_PROGRAM_VERSION must be defined by the build"
@@ -125,15 +123,7 @@ int CAutoUpdater::CheckAndRun(const QString& folderAddress, bool silent, const s
 
 QString CAutoUpdater::GetFileVersion(const QString& path)
 {
-    const QString running = platform::programFile();
-    if (path.isEmpty() || running.isEmpty()
-        || QFileInfo(path).canonicalFilePath() != QFileInfo(running).canonicalFilePath())
-        return {};
-    std::array<int, 4> parts{};
-    const QStringList pieces = QStringLiteral(TORMISE_PROGRAM_VERSION).split(u'.');
-    for (qsizetype i = 0; i < pieces.size() && i < 4; ++i)
-        parts[size_t(i)] = pieces[i].toInt();
-    return platform::formatFileVersion(parts[0], parts[1], parts[2], parts[3]);
+    return platform::runningProgramFileVersion(path, QStringLiteral(TORMISE_PROGRAM_VERSION));
 }
 
 void CheckForUpdate(const CLanguageManager& language, bool silent, const std::function<void()>& closeMainWindow)

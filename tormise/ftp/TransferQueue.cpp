@@ -143,13 +143,13 @@ QueueRun QueueRun::ofAll(const TransferQueue& queue)
 
 std::optional<QString> QueueRun::next()
 {
+    if (m_sources.isEmpty())
+        return std::nullopt; // a stop that came with the last job ends nothing early
     if (m_stopRequested.exchange(false)) {
         m_stopped = true;
         m_sources.clear();
         return std::nullopt;
     }
-    if (m_sources.isEmpty())
-        return std::nullopt;
     return m_sources.takeLast();
 }
 

@@ -30,8 +30,8 @@ public:
     StringArrayFileResult load();
     int skippedTexts() const { return m_skipped; }
 
-    // Writes the entries in list order; on failure the entries in memory are kept and
-    // lastError() tells why.
+    // Writes the entries in list order. Every change below saves at once; when a save fails
+    // the entries in memory are kept and lastError() tells why ("" after a good save).
     bool save();
     QString lastError() const;
 
@@ -81,7 +81,8 @@ public:
     std::optional<QString> next();
     bool stoppedEarly() const { return m_stopped; }
 
-    // From any thread: end the run after the current job.
+    // From any thread: end the run after the current job. A stop belongs to its run, so
+    // one that arrives while no run is going cannot cut the next run short.
     void requestStop() { m_stopRequested = true; }
 
 private:

@@ -200,6 +200,12 @@ TEST(QueueRun, JobsRunFromTheLastSelectedRowAndStopAfterTheCurrentJob)
     EXPECT_TRUE(all.stoppedEarly());
     EXPECT_EQ(all.next(), std::nullopt);
 
+    QueueRun lastJob = QueueRun::ofRows(queue, {0});
+    EXPECT_EQ(lastJob.next(), "/A");
+    lastJob.requestStop(); // during the last job: the run still ends as done
+    EXPECT_EQ(lastJob.next(), std::nullopt);
+    EXPECT_FALSE(lastJob.stoppedEarly());
+
     EXPECT_TRUE(QueueRun::ofRows(queue, {}).isEmpty());
 }
 
