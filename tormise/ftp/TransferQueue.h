@@ -30,8 +30,9 @@ public:
     StringArrayFileResult load();
     int skippedTexts() const { return m_skipped; }
 
-    // Writes the entries in list order. Every change below saves at once; when a save fails
-    // the entries in memory are kept and lastError() tells why ("" after a good save).
+    // Writes the entries in list order. append, removeRows and clear save at once (a
+    // finished job is saved by the runner); when a save fails the entries in memory are
+    // kept and lastError() tells why ("" after a good save).
     bool save();
     QString lastError() const;
 
