@@ -118,6 +118,8 @@ int TransferQueue::finishJob(const QString& source, int resultFlags)
         m_rows.removeAt(i);
     else
         m_rows[i].image = FinishedJobImage(resultFlags);
+    // Saved here, not by the runner: after a stop the finish comes in when no runner is left.
+    saveLocked();
     return i;
 }
 
@@ -177,7 +179,6 @@ int RunQueueJobs(TransferQueue& queue, QueueRun& run, const QString& siteTablePa
             continue;
         }
         host.carryOut(entry->toFields());
-        queue.save();
     }
     return run.stoppedEarly() ? 68 : 102;
 }

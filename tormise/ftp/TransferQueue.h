@@ -15,7 +15,7 @@
 
 // The transfer queue's entries in list order, with the image each row shows, kept in
 // queue.dat. Rows and entries are one list, so a row always stands for its own entry.
-// Changes come from the window's thread; the queue worker may save at any time.
+// Changes come from the window's thread; the queue worker reads the entries from its own.
 class TransferQueue {
 public:
     struct Row {
@@ -30,9 +30,9 @@ public:
     StringArrayFileResult load();
     int skippedTexts() const { return m_skipped; }
 
-    // Writes the entries in list order. append, removeRows and clear save at once (a
-    // finished job is saved by the runner); when a save fails the entries in memory are
-    // kept and lastError() tells why ("" after a good save).
+    // Writes the entries in list order. append, removeRows, clear and finishJob save at
+    // once; when a save fails the entries in memory are kept and lastError() tells why
+    // ("" after a good save).
     bool save();
     QString lastError() const;
 
@@ -50,7 +50,7 @@ public:
     std::optional<QueueEntry> findEntry(const QString& source) const;
 
     // A job ended: the first entry of that source leaves the queue when the result holds
-    // kDone, else it shows the result's image. The position, or -1 when none matched.
+    // kDone, else it shows the result's image; saved. The position, or -1 when none matched.
     int finishJob(const QString& source, int resultFlags);
 
     QString filePath() const { return m_filePath; }
@@ -107,6 +107,6 @@ struct QueueJobHost {
 };
 
 // Works through the run: each job is checked against the site table (read afresh from
-// siteTablePath), carried out, and queue.dat saved after it. 102 when the run list is done,
+// siteTablePath) and carried out; its finish saves queue.dat. 102 when the run list is done,
 // 68 when a stop request ended the run early.
 int RunQueueJobs(TransferQueue& queue, QueueRun& run, const QString& siteTablePath, const QueueJobHost& host);

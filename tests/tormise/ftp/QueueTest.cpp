@@ -177,6 +177,20 @@ TEST_F(QueueFileTest, FinishedJobsLeaveOrShowTheirResult)
     EXPECT_EQ(storedTexts(queuePath()).size(), 2);
 }
 
+TEST_F(QueueFileTest, FinishedJobIsSavedEvenWhenNoRunnerSavesAfterIt)
+{
+    // A stop wakes the runner before the job's own finish comes in; nothing saves after that.
+    TransferQueue queue(queuePath());
+    queue.load();
+    for (const char* source : {"/A", "/B"})
+        queue.append(entry(source));
+    queue.finishJob("/B", queueresult::kDone | queueresult::kUpload);
+
+    TransferQueue reloaded(queuePath());
+    reloaded.load();
+    EXPECT_EQ(sourcesOf(reloaded), QStringList({"/A"})); // a done job must not come back at the next start
+}
+
 TEST(QueueRun, JobsRunFromTheLastSelectedRowAndStopAfterTheCurrentJob)
 {
     QTemporaryDir dir;
