@@ -16,6 +16,18 @@ constexpr qsizetype kMaxDescriptionBytes = 1 << 20;
 
 } // namespace
 
+QString UpdateFolderAddress::get() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_override.isEmpty() ? QString::fromLatin1(m_makerFolder) : m_override;
+}
+
+void UpdateFolderAddress::setOverride(const QString& folderUrl)
+{
+    QMutexLocker lock(&m_mutex);
+    m_override = folderUrl;
+}
+
 QString canonicalUpdateAddress(const QString& address)
 {
     const QUrl url(address.trimmed(), QUrl::TolerantMode);

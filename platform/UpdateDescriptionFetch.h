@@ -2,11 +2,26 @@
 
 #include "platform/HttpSession.h"
 
+#include <QMutex>
 #include <QString>
 
 namespace platform {
 
 // Fetching a program's update.ini, as every update check does it.
+
+// The maker's update folder of a program ("http://.../", "update.ini" is appended); tests
+// point it at a local server.
+class UpdateFolderAddress {
+public:
+    explicit UpdateFolderAddress(const char* makerFolder) : m_makerFolder(makerFolder) {}
+    QString get() const;
+    void setOverride(const QString& folderUrl); // "" goes back to the maker's folder
+
+private:
+    const char* const m_makerFolder;
+    mutable QMutex m_mutex;
+    QString m_override;
+};
 
 // The address as it is requested (trimmed, percent-encoded); "" when it names no host.
 QString canonicalUpdateAddress(const QString& address);

@@ -9,7 +9,6 @@
 #include "platform/VersionCompare.h"
 
 #include <QFileInfo>
-#include <QMutex>
 #include <QStringList>
 
 #include <curl/curl.h>
@@ -25,8 +24,7 @@ namespace {
 // Left to whoever publishes the program; a reserved name, so an unconfigured build asks nobody.
 const char kMakerUpdateFolder[] = "http://update.quelvar.example/update/";
 
-QMutex g_folderMutex;
-QString g_folderOverride;
+platform::UpdateFolderAddress g_updateFolder(kMakerUpdateFolder);
 
 } // namespace
 
@@ -41,14 +39,12 @@ CAutoUpdater::~CAutoUpdater() = default;
 
 QString CAutoUpdater::UpdateFolderUrl()
 {
-    QMutexLocker lock(&g_folderMutex);
-    return g_folderOverride.isEmpty() ? QString::fromLatin1(kMakerUpdateFolder) : g_folderOverride;
+    return g_updateFolder.get();
 }
 
 void CAutoUpdater::SetUpdateFolderOverride(const QString& folderUrl)
 {
-    QMutexLocker lock(&g_folderMutex);
-    g_folderOverride = folderUrl;
+    g_updateFolder.setOverride(folderUrl);
 }
 
 int CAutoUpdater::Check(const QString& runningVersion)
