@@ -247,7 +247,7 @@ TEST(QueueRun, JobsRunOnlyWithKnownSites)
     EXPECT_EQ(QueueJobSkippedMessage("/src"), "/src site information lost!");
 }
 
-TEST(QueueRun, RunnerCarriesOutKnownJobsAndSavesAfterEach)
+TEST(QueueRun, RunnerCarriesOutKnownJobsAndEachFinishIsSaved)
 {
     QTemporaryDir dir;
     const QString treePath = dir.filePath("tree.dat");
