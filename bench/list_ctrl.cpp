@@ -1,7 +1,7 @@
 // The report list at the size a crawl gives: 40,000 rows appended, sorted and a full viewport
 // of 300-character addresses painted into a 200-pixel column. Beside it, the same work on Qt's
 // stock QTreeView over a QStandardItemModel, in the same run.
-#include "quelvar/controls/NListCtrlEx.h"
+#include "skin/NListCtrlEx.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

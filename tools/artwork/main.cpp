@@ -3,7 +3,7 @@
 #include "Glyphs.h"
 #include "Painting.h"
 
-#include "quelvar/controls/ArtworkCatalogue.h"
+#include "skin/ArtworkCatalogue.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // libFuzzer target over the GIF block walker of the animated picture static.
 // Build and run (clang, outside the CMake build, which uses g++):
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//       tools/fuzz/gif_blocks_fuzz.cpp quelvar/controls/GifBlocks.cpp -o /tmp/gif_blocks_fuzz
+//       tools/fuzz/gif_blocks_fuzz.cpp skin/GifBlocks.cpp -o /tmp/gif_blocks_fuzz
 //   /tmp/gif_blocks_fuzz -max_total_time=120 -max_len=4096
-#include "quelvar/controls/GifBlocks.h"
+#include "skin/GifBlocks.h"
 
 #include <cstdlib>
 
