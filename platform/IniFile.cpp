@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/IntegerText.h"
 #include "platform/TextFile.h"
 
 #include <QDateTime>
@@ -203,17 +204,9 @@ int iniReadInt(const QString& path, const QString& section, const QString& key, 
     const QString v = value ? value->trimmed() : QString();
     if (v.isEmpty())
         return fallback; // an empty value reads as a missing one
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < v.size() && (v[i] == u'-' || v[i] == u'+'))
-        negative = v[i++] == u'-';
-    qint64 n = 0;
-    for (; i < v.size() && v[i] >= u'0' && v[i] <= u'9'; ++i) {
-        n = n * 10 + (v[i].unicode() - u'0');
-        if (n > qint64(1) << 32)
-            break;
-    }
-    return int(quint32(negative ? -n : n)); // wraps like a 32-bit unsigned read
+    // Leading digits, 0 when there are none; wraps like a 32-bit unsigned read.
+    constexpr IntegerRules kRules{.allowSign = true, .leadingDigits = true, .overflow = IntegerOverflow::Wrap};
+    return parseInteger<int>(v, kRules).value_or(0);
 }
 
 QStringList iniSectionKeys(const QString& path, const QString& section)

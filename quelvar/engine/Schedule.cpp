@@ -2,6 +2,8 @@
 
 #include "quelvar/engine/ProjectRecord.h"
 
+#include "platform/IntegerText.h"
+
 std::atomic<int> g_ScheduledRunActive{0};
 
 namespace {
@@ -9,15 +11,9 @@ namespace {
 // The leading decimal number of a text, 0 when it has none (as the C library reads it).
 qint64 leadingNumber(const QString& text)
 {
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
-        negative = t[i++] == u'-';
-    qint64 n = 0;
-    for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9' && n < (qint64(1) << 40); ++i)
-        n = n * 10 + (t[i].unicode() - u'0');
-    return negative ? -n : n;
+    constexpr platform::IntegerRules kRules{.skipBlanks = true, .allowSign = true, .leadingDigits = true,
+                                            .overflow = platform::IntegerOverflow::Saturate};
+    return platform::parseInteger<qint64>(text, kRules).value_or(0);
 }
 
 } // namespace

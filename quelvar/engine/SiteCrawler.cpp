@@ -5,11 +5,10 @@
 #include "quelvar/engine/ProjectRecord.h"
 #include "quelvar/engine/TextHelpers.h"
 
+#include "platform/IntegerText.h"
 #include "platform/SafeFormat.h"
 
 #include <curl/curl.h>
-
-#include <limits>
 
 namespace {
 
@@ -17,16 +16,9 @@ namespace {
 // int stands at the int's limit, so a huge URL limit means no limit rather than none at all.
 int leadingNumber(const QString& text)
 {
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    const bool negative = i < t.size() && t[i] == u'-';
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
-        ++i;
-    constexpr qint64 kBeyond = qint64(std::numeric_limits<int>::max()) + 1;
-    qint64 value = 0;
-    for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i)
-        value = qMin(value * 10 + (t[i].unicode() - u'0'), kBeyond);
-    return int(negative ? -value : qMin(value, kBeyond - 1));
+    constexpr platform::IntegerRules kRules{.skipBlanks = true, .allowSign = true, .leadingDigits = true,
+                                            .overflow = platform::IntegerOverflow::Saturate};
+    return platform::parseInteger<int>(text, kRules).value_or(0);
 }
 
 double decimalNumber(const QString& text)

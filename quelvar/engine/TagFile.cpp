@@ -1,14 +1,11 @@
 #include "quelvar/engine/TagFile.h"
 
+#include "platform/IntegerText.h"
 #include "platform/TextFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#include <algorithm>
-#include <charconv>
-#include <limits>
 
 namespace {
 
@@ -75,21 +72,9 @@ ElementSpan findElement(const QString& text, const QString& tag)
 
 int leadingDecimal(const QString& text)
 {
-    const QByteArray digits = text.toLatin1();
-    const char* first = digits.constData();
-    const char* last = first + digits.size();
-    if (first != last && *first == '+') {
-        ++first;
-        if (first != last && *first == '-')
-            return 0;
-    }
-    long long n = 0;
-    const auto [end, error] = std::from_chars(first, last, n);
-    if (end == first)
-        return 0;
-    if (error == std::errc::result_out_of_range)
-        return *first == '-' ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
-    return int(std::clamp<long long>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    constexpr platform::IntegerRules kRules{.allowSign = true, .leadingDigits = true,
+                                            .overflow = platform::IntegerOverflow::Saturate};
+    return platform::parseInteger<int>(text, kRules).value_or(0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tormise/ftp/FTPClient.h"
 
 #include "platform/CodePage.h"
+#include "platform/IntegerText.h"
 
 #include <cerrno>
 #include <poll.h>
@@ -34,10 +35,8 @@ bool holdsLineBreak(const QString& command)
 
 int leadingNumber(QStringView line)
 {
-    int value = 0;
-    for (qsizetype i = 0; i < line.size() && i < 9 && line[i] >= u'0' && line[i] <= u'9'; ++i)
-        value = value * 10 + (line[i].unicode() - u'0');
-    return value;
+    constexpr platform::IntegerRules kRules{.leadingDigits = true, .maxDigits = 9};
+    return platform::parseInteger<int>(line, kRules).value_or(0);
 }
 
 struct LogonStep {

@@ -1,7 +1,8 @@
 #include "tormise/ftp/FTPListParse.h"
 
+#include "platform/IntegerText.h"
+
 #include <ctime>
-#include <limits>
 
 namespace nsFTP {
 
@@ -11,35 +12,17 @@ constexpr qint64 kSecondsPerDay = 86400;
 // A date without a year is placed in the first year that puts it less than this before now.
 constexpr qint64 kYearGuessWindow = 350 * kSecondsPerDay;
 
-// Whole-field decimal number no larger than the maximum; empty when the field is anything else.
-std::optional<quint64> parseDecimal(QStringView field, quint64 maximum)
-{
-    if (field.isEmpty())
-        return std::nullopt;
-    quint64 value = 0;
-    for (QChar c : field) {
-        const char16_t u = c.unicode();
-        if (u < u'0' || u > u'9')
-            return std::nullopt;
-        const unsigned digit = u - u'0';
-        if (value > (maximum - digit) / 10)
-            return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return value;
-}
-
+// Whole-field decimal numbers; empty when the field is anything else or out of range.
 std::optional<qint64> parseField(QStringView field)
 {
-    const auto value = parseDecimal(field, std::numeric_limits<quint32>::max());
+    const auto value = platform::parseInteger<quint32>(field, {});
     return value ? std::optional<qint64>(static_cast<qint64>(*value)) : std::nullopt;
 }
 
 // Sizes and EPLF times are 64-bit.
 qint64 parseSize(QStringView field)
 {
-    const auto value = parseDecimal(field, std::numeric_limits<qint64>::max());
-    return value ? static_cast<qint64>(*value) : -1;
+    return platform::parseInteger<qint64>(field, {}).value_or(-1);
 }
 
 qint64 daysFromCivil(qint64 year, qint64 month1to12, qint64 day)
