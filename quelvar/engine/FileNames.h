@@ -10,5 +10,4 @@ inline const QString kLanguageFolder = QStringLiteral("Language");
 inline const QString kEnglishIni = QStringLiteral("English.ini");
 inline const QString kProductFolder = QStringLiteral("Product");
 inline const QString kTemplateDatabase = QStringLiteral("Template/Template.mdb");
-inline const QString kUpdateIni = QStringLiteral("update.ini");
 } // namespace files

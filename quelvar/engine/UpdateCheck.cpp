@@ -1,11 +1,11 @@
 #include "quelvar/engine/UpdateCheck.h"
 
-#include "quelvar/engine/FileNames.h"
 #include "quelvar/engine/TextHelpers.h"
 
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UpdateDescriptionFetch.h"
+#include "platform/UpdateFileNames.h"
 #include "platform/VersionCompare.h"
 
 #include <QFileInfo>
@@ -49,8 +49,8 @@ void CAutoUpdater::SetUpdateFolderOverride(const QString& folderUrl)
 
 int CAutoUpdater::Check(const QString& runningVersion)
 {
-    QString address = UpdateFolderUrl() + files::kUpdateIni;
-    const QString localPath = GetModuleFolder() + files::kUpdateIni;
+    QString address = UpdateFolderUrl() + platform::kUpdateIni;
+    const QString localPath = GetModuleFolder() + platform::kUpdateIni;
 
     if (!IsConnected())
         return NoConnection;

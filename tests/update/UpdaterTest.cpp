@@ -4,6 +4,7 @@
 
 #include "platform/Launcher.h"
 #include "platform/TextFile.h"
+#include "platform/UpdateFileNames.h"
 #include "tests/support/TestServers.h"
 
 #include <QDir>
@@ -126,7 +127,7 @@ TEST(UpdateDescription, ReadsKeysDefaultsAndFindsTheProgram)
     EXPECT_EQ(d.packUrls[2], "");
     EXPECT_EQ(d.programPath, QFileInfo(dir.filePath("Tormise")).absoluteFilePath());
 
-    writeFile(dir.filePath("update.ini"), "[Program]\nAppName=Quelvar\n[Update]\nPackNumber=2000000000\n");
+    writeFile(dir.filePath(platform::kUpdateIni), "[Program]\nAppName=Quelvar\n[Update]\nPackNumber=2000000000\n");
     writeFile(dir.filePath("Quelvar"), "beside");
     const UpdateDescription beside = readUpdateDescription(findDescriptionFile(dir.path()), dir.path());
     EXPECT_EQ(beside.programPath, QFileInfo(dir.filePath("Quelvar")).absoluteFilePath());
@@ -154,7 +155,7 @@ TEST_F(UpdaterFixture, ZipPackReplacesFilesAndKeepsABackup)
     EXPECT_FALSE(sink.statuses.filter(QRegularExpression("^Download status: \\d+kb/\\d+kb Speed: \\d+\\.\\dkb/s$")).isEmpty());
     EXPECT_EQ(sink.statuses.last(), "Download finished, click to run the new version.");
     EXPECT_EQ(sink.percents.last(), "100%");
-    EXPECT_TRUE(server.requests().first().endsWith("\tupdate"));
+    EXPECT_TRUE(server.requests().first().endsWith(u'\t' + platform::kUpdaterName));
 }
 
 TEST_F(UpdaterFixture, FailedAnswersReplaceNothingAndLaterPacksStillRun)
@@ -432,12 +433,12 @@ TEST_F(UpdaterFixture, DestroyingTheDialogStopsItsWorkerFirst)
 
 TEST(UpdaterProgram, WithoutADescriptionFileEndsAtOnce)
 {
-    const QString built = QStringLiteral(QV_BIN_DIR "/update");
+    const QString built = QStringLiteral(QV_BIN_DIR "/") + platform::kUpdaterName;
     ASSERT_TRUE(QFileInfo(built).isExecutable()) << built.toStdString();
     QTemporaryDir dir;
-    ASSERT_TRUE(QFile::copy(built, dir.filePath("update")));
+    ASSERT_TRUE(QFile::copy(built, dir.filePath(platform::kUpdaterName)));
     QProcess process;
-    process.start(dir.filePath("update"), {});
+    process.start(dir.filePath(platform::kUpdaterName), {});
     ASSERT_TRUE(process.waitForFinished(20000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);

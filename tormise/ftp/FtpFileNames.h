@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/UpdateFileNames.h"
+
 #include <QString>
 
 // Files and folders of the FTP client, relative to the program folder, spelled once.
@@ -16,6 +18,6 @@ inline const QString kDestinationHistory = QStringLiteral("ftp/parameter/to.dat"
 inline const QString kQueueFile = QStringLiteral("ftp/parameter/queue.dat");
 inline const QString kScriptFolder = QStringLiteral("ftp/jb");
 inline const QString kLogFile = QStringLiteral("ftp/Log.txt");
-inline const QString kUpdateIni = QStringLiteral("ftp/update.ini");
-inline const QString kUpdater = QStringLiteral("ftp/update");
+inline const QString kUpdateIni = kFtpFolder + u'/' + platform::kUpdateIni;
+inline const QString kUpdater = kFtpFolder + u'/' + platform::kUpdaterName;
 } // namespace ftpfiles

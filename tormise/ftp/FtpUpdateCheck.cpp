@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UpdateDescriptionFetch.h"
+#include "platform/UpdateFileNames.h"
 #include "platform/VersionCompare.h"
 
 #include <QFileInfo>
@@ -35,8 +36,8 @@ void showExclamation(const QString& text)
 } // namespace
 
 CAutoUpdater::CAutoUpdater()
-    : updaterPath(platform::programFolder() + QStringLiteral("update"))
-    , descriptionPath(platform::programFolder() + QStringLiteral("update.ini"))
+    : updaterPath(platform::programFolder() + platform::kUpdaterName)
+    , descriptionPath(platform::programFolder() + platform::kUpdateIni)
     , m_session(std::make_unique<platform::HttpSession>())
 {
     if (!m_session->isOpen())
@@ -66,7 +67,7 @@ int CAutoUpdater::Check(const QString& folderAddress, const QString& ownVersion)
     // the request itself.
     if (!m_session)
         return NoConnection;
-    const QString address = platform::canonicalUpdateAddress(folderAddress + QStringLiteral("update.ini"));
+    const QString address = platform::canonicalUpdateAddress(folderAddress + platform::kUpdateIni);
     if (address.isEmpty())
         return AddressNotOpened;
     const platform::HttpResponse response = platform::fetchUpdateDescription(*m_session, address);

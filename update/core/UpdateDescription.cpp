@@ -1,6 +1,7 @@
 #include "update/core/UpdateDescription.h"
 
 #include "platform/IniFile.h"
+#include "platform/UpdateFileNames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,8 +17,9 @@ QString UpdateDescription::programFolder() const
 
 QString findDescriptionFile(const QString& updaterFolder)
 {
-    for (const char* name : {"update.ini", "Update.ini", "UPDATE.INI"}) {
-        const QString path = QDir(updaterFolder).filePath(QString::fromLatin1(name));
+    const QString& name = platform::kUpdateIni;
+    for (const QString& spelling : {name, name.left(1).toUpper() + name.mid(1), name.toUpper()}) {
+        const QString path = QDir(updaterFolder).filePath(spelling);
         if (QFileInfo(path).isFile())
             return path;
     }

@@ -4,6 +4,7 @@
 
 #include "platform/HttpSession.h"
 #include "platform/SafeFormat.h"
+#include "platform/UpdateFileNames.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -129,7 +130,7 @@ UpdateWorker::PackResult UpdateWorker::runPack(const QString& url)
     options.connectTimeoutMs = kConnectTimeoutMs;
     options.stallTimeoutSec = kStallTimeoutSec;
     options.followRedirects = true;
-    options.userAgent = QStringLiteral("update");
+    options.userAgent = platform::kUpdaterName; // an agent-less session sends the program's name
     options.requestHeaders = {{"Cache-Control", "no-cache"}, {"Pragma", "no-cache"}};
 
     QElapsedTimer clock;

@@ -2,6 +2,7 @@
 
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
+#include "platform/UpdateFileNames.h"
 #include "tests/support/TestServers.h"
 
 #include <QDir>
@@ -102,7 +103,7 @@ protected:
         platform::setProgramFolderOverride({});
         CAutoUpdater::SetUpdateFolderOverride({});
     }
-    QString localFile() const { return m_folder.filePath("update.ini"); }
+    QString localFile() const { return m_folder.filePath(platform::kUpdateIni); }
     std::string localBytes() const
     {
         QByteArray bytes;
@@ -151,7 +152,7 @@ TEST_F(UpdateCheckServer, AnswersOfTheServer)
         EXPECT_EQ(updater.Check("1.0"), c.expected);
         EXPECT_EQ(localBytes(), c.fileAfter ? c.fileAfter : kOldFile);
     }
-    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{"update.ini"});
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{platform::kUpdateIni});
 
     const QStringList requests = server.requests();
     ASSERT_FALSE(requests.isEmpty());
