@@ -2,6 +2,7 @@
 
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
+#include "platform/UpdateFileNames.h"
 
 #include <QUrl>
 
@@ -14,20 +15,7 @@ namespace {
 // update.ini is a few lines; a larger answer is not a description file.
 constexpr qsizetype kMaxDescriptionBytes = 1 << 20;
 
-} // namespace
-
-QString UpdateFolderAddress::get() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_override.isEmpty() ? QString::fromLatin1(m_makerFolder) : m_override;
-}
-
-void UpdateFolderAddress::setOverride(const QString& folderUrl)
-{
-    QMutexLocker lock(&m_mutex);
-    m_override = folderUrl;
-}
-
+// "" when the address names no host.
 QString canonicalUpdateAddress(const QString& address)
 {
     const QUrl url(address.trimmed(), QUrl::TolerantMode);
@@ -57,6 +45,7 @@ HttpResponse fetchUpdateDescription(HttpSession& session, const QString& canonic
     return response;
 }
 
+// Whether a request that got no answer failed to reach any server at all.
 bool isConnectionFailure(int curlCode)
 {
     switch (curlCode) {
@@ -70,6 +59,20 @@ bool isConnectionFailure(int curlCode)
     }
 }
 
+} // namespace
+
+QString UpdateFolderAddress::get() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_override.isEmpty() ? QString::fromLatin1(m_makerFolder) : m_override;
+}
+
+void UpdateFolderAddress::setOverride(const QString& folderUrl)
+{
+    QMutexLocker lock(&m_mutex);
+    m_override = folderUrl;
+}
+
 bool storeCompleteAnswer(const HttpResponse& response, const QString& path)
 {
     if (!response.complete())
@@ -78,6 +81,51 @@ bool storeCompleteAnswer(const HttpResponse& response, const QString& path)
         return false;
     iniForget(path); // the description is read through the INI layer's cache
     return true;
+}
+
+UpdateDescriptionCheck::UpdateDescriptionCheck()
+    : m_session(std::make_unique<HttpSession>())
+{
+    if (!m_session->isOpen())
+        m_session.reset();
+}
+
+HttpResponse UpdateDescriptionCheck::request(QString& address)
+{
+    HttpResponse response;
+    if (!m_session)
+        return response;
+    const QString canonical = canonicalUpdateAddress(address);
+    if (canonical.isEmpty()) {
+        response.curlCode = CURLE_URL_MALFORMAT;
+        return response;
+    }
+    address = canonical;
+    return fetchUpdateDescription(*m_session, address);
+}
+
+DescriptionFetch UpdateDescriptionCheck::fetchInto(const QString& folderAddress, const QString& descriptionPath)
+{
+    // Linux has no trustworthy "connected" state to ask; an unreachable server is found by
+    // the request itself.
+    if (!m_session)
+        return DescriptionFetch::NoConnection;
+    QString address = folderAddress + kUpdateIni;
+    const HttpResponse response = request(address);
+    if (response.status == 0)
+        return isConnectionFailure(response.curlCode) ? DescriptionFetch::NoConnection
+                                                      : DescriptionFetch::AddressNotOpened;
+    if (response.status < 200 || response.status > 299)
+        return DescriptionFetch::NotSuccessful;
+    if (!response.complete())
+        return DescriptionFetch::CutShort;
+    return storeCompleteAnswer(response, descriptionPath) ? DescriptionFetch::Stored : DescriptionFetch::NotStored;
+}
+
+std::optional<QString> publishedVersion(const QString& descriptionPath)
+{
+    const auto version = iniValue(descriptionPath, QStringLiteral("Program"), QStringLiteral("Version"));
+    return version ? std::optional<QString>(version->left(1023)) : std::nullopt;
 }
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/HttpSession.h"
+#include "platform/UpdateDescriptionFetch.h"
 
 #include <QString>
 
@@ -14,8 +14,11 @@ struct UpdateRequest {
 // Finds out whether a newer version of the program is published: downloads update.ini from
 // the maker's update folder into the program folder and compares its version with ours.
 // Answers with a code only; the callers decide what to show.
-class CAutoUpdater {
+class CAutoUpdater : public platform::UpdateFolderOf<CAutoUpdater> {
 public:
+    // Left to whoever publishes the program; a reserved name, so an unconfigured build asks nobody.
+    static constexpr char kMakerUpdateFolder[] = "http://update.quelvar.example/update/";
+
     enum Result {
         NewerVersion = 0,
         NoConnection = 1,
@@ -24,11 +27,6 @@ public:
         NoStatusOrNotFound = 6,
         NoNewerVersion = 7,
     };
-
-    CAutoUpdater();
-    virtual ~CAutoUpdater();
-    CAutoUpdater(const CAutoUpdater&) = delete;
-    CAutoUpdater& operator=(const CAutoUpdater&) = delete;
 
     int Check(const QString& runningVersion);
 
@@ -49,11 +47,6 @@ public:
     // 1 when a is newer, -1 when b is newer, 0 when equal; -21 or -22 when a or b is malformed.
     static int CompareVersions(const QString& a, const QString& b);
 
-    // The maker's update folder ("http://.../update/"); tests point it at a local server.
-    static QString UpdateFolderUrl();
-    static void SetUpdateFolderOverride(const QString& folderUrl);
-
 private:
-    std::unique_ptr<platform::HttpSession> m_session;
-    int m_lastCurlCode = 0;
+    platform::UpdateDescriptionCheck m_check;
 };

@@ -3,12 +3,9 @@
 #include "tormise/ftp/FtpFileNames.h"
 #include "tormise/ftp/LanguageManager.h"
 
-#include "platform/IniFile.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
-#include "platform/UpdateDescriptionFetch.h"
-#include "platform/UpdateFileNames.h"
 #include "platform/VersionCompare.h"
 
 #include <QFileInfo>
@@ -22,11 +19,6 @@ namespace tormise {
 
 namespace {
 
-// Left to whoever publishes the program; a reserved name, so an unconfigured build asks nobody.
-const char kMakerUpdateFolder[] = "http://update.tormise.example/ftp/";
-
-platform::UpdateFolderAddress g_updateFolder(kMakerUpdateFolder);
-
 void showExclamation(const QString& text)
 {
     platform::showMessage({QStringLiteral("Tormise"), text, platform::MessageButtons::Ok,
@@ -35,27 +27,6 @@ void showExclamation(const QString& text)
 
 } // namespace
 
-CAutoUpdater::CAutoUpdater()
-    : updaterPath(platform::programFolder() + platform::kUpdaterName)
-    , descriptionPath(platform::programFolder() + platform::kUpdateIni)
-    , m_session(std::make_unique<platform::HttpSession>())
-{
-    if (!m_session->isOpen())
-        m_session.reset();
-}
-
-CAutoUpdater::~CAutoUpdater() = default;
-
-QString CAutoUpdater::UpdateFolderUrl()
-{
-    return g_updateFolder.get();
-}
-
-void CAutoUpdater::SetUpdateFolderOverride(const QString& folderUrl)
-{
-    g_updateFolder.setOverride(folderUrl);
-}
-
 int CAutoUpdater::Check(const QString& folderAddress)
 {
     return Check(folderAddress, GetFileVersion(platform::programFile()));
@@ -63,27 +34,19 @@ int CAutoUpdater::Check(const QString& folderAddress)
 
 int CAutoUpdater::Check(const QString& folderAddress, const QString& ownVersion)
 {
-    // Linux has no trustworthy "connected" state to ask; an unreachable server is found by
-    // the request itself.
-    if (!m_session)
+    using platform::DescriptionFetch;
+    switch (m_check.fetchInto(folderAddress, descriptionPath)) {
+    case DescriptionFetch::NoConnection:
         return NoConnection;
-    const QString address = platform::canonicalUpdateAddress(folderAddress + platform::kUpdateIni);
-    if (address.isEmpty())
+    case DescriptionFetch::Stored:
+    case DescriptionFetch::NotStored: // the old file stays; the check goes on with what it holds
+        break;
+    default: // an error page or a cut-off answer is not the description
         return AddressNotOpened;
-    const platform::HttpResponse response = platform::fetchUpdateDescription(*m_session, address);
-    if (response.status == 0)
-        return platform::isConnectionFailure(response.curlCode) ? NoConnection : AddressNotOpened;
-    // An error page or a cut-off answer is not the description; the file that is there stays.
-    if (!response.complete())
-        return AddressNotOpened;
-    // A file that cannot be written leaves the old one; the check goes on with what it holds.
-    platform::storeCompleteAnswer(response, descriptionPath);
-
+    }
     if (ownVersion.isEmpty())
         return NoOwnVersion;
-    const QString newest = platform::iniValue(descriptionPath, QStringLiteral("Program"), QStringLiteral("Version"))
-                               .value_or(QStringLiteral("1.0.0.0"))
-                               .left(1023);
+    const QString newest = platform::publishedVersion(descriptionPath).value_or(QStringLiteral("1.0.0.0"));
     if (platform::compareVersions(newest, ownVersion) != 1)
         return NoNewerVersion;
     const platform::MessageAnswer answer = platform::showMessage(

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "platform/HttpSession.h"
+#include "platform/ProgramFolder.h"
+#include "platform/UpdateDescriptionFetch.h"
+#include "platform/UpdateFileNames.h"
 
 #include <QString>
 
 #include <functional>
-#include <memory>
 
 class CLanguageManager;
 
@@ -13,8 +14,11 @@ namespace tormise {
 
 // Finds out whether a newer Tormise is published: fetches update.ini from the maker's folder
 // into ftp/, compares its version with ours, asks the user, and starts the updater.
-class CAutoUpdater {
+class CAutoUpdater : public platform::UpdateFolderOf<CAutoUpdater> {
 public:
+    // Left to whoever publishes the program; a reserved name, so an unconfigured build asks nobody.
+    static constexpr char kMakerUpdateFolder[] = "http://update.tormise.example/ftp/";
+
     enum Result {
         NewerAccepted = 0,
         NoConnection = 1,
@@ -24,14 +28,9 @@ public:
         NewerDeclined = 8,
     };
 
-    CAutoUpdater();
-    virtual ~CAutoUpdater();
-    CAutoUpdater(const CAutoUpdater&) = delete;
-    CAutoUpdater& operator=(const CAutoUpdater&) = delete;
-
     // Set by the caller; defaults are "update" and "update.ini" in the program folder.
-    QString updaterPath;
-    QString descriptionPath;
+    QString updaterPath = platform::programFolder() + platform::kUpdaterName;
+    QString descriptionPath = platform::programFolder() + platform::kUpdateIni;
     QString newerQuestion;
     QString updaterMissingText;
     QString noConnectionText;
@@ -49,12 +48,8 @@ public:
     // Our own version when path names the running program file; "" for any other file.
     static QString GetFileVersion(const QString& path);
 
-    // The maker's folder ("http://.../"); tests point it at a local server.
-    static QString UpdateFolderUrl();
-    static void SetUpdateFolderOverride(const QString& folderUrl);
-
 private:
-    std::unique_ptr<platform::HttpSession> m_session;
+    platform::UpdateDescriptionCheck m_check;
 };
 
 // The check the program runs at start-up (silent) and from its Options menu: texts from

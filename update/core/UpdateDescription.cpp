@@ -1,6 +1,7 @@
 #include "update/core/UpdateDescription.h"
 
 #include "platform/IniFile.h"
+#include "platform/UpdateDescriptionFetch.h"
 #include "platform/UpdateFileNames.h"
 
 #include <QDir>
@@ -31,8 +32,8 @@ UpdateDescription readUpdateDescription(const QString& file, const QString& upda
     UpdateDescription d;
     d.updaterFolder = updaterFolder.endsWith(u'/') ? updaterFolder : updaterFolder + u'/';
     d.appName = platform::iniReadString(file, "Program", "AppName");
-    if (auto version = platform::iniValue(file, "Program", "Version"))
-        d.version = version->left(1023);
+    if (auto version = platform::publishedVersion(file))
+        d.version = *version;
     d.website = platform::iniReadString(file, "Program", "Website");
     // A damaged count must not turn into a billion requests.
     d.packNumber = std::min(platform::iniReadInt(file, "Update", "PackNumber", 1), kMaxPacks);
