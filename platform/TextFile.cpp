@@ -7,20 +7,23 @@
 
 namespace platform {
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions,
+                         QString* errorText)
 {
     QSaveFile file(path);
+    const auto fail = [&file, errorText] {
+        if (errorText)
+            *errorText = file.errorString();
+        file.cancelWriting();
+        return false;
+    };
     if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (permissions && !file.setPermissions(permissions)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+        return fail();
+    if (permissions && !file.setPermissions(permissions))
+        return fail();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return fail();
+    return true;
 }
 
 bool readWholeFile(const QString& path, QByteArray* bytes)

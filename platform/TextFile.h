@@ -10,8 +10,9 @@ namespace platform {
 // so a crash never leaves a half-written file. Returns false (target untouched) on failure.
 // Permissions, when given, are set on the temporary file before it takes the target's place
 // (a file holding passwords is never readable by others, not even for a moment).
+// errorText, when given, receives the system's words for a failure.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes,
-                         QFileDevice::Permissions permissions = {});
+                         QFileDevice::Permissions permissions = {}, QString* errorText = nullptr);
 
 // Reads a whole file. Returns false when it cannot be opened.
 bool readWholeFile(const QString& path, QByteArray* bytes);

@@ -1,8 +1,9 @@
 #include "quelvar/engine/XmlDocument.h"
 
+#include "platform/TextFile.h"
+
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -667,15 +668,10 @@ QByteArray XmlDocument::ToUtf8(const QString& text)
 
 bool XmlDocument::Save(const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_result = firstLine(file.errorString());
-        return false;
-    }
     const QByteArray bytes = ToUtf8(m_text);
-    if ((!bytes.isEmpty() && file.write(bytes) != bytes.size()) || !file.commit()) {
-        m_result = firstLine(file.errorString());
-        file.cancelWriting();
+    QString error;
+    if (!platform::writeFileAtomically(path, bytes, {}, &error)) {
+        m_result = firstLine(error);
         return false;
     }
     m_result = QStringLiteral("%1 wide chars to %2 bytes").arg(m_text.size()).arg(bytes.size());

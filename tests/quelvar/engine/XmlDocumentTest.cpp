@@ -1,12 +1,17 @@
 #include "quelvar/engine/XmlDocument.h"
 
+#include "platform/TextFile.h"
+
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <ostream>
 #include <random>
+#include <sys/resource.h>
 
 static void PrintTo(const QString& text, std::ostream* out)
 {
@@ -357,6 +362,55 @@ TEST(XmlSave, MissingFolderFailsWithTheSystemMessage)
     EXPECT_FALSE(doc.ResultText().isEmpty());
     EXPECT_FALSE(doc.ResultText().contains(u'\n'));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing"))));
+}
+
+// While it lives, no file of this process may grow beyond the limit: a write past it fails
+// (EFBIG) as on a full disk. Nothing else may write to a file meanwhile.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_old.rlim_max};
+        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_set = false;
+};
+
+TEST(XmlSave, FailedSaveLeavesTheOldFileWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.xml"));
+    const QByteArray old = "<old>" + QByteArray(3000, 'o') + "</old>";
+    ASSERT_TRUE(platform::writeFileAtomically(path, old));
+    XmlDocument doc;
+    doc.SetText("<a>" + QString(100000, u'x') + "</a>");
+    bool saved = true;
+    bool limited = false;
+    {
+        FileSizeLimit limit(4096);
+        limited = limit.isSet();
+        if (limited)
+            saved = doc.Save(path);
+    }
+    ASSERT_TRUE(limited);
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(doc.ResultText().isEmpty());
+    QByteArray after;
+    ASSERT_TRUE(platform::readWholeFile(path, &after));
+    EXPECT_EQ(after.toStdString(), old.toStdString());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.xml")}); // no temporary left
 }
 
 } // namespace
