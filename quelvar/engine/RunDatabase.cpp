@@ -296,20 +296,58 @@ bool RunDatabase::insertSitemapRow(const SitemapInfoRow& row, bool deleted, int 
     return insert.run();
 }
 
+int RunDatabase::insertEachSitemapRow(const QList<SitemapInfoRow>& kept, const QList<SitemapInfoRow>& removed,
+                                      bool withPositions, bool stopAtFailure)
+{
+    int failed = 0;
+    const qsizetype total = kept.size() + removed.size();
+    for (qsizetype i = 0; i < total && !(stopAtFailure && failed); ++i) {
+        const bool isKept = i < kept.size();
+        const SitemapInfoRow& row = isKept ? kept[i] : removed[i - kept.size()];
+        failed += insertSitemapRow(row, !isKept, isKept && withPositions ? int(i + 1) : 0) ? 0 : 1;
+    }
+    return failed;
+}
+
 int RunDatabase::insertSitemapRows(const QList<SitemapInfoRow>& kept, const QList<SitemapInfoRow>& removed,
                                    bool withPositions)
 {
     if (!m_db)
         return int(kept.size() + removed.size());
     const bool grouped = begin();
-    int failed = 0;
-    for (qsizetype i = 0; i < kept.size(); ++i)
-        failed += insertSitemapRow(kept[i], false, withPositions ? int(i + 1) : 0) ? 0 : 1;
-    for (const SitemapInfoRow& row : removed)
-        failed += insertSitemapRow(row, true, 0) ? 0 : 1;
+    const int failed = insertEachSitemapRow(kept, removed, withPositions, false);
     if (grouped && !commit())
         return int(kept.size() + removed.size());
     return failed;
+}
+
+QString RunDatabase::errorText() const
+{
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("no open database");
+}
+
+int RunDatabase::storeSitemapRowsAndDropDepthTables(const QList<SitemapInfoRow>& kept,
+                                                    const QList<SitemapInfoRow>& removed, bool withPositions,
+                                                    QString* error)
+{
+    if (!begin()) {
+        *error = errorText();
+        return crawlcode::kDatabaseError;
+    }
+    if (insertEachSitemapRow(kept, removed, withPositions, true) > 0) {
+        *error = errorText(); // before the rollback resets it
+        execute("ROLLBACK");
+        return crawlcode::kInsertFailed;
+    }
+    // A table that is already gone (or refuses) ends the drops; the rows are stored and the
+    // remaining tables stay, so nothing is lost by going on to the commit.
+    (void)dropDepthTables();
+    if (!execute("COMMIT")) {
+        *error = errorText();
+        execute("ROLLBACK");
+        return crawlcode::kDatabaseError;
+    }
+    return crawlcode::kOk;
 }
 
 int RunDatabase::dropDepthTables()

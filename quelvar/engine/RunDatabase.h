@@ -83,6 +83,15 @@ public:
                           bool withPositions);
     // Drops Deep1..Deep5; the first failure ends the drops. 0 or -22.
     int dropDepthTables();
+    // A reviewed crawl saved for good: the rows go in as insertSitemapRows puts them and
+    // Deep1..Deep5 are dropped as dropDepthTables does, in one transaction. A row that cannot
+    // be stored leaves the database as it was (no row stored, no table dropped), so the crawl
+    // is never lost; a refused drop only ends the drops. 0, or -30 when a row could not be
+    // stored and -22 when the transaction could not be opened or committed, with the
+    // database's words in *error.
+    int storeSitemapRowsAndDropDepthTables(const QList<SitemapInfoRow>& kept,
+                                           const QList<SitemapInfoRow>& removed, bool withPositions,
+                                           QString* error);
     // SitemapInfo in INFO_Index order: 0, -32 or -22.
     int readSitemapInfo(QList<SitemapInfoRow>* rows);
     // Empties SitemapInfo: 0 or -22.
@@ -98,6 +107,11 @@ private:
     bool execute(const char* sql);
     void forgetStatements();
     bool insertSitemapRow(const SitemapInfoRow& row, bool deleted, int order);
+    // The kept rows, then the removed ones: how many failed. With stopAtFailure the rows
+    // after the first failure are not tried.
+    int insertEachSitemapRow(const QList<SitemapInfoRow>& kept, const QList<SitemapInfoRow>& removed,
+                             bool withPositions, bool stopAtFailure);
+    QString errorText() const;
 
     sqlite3* m_db = nullptr;
     QHash<QByteArray, sqlite3_stmt*> m_statements; // prepared once per connection

@@ -2,6 +2,7 @@
 
 #include "platform/SafeFormat.h"
 #include "platform/TextFile.h"
+#include "quelvar/engine/CrawlCodes.h"
 #include "quelvar/engine/ProjectRecord.h"
 #include "quelvar/engine/RunDatabase.h"
 #include "quelvar/engine/SitemapStyles.h"
@@ -266,11 +267,21 @@ void RunSitemapWriter(const SitemapSnapshot& s, RunDatabase& database, const Sit
         if (progress.stage)
             progress.stage(stage);
     };
-    WriteSitemapFiles(s);
+    auto fail = [&](SitemapFailure failure) {
+        if (progress.failed)
+            progress.failed(failure);
+    };
+    // A file left out would be published stale or not at all; the crawl stays in the
+    // database so that Generate can be pressed again once the folder is put right.
+    const QStringList failedFiles = WriteSitemapFiles(s);
+    if (!failedFiles.isEmpty())
+        return fail({SitemapStage::FilesWritten, failedFiles, {}});
     report(SitemapStage::FilesWritten);
 
-    database.insertSitemapRows(ToSitemapInfoRows(s.added), ToSitemapInfoRows(s.deleted), false);
-    database.dropDepthTables();
+    QString error;
+    if (database.storeSitemapRowsAndDropDepthTables(ToSitemapInfoRows(s.added), ToSitemapInfoRows(s.deleted), false,
+                                                    &error) != crawlcode::kOk)
+        return fail({SitemapStage::DatabaseUpdated, {}, error});
     report(SitemapStage::DatabaseUpdated);
 
     if (HasFtpAccount(s.ftp)) {

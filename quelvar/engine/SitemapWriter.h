@@ -47,9 +47,20 @@ enum class SitemapStage {
     Finished,         // the upload, if any, is over
 };
 
+// A step that went wrong; it is reported in place of that step, and the generation ends
+// there: nothing after it runs and Finished is not reported.
+struct SitemapFailure {
+    SitemapStage stage = SitemapStage::FilesWritten; // FilesWritten or DatabaseUpdated
+    QStringList files;  // FilesWritten: the files that could not be written
+    QString text;       // DatabaseUpdated: the database's words; the crawl tables are kept
+};
+
+// What the writer reports, in order, on the thread it runs on: each stage it reaches, or the
+// failure of that stage, and the upload's errors before Finished.
 struct SitemapProgress {
     std::function<void(SitemapStage)> stage;
     std::function<void(const QString&)> uploadError; // the upload's failure in words
+    std::function<void(const SitemapFailure&)> failed;
 };
 
 // Writes sitemap.xml (an index with part files when there are more rows than Max, or than
@@ -61,7 +72,8 @@ QStringList WriteSitemapFiles(const SitemapSnapshot& snapshot);
 
 // The whole generation after a crawl: the files, the rows into SitemapInfo with the crawl
 // tables dropped, then the upload when the account has a server, user and password.
-// GUI-free and blocking: run it on a worker.
+// Files that cannot be written end it before the database is touched; rows that cannot be
+// stored end it with the crawl tables kept. GUI-free and blocking: run it on a worker.
 void RunSitemapWriter(const SitemapSnapshot& snapshot, RunDatabase& database,
                       const SitemapProgress& progress);
 

@@ -143,8 +143,8 @@ TEST_F(RunDatabaseTest, SavedRunKeepsSitemapInfoAndDeadLinksWithoutDepthTables)
     const QList<SitemapInfoRow> removed = {
         {QStringLiteral("http://h/x.html"), QStringLiteral("X"), QStringLiteral("0.8"), QString(), QString()},
     };
-    EXPECT_EQ(m_db.insertSitemapRows(kept, removed, true), 0);
-    EXPECT_EQ(m_db.dropDepthTables(), 0);
+    QString error;
+    EXPECT_EQ(m_db.storeSitemapRowsAndDropDepthTables(kept, removed, true, &error), 0) << error.toStdString();
     m_db.close();
 
     ASSERT_EQ(m_db.open(m_path), 0) << "a stored run is still a run database";

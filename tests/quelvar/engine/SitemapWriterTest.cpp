@@ -477,6 +477,109 @@ bool execute(const QString& file, const char* sql)
     return ok;
 }
 
+QString stageName(SitemapStage stage)
+{
+    switch (stage) {
+    case SitemapStage::FilesWritten: return QStringLiteral("files written");
+    case SitemapStage::DatabaseUpdated: return QStringLiteral("database updated");
+    case SitemapStage::Finished: return QStringLiteral("finished");
+    }
+    return QStringLiteral("?");
+}
+
+// Everything a generation reports, in order, one line each.
+SitemapProgress recordingProgress(QStringList* reports)
+{
+    return {[=](SitemapStage s) { *reports << stageName(s); },
+            [=](const QString& e) { *reports << QStringLiteral("upload error: ") + e; },
+            [=](const SitemapFailure& f) {
+                *reports << QStringLiteral("failed at ") + stageName(f.stage) + QStringLiteral(": ")
+                        + (f.files.isEmpty() ? f.text : f.files.join(u' '));
+            }};
+}
+
+int rowCount(const QString& file, const char* table)
+{
+    sqlite3* db = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, (QByteArray("SELECT count(*) FROM ") + table).constData(), -1, &st, nullptr);
+        if (st && sqlite3_step(st) == SQLITE_ROW)
+            count = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+const QStringList kRunTables = {QStringLiteral("DeadLink"), QStringLiteral("Deep1"), QStringLiteral("Deep2"),
+                                QStringLiteral("Deep3"),    QStringLiteral("Deep4"), QStringLiteral("Deep5"),
+                                QStringLiteral("SitemapInfo")};
+
+// A run database after a crawl: a page in every depth table.
+QString crawledDatabase(const QString& dbPath)
+{
+    if (!copyTemplate(dbPath))
+        return {};
+    for (int depth = 1; depth <= RunDatabase::kDepthTables; ++depth) {
+        const QByteArray sql = QStringLiteral("INSERT INTO Deep%1 (fd_URL, fd_IsCheck) VALUES ('http://h/%1 ', 1)")
+                                   .arg(depth).toUtf8();
+        if (!execute(dbPath, sql.constData()))
+            return {};
+    }
+    return dbPath;
+}
+
+TEST_F(SitemapWriterTest, RefusedRowKeepsTheCrawlAndReportsWhy)
+{
+    const QString dbPath = crawledDatabase(path(QStringLiteral("run.mdb")));
+    ASSERT_FALSE(dbPath.isEmpty());
+    // The first row goes in; the second is refused, so a partial save would show.
+    ASSERT_TRUE(execute(dbPath, "CREATE TRIGGER refuse BEFORE INSERT ON SitemapInfo WHEN NEW.INFO_URL LIKE '%p1.html%'"
+                                " BEGIN SELECT RAISE(ABORT, 'row refused'); END"));
+    RunDatabase database;
+    ASSERT_EQ(database.open(dbPath), 0);
+    m_snapshot.added = pageRows(3);
+    QStringList reports;
+    RunSitemapWriter(m_snapshot, database, recordingProgress(&reports));
+    EXPECT_EQ(reports, QStringList({QStringLiteral("files written"),
+                                    QStringLiteral("failed at database updated: row refused")}));
+    database.close();
+    EXPECT_EQ(tablesOf(dbPath), kRunTables);
+    EXPECT_EQ(rowCount(dbPath, "SitemapInfo"), 0);
+    for (int depth = 1; depth <= RunDatabase::kDepthTables; ++depth)
+        EXPECT_EQ(rowCount(dbPath, RunDatabase::depthTable(depth).toLatin1().constData()), 1) << depth;
+
+    // Put right, the same crawl generates.
+    ASSERT_TRUE(execute(dbPath, "DROP TRIGGER refuse"));
+    ASSERT_EQ(database.open(dbPath), 0);
+    reports.clear();
+    RunSitemapWriter(m_snapshot, database, recordingProgress(&reports));
+    EXPECT_EQ(reports, QStringList({QStringLiteral("files written"), QStringLiteral("database updated"),
+                                    QStringLiteral("finished")}));
+    database.close();
+    EXPECT_EQ(rowCount(dbPath, "SitemapInfo"), 3);
+    EXPECT_EQ(tablesOf(dbPath), QStringList({QStringLiteral("DeadLink"), QStringLiteral("SitemapInfo")}));
+}
+
+TEST_F(SitemapWriterTest, FilesNotWrittenEndTheGenerationBeforeTheDatabase)
+{
+    const QString dbPath = crawledDatabase(path(QStringLiteral("run.mdb")));
+    ASSERT_FALSE(dbPath.isEmpty());
+    RunDatabase database;
+    ASSERT_EQ(database.open(dbPath), 0);
+    m_snapshot.folderPath = m_dir.filePath(QStringLiteral("gone"));
+    m_snapshot.fileType = QStringLiteral("9");
+    m_snapshot.added = pageRows(1);
+    QStringList reports;
+    RunSitemapWriter(m_snapshot, database, recordingProgress(&reports));
+    EXPECT_EQ(reports, QStringList({QStringLiteral("failed at files written: sitemap.xml sitemap.xsl sitemap.txt robots.txt")}));
+    database.close();
+    EXPECT_EQ(tablesOf(dbPath), kRunTables);
+    EXPECT_EQ(rowCount(dbPath, "SitemapInfo"), 0);
+}
+
 TEST_F(SitemapWriterTest, GenerationRecordsRowsDropsTablesAndSkipsUploadWithoutPassword)
 {
     const QString dbPath = path(QStringLiteral("run.mdb"));
@@ -492,13 +595,10 @@ TEST_F(SitemapWriterTest, GenerationRecordsRowsDropsTablesAndSkipsUploadWithoutP
     m_snapshot.ftp.server = QStringLiteral("127.0.0.1");
     m_snapshot.ftp.user = QStringLiteral("user");
     m_snapshot.ftp.password.clear();
-    std::vector<SitemapStage> stages;
-    QStringList errors;
-    RunSitemapWriter(m_snapshot, database,
-                     {[&](SitemapStage s) { stages.push_back(s); }, [&](const QString& e) { errors << e; }});
-    EXPECT_EQ(stages, (std::vector<SitemapStage>{SitemapStage::FilesWritten, SitemapStage::DatabaseUpdated,
-                                                 SitemapStage::Finished}));
-    EXPECT_TRUE(errors.isEmpty());
+    QStringList reports;
+    RunSitemapWriter(m_snapshot, database, recordingProgress(&reports));
+    EXPECT_EQ(reports, QStringList({QStringLiteral("files written"), QStringLiteral("database updated"),
+                                    QStringLiteral("finished")}));
     EXPECT_TRUE(exists(QStringLiteral("sitemap.xml")));
 
     QList<SitemapInfoRow> rows;
