@@ -1,0 +1,17 @@
+#include "quelvar/gui/bridge/QueuedSitemapProgress.h"
+
+namespace quelvar {
+
+QueuedSitemapProgress::QueuedSitemapProgress(QObject* owner, SitemapProgressView& view) : m_bridge(owner)
+{
+    SitemapProgressView* const target = &view;
+    m_progress.stage = [this, target](SitemapStage stage) { m_bridge.post([target, stage] { target->showStage(stage); }); };
+    m_progress.uploadError = [this, target](const QString& text) {
+        m_bridge.post([target, text] { target->showUploadError(text); });
+    };
+    m_progress.failed = [this, target](const SitemapFailure& failure) {
+        m_bridge.post([target, failure] { target->showFailure(failure); });
+    };
+}
+
+} // namespace quelvar
