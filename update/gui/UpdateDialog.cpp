@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SafeFormat.h"
+#include "platform/WorkerBridge.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,24 +23,30 @@
 namespace update {
 
 // Carries the worker's reports to the window's thread; the worker never touches a widget.
-class QueuedUpdateSink : public QObject, public UpdateSink {
-    Q_OBJECT
+class QueuedUpdateSink : public UpdateSink {
 public:
-    void setStatus(const QString& text) override { emit statusChanged(text); }
-    void setProgressRange(qint64 maximum) override { emit rangeChanged(maximum); }
-    void setProgressPosition(qint64 position) override { emit positionChanged(position); }
-    void setPercentText(const QString& text) override { emit percentChanged(text); }
-    void showMessage(const QString& text) override { emit messageRequested(text); }
-    void finished() override { emit workDone(); }
+    explicit QueuedUpdateSink(CUpdateDlg* dialog) : m_bridge(dialog), m_dialog(dialog) {}
+
+    void setStatus(const QString& text) override { post(&CUpdateDlg::showStatus, text); }
+    void setProgressRange(qint64 maximum) override { post(&CUpdateDlg::showRange, maximum); }
+    void setProgressPosition(qint64 position) override { post(&CUpdateDlg::showPosition, position); }
+    void setPercentText(const QString& text) override { post(&CUpdateDlg::showPercent, text); }
+    void showMessage(const QString& text) override { post(&CUpdateDlg::showError, text); }
+    void finished() override
+    {
+        m_bridge.post([dialog = m_dialog] { dialog->showFinished(); });
+    }
     void cancelled() override {}
 
-signals:
-    void statusChanged(const QString& text);
-    void rangeChanged(qint64 maximum);
-    void positionChanged(qint64 position);
-    void percentChanged(const QString& text);
-    void messageRequested(const QString& text);
-    void workDone();
+private:
+    template <class Value>
+    void post(void (CUpdateDlg::*show)(Value), std::decay_t<Value> value)
+    {
+        m_bridge.post([dialog = m_dialog, show, value] { (dialog->*show)(value); });
+    }
+
+    platform::WorkerBridge m_bridge;
+    CUpdateDlg* m_dialog;
 };
 
 namespace {
@@ -121,42 +128,43 @@ CUpdateDlg::~CUpdateDlg()
     joinWorker();
 }
 
-void CUpdateDlg::connectSink(QueuedUpdateSink* sink)
+void CUpdateDlg::showStatus(const QString& text)
 {
-    const int generation = ++m_generation;
-    auto current = [this, generation] { return generation == m_generation; };
-    // After Cancel the bar and percent stay at zero, whatever the worker sent before it saw it.
-    auto counting = [this, current] { return current() && !m_cancelPressed; };
-    connect(sink, &QueuedUpdateSink::statusChanged, this, [this, current](const QString& text) {
-        if (current())
-            m_status->setText(text);
-    }, Qt::QueuedConnection);
-    connect(sink, &QueuedUpdateSink::percentChanged, this, [this, counting](const QString& text) {
-        if (counting())
-            m_percent->setText(text);
-    }, Qt::QueuedConnection);
-    connect(sink, &QueuedUpdateSink::rangeChanged, this, [this, counting](qint64 maximum) {
-        if (!counting())
-            return;
-        m_progress->setRange(0, scaled(maximum, maximum));
-        m_progress->setProperty("fullRange", maximum);
-    }, Qt::QueuedConnection);
-    connect(sink, &QueuedUpdateSink::positionChanged, this, [this, counting](qint64 position) {
-        if (counting())
-            m_progress->setValue(scaled(position, m_progress->property("fullRange").toLongLong()));
-    }, Qt::QueuedConnection);
-    connect(sink, &QueuedUpdateSink::messageRequested, this, [this, current](const QString& text) {
-        if (current())
-            platform::showMessage({windowTitle(), text, platform::MessageButtons::Ok, platform::MessageIcon::Error});
-    }, Qt::QueuedConnection);
-    connect(sink, &QueuedUpdateSink::workDone, this, [this, current] {
-        if (!current())
-            return;
-        m_button1->setEnabled(true);
-        m_button1->setText(kFinish);
-        m_button2->setText(kExit);
-        m_button2->hide();
-    }, Qt::QueuedConnection);
+    m_status->setText(text);
+}
+
+// After Cancel the bar and percent stay at zero, whatever the worker sent before it saw it.
+void CUpdateDlg::showPercent(const QString& text)
+{
+    if (!m_cancelPressed)
+        m_percent->setText(text);
+}
+
+void CUpdateDlg::showRange(qint64 maximum)
+{
+    if (m_cancelPressed)
+        return;
+    m_progress->setRange(0, scaled(maximum, maximum));
+    m_progress->setProperty("fullRange", maximum);
+}
+
+void CUpdateDlg::showPosition(qint64 position)
+{
+    if (!m_cancelPressed)
+        m_progress->setValue(scaled(position, m_progress->property("fullRange").toLongLong()));
+}
+
+void CUpdateDlg::showError(const QString& text)
+{
+    platform::showMessage({windowTitle(), text, platform::MessageButtons::Ok, platform::MessageIcon::Error});
+}
+
+void CUpdateDlg::showFinished()
+{
+    m_button1->setEnabled(true);
+    m_button1->setText(kFinish);
+    m_button2->setText(kExit);
+    m_button2->hide();
 }
 
 void CUpdateDlg::OnInitDialog()
@@ -184,8 +192,7 @@ void CUpdateDlg::StartUpdate()
     m_button2->setText(kCancel);
     m_cancelPressed = false;
     m_worker.reset();
-    m_sink = std::make_unique<QueuedUpdateSink>();
-    connectSink(m_sink.get());
+    m_sink = std::make_unique<QueuedUpdateSink>(this);
     m_worker = std::make_unique<UpdateWorker>(m_description, *m_sink);
     try {
         m_thread = std::thread([worker = m_worker.get()] { worker->run(); });
@@ -271,4 +278,3 @@ int RunUpdateApp(int argc, char** argv)
 
 } // namespace update
 
-#include "UpdateDialog.moc"

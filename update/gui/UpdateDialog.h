@@ -41,10 +41,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    friend class QueuedUpdateSink;
+
     void OnInitDialog();
     void startProgram();
     void joinWorker();
-    void connectSink(QueuedUpdateSink* sink);
+
+    // The worker's reports, on the window's thread.
+    void showStatus(const QString& text);
+    void showRange(qint64 maximum);
+    void showPosition(qint64 position);
+    void showPercent(const QString& text);
+    void showError(const QString& text);
+    void showFinished();
 
     UpdateDescription m_description;
     QPushButton* m_button1;
@@ -57,12 +66,11 @@ private:
     QLabel* m_website;
     QLabel* m_thanks;
 
-    // One sink per worker: reports of a cancelled worker that arrive after a new start are
-    // recognised by their generation and dropped.
+    // One sink per worker: a cancelled worker's reports still on their way when a new start
+    // replaces its sink go with it.
     std::unique_ptr<QueuedUpdateSink> m_sink;
     std::unique_ptr<UpdateWorker> m_worker;
     std::thread m_thread;
-    int m_generation = 0;
     bool m_cancelPressed = false; // for the current worker
 };
 
