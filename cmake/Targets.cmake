@@ -1,7 +1,10 @@
+include(${CMAKE_CURRENT_LIST_DIR}/Layering.cmake)
+
 # One library per folder: every .cpp under the folder (recursively) is a source, so adding a
 # file needs no edit here. A folder with no sources yet gives an interface library.
+# GUI_FREE: the library never uses Qt Widgets (see Layering.cmake).
 function(qv_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LINKS;RESOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "GUI_FREE" "" "DIRS;LINKS;RESOURCES" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.c)
@@ -23,12 +26,17 @@ function(qv_library name)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_LINKS})
   endif()
+  if(ARG_GUI_FREE)
+    qv_gui_free(${name})
+  endif()
 endfunction()
 
 # One GoogleTest executable per library; each test case becomes its own CTest test so that
 # `ctest -j` spreads them over the cores. A folder with no tests yet adds nothing.
+# WIDGETS: the program tests windows and runs under a QApplication; without it the program
+# is GUI-free and runs under a QCoreApplication.
 function(qv_test name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "DIRS;LINKS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -39,7 +47,12 @@ function(qv_test name)
   endif()
   add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_LINKS} test_support GTest::gtest GTest::gmock)
+  if(ARG_WIDGETS)
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS} test_main_widgets)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS} test_main_core)
+    qv_gui_free(${name})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -1,5 +1,5 @@
 // Opening archives from the three kinds of source and reading entry information.
-#include "tests/update/ZipFixtures.h"
+#include "tests/update/core/ZipFixtures.h"
 #include "update/core/ZipArchive.h"
 
 #include <QDateTime>

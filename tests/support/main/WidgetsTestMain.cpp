@@ -3,8 +3,7 @@
 
 #include <cstdlib>
 
-// Every test executable runs under Qt's offscreen platform, with a QApplication so that
-// window tests and event-loop tests share one main.
+// The windows' test programs run under Qt's offscreen platform, with a QApplication.
 int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))

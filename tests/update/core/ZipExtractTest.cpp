@@ -1,5 +1,5 @@
 // Extracting entries to files, handles and memory, and refusing what would escape the root.
-#include "tests/update/ZipFixtures.h"
+#include "tests/update/core/ZipFixtures.h"
 #include "update/core/ZipArchive.h"
 
 #include <QDir>

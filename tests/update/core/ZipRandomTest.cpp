@@ -1,6 +1,6 @@
 // A long run of damaged archives through opening, listing and extracting: nothing may
 // crash (the tests run under AddressSanitizer) and nothing may land outside the root.
-#include "tests/update/ZipFixtures.h"
+#include "tests/update/core/ZipFixtures.h"
 #include "update/core/ZipArchive.h"
 
 #include <QDir>

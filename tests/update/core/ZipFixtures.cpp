@@ -1,4 +1,4 @@
-#include "tests/update/ZipFixtures.h"
+#include "tests/update/core/ZipFixtures.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,0 +1,46 @@
+#pragma once
+
+// What the updater's worker and dialog tests share: a temporary program folder and the
+// description of an update into it.
+
+#include "update/core/UpdateDescription.h"
+
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace updatertest {
+
+inline void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_TRUE(platform::writeFileAtomically(path, bytes));
+}
+
+inline QByteArray readFile(const QString& path)
+{
+    QByteArray bytes;
+    platform::readWholeFile(path, &bytes);
+    return bytes;
+}
+
+class UpdaterFixture : public testing::Test {
+protected:
+    update::UpdateDescription description(const QStringList& urls)
+    {
+        update::UpdateDescription d;
+        d.appName = "Quelvar";
+        d.updaterFolder = m_dir.path() + "/";
+        d.programPath = m_dir.filePath("Quelvar");
+        d.packNumber = int(urls.size());
+        d.packUrls = urls;
+        return d;
+    }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+} // namespace updatertest
