@@ -2,6 +2,7 @@
 #include "SkinTestSupport.h"
 #include "skin/GifBlocks.h"
 #include "skin/PictureEx.h"
+#include "tests/support/Wait.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -183,10 +184,10 @@ TEST(AnimatedPicture, LoadsTheFramesSizesItselfAndWaitsEachFramesDelay)
     EXPECT_FALSE(picture.Draw()) << "Draw while playing does nothing";
     EXPECT_EQ(picture.currentFrame(), 0);
 
-    QTRY_COMPARE(picture.currentFrame(), 1);
+    ASSERT_EVENTUALLY_EQ(picture.currentFrame(), 1);
     EXPECT_EQ(picture.currentWaitMs(), 70);
     EXPECT_EQ(skintest::at(picture.canvas(), 3, 4), kGreen);
-    QTRY_COMPARE(picture.currentFrame(), 2);
+    ASSERT_EVENTUALLY_EQ(picture.currentFrame(), 2);
     EXPECT_EQ(picture.currentWaitMs(), 100); // no control extension
 }
 
@@ -200,12 +201,12 @@ TEST(AnimatedPicture, DisposalClearsOrRestoresTheFrameAreaAndTheLoopStartsOnACle
     ASSERT_TRUE(picture.Load(data));
     const QColor background = picture.backgroundColour();
     ASSERT_TRUE(picture.Draw());
-    QTRY_COMPARE(picture.currentFrame(), 2);
+    ASSERT_EVENTUALLY_EQ(picture.currentFrame(), 2);
     picture.Stop();
     EXPECT_EQ(skintest::at(picture.canvas(), 0, 0), background);
     EXPECT_EQ(skintest::at(picture.canvas(), 4, 4), kBlue);
     ASSERT_TRUE(picture.Draw());
-    QTRY_COMPARE(picture.currentFrame(), 3);
+    ASSERT_EVENTUALLY_EQ(picture.currentFrame(), 3);
     picture.Stop();
     EXPECT_EQ(skintest::at(picture.canvas(), 4, 4), kRed);
     EXPECT_EQ(skintest::at(picture.canvas(), 9, 9), QColor(Qt::white));
@@ -216,9 +217,9 @@ TEST(AnimatedPicture, DisposalClearsOrRestoresTheFrameAreaAndTheLoopStartsOnACle
     CPictureEx looping;
     ASSERT_TRUE(looping.Load(corner));
     ASSERT_TRUE(looping.Draw());
-    QTRY_COMPARE(looping.currentFrame(), 1);
+    ASSERT_EVENTUALLY_EQ(looping.currentFrame(), 1);
     EXPECT_EQ(skintest::at(looping.canvas(), 5, 5), kGreen);
-    QTRY_COMPARE(looping.currentFrame(), 0);
+    ASSERT_EVENTUALLY_EQ(looping.currentFrame(), 0);
     looping.Stop();
     EXPECT_EQ(skintest::at(looping.canvas(), 5, 5), looping.backgroundColour());
 }
@@ -230,7 +231,7 @@ TEST(AnimatedPicture, StopHaltsPlaybackAndDrawResumesAtTheSameFrame)
     ASSERT_TRUE(picture.Load(giftest::gif(4, 4, {{0, 0, 4, 4, 0, 5}, {0, 0, 4, 4, 1, 5}, {0, 0, 4, 4, 2, 5}})));
     picture.Stop();
     ASSERT_TRUE(picture.Draw());
-    QTRY_COMPARE(picture.currentFrame(), 1);
+    ASSERT_EVENTUALLY_EQ(picture.currentFrame(), 1);
     picture.Stop();
     EXPECT_FALSE(picture.isPlaying());
     QTest::qWait(200);
@@ -238,7 +239,7 @@ TEST(AnimatedPicture, StopHaltsPlaybackAndDrawResumesAtTheSameFrame)
     EXPECT_EQ(skintest::at(picture.canvas(), 1, 1), kGreen);
     ASSERT_TRUE(picture.Draw());
     EXPECT_EQ(picture.currentFrame(), 1);
-    QTRY_COMPARE(picture.currentFrame(), 2);
+    ASSERT_EVENTUALLY_EQ(picture.currentFrame(), 2);
 }
 
 TEST(AnimatedPicture, StillPicturesAreRenderedOnceWithoutPlaying)

@@ -1,6 +1,7 @@
 #include "SkinTestSupport.h"
 
 #include "skin/NButtonEx.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -236,7 +237,7 @@ TEST(NButtonEx, ToolTipShowsItsTextOrTheCaptionAfterTheDelay)
         QToolTip::hideText();
         hover(button, true);
         EXPECT_FALSE(QToolTip::isVisible()); // not before the delay has run
-        QTRY_VERIFY(QToolTip::isVisible());
+        ASSERT_EVENTUALLY(QToolTip::isVisible());
         EXPECT_EQ(QToolTip::text(), QString::fromLatin1(c.expected));
         hover(button, false);
         QToolTip::hideText();

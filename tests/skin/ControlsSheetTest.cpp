@@ -6,6 +6,7 @@
 #include "skin/PicComboBox.h"
 #include "skin/PictureEx.h"
 #include "skin/SkinTab.h"
+#include "tests/support/Wait.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -128,7 +129,7 @@ TEST(SkinTabContactSheet, ShowsTabsComboMenusAndPicture)
     ASSERT_TRUE(picture.Draw());
     for (int shot = 0; shot < 3; ++shot) {
         const int frame = shot * 2;
-        QTRY_COMPARE_WITH_TIMEOUT(picture.currentFrame(), frame, 3000);
+        ASSERT_EVENTUALLY_EQ(picture.currentFrame(), frame);
         sheet.drawImage(800, 140 + shot * 130, picture.canvas());
     }
     picture.Stop();

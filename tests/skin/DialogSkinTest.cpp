@@ -5,6 +5,7 @@
 #include "skin/MyDialog.h"
 #include "skin/NButtonEx.h"
 #include "skin/WindowDrag.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ TEST(MyDialog, BorderSwitchWaitsForTheNextPaintWhileColoursRepaint)
     EXPECT_EQ(counter.paints, 0);
 
     dialog.SetFillColor(0x123456);
-    QTRY_VERIFY(counter.paints > 0);
+    ASSERT_EVENTUALLY(counter.paints > 0);
 }
 
 TEST(MyDialog, DefaultHooksShowThePageAndIgnoreTheTree)

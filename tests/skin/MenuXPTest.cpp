@@ -1,5 +1,6 @@
 #include "SkinTestSupport.h"
 #include "skin/MenuXP.h"
+#include "tests/support/Wait.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -262,7 +263,7 @@ TEST(MenuXP, TheShownMenuIsDrawnByItsOwnSteps)
     menu.AppendItem(CMenuXP::MF_CHECKED, new CMenuXPText(1, QStringLiteral("Checked")));
     menu.AppendItem(0, new CMenuXPText(2, QStringLiteral("Icon"), redIcon()));
     menu.popup(QPoint(0, 0));
-    QTRY_VERIFY(menu.isVisible());
+    ASSERT_EVENTUALLY(menu.isVisible());
     const QImage image = menu.grab().toImage();
     const QRect checked = menu.actionGeometry(menu.actionOf(1));
     const QRect icon = menu.actionGeometry(menu.actionOf(2));

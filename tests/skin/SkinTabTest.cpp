@@ -1,5 +1,6 @@
 #include "SkinTestSupport.h"
 #include "skin/SkinTab.h"
+#include "tests/support/Wait.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -233,13 +234,13 @@ TEST(SkinTab, ToolTipShowsTheTextOfTheTabUnderThePointer)
     tabs->ActivateToolTips(1);
     QTest::mouseMove(tabs, Strip::centreOf(2));
     EXPECT_EQ(tabs->lastTipTab(), 2);
-    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Tab 2"));
+    ASSERT_EVENTUALLY_EQ(QToolTip::text(), QStringLiteral("Tab 2"));
     QTest::mouseMove(tabs, Strip::centreOf(0));
-    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Tab 0"));
+    ASSERT_EVENTUALLY_EQ(QToolTip::text(), QStringLiteral("Tab 0"));
     tabs->SetTabToolTip(0, QStringLiteral("Renamed"));
     QTest::mouseMove(tabs, Strip::centreOf(1));
     QTest::mouseMove(tabs, Strip::centreOf(0));
-    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Renamed"));
+    ASSERT_EVENTUALLY_EQ(QToolTip::text(), QStringLiteral("Renamed"));
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(tabs, &leave);

@@ -3,6 +3,7 @@
 #include "platform/Launcher.h"
 #include "platform/UpdateFileNames.h"
 #include "tests/support/TestServers.h"
+#include "tests/support/Wait.h"
 #include "tests/update/UpdaterFixture.h"
 
 #include <QFile>
@@ -53,7 +54,7 @@ TEST_F(UpdaterFixture, DialogMovesThroughItsStates)
     CUpdateDlg dialog(d);
     dialog.show();
     QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
-    QTRY_COMPARE(dialog.updateButton()->text(), QStringLiteral("Finish"));
+    ASSERT_EVENTUALLY_EQ(dialog.updateButton()->text(), QStringLiteral("Finish"));
     EXPECT_TRUE(dialog.updateButton()->isEnabled());
     EXPECT_TRUE(dialog.exitButton()->isHidden());
     EXPECT_EQ(dialog.percentLabel()->text(), "100%");
@@ -139,7 +140,7 @@ TEST_F(UpdaterFixture, DestroyingTheDialogStopsItsWorkerFirst)
         CUpdateDlg dialog(description({server.url("/Quelvar.zip")}));
         dialog.show();
         QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
-        QTRY_VERIFY(!server.requests().filter("Quelvar.zip").isEmpty());
+        ASSERT_EVENTUALLY(!server.requests().filter("Quelvar.zip").isEmpty());
     }
     QTest::qWait(100); // late reports of the worker find no window
     EXPECT_EQ(readFile(path("Quelvar")), "old program");
