@@ -1,5 +1,6 @@
 #include "quelvar/engine/TextHelpers.h"
 
+#include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
@@ -96,7 +97,7 @@ QString FormatLogTime(const QDateTime& localMoment)
 
 QString FormatLogTime()
 {
-    return FormatLogTime(QDateTime::currentDateTime());
+    return FormatLogTime(platform::wallNow());
 }
 
 QString MakeTimeStampId(const QDateTime& localMoment)
@@ -109,7 +110,7 @@ QString MakeTimeStampId(const QDateTime& localMoment)
 
 QString MakeTimeStampId()
 {
-    return MakeTimeStampId(QDateTime::currentDateTime());
+    return MakeTimeStampId(platform::wallNow());
 }
 
 QByteArray WideToOemString(const QString& text)

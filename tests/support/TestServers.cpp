@@ -195,22 +195,54 @@ QString supportFile(const QString& name)
     return QStringLiteral(QV_TEST_SUPPORT_DIR "/") + name;
 }
 
-quint16 pickFreePort()
+namespace {
+
+// A socket bound to a port of the system's choice on 127.0.0.1; -1 on failure.
+int bindLoopback(quint16* port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return 0;
+        return -1;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
     socklen_t length = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    *port = ntohs(address.sin_port);
+    return fd;
+}
+
+} // namespace
+
+quint16 pickFreePort()
+{
     quint16 port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
+    const int fd = bindLoopback(&port);
+    if (fd < 0)
+        return 0;
     ::close(fd);
     return port;
+}
+
+ClosedPort::ClosedPort()
+{
+    m_socket = bindLoopback(&m_port);
+}
+
+ClosedPort::~ClosedPort()
+{
+    if (m_socket >= 0)
+        ::close(m_socket);
+}
+
+QString ClosedPort::url(const QString& pathAndQuery) const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port) + pathAndQuery;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -23,7 +23,7 @@
 //   malformed Location reaches the client unchanged), "body" (text, sent as UTF-8) or
 //   "body_base64", "delay_ms", "partial_bytes" (only that much of the body, then the
 //   connection closes), "stall" (status, headers and any partial body, then the
-//   connection hangs). A key is matched against the target as received (no decoding of
+//   connection hangs), "drip_ms" (the body 10 bytes at a time, that many ms apart). A key is matched against the target as received (no decoding of
 //   %XX); a key with a query ("/p?id=1") matches only that query, one without matches any.
 //   Content-Length is added unless listed; keep-alive works. Paths the site does not name go to the built-in routes
 //   /status/<code>, /redirect/<code>?to=<url> (percent-decoded), /slow?ms=N, /stall (never
@@ -58,8 +58,28 @@ namespace testsupport {
 // A helper script or file shipped in tests/support/.
 QString supportFile(const QString& name);
 
-// A TCP port on 127.0.0.1 that was free a moment ago (bind to 0, read it, close).
+// A TCP port on 127.0.0.1 that was free a moment ago (bind to 0, read it, close). Anything
+// may take it since; only for a server that is started on it and checked to listen there.
 quint16 pickFreePort();
+
+// A port on 127.0.0.1 that refuses every connection while this object lives: a socket is
+// bound to it and never listens, so no server and no outgoing connection can take it.
+class ClosedPort
+{
+public:
+    ClosedPort();
+    ~ClosedPort();
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+
+    quint16 port() const { return m_port; }
+    // "http://127.0.0.1:<port>" + pathAndQuery (which starts with "/").
+    QString url(const QString& pathAndQuery = QStringLiteral("/")) const;
+
+private:
+    int m_socket = -1;
+    quint16 m_port = 0;
+};
 
 class HttpTestServer
 {

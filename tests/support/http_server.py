@@ -11,7 +11,8 @@ exits after --lifetime seconds, or as soon as the process that started it is gon
               "body" (text, sent as UTF-8) or "body_base64", "delay_ms" (wait before
               answering), "partial_bytes" (send only that many bytes of the body, with
               the full Content-Length, then close), "stall" (send status, headers and
-              the partial body if any, then hold the connection). A Location is only
+              the partial body if any, then hold the connection), "drip_ms" (send the
+              body 10 bytes at a time, that many ms apart). A Location is only
               ever sent when listed in "headers";
               "no_location" is accepted for readability and changes nothing.
 --root DIR    static files for paths neither the site file nor a built-in route names.
@@ -42,6 +43,7 @@ STOP = threading.Event()
 SITE = {}
 ROOT = None
 LOG_LOCK = threading.Lock()
+DRIP_BYTES = 10
 LOG_FILE = None
 
 REASONS = {
@@ -83,7 +85,7 @@ class Handler(BaseHTTPRequestHandler):
             LOG_FILE.write(line.encode("latin-1", "replace"))
             LOG_FILE.flush()
 
-    def send_raw(self, status, headers, body, stall=False, partial=None):
+    def send_raw(self, status, headers, body, stall=False, partial=None, drip_ms=0):
         """Writes the answer exactly as given; adds Content-Length unless the headers frame
         the body themselves (Content-Length, or Transfer-Encoding with a body to match)."""
         pairs = header_pairs(headers)
@@ -107,7 +109,13 @@ class Handler(BaseHTTPRequestHandler):
                 self.hold()
             self.close_connection = True
             return
-        if has_body(status, self.command):
+        if has_body(status, self.command) and drip_ms > 0:
+            for at in range(0, len(body), DRIP_BYTES):
+                self.wfile.write(body[at:at + DRIP_BYTES])
+                self.wfile.flush()
+                if STOP.wait(drip_ms / 1000.0):
+                    break
+        elif has_body(status, self.command):
             self.wfile.write(body)
         self.wfile.flush()
 
@@ -174,7 +182,8 @@ class Handler(BaseHTTPRequestHandler):
         else:
             body = str(entry.get("body", "")).encode("utf-8")
         self.send_raw(int(entry.get("status", 200)), entry.get("headers"), body,
-                      stall=bool(entry.get("stall", False)), partial=entry.get("partial_bytes"))
+                      stall=bool(entry.get("stall", False)), partial=entry.get("partial_bytes"),
+                      drip_ms=int(entry.get("drip_ms", 0)))
 
     def answer_static(self, path):
         relative = urllib.parse.unquote(path).lstrip("/")
@@ -205,7 +214,7 @@ class Server(ThreadingHTTPServer):
 
 
 SITE_FIELDS = {"status", "headers", "body", "body_base64", "delay_ms", "partial_bytes",
-               "stall", "no_location"}
+               "stall", "drip_ms", "no_location"}
 
 
 def load_site(path):

@@ -1,5 +1,6 @@
 #include "tormise/ftp/NetBrowser.h"
 
+#include "platform/Clock.h"
 #include "platform/SafeFormat.h"
 #include "tormise/ftp/FtpHelpers.h"
 #include "tormise/ftp/LanguageManager.h"
@@ -659,7 +660,7 @@ void NetBrowser::StartProgress(qint64 size)
 {
     m_transferred = 0;
     m_windowBytes = 0;
-    m_lastSpeedReport = Clock::now();
+    m_lastSpeedReport = platform::steadyNow();
     m_lastPositionReport = m_lastSpeedReport;
     m_positionReported = 0;
     m_finished = false;
@@ -672,7 +673,7 @@ void NetBrowser::CountBytes(qint64 count)
     if (m_finished || count <= 0)
         return;
     m_transferred += quint64(count);
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = platform::steadyNow();
     if (now - m_lastSpeedReport < kSpeedWindow) {
         m_windowBytes += quint64(count);
     } else {

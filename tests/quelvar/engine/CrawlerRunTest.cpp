@@ -5,6 +5,8 @@
 #include "quelvar/engine/RunProcedure.h"
 #include "quelvar/engine/TagFile.h"
 
+#include "tests/support/ManualClock.h"
+
 namespace {
 
 class CrawlerRunTest : public CrawlerTest {
@@ -75,7 +77,8 @@ TEST_F(CrawlerRunTest, RunIsPreparedCrawledAndRecorded)
 
 TEST_F(CrawlerRunTest, FailuresComeBackAsCodesAndRecordNothing)
 {
-    m_project.URL = QStringLiteral("http://127.0.0.1:9/");
+    const testsupport::ClosedPort closed;
+    m_project.URL = closed.url();
     QFile notADatabase(m_dir.filePath(QStringLiteral("words.mdb")));
     ASSERT_TRUE(notADatabase.open(QIODevice::WriteOnly));
     notADatabase.write(QByteArray(4096, 'w'));
@@ -97,7 +100,9 @@ TEST_F(CrawlerRunTest, FailuresComeBackAsCodesAndRecordNothing)
         {"missing template", m_project.FolderPath, m_dir.filePath(QStringLiteral("none.mdb")), runcode::kCopyFailed, false},
         {"template that is no database", m_project.FolderPath, notADatabase.fileName(), crawlcode::kDatabaseError, true},
     };
+    testsupport::ManualClock clock;
     for (const Case& c : cases) {
+        clock.advance(std::chrono::milliseconds(1)); // a new time-stamp id per run
         m_project.FolderPath = c.projectFolder;
         const auto run = MakeRunRecord(&m_project, RunOrigin::Scheduled);
         SiteCrawler crawler;
@@ -107,6 +112,5 @@ TEST_F(CrawlerRunTest, FailuresComeBackAsCodesAndRecordNothing)
         if (c.code == crawlcode::kDatabaseError) {
             EXPECT_EQ(run->RunResult, crawlcode::kDatabaseError) << c.why;
         }
-        QThread::msleep(2); // a new time-stamp id per run
     }
 }

@@ -108,13 +108,13 @@ TEST_F(CrawlerTest, CrawlsAFixtureSiteIntoDepthTablesAndDeadLinks)
 
 TEST_F(CrawlerTest, NetworkFailuresBecomeDeadLinksWithTheirReasons)
 {
+    const testsupport::ClosedPort closed;
     struct Case {
         QString startUrl;
         QString reason;
     };
     const Case cases[] = {
-        {QStringLiteral("http://127.0.0.1:%1/").arg(testsupport::pickFreePort()),
-         QStringLiteral("The attempt to connect to the server failed")},
+        {closed.url(), QStringLiteral("The attempt to connect to the server failed")},
         {QStringLiteral("http://no-such-host.invalid/"), QStringLiteral("The server name could not be resolved")},
         {QStringLiteral("gopher://127.0.0.1/"), QStringLiteral("The URL is invalid")},
     };
@@ -303,13 +303,13 @@ TEST_F(CrawlerTest, LogWritesEachStepOnTopAndKeepsAtMostAThousandLines)
 
 TEST_F(CrawlerTest, OpenFailsWithoutItsDatabaseAndAcceptsAStartUrlAlreadyStored)
 {
-    m_run.URL = QStringLiteral("http://127.0.0.1:9/");
+    m_run.URL = QStringLiteral("http://example.com/");
     SiteCrawler crawler;
     crawler.Configure(m_run);
     ASSERT_EQ(crawler.Open(), 0);
     ASSERT_EQ(crawler.Open(), 0) << "the start URL is already in Deep1";
     crawler.Database().close();
-    EXPECT_EQ(depthRows(1), QStringList{QStringLiteral("http://127.0.0.1:9/ |0|")});
+    EXPECT_EQ(depthRows(1), QStringList{QStringLiteral("http://example.com/ |0|")});
 
     m_run.RunDbPath = m_dir.filePath(QStringLiteral("absent.mdb"));
     crawler.Configure(m_run);

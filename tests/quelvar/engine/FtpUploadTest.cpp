@@ -3,6 +3,7 @@
 #include "quelvar/engine/RunDatabase.h"
 #include "quelvar/engine/SitemapWriter.h"
 #include "tests/quelvar/engine/RunDatabaseFixture.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestServers.h"
 
 #include <QRegularExpression>
@@ -16,11 +17,6 @@
 #include <vector>
 
 #include <ostream>
-
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -332,7 +328,8 @@ TEST(FtpUploadRefused, SilentServerTimesOut)
 
 TEST(FtpUploadRefused, ClosedPortReportsTheConnectionFailure)
 {
-    const QString error = failureOf(QStringLiteral("127.0.0.1"), testsupport::pickFreePort());
+    const testsupport::ClosedPort closed;
+    const QString error = failureOf(QStringLiteral("127.0.0.1"), closed.port());
     EXPECT_TRUE(error.contains(QStringLiteral("connect"), Qt::CaseInsensitive)) << error.toStdString();
 }
 

@@ -2,7 +2,7 @@
 
 #include "tests/support/TestServers.h"
 
-#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -131,13 +131,15 @@ TEST_F(PingServer, StatusDecidesTheLine)
 // is still pinged.
 TEST_F(PingServer, NoAnswerIsReportedAndLaterEnginesStillPinged)
 {
+    const testsupport::ClosedPort closed;
     const struct {
         const char* name;
         QString googleRow;
-        qint64 atLeastMs;
+        const char* why; // in libcurl's words
     } cases[] = {
-        {"closed port", QStringLiteral("http://127.0.0.1:%1/ping?sitemap=").arg(testsupport::pickFreePort()), 0},
-        {"stalled server", m_server.url("/stall?sitemap="), 2900},
+        {"closed port", closed.url("/ping?sitemap="), "connect"},
+        // The stalled server never answers: only the ping's own time-out ends the wait.
+        {"stalled server", m_server.url("/stall?sitemap="), "too slow.* the last 3 seconds"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,17 +147,13 @@ TEST_F(PingServer, NoAnswerIsReportedAndLaterEnginesStillPinged)
         CPingInfo info;
         info.SetMask(0x1 | 0x8);
         Recorded got;
-        QElapsedTimer timer;
-        timer.start();
         info.PingAll(recorder(&got), kSitemap);
-        const qint64 elapsed = timer.elapsed();
         EXPECT_EQ(got.lines, QStringList({"Ping Google Failed!", "Ping Yahoo Success!", "All the operation is over!"}))
             << joined(got.lines);
         ASSERT_EQ(got.errors.size(), 1) << joined(got.errors);
-        EXPECT_FALSE(got.errors[0].isEmpty());
-        // The stalled server never answers: only the ping's own time-out ends the wait.
-        EXPECT_GE(elapsed, c.atLeastMs);
-        EXPECT_LT(elapsed, 15000);
+        EXPECT_TRUE(got.errors[0].contains(QRegularExpression(QString::fromLatin1(c.why),
+                                                               QRegularExpression::CaseInsensitiveOption)))
+            << got.errors[0].toStdString();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "quelvar/engine/RunDatabase.h"
 #include "quelvar/engine/SitemapStyles.h"
 #include "tests/quelvar/engine/RunDatabaseFixture.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,6 @@
 
 #include <ostream>
 #include <vector>
-
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -166,6 +166,7 @@ TEST_F(UpdateCheckServer, FailuresBeforeAnyAnswer)
     testsupport::HttpTestServer server({.siteJson = R"({"/update.ini": {"body": "[Program]\nVersion=2.0\n"}})"});
     ASSERT_TRUE(server.start());
 
+    const testsupport::ClosedPort closed;
     struct Case {
         const char* name;
         QString updateFolder;
@@ -173,8 +174,7 @@ TEST_F(UpdateCheckServer, FailuresBeforeAnyAnswer)
         int expected;
     };
     const Case cases[] = {
-        {"no server", QStringLiteral("http://127.0.0.1:%1/update/").arg(testsupport::pickFreePort()),
-         m_folder.path(), 1},
+        {"no server", closed.url("/update/"), m_folder.path(), 1},
         {"unwritable folder", server.url("/"), plainFile, 4},
         {"no address", QStringLiteral("http:///update/"), m_folder.path(), 2},
     };

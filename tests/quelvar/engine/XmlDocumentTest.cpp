@@ -1,6 +1,7 @@
 #include "quelvar/engine/XmlDocument.h"
 
 #include "platform/TextFile.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,6 @@
 #include <ostream>
 #include <random>
 #include <sys/resource.h>
-
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

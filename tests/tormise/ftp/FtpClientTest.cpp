@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -24,14 +24,17 @@ struct Recorder : CFTPClient::CNotification {
     std::vector<QString> replies;
 };
 
-// Counts the receives, to show that queued replies are served without another one.
+// Counts the receives, to show that queued replies are served without another one, and
+// keeps the longest wait the client allowed one of them.
 struct CountingSocket : nsSocket::CBlockingSocket {
     std::size_t Receive(char* buffer, std::size_t size, int seconds) override
     {
         ++*receives;
+        *longestWait = std::max(*longestWait, seconds);
         return CBlockingSocket::Receive(buffer, size, seconds);
     }
     int* receives;
+    int* longestWait;
 };
 
 // A client that can pretend a data transfer is running, as the data loops mark it.
@@ -47,6 +50,7 @@ struct Session {
     {
         auto socket = std::make_unique<CountingSocket>();
         socket->receives = &receives;
+        socket->longestWait = &longestWaitSeconds;
         client = std::make_unique<Client>(std::move(socket));
         client->AttachObserver(&recorder);
         client->SetTimeout(timeoutSeconds);
@@ -62,6 +66,7 @@ struct Session {
 
     ScriptedFtpServer server;
     int receives = 0;
+    int longestWaitSeconds = 0;
     Recorder recorder;
     std::unique_ptr<Client> client;
 };
@@ -77,11 +82,6 @@ std::vector<std::string> linesOf(const std::vector<ScriptedExchange>& script)
     for (const auto& exchange : script)
         lines.push_back(exchange.expect);
     return lines;
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace
@@ -192,10 +192,9 @@ TEST(FtpClientFraming, NeverWaitsPastTheTimeOut)
         SCOPED_TRACE(c.what);
         Session session(c.options, 1);
         ASSERT_TRUE(session.connect());
-        const auto start = std::chrono::steady_clock::now();
         FtpReply reply;
         EXPECT_FALSE(session.client->ReadReply(reply));
-        EXPECT_LT(secondsSince(start), 3.0);
+        EXPECT_EQ(session.longestWaitSeconds, 1);
         ASSERT_FALSE(session.recorder.errors.empty());
         EXPECT_EQ(session.recorder.errors.back(), "Receive timeout error");
         EXPECT_FALSE(session.client->IsConnected());
@@ -463,10 +462,9 @@ TEST(FtpClientAbort, ReadsUntilATwoHundredWithinTheTimeOut)
         SCOPED_TRACE(c.what);
         Session session(greetingThen({{"ABOR", c.abortReply}, {"NOOP", {"200 noop\r\n"}}}), 1);
         session.open();
-        const auto start = std::chrono::steady_clock::now();
         FtpReply reply;
         EXPECT_EQ(session.client->SendAndReadReply(QStringLiteral("ABOR"), reply), c.ok);
-        EXPECT_LT(secondsSince(start), 3.0);
+        EXPECT_LE(session.longestWaitSeconds, 1);
         if (session.client->IsConnected()) {
             // The control connection is in step: the next reply belongs to the next command.
             EXPECT_EQ(session.client->Noop(), 0);

@@ -126,8 +126,8 @@ TEST_F(FtpUpdateCheckTest, CheckFailsBeforeAnyAnswer)
 {
     CAutoUpdater updater;
     prepare(updater);
-    EXPECT_EQ(updater.Check(QStringLiteral("http://127.0.0.1:%1/").arg(testsupport::pickFreePort()), "1.0"),
-              CAutoUpdater::NoConnection);
+    const testsupport::ClosedPort closed;
+    EXPECT_EQ(updater.Check(closed.url(), "1.0"), CAutoUpdater::NoConnection);
     EXPECT_EQ(updater.Check("http:///", "1.0"), CAutoUpdater::AddressNotOpened);
     EXPECT_EQ(descriptionBytes(), kOldFile);
 

@@ -3,6 +3,7 @@
 
 #include "NetBrowserTestHost.h"
 #include "ScriptedFtpServer.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/TestServers.h"
 #include "tormise/ftp/NetBrowser.h"
 #include "tormise/ftp/SiteRecords.h"
@@ -11,7 +12,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <thread>
 
 using nbtest::LogEntry;
 using nbtest::RecordingHost;
@@ -127,7 +127,7 @@ TEST_F(NetBrowserScripted, FailedConnectsLeaveTheSessionUnconnectedAndClearTheCo
     ScriptedFtpServer wrongPassword({.greeting = {"220 Welcome\r\n"},
                                      .script = {{"USER u", {"331 Password required\r\n"}},
                                                 {"PASS", {"530 Login incorrect\r\n"}}}});
-    const quint16 closedPort = testsupport::pickFreePort();
+    const testsupport::ClosedPort closed;
     struct Case {
         const char* name;
         std::optional<CFtpSiteInfo> site;
@@ -138,7 +138,7 @@ TEST_F(NetBrowserScripted, FailedConnectsLeaveTheSessionUnconnectedAndClearTheCo
         {"no site record", std::nullopt, "", false},
         {"empty address", siteOn(21, QString()), "", false},
         {"address that is no URL", siteOn(21, "bad host name"), "Connect To: ftp://bad host name.", false},
-        {"nobody listening", siteOn(closedPort), "Connect To: ftp://127.0.0.1.", true},
+        {"nobody listening", siteOn(closed.port()), "Connect To: ftp://127.0.0.1.", true},
         {"wrong password", siteOn(wrongPassword.port()), "Connect To: ftp://127.0.0.1.", true},
     };
     for (const Case& c : cases) {
@@ -277,20 +277,23 @@ TEST_F(NetBrowserScripted, FailedListingChangesNeitherTheFolderNorTheCache)
 
 TEST_F(NetBrowserScripted, SpeedTextShowsTheBytesOfTheLastWindowOfASecond)
 {
+    testsupport::ManualClock clock;
     NetBrowser session(nullptr, m_host);
     session.NotifyDataIn(nullptr, 10); // a listing before any transfer moves nothing
     session.NotifyDownloadStart("/r", "/l", 1000);
     session.NotifyDataIn(nullptr, 100);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1050));
-    session.NotifyDataIn(nullptr, 200); // closes the window of the 100 bytes before it
+    clock.advance(std::chrono::milliseconds(999));
+    session.NotifyDataIn(nullptr, 1); // still inside the second
+    clock.advance(std::chrono::milliseconds(1));
+    session.NotifyDataIn(nullptr, 199); // closes the window of the 101 bytes before it
     session.NotifyDataIn(nullptr, 300);
     session.NotifyReceiveEnd(600);
     session.NotifyDownloadEnd("/r", "/l", 1000);
     session.NotifyDataIn(nullptr, 50); // after the end: ignored
 
     EXPECT_EQ(m_host.ranges, std::vector<qint64>{1000});
-    EXPECT_EQ(m_host.positions, (std::vector<qint64>{0, 300, 600, 0}));
-    EXPECT_EQ(m_host.speeds, (QStringList{"100 BYTE", "0.0KB"}));
+    EXPECT_EQ(m_host.positions, (std::vector<qint64>{0, 101, 600, 0}));
+    EXPECT_EQ(m_host.speeds, (QStringList{"101 BYTE", "0.0KB"}));
 }
 
 TEST_F(NetBrowserScripted, TimeOutSettingBecomesTheClientsTimeOut)

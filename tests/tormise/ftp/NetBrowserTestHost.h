@@ -4,6 +4,7 @@
 // the prompts from queues the test fills. The program folder is a temporary one holding the
 // shipped English language file and a settings file.
 
+#include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "tormise/ftp/LanguageManager.h"
@@ -14,7 +15,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -59,8 +59,6 @@ private:
 class RecordingHost : public ISessionHost
 {
 public:
-    using Clock = std::chrono::steady_clock;
-
     RecordingHost() { language.SetCurrentLanguage(QStringLiteral("English")); }
 
     int PaneColour() override { return colour; }
@@ -69,7 +67,7 @@ public:
     void ProgressPosition(qint64 bytes) override
     {
         positions.push_back(bytes);
-        positionTimes.push_back(Clock::now());
+        positionTimes.push_back(platform::steadyNow());
     }
     void SpeedText(const QString& text) override { speeds << text; }
     void TransferAborted() override { ++abortNotices; }
@@ -117,7 +115,7 @@ public:
     std::vector<LogEntry> log;
     std::vector<qint64> ranges;
     std::vector<qint64> positions;
-    std::vector<Clock::time_point> positionTimes;
+    std::vector<platform::SteadyTime> positionTimes;
     QStringList speeds;
     int abortNotices = 0;
     std::vector<bool> connectingChanges;

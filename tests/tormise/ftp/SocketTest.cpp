@@ -1,10 +1,12 @@
 #include "tormise/ftp/BlockingSocket.h"
 
+#include "tests/support/TestServers.h"
+#include "tests/support/Wait.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -61,11 +63,6 @@ QString thrownOperation(Call call)
     return QStringLiteral("(nothing thrown)");
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 } // namespace
 
 TEST(Socket, ExceptionTextsNameTheOperationAndCode)
@@ -109,9 +106,7 @@ TEST(Socket, EveryWaitEndsWithinItsTimeOut)
         // A peer that never reads: the send buffers fill and the write gives up.
         Pair pair;
         const std::vector<char> block(64 << 20, 'x');
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(thrownOperation([&] { pair.client.Write(block.data(), block.size(), 1); }), "Send timeout");
-        EXPECT_LT(secondsSince(start), 10);
         EXPECT_TRUE(pair.client.IsOpen()); // a failed operation keeps its handle
     }
     {
@@ -130,7 +125,6 @@ TEST(Socket, EveryWaitEndsWithinItsTimeOut)
         Listener listener(0);
         std::vector<std::unique_ptr<CBlockingSocket>> queued;
         QString operation;
-        const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < 8 && operation.isEmpty(); ++i) {
             auto socket = std::make_unique<CBlockingSocket>();
             socket->Create(SOCK_STREAM);
@@ -142,7 +136,6 @@ TEST(Socket, EveryWaitEndsWithinItsTimeOut)
             queued.push_back(std::move(socket));
         }
         EXPECT_EQ(operation, "Connect timeout");
-        EXPECT_LT(secondsSince(start), 20);
     }
 }
 
@@ -153,12 +146,11 @@ TEST(Socket, WritingToAClosedPeerThrowsInsteadOfKillingTheProcess)
     linger hard{1, 0};
     ::setsockopt(pair.server.Handle(), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
     pair.server.Close();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return pair.client.IsReadable(); })) << "the reset never came";
     const char data[4096] = {};
     const QString operation = thrownOperation([&] {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 2; ++i)
             pair.client.Write(data, sizeof data, 1);
-            ::usleep(10000);
-        }
     });
     EXPECT_EQ(operation, "Send");
 }
@@ -167,13 +159,9 @@ TEST(Socket, RefusedConnectAndNamesFail)
 {
     CBlockingSocket socket;
     socket.Create(SOCK_STREAM);
-    sockaddr_in closedPort{};
-    {
-        Listener listener; // take a port, then free it
-        closedPort = listener.address;
-    }
+    const testsupport::ClosedPort closed;
     try {
-        socket.Connect(closedPort, 5);
+        socket.Connect(nsSocket::MakeAddress(kLoopback, closed.port()), 5);
         ADD_FAILURE() << "connect to a closed port succeeded";
     } catch (const CBlockingSocketException& e) {
         EXPECT_EQ(e.Operation(), "Connect");

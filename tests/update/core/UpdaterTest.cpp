@@ -3,6 +3,7 @@
 
 #include "platform/UpdateFileNames.h"
 #include "tests/support/TestServers.h"
+#include "tests/support/Wait.h"
 #include "tests/update/UpdaterFixture.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -133,11 +133,12 @@ TEST_F(UpdaterFixture, FailedAnswersReplaceNothingAndLaterPacksStillRun)
                                                              "\"/gone.zip\": {\"status\": 404, \"body\": \"not here\"}")});
     ASSERT_TRUE(server.start());
 
+    const testsupport::ClosedPort closed;
     struct Case { QStringList urls; QByteArray program; QString lastStatus; };
     const Case cases[] = {
         {{server.url("/gone.zip")}, "old program", "The server answered 404."},
         {{server.url("/status/500")}, "old program", "The server answered 500."},
-        {{"http://127.0.0.1:1/Quelvar"}, "old program", ""},
+        {{closed.url("/Quelvar")}, "old program", ""},
         {{server.url("/gone.zip"), server.url("/Quelvar")}, exe, "Download finished, click to run the new version."},
     };
     for (const Case& c : cases) {
@@ -196,7 +197,7 @@ TEST_F(UpdaterFixture, CancelDuringADownloadLeavesEverythingAsItWas)
     RecordingSink sink;
     UpdateWorker worker(description({server.url("/slow.zip"), server.url("/never.zip")}), sink);
     std::thread runner([&] { EXPECT_FALSE(worker.run()); });
-    QTest::qWait(300);
+    EXPECT_EVENTUALLY(!server.requests().isEmpty()); // the download is under way
     worker.requestCancel();
     runner.join();
     EXPECT_TRUE(sink.wasCancelled);

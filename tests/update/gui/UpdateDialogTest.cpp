@@ -1,7 +1,9 @@
+#include "update/core/UpdateWorker.h"
 #include "update/gui/UpdateDialog.h"
 
 #include "platform/Launcher.h"
 #include "platform/UpdateFileNames.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestServers.h"
 #include "tests/support/Wait.h"
 #include "tests/update/UpdaterFixture.h"
@@ -18,13 +20,45 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
+#include <functional>
+#include <utility>
 
 using namespace update;
 using updatertest::readFile;
 using updatertest::UpdaterFixture;
 using updatertest::writeFile;
+
+namespace {
+
+// Calls `before` on the window's thread just before each report of a worker arrives there (a
+// report is a queued call to the worker's bridge: a MetaCall event to an object that is no
+// widget). So a test can act while a report it knows of is still on its way, or see the window
+// between two reports.
+class BeforeEachReport : public QObject
+{
+public:
+    explicit BeforeEachReport(std::function<void()> before) : m_before(std::move(before))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    int reports() const { return m_reports; }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall && !receiver->isWidgetType()) {
+            ++m_reports;
+            m_before();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_before;
+    int m_reports = 0;
+};
+
+} // namespace
 
 TEST_F(UpdaterFixture, DialogMovesThroughItsStates)
 {
@@ -78,7 +112,7 @@ TEST_F(UpdaterFixture, CancelThenUpdateAgainRunsOneWorkerAtATime)
     QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
     EXPECT_FALSE(dialog.updateButton()->isEnabled());
     EXPECT_EQ(dialog.exitButton()->text(), "Cancel");
-    QTest::qWait(200);
+    ASSERT_EVENTUALLY(!server.requests().isEmpty()); // the download is under way
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_EQ(dialog.exitButton()->text(), "Exit");
     EXPECT_TRUE(dialog.updateButton()->isEnabled());
@@ -94,16 +128,23 @@ TEST_F(UpdaterFixture, CancelThenUpdateAgainRunsOneWorkerAtATime)
 
 TEST_F(UpdaterFixture, CancelShowsZeroEvenWithReportsStillOnTheirWay)
 {
-    testsupport::HttpTestServer server({.siteJson = QStringLiteral(
-        R"({"/p.zip": {"stall": true, "partial_bytes": 500, "headers": {"Content-Length": "1000"}, "body": "%1"}})")
-        .arg(QString(1000, u'x'))});
+    testsupport::HttpTestServer server({.siteJson = QStringLiteral(R"({"/p.zip": {"drip_ms": 20, "body": "%1"}})")
+                                                        .arg(QString(5000, u'x'))});
     ASSERT_TRUE(server.start());
     CUpdateDlg dialog(description({server.url("/p.zip")}));
     dialog.show();
     QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the worker's reports queue up meanwhile
-    QTest::mouseClick(dialog.exitButton(), Qt::LeftButton);
-    QTest::qWait(200);
+    ASSERT_EVENTUALLY(dialog.progressBar()->value() > 0);
+    // Cancel is pressed just before a report arrives: the rest of that report (the worker sends
+    // status, position and percent together) comes after the press.
+    bool pressed = false;
+    BeforeEachReport press([&] {
+        if (!std::exchange(pressed, true))
+            QTest::mouseClick(dialog.exitButton(), Qt::LeftButton);
+    });
+    // The worker's last word: every report it sent before has arrived.
+    ASSERT_EVENTUALLY_EQ(dialog.statusLabel()->text(), texts::kInterrupted);
+    EXPECT_GT(press.reports(), 1);
     EXPECT_EQ(dialog.percentLabel()->text(), "0%");
     EXPECT_EQ(dialog.progressBar()->value(), 0);
     EXPECT_EQ(dialog.exitButton()->text(), "Exit");
@@ -117,13 +158,19 @@ TEST_F(UpdaterFixture, ClosingTheWindowActsAsCancelAndOldReportsAreDropped)
     CUpdateDlg dialog(description({server.url("/p.zip")}));
     dialog.show();
     QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
-    QTest::qWait(100);
+    // The worker reports "requesting" before it asks: once the server has the request, that is
+    // its only report before the stall.
+    ASSERT_EVENTUALLY(!server.requests().isEmpty() && dialog.statusLabel()->text() == texts::kRequesting);
     dialog.close(); // same as pressing Cancel
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.exitButton()->text(), "Exit");
-    QTest::mouseClick(dialog.updateButton(), Qt::LeftButton); // waits for the cancelled worker
-    QTest::qWait(200); // the old worker's "interrupted" report must not reach the new run
-    EXPECT_NE(dialog.statusLabel()->text(), "User interrupted the download progress.");
+    // Update waits for the cancelled worker, whose last report ("interrupted") is then still on
+    // its way. The status is read before each report that arrives, up to the new run's first.
+    QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
+    QStringList statuses;
+    BeforeEachReport watch([&] { statuses << dialog.statusLabel()->text(); });
+    ASSERT_EVENTUALLY(watch.reports() > 0 && dialog.statusLabel()->text() == texts::kRequesting);
+    EXPECT_FALSE(statuses.contains(texts::kInterrupted)) << "the old worker's report reached the new run";
     EXPECT_EQ(dialog.exitButton()->text(), "Cancel");
     dialog.close();
     dialog.close(); // now "Exit"
@@ -142,7 +189,7 @@ TEST_F(UpdaterFixture, DestroyingTheDialogStopsItsWorkerFirst)
         QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
         ASSERT_EVENTUALLY(!server.requests().filter("Quelvar.zip").isEmpty());
     }
-    QTest::qWait(100); // late reports of the worker find no window
+    QCoreApplication::sendPostedEvents(); // the late reports of the joined worker find no window
     EXPECT_EQ(readFile(path("Quelvar")), "old program");
     EXPECT_FALSE(QFile::exists(path("Quelvar.zip")));
 }
