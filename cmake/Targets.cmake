@@ -53,8 +53,10 @@ function(qv_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} test_main_core)
     qv_gui_free(${name})
   endif()
+  # A parameterised test is named by its suite's name generator, not by its printed value.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)
 endfunction()

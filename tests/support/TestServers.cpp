@@ -487,6 +487,11 @@ QStringList FtpTestServer::commands() const
     return commands;
 }
 
+void PrintTo(FtpTestServer::Kind kind, std::ostream* out)
+{
+    *out << (kind == FtpTestServer::Kind::Vsftpd ? "Vsftpd" : "Pyftpdlib");
+}
+
 bool FtpTestServer::running() const
 {
     return processRunning(m_process.get());

@@ -52,6 +52,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <ostream>
 
 namespace testsupport {
 
@@ -170,5 +171,8 @@ private:
     quint16 m_port = 0;
     quint16 m_passiveFirst = 0;
 };
+
+// "Vsftpd" or "Pyftpdlib", in test names and failures.
+void PrintTo(FtpTestServer::Kind kind, std::ostream* out);
 
 } // namespace testsupport

@@ -3,6 +3,7 @@
 #include "quelvar/engine/RunDatabase.h"
 #include "quelvar/engine/SitemapWriter.h"
 #include "tests/quelvar/engine/RunDatabaseFixture.h"
+#include "tests/support/ParamNames.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestServers.h"
 
@@ -28,6 +29,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 }
 
 struct OrderCase {
+    const char* name;
     const char* present;   // the files in the folder, separated by blanks
     const char* fileType;
     bool robots;
@@ -36,7 +38,7 @@ struct OrderCase {
 
 void PrintTo(const OrderCase& c, std::ostream* out)
 {
-    *out << "FileType " << c.fileType << (c.robots ? " with robots" : "") << ", present: " << c.present;
+    *out << c.name;
 }
 
 class FtpUploadOrder : public testing::TestWithParam<OrderCase> {};
@@ -55,16 +57,20 @@ TEST_P(FtpUploadOrder, FollowsTheBitsAndThePartsOnDisk)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FtpUploadOrder, testing::Values(
-    OrderCase{"sitemap.xml sitemap1.xml sitemap2.xml sitemap3.xml sitemap.html sitemap.txt robots.txt sitemap.xml.gz sitemap.xsl",
+    OrderCase{"EveryKindWithParts",
+              "sitemap.xml sitemap1.xml sitemap2.xml sitemap3.xml sitemap.html sitemap.txt robots.txt sitemap.xml.gz sitemap.xsl",
               "15", true,
               "sitemap.xml sitemap1.xml sitemap2.xml sitemap3.xml sitemap.html sitemap.txt robots.txt sitemap.xml.gz sitemap.xsl"},
-    OrderCase{"sitemap.xml sitemap.html sitemap.txt robots.txt sitemap.xml.gz sitemap.xsl", "13", true,
+    OrderCase{"CompressedFileNotChosen",
+              "sitemap.xml sitemap.html sitemap.txt robots.txt sitemap.xml.gz sitemap.xsl", "13", true,
               "sitemap.xml sitemap.html sitemap.txt robots.txt sitemap.xsl"},
     // The first missing part ends the group.
-    OrderCase{"sitemap.xml sitemap1.xml sitemap3.xml", "1", false, "sitemap.xml sitemap1.xml sitemap.xsl"},
-    OrderCase{"sitemap1.xml", "1", true, "robots.txt sitemap.xsl"},
-    OrderCase{"", "0", true, "robots.txt sitemap.xsl"},
-    OrderCase{"", "junk", false, "sitemap.xsl"}));
+    OrderCase{"MissingPartEndsTheGroup", "sitemap.xml sitemap1.xml sitemap3.xml", "1", false,
+              "sitemap.xml sitemap1.xml sitemap.xsl"},
+    OrderCase{"PartWithoutTheSitemap", "sitemap1.xml", "1", true, "robots.txt sitemap.xsl"},
+    OrderCase{"NoKindChosen", "", "0", true, "robots.txt sitemap.xsl"},
+    OrderCase{"FileTypeNotANumber", "", "junk", false, "sitemap.xsl"}),
+    testsupport::PrintedName());
 
 using testsupport::FtpTestServer;
 
@@ -258,9 +264,10 @@ INSTANTIATE_TEST_SUITE_P(Servers, FtpUploadServer, testing::Values(
     ServerCase{FtpTestServer::Kind::Pyftpdlib, false, "PyftpdlibActive"},
     ServerCase{FtpTestServer::Kind::Vsftpd, true, "VsftpdPassive"},
     ServerCase{FtpTestServer::Kind::Vsftpd, false, "VsftpdActive"}),
-    [](const testing::TestParamInfo<ServerCase>& info) { return std::string(info.param.name); });
+    testsupport::PrintedName());
 
 struct RefusedCase {
+    const char* name;
     const char* server;
     int port;
     const char* user;
@@ -270,11 +277,7 @@ struct RefusedCase {
 
 void PrintTo(const RefusedCase& c, std::ostream* out)
 {
-    *out << "server " << c.server;
-    if (QByteArray(c.user).contains('\n'))
-        *out << ", line break in the user";
-    if (QByteArray(c.password).contains('\n'))
-        *out << ", line break in the password";
+    *out << c.name;
 }
 
 class FtpUploadRefused : public testing::TestWithParam<RefusedCase> {};
@@ -308,11 +311,12 @@ TEST_P(FtpUploadRefused, FailsWithAMessageBeforeConnecting)
 }
 
 INSTANTIATE_TEST_SUITE_P(Accounts, FtpUploadRefused, testing::Values(
-    RefusedCase{"ftp://", 21, "u", "p", "Couldn't resolve host name"},
-    RefusedCase{"host/folder", 21, "u", "p", "Couldn't resolve host name"},
-    RefusedCase{"evil@127.0.0.1", 21, "u", "p", "Couldn't resolve host name"},
-    RefusedCase{"127.0.0.1", 21, "u\r\nDELE x", "p", "Login denied"},
-    RefusedCase{"127.0.0.1", 21, "u", "p\nQUIT", "Login denied"}));
+    RefusedCase{"SchemeWithoutHost", "ftp://", 21, "u", "p", "Couldn't resolve host name"},
+    RefusedCase{"FolderInTheHost", "host/folder", 21, "u", "p", "Couldn't resolve host name"},
+    RefusedCase{"UserInTheHost", "evil@127.0.0.1", 21, "u", "p", "Couldn't resolve host name"},
+    RefusedCase{"LineBreakInTheUser", "127.0.0.1", 21, "u\r\nDELE x", "p", "Login denied"},
+    RefusedCase{"LineBreakInThePassword", "127.0.0.1", 21, "u", "p\nQUIT", "Login denied"}),
+    testsupport::PrintedName());
 
 // A server that accepts and then says nothing is given up after the reply time-out.
 TEST(FtpUploadRefused, SilentServerTimesOut)

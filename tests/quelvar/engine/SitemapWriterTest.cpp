@@ -5,6 +5,7 @@
 #include "quelvar/engine/RunDatabase.h"
 #include "quelvar/engine/SitemapStyles.h"
 #include "tests/quelvar/engine/RunDatabaseFixture.h"
+#include "tests/support/ParamNames.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -165,7 +166,9 @@ struct SplitCase {
 
 void PrintTo(const SplitCase& c, std::ostream* out)
 {
-    *out << c.rows << " rows, Max \"" << c.max << '"';
+    // "-3" reads as "minus 3" in the test's name.
+    const std::string max = *c.max == '-' ? std::string("minus ") + (c.max + 1) : *c.max ? c.max : "empty";
+    *out << c.rows << " rows, Max " << max;
 }
 
 class SitemapWriterSplit : public SitemapWriterTest, public testing::WithParamInterface<SplitCase> {};
@@ -209,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(Max, SitemapWriterSplit, testing::Values(
     SplitCase{5, "-3", {}},
     // No file holds more addresses than the protocol allows, whatever Max says.
     SplitCase{50001, "", {50000, 1}},
-    SplitCase{50001, "60000", {50000, 1}}));
+    SplitCase{50001, "60000", {50000, 1}}),
+    testsupport::PrintedName());
 
 TEST_F(SitemapWriterTest, IndexUsesTheStartAddressSchemeAndHost)
 {
@@ -316,7 +320,8 @@ INSTANTIATE_TEST_SUITE_P(Addresses, SitemapWriterAddress, testing::Values(
     AddressCase{"LineBreaks", QStringLiteral("http://example.com/a\r\nhttp://other.example/\tb"),
                 QStringLiteral("http://example.com/a%0D%0Ahttp://other.example/%09b")},
     AddressCase{"Nul", QStringLiteral("http://example.com/a") + QChar(0) + QStringLiteral("b"),
-                QStringLiteral("http://example.com/a%00b")}));
+                QStringLiteral("http://example.com/a%00b")}),
+    testsupport::PrintedName());
 
 TEST_F(SitemapWriterTest, CompressedFileHoldsExactlyTheSitemap)
 {
@@ -353,7 +358,7 @@ struct StyleCase {
 
 void PrintTo(const StyleCase& c, std::ostream* out)
 {
-    *out << "Style \"" << c.style << '"';
+    *out << "Style " << (*c.style ? c.style : "empty");
 }
 
 class SitemapWriterStyle : public SitemapWriterTest, public testing::WithParamInterface<StyleCase> {};
@@ -381,7 +386,8 @@ TEST_P(SitemapWriterStyle, PicksTheStylesheetAndPageOfTheStyle)
 
 INSTANTIATE_TEST_SUITE_P(Styles, SitemapWriterStyle, testing::Values(
     StyleCase{"1", "#0099CC"}, StyleCase{"2", "#f94a4a"}, StyleCase{"3", "#1dc01d"},
-    StyleCase{"4", "#b121e0"}, StyleCase{"5", nullptr}, StyleCase{"", nullptr}, StyleCase{"01", nullptr}));
+    StyleCase{"4", "#b121e0"}, StyleCase{"5", nullptr}, StyleCase{"", nullptr}, StyleCase{"01", nullptr}),
+    testsupport::PrintedName());
 
 TEST_F(SitemapWriterTest, GzipOnlyCompressesTheSitemapAlreadyThere)
 {

@@ -1,6 +1,7 @@
 #include "quelvar/engine/XmlDocument.h"
 
 #include "platform/TextFile.h"
+#include "tests/support/ParamNames.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +18,15 @@
 namespace {
 
 struct ParseCase {
+    const char* name;
     const char* text;
     bool wellFormed;
     const char* result;
 };
 
-// The test's name shows the text read, with line breaks spelled out.
 void PrintTo(const ParseCase& c, std::ostream* out)
 {
-    *out << (*c.text ? "" : "(empty)") << QString::fromUtf8(c.text).replace(u'\r', QLatin1String("\\r")).replace(u'\n', QLatin1String("\\n")).toStdString();
+    *out << c.name;
 }
 
 class XmlParse : public testing::TestWithParam<ParseCase> {};
@@ -39,29 +40,31 @@ TEST_P(XmlParse, KeepsTheFirstProblemAsResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, XmlParse, testing::Values(
-    ParseCase{"", false, "Empty document"},
-    ParseCase{"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", false, "No root element"},
-    ParseCase{"<a/><b/>", false, "Root element has sibling"},
-    ParseCase{"<a><b></a>", false, "End tag 'a' at offset 7 does not match start tag 'b' at offset 3"},
-    ParseCase{"<a>", false, "Element 'a' at offset 0 not ended"},
-    ParseCase{"</a>", false, "No start tag for end tag 'a' at offset 0"},
-    ParseCase{"<!-- x", false, "Comment at offset 0 unterminated"},
-    ParseCase{"<1>", false, "Incorrect tag name character at offset 0"},
-    ParseCase{"<a><!x></a>", false, "Incorrect ! tag at offset 3"},
-    ParseCase{"<a><!-x--></a>", false, "Incorrect comment tag at offset 3"},
-    ParseCase{"<a><![x]></a>", false, "Incorrect tag at offset 3"},
-    ParseCase{"<a", false, "Element tag at offset 0 unterminated"},
-    ParseCase{"<a></a", false, "Element end tag at offset 3 unterminated"},
-    ParseCase{"<a><?pi x", false, "Processing instruction at offset 3 unterminated"},
-    ParseCase{"<a><![CDATA[x", false, "CDATA Section at offset 3 unterminated"},
-    ParseCase{"<!DOCTYPE a [<!ELEMENT a ANY>", false, "Doctype at offset 0 unterminated"},
-    ParseCase{"<a><", false, "tag at offset 3 unterminated"},
-    ParseCase{"<a>x</a><1", false, "tag at offset 8 unterminated"},
+    ParseCase{"Empty", "", false, "Empty document"},
+    ParseCase{"DeclarationOnly", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", false, "No root element"},
+    ParseCase{"TwoRoots", "<a/><b/>", false, "Root element has sibling"},
+    ParseCase{"EndTagOfAnother", "<a><b></a>", false, "End tag 'a' at offset 7 does not match start tag 'b' at offset 3"},
+    ParseCase{"ElementNotEnded", "<a>", false, "Element 'a' at offset 0 not ended"},
+    ParseCase{"EndTagAlone", "</a>", false, "No start tag for end tag 'a' at offset 0"},
+    ParseCase{"CommentNotEnded", "<!-- x", false, "Comment at offset 0 unterminated"},
+    ParseCase{"NameStartsWithADigit", "<1>", false, "Incorrect tag name character at offset 0"},
+    ParseCase{"UnknownBangTag", "<a><!x></a>", false, "Incorrect ! tag at offset 3"},
+    ParseCase{"CommentWithOneDash", "<a><!-x--></a>", false, "Incorrect comment tag at offset 3"},
+    ParseCase{"UnknownSection", "<a><![x]></a>", false, "Incorrect tag at offset 3"},
+    ParseCase{"StartTagCut", "<a", false, "Element tag at offset 0 unterminated"},
+    ParseCase{"EndTagCut", "<a></a", false, "Element end tag at offset 3 unterminated"},
+    ParseCase{"ProcessingInstructionNotEnded", "<a><?pi x", false, "Processing instruction at offset 3 unterminated"},
+    ParseCase{"CdataNotEnded", "<a><![CDATA[x", false, "CDATA Section at offset 3 unterminated"},
+    ParseCase{"DoctypeNotEnded", "<!DOCTYPE a [<!ELEMENT a ANY>", false, "Doctype at offset 0 unterminated"},
+    ParseCase{"LoneBracket", "<a><", false, "tag at offset 3 unterminated"},
+    ParseCase{"BrokenTagAfterTheRoot", "<a>x</a><1", false, "tag at offset 8 unterminated"},
     // "/" inside an unquoted value does not make the tag empty.
-    ParseCase{"<a href=x/>", false, "Element 'a' at offset 0 not ended"},
-    ParseCase{"<a x='1>2' y=\"/>\"><b/>t&amp;</a>", true, ""},
-    ParseCase{"<?xml version=\"1.0\"?>\r\n<!DOCTYPE a [<!ELEMENT a ANY><!-- > -->]>\r\n<a><![CDATA[<x>]]></a>", true, ""},
-    ParseCase{"<\xC3\xA9l\xC3\xA9ment>\xE2\x82\xAC</\xC3\xA9l\xC3\xA9ment>", true, ""}));
+    ParseCase{"SlashInAnUnquotedValue", "<a href=x/>", false, "Element 'a' at offset 0 not ended"},
+    ParseCase{"MarkupInQuotedValues", "<a x='1>2' y=\"/>\"><b/>t&amp;</a>", true, ""},
+    ParseCase{"DoctypeCommentAndCdata",
+              "<?xml version=\"1.0\"?>\r\n<!DOCTYPE a [<!ELEMENT a ANY><!-- > -->]>\r\n<a><![CDATA[<x>]]></a>", true, ""},
+    ParseCase{"NonAsciiNames", "<\xC3\xA9l\xC3\xA9ment>\xE2\x82\xAC</\xC3\xA9l\xC3\xA9ment>", true, ""}),
+    testsupport::PrintedName());
 
 TEST(XmlParse, ElementWithoutEndTagHandsItsChildrenToItsParent)
 {
@@ -188,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(Deep, XmlHostile, testing::Values(
     HostileCase{"UnterminatedCommentAfterNesting", repeated("<a><b/>", kDeep / 2) + QStringLiteral("<!--"),
                 "Comment at offset 1050000 unterminated"},
     HostileCase{"HugeAttributeValue", QStringLiteral("<a v=\"") + repeated("x>", kDeep * 3) + QStringLiteral("\"/><b/>"),
-                "Root element has sibling"}));
+                "Root element has sibling"}),
+    testsupport::PrintedName());
 
 // Random edits of small documents, read under the sanitizers: no crash, no read outside the
 // text, and a consistent tree every time. The seed is fixed so a failure repeats.

@@ -1,3 +1,4 @@
+#include "tests/support/ParamNames.h"
 #include "tests/support/TestServers.h"
 
 #include <arpa/inet.h>
@@ -382,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, FtpServerSmoke,
                                          FtpSetup{"PyftpdlibAnonymous", FtpTestServer::Kind::Pyftpdlib, true},
                                          FtpSetup{"VsftpdUser", FtpTestServer::Kind::Vsftpd, false},
                                          FtpSetup{"VsftpdAnonymous", FtpTestServer::Kind::Vsftpd, true}),
-                         [](const testing::TestParamInfo<FtpSetup>& info) { return info.param.name; });
+                         testsupport::PrintedName());
 
 TEST(FtpServerOptions, UsersLogOnWithTheirPasswordOnly)
 {

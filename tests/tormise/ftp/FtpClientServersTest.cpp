@@ -1,3 +1,4 @@
+#include "tests/support/ParamNames.h"
 #include "tests/support/TestServers.h"
 #include "tormise/ftp/FTPClient.h"
 
@@ -161,6 +162,4 @@ TEST_P(FtpClientServer, DrivesTheSimpleCommands)
 
 INSTANTIATE_TEST_SUITE_P(FtpClientServers, FtpClientServer,
                          testing::Values(FtpTestServer::Kind::Vsftpd, FtpTestServer::Kind::Pyftpdlib),
-                         [](const testing::TestParamInfo<FtpTestServer::Kind>& info) {
-                             return info.param == FtpTestServer::Kind::Vsftpd ? "Vsftpd" : "Pyftpdlib";
-                         });
+                         testsupport::PrintedName());

@@ -1,3 +1,4 @@
+#include "tests/support/ParamNames.h"
 #include "tests/support/TestServers.h"
 #include "tormise/ftp/FTPClient.h"
 
@@ -79,10 +80,10 @@ struct Mode {
     bool passive;
 };
 
-std::string modeName(const testing::TestParamInfo<Mode>& info)
+void PrintTo(const Mode& mode, std::ostream* out)
 {
-    return std::string(info.param.kind == FtpTestServer::Kind::Vsftpd ? "Vsftpd" : "Pyftpdlib")
-           + (info.param.passive ? "Passive" : "Active");
+    PrintTo(mode.kind, out);
+    *out << (mode.passive ? " passive" : " active");
 }
 
 bool userLogonAvailable(FtpTestServer::Kind kind)
@@ -383,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(FtpTransferServers, FtpTransfer,
                                          Mode{FtpTestServer::Kind::Vsftpd, false},
                                          Mode{FtpTestServer::Kind::Pyftpdlib, true},
                                          Mode{FtpTestServer::Kind::Pyftpdlib, false}),
-                         modeName);
+                         testsupport::PrintedName());
 
 // The source server sends straight to the target server, in either direction.
 TEST(FtpTransferSiteToSite, CopiesABinaryBetweenTwoServers)

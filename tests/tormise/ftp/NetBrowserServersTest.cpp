@@ -1,6 +1,7 @@
 // The session against vsftpd and pyftpdlib on 127.0.0.1.
 
 #include "NetBrowserTestHost.h"
+#include "tests/support/ParamNames.h"
 #include "tests/support/TestServers.h"
 #include "tormise/ftp/NetBrowser.h"
 #include "tormise/ftp/SiteRecords.h"
@@ -580,9 +581,7 @@ TEST_P(NetBrowserServer, SiteToSiteCopiesFilesAndFoldersThroughTheOtherPanesClie
 
 INSTANTIATE_TEST_SUITE_P(NetBrowser, NetBrowserServer,
                          testing::Values(FtpTestServer::Kind::Vsftpd, FtpTestServer::Kind::Pyftpdlib),
-                         [](const testing::TestParamInfo<FtpTestServer::Kind>& info) {
-                             return info.param == FtpTestServer::Kind::Vsftpd ? "Vsftpd" : "Pyftpdlib";
-                         });
+                         testsupport::PrintedName());
 
 TEST_P(NetBrowserServer, FolderDownloadReportsAnyFailedFileButNotASkippedOne)
 {
