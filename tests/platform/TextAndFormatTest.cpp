@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ios>
+
 using namespace platform;
 
 TEST(SafeFormat, HostileTextsGiveDefinedOutput)
@@ -88,13 +91,22 @@ TEST(TextFile, Utf16RoundTripAndAtomicWrite)
     EXPECT_FALSE(writeUtf16File(dir.filePath("missing/t.dat"), text));
 }
 
-TEST(Colour, ConvertsRedLowToQtOrder)
+TEST(Colour, ConvertsBetweenRedLowAndQtOrder)
 {
-    static_assert(rgbFromColorRef(0x000000FF) == 0xFFFF0000u);
-    static_assert(rgbFromColorRef(0x00FF0000) == 0xFF0000FFu);
-    static_assert(colorRefFromRgb(rgbFromColorRef(0x00123456)) == 0x00123456u);
-    static_assert(makeColorRef(1, 2, 3) == 0x00030201u);
-    SUCCEED();
+    const struct {
+        std::uint32_t ref; // 0x00BBGGRR
+        std::uint32_t rgb; // 0xAARRGGBB
+    } cases[] = {
+        {0x000000FF, 0xFFFF0000}, {0x0000FF00, 0xFF00FF00}, {0x00FF0000, 0xFF0000FF},
+        {0x00123456, 0xFF563412}, {0x00000000, 0xFF000000}, {0x00FFFFFF, 0xFFFFFFFF},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rgbFromColorRef(c.ref), c.rgb) << std::hex << c.ref;
+        EXPECT_EQ(colorRefFromRgb(c.rgb), c.ref) << std::hex << c.rgb;
+    }
+    EXPECT_EQ(rgbFromColorRef(0x02123456), 0xFF563412u) << "the top byte of a stored colour is no part of it";
+    EXPECT_EQ(colorRefFromRgb(0x80563412), 0x00123456u) << "Qt's alpha is not stored";
+    EXPECT_EQ(makeColorRef(1, 2, 3), 0x00030201u);
 }
 
 TEST(ProgramFolder, OverrideAndRelativeRule)

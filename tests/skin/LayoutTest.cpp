@@ -233,19 +233,34 @@ TEST(ChildWndLayout, IdMapNamesChildrenWithoutAnId)
     EXPECT_EQ(anonymous->geometry(), QRect(452, 6, 32, 24));
 }
 
-TEST(ChildWndLayout, DoesNothingWithoutADialog)
+// A layout never attached, attached to no dialog, or whose dialog is gone moves nothing.
+TEST(ChildWndLayout, MovesNothingWithoutADialog)
 {
-    ChildWndLayout unattached;
-    unattached.OnSize(100, 100);
-
     Dialog d;
     d.widget->resize(100, 100);
     QWidget* child = d.add(1015, {10, 10, 10, 10});
-    ChildWndLayout layout;
-    layout.Attach(d.widget.get());
-    d.widget.reset(); // the dialog goes away first
-    layout.OnSize(200, 200);
-    (void)child;
+    const QRect where(10, 10, 10, 10);
+
+    ChildWndLayout unattached;
+    unattached.OnSize(200, 200);
+    EXPECT_EQ(unattached.recordOf(child), nullptr);
+    EXPECT_EQ(child->geometry(), where);
+
+    ChildWndLayout detached;
+    detached.Attach(d.widget.get());
+    ASSERT_NE(detached.recordOf(child), nullptr);
+    detached.Attach(nullptr);
+    detached.OnSize(200, 200);
+    EXPECT_EQ(detached.recordOf(child), nullptr);
+    EXPECT_EQ(child->geometry(), where);
+
+    ChildWndLayout orphaned;
+    orphaned.Attach(d.widget.get());
+    QWidget survivor; // the child outlives its dialog
+    child->setParent(&survivor);
+    d.widget.reset();
+    orphaned.OnSize(200, 200);
+    EXPECT_EQ(child->geometry(), where);
 }
 
 } // namespace
