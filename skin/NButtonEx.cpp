@@ -1,5 +1,6 @@
 #include "skin/NButtonEx.h"
 
+#include "platform/Clock.h"
 #include "skin/Artwork.h"
 #include "skin/SkinFont.h"
 #include "skin/SkinColour.h"
@@ -15,7 +16,6 @@ CNButtonEx::CNButtonEx(QWidget* parent) : QPushButton(parent)
     // A skinned button is never the dialog's default button by itself; Enter is the dialog's.
     setAutoDefault(false);
     m_toolTipTimer.setSingleShot(true);
-    m_toolTipTimer.setInterval(kToolTipDelayMs);
     connect(&m_toolTipTimer, &QTimer::timeout, this, &CNButtonEx::showToolTip);
 }
 
@@ -85,7 +85,7 @@ void CNButtonEx::enterEvent(QEnterEvent* event)
     m_hovering = true;
     update();
     if (m_toolTipOn)
-        m_toolTipTimer.start();
+        m_toolTipTimer.start(platform::timerInterval(std::chrono::milliseconds(kToolTipDelayMs)));
     QPushButton::enterEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #include "skin/PictureEx.h"
 
+#include "platform/Clock.h"
 #include "skin/Artwork.h"
 #include "skin/GifBlocks.h"
 
@@ -147,7 +148,8 @@ void CPictureEx::showCurrentFrame()
         painter.drawImage(area, frame.picture);
     }
     update();
-    m_timer.start(gif::frameWaitMs(frame.delay));
+    m_waitMs = gif::frameWaitMs(frame.delay);
+    m_timer.start(platform::timerInterval(std::chrono::milliseconds(m_waitMs)));
 }
 
 void CPictureEx::disposeCurrentFrame()

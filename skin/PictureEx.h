@@ -45,7 +45,7 @@ public:
     int currentFrame() const { return m_currentFrame; }
     const FrameRecord& frame(int index) const { return m_frames.at(std::size_t(index)); }
     // Wait of the frame on screen now, in ms; 0 when not playing.
-    int currentWaitMs() const { return isPlaying() ? m_timer.interval() : 0; }
+    int currentWaitMs() const { return isPlaying() ? m_waitMs : 0; }
     QSize pictureSize() const { return m_size; }
     QColor backgroundColour() const { return m_background; }
     const QImage& canvas() const { return m_canvas; }
@@ -69,4 +69,5 @@ private:
     QImage m_canvas;
     QImage m_saved; // area under a frame whose disposal restores the previous picture
     QTimer m_timer;
+    int m_waitMs = 0; // the current frame's, as the picture gives it
 };

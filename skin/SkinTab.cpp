@@ -1,5 +1,6 @@
 #include "skin/SkinTab.h"
 
+#include "platform/Clock.h"
 #include "skin/Artwork.h"
 #include "skin/SkinFont.h"
 #include "skin/SkinColour.h"
@@ -31,7 +32,6 @@ CSkinTab::CSkinTab(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
     m_toolTipTimer.setSingleShot(true);
-    m_toolTipTimer.setInterval(kToolTipDelayMs);
     connect(&m_toolTipTimer, &QTimer::timeout, this, &CSkinTab::showToolTip);
 }
 
@@ -215,7 +215,7 @@ void CSkinTab::mouseMoveEvent(QMouseEvent* event)
         if (under >= 0 && under != m_lastTipTab) {
             m_lastTipTab = under;
             QToolTip::hideText();
-            m_toolTipTimer.start();
+            m_toolTipTimer.start(platform::timerInterval(std::chrono::milliseconds(kToolTipDelayMs)));
         }
     }
     QWidget::mouseMoveEvent(event);

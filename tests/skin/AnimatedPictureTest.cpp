@@ -2,6 +2,7 @@
 #include "SkinTestSupport.h"
 #include "skin/GifBlocks.h"
 #include "skin/PictureEx.h"
+#include "tests/support/TimerIntervals.h"
 #include "tests/support/Wait.h"
 
 #include <QBuffer>
@@ -226,20 +227,25 @@ TEST(AnimatedPicture, DisposalClearsOrRestoresTheFrameAreaAndTheLoopStartsOnACle
 
 TEST(AnimatedPicture, StopHaltsPlaybackAndDrawResumesAtTheSameFrame)
 {
+    testsupport::ImmediateTimers immediate; // each frame is due at once: one settle, one frame
     CPictureEx picture;
     picture.Stop(); // not playing: returns at once
     ASSERT_TRUE(picture.Load(giftest::gif(4, 4, {{0, 0, 4, 4, 0, 5}, {0, 0, 4, 4, 1, 5}, {0, 0, 4, 4, 2, 5}})));
     picture.Stop();
     ASSERT_TRUE(picture.Draw());
-    ASSERT_EVENTUALLY_EQ(picture.currentFrame(), 1);
+    immediate.settle();
+    ASSERT_EQ(picture.currentFrame(), 1);
     picture.Stop();
     EXPECT_FALSE(picture.isPlaying());
-    QTest::qWait(200);
+    EXPECT_EQ(picture.currentWaitMs(), 0);
+    immediate.settle();
     EXPECT_EQ(picture.currentFrame(), 1);
     EXPECT_EQ(skintest::at(picture.canvas(), 1, 1), kGreen);
     ASSERT_TRUE(picture.Draw());
     EXPECT_EQ(picture.currentFrame(), 1);
-    ASSERT_EVENTUALLY_EQ(picture.currentFrame(), 2);
+    EXPECT_EQ(picture.currentWaitMs(), 50) << "the picture's own wait, whatever the timer was given";
+    immediate.settle();
+    EXPECT_EQ(picture.currentFrame(), 2);
 }
 
 TEST(AnimatedPicture, StillPicturesAreRenderedOnceWithoutPlaying)
@@ -299,10 +305,11 @@ TEST(AnimatedPicture, DestroyingItWhilePlayingStopsCleanly)
 {
     auto parent = std::make_unique<QWidget>();
     auto* picture = new CPictureEx(parent.get());
+    testsupport::ImmediateTimers immediate;
     ASSERT_TRUE(picture->Load(threeFrames()));
     ASSERT_TRUE(picture->Draw());
     parent.reset();
-    QTest::qWait(250); // a timer left behind would fire into freed memory here
+    immediate.settle(); // a timer left behind would fire into freed memory here
 }
 
 TEST(AnimatedPicture, ThePingAnimationPlaysItsSixFrames)

@@ -1,6 +1,7 @@
 #include "SkinTestSupport.h"
 
 #include "skin/NButtonEx.h"
+#include "tests/support/TimerIntervals.h"
 #include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -252,10 +253,20 @@ TEST(NButtonEx, ToolTipStaysAwayWhileSwitchedOff)
     button->SetToolTipText(QStringLiteral("Hidden"), 0);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testsupport::ImmediateTimers immediate;
     QToolTip::hideText();
     hover(button, true);
-    QTest::qWait(2 * CNButtonEx::kToolTipDelayMs);
+    immediate.settle();
     EXPECT_FALSE(QToolTip::isVisible());
+
+    // Switched on, the same hover shows it: the settle above gave the delay its time.
+    hover(button, false);
+    button->SetToolTipText(QStringLiteral("Hidden"), 1);
+    hover(button, true);
+    immediate.settle();
+    EXPECT_TRUE(QToolTip::isVisible());
+    hover(button, false);
+    QToolTip::hideText();
 }
 
 } // namespace

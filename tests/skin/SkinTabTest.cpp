@@ -1,6 +1,6 @@
 #include "SkinTestSupport.h"
 #include "skin/SkinTab.h"
-#include "tests/support/Wait.h"
+#include "tests/support/TimerIntervals.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -67,7 +67,7 @@ TEST(SkinTab, PicksEmitTabChangedQueuedExceptOnTheCurrentTabOrBetweenTabs)
         QSignalSpy spy(strip.tabs, &CSkinTab::tabChanged);
         c.act(strip.tabs);
         EXPECT_EQ(spy.count(), 0) << "posted, not sent";
-        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents();
         QList<QList<int>> seen;
         for (const QList<QVariant>& args : spy)
             seen.append({args[0].toInt(), args[1].toInt()});
@@ -226,21 +226,25 @@ TEST(SkinTab, ToolTipShowsTheTextOfTheTabUnderThePointer)
 {
     Strip strip;
     CSkinTab* tabs = strip.tabs;
+    testsupport::ImmediateTimers immediate;
     QTest::mouseMove(tabs, Strip::centreOf(1));
-    QTest::qWait(CSkinTab::kToolTipDelayMs + 100);
+    immediate.settle();
     EXPECT_FALSE(QToolTip::isVisible()) << "tooltips are off until activated";
     EXPECT_EQ(tabs->lastTipTab(), -1);
 
     tabs->ActivateToolTips(1);
     QTest::mouseMove(tabs, Strip::centreOf(2));
     EXPECT_EQ(tabs->lastTipTab(), 2);
-    ASSERT_EVENTUALLY_EQ(QToolTip::text(), QStringLiteral("Tab 2"));
+    immediate.settle();
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Tab 2"));
     QTest::mouseMove(tabs, Strip::centreOf(0));
-    ASSERT_EVENTUALLY_EQ(QToolTip::text(), QStringLiteral("Tab 0"));
+    immediate.settle();
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Tab 0"));
     tabs->SetTabToolTip(0, QStringLiteral("Renamed"));
     QTest::mouseMove(tabs, Strip::centreOf(1));
     QTest::mouseMove(tabs, Strip::centreOf(0));
-    ASSERT_EVENTUALLY_EQ(QToolTip::text(), QStringLiteral("Renamed"));
+    immediate.settle();
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Renamed"));
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(tabs, &leave);

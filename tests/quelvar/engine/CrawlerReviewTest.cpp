@@ -1,6 +1,6 @@
 #include "CrawlerFixture.h"
 
-#include <QElapsedTimer>
+#include "tests/support/Wait.h"
 
 #include <thread>
 
@@ -68,10 +68,7 @@ TEST_F(CrawlerTest, StopDuringARedirectEndsTheCrawlAfterIt)
     ASSERT_EQ(crawler.Open(), 0);
 
     std::thread crawl([&] { crawlToEnd(crawler); });
-    QElapsedTimer waited;
-    waited.start();
-    while (!fetchedPaths().contains(QStringLiteral("/r0.html")) && waited.elapsed() < 10000)
-        QThread::msleep(10);
+    EXPECT_EVENTUALLY(fetchedPaths().contains(QStringLiteral("/r0.html")));
     crawler.SetStopEvent();
     crawl.join();
     const QString root = url(QStringLiteral("/"));

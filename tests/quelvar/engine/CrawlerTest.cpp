@@ -1,11 +1,10 @@
 #include "CrawlerFixture.h"
 
 #include "quelvar/engine/CrawlCodes.h"
+#include "tests/support/Wait.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <thread>
 
@@ -205,10 +204,7 @@ TEST_F(CrawlerTest, StopFromAnotherThreadDuringAFetchLeavesThePageUnchecked)
 
     int result = -9;
     std::thread crawl([&] { result = crawler.Step(); });
-    QElapsedTimer waited;
-    waited.start();
-    while (!fetchedPaths().contains(QStringLiteral("/")) && waited.elapsed() < 10000)
-        QThread::msleep(20);
+    EXPECT_EVENTUALLY(fetchedPaths().contains(QStringLiteral("/")));
     crawler.SetStopEvent();
     crawl.join();
     EXPECT_EQ(result, 0);

@@ -1,5 +1,6 @@
 #include "ScriptedFtpServer.h"
 
+#include "tests/support/Wait.h"
 #include "tormise/ftp/FTPClient.h"
 
 #include <QFile>
@@ -8,13 +9,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using nsFTP::CFTPClient;
@@ -44,9 +48,32 @@ public:
     }
     ~OneShotDataServer()
     {
-        m_released = true;
+        {
+            std::lock_guard lock(m_mutex);
+            m_released = true;
+        }
+        m_releasedChanged.notify_all();
         m_thread.join();
         ::close(m_listener);
+    }
+
+    // Whether the client's end of the data connection takes no more bytes: it lives in this
+    // process, so it is found by its port.
+    bool clientEndFull() const
+    {
+        const quint16 port = m_clientPort.load();
+        for (int fd = 0; port != 0 && fd < 1024; ++fd) {
+            struct stat status{};
+            sockaddr_in local{};
+            socklen_t length = sizeof local;
+            if (::fstat(fd, &status) != 0 || !S_ISSOCK(status.st_mode)
+                || ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0
+                || local.sin_family != AF_INET || ntohs(local.sin_port) != port)
+                continue;
+            pollfd writable{fd, POLLOUT, 0};
+            return ::poll(&writable, 1, 0) == 0;
+        }
+        return false;
     }
 
     std::string pasvReply() const
@@ -61,22 +88,30 @@ private:
         pollfd waiting{m_listener, POLLIN, 0};
         if (::poll(&waiting, 1, 10000) <= 0)
             return;
-        const int connection = ::accept(m_listener, nullptr, nullptr);
+        sockaddr_in client{};
+        socklen_t length = sizeof client;
+        const int connection = ::accept(m_listener, reinterpret_cast<sockaddr*>(&client), &length);
         if (connection < 0)
             return;
+        m_clientPort = ntohs(client.sin_port);
         ::send(connection, m_bytes.data(), m_bytes.size(), MSG_NOSIGNAL);
         if (m_then == Then::WaitForTheClientToDrop) {
             pollfd dropped{connection, POLLIN, 0};
             ::poll(&dropped, 1, 10000);
         }
-        for (int i = 0; i < 600 && m_then == Then::StopReading && !m_released; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (m_then == Then::StopReading) {
+            std::unique_lock lock(m_mutex);
+            m_releasedChanged.wait_for(lock, std::chrono::seconds(30), [this] { return m_released; });
+        }
         ::close(connection);
     }
 
     std::string m_bytes;
     Then m_then = Then::Close;
-    std::atomic<bool> m_released{false};
+    std::mutex m_mutex;
+    std::condition_variable m_releasedChanged;
+    bool m_released = false;
+    std::atomic<quint16> m_clientPort{0};
     int m_listener = -1;
     quint16 m_port = 0;
     std::thread m_thread;
@@ -126,12 +161,10 @@ struct ScriptedClient {
 // while the client waits for the answer or the data.
 void waitUntilReceived(const ScriptedFtpServer& server, const std::string& line)
 {
-    const auto received = [&] {
+    EXPECT_EVENTUALLY([&] {
         const std::vector<std::string> lines = server.received();
         return std::find(lines.begin(), lines.end(), line) != lines.end();
-    };
-    for (int i = 0; i < 2000 && !received(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }());
 }
 
 } // namespace
@@ -293,13 +326,8 @@ TEST(FtpTransferScripted, AbortEndsAStalledUpload)
     scripted.client.AttachObserver(&sent);
     int result = -1;
     std::thread worker([&] { result = scripted.client.UploadFile(file.fileName(), "/u", TransferType::Binary(), true); });
-    // Wait until data flows, then until the buffers are full and nothing more goes out.
-    for (int i = 0; i < 2000 && sent.bytes == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    for (qint64 before = -1; before != sent.bytes;) {
-        before = sent.bytes;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
+    // The server reads nothing: once the client's end is full, its upload waits in vain.
+    EXPECT_EVENTUALLY(stalled.clientEndFull());
     EXPECT_EQ(scripted.client.Abort(), 0);
     worker.join();
     EXPECT_EQ(result, nsFTP::kTransferAborted);
