@@ -296,6 +296,20 @@ TEST_F(NetBrowserScripted, SpeedTextShowsTheBytesOfTheLastWindowOfASecond)
     EXPECT_EQ(m_host.speeds, (QStringList{"101 BYTE", "0.0KB"}));
 }
 
+TEST_F(NetBrowserScripted, ProgressIsReportedAtMostEvery50Milliseconds)
+{
+    testsupport::ManualClock clock;
+    NetBrowser session(nullptr, m_host);
+    session.NotifyDownloadStart("/r", "/l", 1000);
+    for (int i = 0; i < 12; ++i) { // 10 bytes every 10 ms
+        clock.advance(std::chrono::milliseconds(10));
+        session.NotifyDataIn(nullptr, 10);
+    }
+    session.NotifyReceiveEnd(120);
+    session.NotifyDownloadEnd("/r", "/l", 1000);
+    EXPECT_EQ(m_host.positions, (std::vector<qint64>{0, 50, 100, 120, 0}));
+}
+
 TEST_F(NetBrowserScripted, TimeOutSettingBecomesTheClientsTimeOut)
 {
     const std::pair<QString, int> cases[] = {{"1", 1}, {"45", 45}, {"", 3600}, {"0", 3600}, {"soon", 3600}};

@@ -434,13 +434,9 @@ TEST_P(NetBrowserServer, ProgressIsThrottledEndsWithTheLastPositionAndResetsAtTh
     EXPECT_EQ(positions.front(), 0);
     EXPECT_EQ(positions[positions.size() - 2], big.size());
     EXPECT_EQ(positions.back(), 0);
-    // Every report between the first and the last two comes about 50 ms after the one before.
-    // The host stamps a report a moment after the session read its clock, and a busy machine
-    // can stretch that moment; unthrottled reports would be microseconds apart.
-    for (size_t i = 1; i + 2 < positions.size(); ++i) {
-        EXPECT_GE(m_host.positionTimes[i] - m_host.positionTimes[i - 1], std::chrono::milliseconds(25));
+    // How often a report may come is shown on the session's clock (NetBrowserScripted).
+    for (size_t i = 1; i + 2 < positions.size(); ++i)
         EXPECT_GT(positions[i], positions[i - 1]);
-    }
     EXPECT_EQ(m_host.speeds.value(m_host.speeds.size() - 1), "0.0KB");
 
     m_host.positions.clear();

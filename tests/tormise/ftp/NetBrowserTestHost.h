@@ -4,7 +4,6 @@
 // the prompts from queues the test fills. The program folder is a temporary one holding the
 // shipped English language file and a settings file.
 
-#include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "tormise/ftp/LanguageManager.h"
@@ -64,11 +63,7 @@ public:
     int PaneColour() override { return colour; }
     void LogLine(const QString& text, int flags) override { log.push_back({text, flags}); }
     void ProgressRange(qint64 size) override { ranges.push_back(size); }
-    void ProgressPosition(qint64 bytes) override
-    {
-        positions.push_back(bytes);
-        positionTimes.push_back(platform::steadyNow());
-    }
+    void ProgressPosition(qint64 bytes) override { positions.push_back(bytes); }
     void SpeedText(const QString& text) override { speeds << text; }
     void TransferAborted() override { ++abortNotices; }
     void SetConnecting(bool connecting) override { connectingChanges.push_back(connecting); }
@@ -115,7 +110,6 @@ public:
     std::vector<LogEntry> log;
     std::vector<qint64> ranges;
     std::vector<qint64> positions;
-    std::vector<platform::SteadyTime> positionTimes;
     QStringList speeds;
     int abortNotices = 0;
     std::vector<bool> connectingChanges;
