@@ -363,12 +363,12 @@ QString CNListCtrlEx::GetItemText(int item, int subItem) const
     return row && subItem >= 0 && subItem < row->cells.size() ? row->cells[subItem] : QString();
 }
 
-bool CNListCtrlEx::SetItemData(int item, quintptr data)
+bool CNListCtrlEx::SetItemData(int item, quintptr value)
 {
     auto* row = m_model->row(item);
     if (!row)
         return false;
-    row->data = data;
+    row->data = value;
     return true;
 }
 

@@ -90,7 +90,7 @@ public:
     int InsertItem(int index, const QString& text, int image = -1);
     bool SetItemText(int item, int subItem, const QString& text);
     QString GetItemText(int item, int subItem) const;
-    bool SetItemData(int item, quintptr data);
+    bool SetItemData(int item, quintptr value);
     quintptr GetItemData(int item) const;
     int GetItemCount() const;
     bool DeleteItem(int item);

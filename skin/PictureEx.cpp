@@ -36,17 +36,17 @@ CPictureEx::~CPictureEx() { UnLoad(); }
 
 bool CPictureEx::Load(int resourceId) { return Load(skin::loadAnimation(resourceId)); }
 
-bool CPictureEx::Load(const QByteArray& data)
+bool CPictureEx::Load(const QByteArray& encoded)
 {
     UnLoad();
-    if (data.startsWith("GIF")) {
+    if (encoded.startsWith("GIF")) {
         m_isGif = true;
-        if (!loadGif(data)) {
+        if (!loadGif(encoded)) {
             UnLoad();
             return false;
         }
     } else {
-        m_still = QImage::fromData(data);
+        m_still = QImage::fromData(encoded);
         if (m_still.isNull())
             return false;
         m_size = m_still.size();
@@ -70,9 +70,9 @@ bool CPictureEx::Load(const QByteArray& data)
     return true;
 }
 
-bool CPictureEx::loadGif(const QByteArray& data)
+bool CPictureEx::loadGif(const QByteArray& encoded)
 {
-    const gif::Bytes bytes = bytesOf(data);
+    const gif::Bytes bytes = bytesOf(encoded);
     const auto header = gif::readHeader(bytes);
     if (!header)
         return false;
@@ -81,7 +81,7 @@ bool CPictureEx::loadGif(const QByteArray& data)
     if (found.empty())
         return false;
     if (found.size() == 1) {
-        m_still = QImage::fromData(data, "GIF");
+        m_still = QImage::fromData(encoded, "GIF");
         return !m_still.isNull();
     }
     for (const gif::Frame& frame : found) {

@@ -30,7 +30,7 @@ public:
     // An animation resource of the program's artwork by id.
     bool Load(int resourceId);
     // Any picture Qt can read; a GIF of several frames is animated. False leaves it unloaded.
-    bool Load(const QByteArray& data);
+    bool Load(const QByteArray& encoded);
     // Starts the animation, or renders a still picture once. False when nothing is loaded or
     // the animation is already playing.
     bool Draw();
@@ -54,7 +54,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool loadGif(const QByteArray& data);
+    bool loadGif(const QByteArray& encoded);
     void showCurrentFrame();
     void disposeCurrentFrame();
     void advance();

@@ -1,7 +1,6 @@
 // libFuzzer target over the GIF block walker of the animated picture static.
 // Build and run (clang, outside the CMake build, which uses g++):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//       tools/fuzz/gif_blocks_fuzz.cpp skin/GifBlocks.cpp -o /tmp/gif_blocks_fuzz
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. tools/fuzz/gif_blocks_fuzz.cpp skin/GifBlocks.cpp -o /tmp/gif_blocks_fuzz
 //   /tmp/gif_blocks_fuzz -max_total_time=120 -max_len=4096
 #include "skin/GifBlocks.h"
 

@@ -21,9 +21,9 @@ class CFtpLogonParams
 {
 public:
     CFtpLogonParams() = default;
-    CFtpLogonParams(const QString& host, int port, const QString& user, const QString& password,
-                    const QString& account)
-        : host(host), port(port), user(user), password(password), account(account)
+    CFtpLogonParams(const QString& hostName, int portNumber, const QString& userName, const QString& userPassword,
+                    const QString& userAccount)
+        : host(hostName), port(portNumber), user(userName), password(userPassword), account(userAccount)
     {
     }
 

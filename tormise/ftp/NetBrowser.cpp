@@ -97,7 +97,7 @@ NetBrowser::~NetBrowser()
 void NetBrowser::Connect(const CFtpSiteInfo* site)
 {
     struct ConnectingFlag {
-        explicit ConnectingFlag(ISessionHost& host) : host(host) { host.SetConnecting(true); }
+        explicit ConnectingFlag(ISessionHost& owner) : host(owner) { host.SetConnecting(true); }
         ~ConnectingFlag() { host.SetConnecting(false); }
         ISessionHost& host;
     } connecting(m_host);

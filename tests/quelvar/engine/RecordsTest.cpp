@@ -271,7 +271,7 @@ TEST_F(RecordListsTest, WorkerHandsItsRecordToTheGuiThread)
 
 // A record that tells when it is freed.
 struct WatchedRecord : CMyObject {
-    explicit WatchedRecord(std::atomic<bool>* freed) : freed(freed) {}
+    explicit WatchedRecord(std::atomic<bool>* freedFlag) : freed(freedFlag) {}
     ~WatchedRecord() override { *freed = true; }
     std::atomic<bool>* freed;
 };

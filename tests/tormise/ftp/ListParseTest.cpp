@@ -349,7 +349,7 @@ TEST(ListParse, SurvivesRandomAndMutatedLines)
 namespace {
 
 struct Probe {
-    explicit Probe(int* alive) : alive(alive) { ++*alive; }
+    explicit Probe(int* aliveCount) : alive(aliveCount) { ++*alive; }
     Probe(const Probe& other) : alive(other.alive), value(other.value) { ++*alive; }
     ~Probe() { --*alive; }
     int* alive;

@@ -178,10 +178,10 @@ TEST_P(NetBrowserServer, ListingsComeFromTheCacheUntilARefreshWhichStaysInTheFol
     const QString a = m_served.remote("a", *session);
     const QString b = a + "/b";
     const auto names = [&] {
-        QStringList names;
+        QStringList listed;
         for (const auto& entry : session->CurrentListing())
-            names << entry->name;
-        return names;
+            listed << entry->name;
+        return listed;
     };
 
     ASSERT_EQ(session->ListDirectory(a, NetBrowser::kListPath), 1);
@@ -332,8 +332,8 @@ namespace {
 // runs, as the window's Abort button does from its own thread, and keeps every command sent
 // after that.
 struct AbortDataOf : nsFTP::CFTPClient::CNotification {
-    AbortDataOf(nsFTP::CFTPClient& client, const QString& trigger)
-        : client(client), trigger(QRegularExpression::anchoredPattern(trigger))
+    AbortDataOf(nsFTP::CFTPClient& abortedClient, const QString& command)
+        : client(abortedClient), trigger(QRegularExpression::anchoredPattern(command))
     {
         client.AttachObserver(this);
     }

@@ -85,19 +85,19 @@ TEST_F(ZipRead, OpensFromEverySourceKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ZipHandle* zip = OpenZipArchive(c.source, c.root);
+        ZipHandle* opened = OpenZipArchive(c.source, c.root);
         EXPECT_EQ(LastZipResult(), c.result);
-        ASSERT_EQ(zip != nullptr, c.result == ZipOk);
-        if (!zip)
+        ASSERT_EQ(opened != nullptr, c.result == ZipOk);
+        if (!opened)
             continue;
-        const auto entries = listAll(zip);
+        const auto entries = listAll(opened);
         ASSERT_EQ(entries.size(), 3u);
         EXPECT_EQ(entries[2].name, "sub/b.txt");
         QByteArray data(16, '\0');
-        EXPECT_EQ(ExtractZipEntry(zip, 2, ZipTarget::fromMemory(data.data(), data.size())),
+        EXPECT_EQ(ExtractZipEntry(opened, 2, ZipTarget::fromMemory(data.data(), data.size())),
                   ZipMoreData);
         EXPECT_TRUE(data.startsWith("beta"));
-        EXPECT_EQ(CloseZipArchive(zip), ZipOk);
+        EXPECT_EQ(CloseZipArchive(opened), ZipOk);
     }
     // Reading through a handle never moves the caller's position.
     EXPECT_EQ(::lseek(prefixed, 0, SEEK_CUR), prefix.size());
