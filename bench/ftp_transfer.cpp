@@ -192,7 +192,7 @@ int main(int argc, char** argv)
         QFile::remove(local + "/curl.bin");
         const double oursRetr = secondsOf([&] {
             return client.DownloadFile(remoteRoot + "/large.bin", local + "/ours.bin", image, true)
-                   == nsFTP::kTransferDone;
+                   == nsFTP::TransferResult::Done;
         }, &ok);
         const double curlRetr = secondsOf([&] { return runCurl({"-o", local + "/curl.bin", url + "large.bin"}); }, &ok);
         retr.take(oursRetr, curlRetr);
@@ -201,7 +201,7 @@ int main(int argc, char** argv)
         QFile::remove(root + "/up-curl.bin");
         const double oursStor = secondsOf([&] {
             return client.UploadFile(local + "/ours.bin", remoteRoot + "/up-ours.bin", image, true)
-                   == nsFTP::kTransferDone;
+                   == nsFTP::TransferResult::Done;
         }, &ok);
         const double curlStor = secondsOf([&] { return runCurl({"-T", local + "/curl.bin", url + "up-curl.bin"}); }, &ok);
         stor.take(oursStor, curlStor);
@@ -213,7 +213,7 @@ int main(int argc, char** argv)
             for (int i = 1; i <= kSmallFiles; ++i) {
                 const QString name = QStringLiteral("f%1.bin").arg(i, 4, 10, QLatin1Char('0'));
                 if (client.DownloadFile(remoteRoot + "/small/" + name, local + "/small-ours/" + name, image, true)
-                    != nsFTP::kTransferDone)
+                    != nsFTP::TransferResult::Done)
                     return false;
             }
             return true;
@@ -229,7 +229,7 @@ int main(int argc, char** argv)
                       && QFileInfo(root + "/up-curl.bin").size() == bytes
                       && QDir(local + "/small-ours").entryList(QDir::Files).size() == kSmallFiles
                       && QDir(local + "/small-curl").entryList(QDir::Files).size() == kSmallFiles;
-    client.Logout();
+    (void)client.Logout(); // the figures are in; a refused QUIT changes none of them
     server->terminate();
     server->waitForFinished();
     if (!ok || !same) {

@@ -124,8 +124,9 @@ CFTPClient::~CFTPClient()
 {
     if (m_transferRunning)
         Abort();
+    // Going away: a refused QUIT changes nothing, the connection closes all the same.
     if (IsConnected())
-        Logout();
+        (void)Logout();
     for (CNotification* observer : TObserverSet(m_observers))
         DetachObserver(observer);
 }
@@ -320,27 +321,28 @@ bool CFTPClient::ReplyArrivesWithin(int milliseconds)
     return ready > 0;
 }
 
-int CFTPClient::SimpleResult(const FtpReply& reply, char successClass)
+CommandResult CFTPClient::SimpleResult(const FtpReply& reply, char successClass)
 {
     const char replyClass = reply.Class();
     if (replyClass == successClass)
-        return 0;
-    return replyClass == '4' || replyClass == '5' ? 1 : -1;
+        return CommandResult::Ok;
+    return replyClass == '4' || replyClass == '5' ? CommandResult::Refused : CommandResult::Failed;
 }
 
-int CFTPClient::SimpleCommand(const QString& command, char successClass)
+CommandResult CFTPClient::SimpleCommand(const QString& command, char successClass)
 {
     FtpReply reply;
     if (!SendAndReadReply(command, reply) && !reply.IsValid())
-        return -1;
+        return CommandResult::Failed;
     return SimpleResult(reply, successClass);
 }
 
 bool CFTPClient::LogOn(const CFtpLogonParams& logonParams)
 {
     m_logonParams = logonParams;
+    // The old session ends whatever its QUIT is answered.
     if (IsConnected())
-        Logout();
+        (void)Logout();
     if (!ConnectControl(m_logonParams.host, m_logonParams.port))
         return false;
 
@@ -371,59 +373,59 @@ bool CFTPClient::LogOn(const CFtpLogonParams& logonParams)
     }
     if (!Features())
         return fail();
-    if (ChangeWorkingDirectory(QStringLiteral("/")) != 0)
+    if (ChangeWorkingDirectory(QStringLiteral("/")) != CommandResult::Ok)
         return fail();
     return true;
 }
 
-int CFTPClient::Logout()
+CommandResult CFTPClient::Logout()
 {
     FtpReply reply;
     if (!SendAndReadReply(QStringLiteral("QUIT"), reply) && !reply.IsValid())
-        return -1;
+        return CommandResult::Failed;
     DisconnectControl();
     return SimpleResult(reply);
 }
 
-int CFTPClient::ChangeToParentDirectory()
+CommandResult CFTPClient::ChangeToParentDirectory()
 {
     return SimpleCommand(QStringLiteral("CDUP"));
 }
 
-int CFTPClient::ChangeWorkingDirectory(const QString& path)
+CommandResult CFTPClient::ChangeWorkingDirectory(const QString& path)
 {
     return SimpleCommand(QStringLiteral("CWD ") + path);
 }
 
-int CFTPClient::PrintWorkingDirectory(QString& text)
+CommandResult CFTPClient::PrintWorkingDirectory(QString& text)
 {
     FtpReply reply;
     if (!SendAndReadReply(QStringLiteral("PWD"), reply))
-        return -1;
-    const int result = SimpleResult(reply);
-    if (result == 0) {
+        return CommandResult::Failed;
+    const CommandResult result = SimpleResult(reply);
+    if (result == CommandResult::Ok) {
         const qsizetype blank = reply.Text().indexOf(u' ');
         text = blank < 0 ? QString() : reply.Text().mid(blank + 1);
     }
     return result;
 }
 
-int CFTPClient::MakeDirectory(const QString& path)
+CommandResult CFTPClient::MakeDirectory(const QString& path)
 {
     return SimpleCommand(QStringLiteral("MKD ") + path);
 }
 
-int CFTPClient::Delete(const QString& path)
+CommandResult CFTPClient::Delete(const QString& path)
 {
     return SimpleCommand(QStringLiteral("DELE ") + path);
 }
 
-int CFTPClient::RemoveDirectory(const QString& path)
+CommandResult CFTPClient::RemoveDirectory(const QString& path)
 {
     return SimpleCommand(QStringLiteral("RMD ") + path);
 }
 
-int CFTPClient::Noop()
+CommandResult CFTPClient::Noop()
 {
     return SimpleCommand(QStringLiteral("NOOP"));
 }
@@ -436,25 +438,25 @@ int CFTPClient::Abort()
     return 0;
 }
 
-int CFTPClient::Passive(quint32& hostOrderAddress, quint16& port)
+CommandResult CFTPClient::Passive(quint32& hostOrderAddress, quint16& port)
 {
     FtpReply reply;
     if (!SendAndReadReply(QStringLiteral("PASV"), reply))
-        return -1;
-    const int result = SimpleResult(reply);
-    if (result == 0 && !ParsePassiveReply(reply.Text(), &hostOrderAddress, &port))
-        return -1;
+        return CommandResult::Failed;
+    const CommandResult result = SimpleResult(reply);
+    if (result == CommandResult::Ok && !ParsePassiveReply(reply.Text(), &hostOrderAddress, &port))
+        return CommandResult::Failed;
     return result;
 }
 
-int CFTPClient::DataPort(const QString& addressText, quint16 port)
+CommandResult CFTPClient::DataPort(const QString& addressText, quint16 port)
 {
     QString argument = addressText + u',' + QString::number(port >> 8) + u',' + QString::number(port & 0xFF);
     argument.replace(u'.', u',');
     return SimpleCommand(QStringLiteral("PORT ") + argument);
 }
 
-int CFTPClient::RepresentationType(const TransferType& representation)
+CommandResult CFTPClient::RepresentationType(const TransferType& representation)
 {
     QString command = QStringLiteral("TYPE ");
     switch (representation.type()) {
@@ -472,7 +474,7 @@ int CFTPClient::RepresentationType(const TransferType& representation)
         command += QStringLiteral("L 8");
         break;
     default:
-        return -1;
+        return CommandResult::Failed;
     }
     if (representation.type() == TransferType::Type::ASCII || representation.type() == TransferType::Type::EBCDIC) {
         // Non-print is the default format; "TYPE A N" is refused by some servers.
@@ -487,48 +489,48 @@ int CFTPClient::RepresentationType(const TransferType& representation)
             break;
         }
     }
-    const int result = SimpleCommand(command);
-    if (result == 0)
+    const CommandResult result = SimpleCommand(command);
+    if (result == CommandResult::Ok)
         m_currentRepresentation = representation;
     return result;
 }
 
-int CFTPClient::Restart(qint64 offset)
+CommandResult CFTPClient::Restart(qint64 offset)
 {
     return SimpleCommand(QStringLiteral("REST ") + QString::number(offset), '3');
 }
 
-int CFTPClient::FileSize(const QString& path, qint64& size)
+CommandResult CFTPClient::FileSize(const QString& path, qint64& size)
 {
     FtpReply reply;
     if (!SendAndReadReply(QStringLiteral("SIZE ") + path, reply))
-        return reply.IsValid() ? SimpleResult(reply) : -1;
-    const int result = SimpleResult(reply);
-    if (result != 0)
+        return reply.IsValid() ? SimpleResult(reply) : CommandResult::Failed;
+    const CommandResult result = SimpleResult(reply);
+    if (result != CommandResult::Ok)
         return result;
     bool ok = false;
     const qint64 value = reply.Text().mid(4).trimmed().toLongLong(&ok);
     // A 2xx without a usable number is no size.
     if (!ok || value < 0)
-        return -1;
+        return CommandResult::Failed;
     size = value;
-    return 0;
+    return CommandResult::Ok;
 }
 
-int CFTPClient::FileModificationTime(const QString& path, QString& text)
+CommandResult CFTPClient::FileModificationTime(const QString& path, QString& text)
 {
     FtpReply reply;
     if (!SendAndReadReply(QStringLiteral("MDTM ") + path, reply))
-        return -1;
-    const int result = SimpleResult(reply);
-    if (result != 0 || reply.Text().size() < 18)
-        return -1;
+        return CommandResult::Failed;
+    const CommandResult result = SimpleResult(reply);
+    if (result != CommandResult::Ok || reply.Text().size() < 18)
+        return CommandResult::Failed;
     const QString time = reply.Text().mid(4);
     if (time.size() != 14)
-        return -1;
+        return CommandResult::Failed;
     for (QChar c : time) {
         if (c < u'0' || c > u'9')
-            return -1;
+            return CommandResult::Failed;
     }
     text = time;
     return result;
@@ -537,8 +539,8 @@ int CFTPClient::FileModificationTime(const QString& path, QString& text)
 bool CFTPClient::Features()
 {
     FtpReply reply;
-    SendAndReadReply(QStringLiteral("FEAT"), reply);
-    if (!reply.IsValid())
+    // A refusal is a valid reply too: a server without FEAT has no features to list.
+    if (!SendAndReadReply(QStringLiteral("FEAT"), reply))
         return false;
     // Each logon asks anew; another server's features must not linger.
     m_features.clear();
@@ -560,17 +562,17 @@ bool CFTPClient::HasFeature(const QString& word) const
     return m_features.contains(word);
 }
 
-int CFTPClient::Rename(const QString& from, const QString& to)
+CommandResult CFTPClient::Rename(const QString& from, const QString& to)
 {
     if (holdsLineBreak(to)) {
         ReportError(kLineBreakRefused, __LINE__);
-        return -1;
+        return CommandResult::Failed;
     }
     FtpReply reply;
     if (!SendAndReadReply(QStringLiteral("RNFR ") + from, reply) && !reply.IsValid())
-        return -1;
+        return CommandResult::Failed;
     if (reply.Class() != '3')
-        return 1;
+        return CommandResult::Refused;
     return SimpleCommand(QStringLiteral("RNTO ") + to);
 }
 

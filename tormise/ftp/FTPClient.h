@@ -54,7 +54,7 @@ private:
 
 // Parses "227 Entering Passive Mode (h1,h2,h3,h4,p1,p2)". False unless six numbers of 0 to 255
 // are closed by ')'.
-bool ParsePassiveReply(QStringView text, quint32* hostOrderAddress, quint16* port);
+[[nodiscard]] bool ParsePassiveReply(QStringView text, quint32* hostOrderAddress, quint16* port);
 
 class ITransferNotification;
 
@@ -69,10 +69,12 @@ enum class TransferKind {
     MachineList = 6, // MLSD
 };
 
-// Results of the transfers.
-constexpr int kTransferFailed = 0;
-constexpr int kTransferDone = 1;
-constexpr int kTransferAborted = 2;
+// What a simple command came to: its reply's success class (2xx; 3xx for REST), a refusal
+// (4xx or 5xx), or no usable reply (none, or one of another class).
+enum class [[nodiscard]] CommandResult { Ok = 0, Refused = 1, Failed = -1 };
+
+// What a data transfer came to.
+enum class [[nodiscard]] TransferResult { Failed = 0, Done = 1, Aborted = 2 };
 
 // The client side of one FTP control connection. No exception leaves it: socket failures are
 // reported through NotifyError and turn into the operation's failure value.
@@ -129,65 +131,63 @@ public:
     const QStringList& FeatureList() const { return m_features; }
     const std::optional<TransferType>& CurrentRepresentation() const { return m_currentRepresentation; }
 
-    bool ConnectControl(const QString& host, int port);
+    [[nodiscard]] bool ConnectControl(const QString& host, int port);
     void DisconnectControl();
     // Refuses a command holding CR, LF or NUL: it would smuggle a second command.
-    bool WriteCommandLine(const QString& command);
-    bool ReadReply(FtpReply& reply);
-    bool SendAndReadReply(const QString& command, FtpReply& reply);
+    [[nodiscard]] bool WriteCommandLine(const QString& command);
+    [[nodiscard]] bool ReadReply(FtpReply& reply);
+    [[nodiscard]] bool SendAndReadReply(const QString& command, FtpReply& reply);
 
-    bool LogOn(const CFtpLogonParams& logonParams);
-    int Logout();
+    [[nodiscard]] bool LogOn(const CFtpLogonParams& logonParams);
+    CommandResult Logout();
 
-    // 0 for a 2xx reply, 1 for 4xx or 5xx, -1 for anything else or no reply.
-    int ChangeToParentDirectory();
-    int ChangeWorkingDirectory(const QString& path);
-    int PrintWorkingDirectory(QString& text);
-    int MakeDirectory(const QString& path);
-    int Delete(const QString& path);
-    int RemoveDirectory(const QString& path);
-    int Noop();
+    CommandResult ChangeToParentDirectory();
+    CommandResult ChangeWorkingDirectory(const QString& path);
+    CommandResult PrintWorkingDirectory(QString& text);
+    CommandResult MakeDirectory(const QString& path);
+    CommandResult Delete(const QString& path);
+    CommandResult RemoveDirectory(const QString& path);
+    CommandResult Noop();
     // While a transfer runs, asks its data loop to stop; the loop makes the ABOR exchange.
     int Abort();
-    int Passive(quint32& hostOrderAddress, quint16& port);
-    int DataPort(const QString& addressText, quint16 port);
-    int RepresentationType(const TransferType& representation);
-    // 0 for a 3xx reply.
-    int Restart(qint64 offset);
-    int FileSize(const QString& path, qint64& size);
-    int FileModificationTime(const QString& path, QString& text);
-    bool Features();
+    CommandResult Passive(quint32& hostOrderAddress, quint16& port);
+    CommandResult DataPort(const QString& addressText, quint16 port);
+    CommandResult RepresentationType(const TransferType& representation);
+    // Ok for a 3xx reply.
+    CommandResult Restart(qint64 offset);
+    CommandResult FileSize(const QString& path, qint64& size);
+    CommandResult FileModificationTime(const QString& path, QString& text);
+    [[nodiscard]] bool Features();
     bool HasFeature(const QString& word) const;
-    int Rename(const QString& from, const QString& to);
+    CommandResult Rename(const QString& from, const QString& to);
 
-    // The result code of a reply, as the simple commands return it: 0 for the class that means
-    // success (2xx; 3xx for REST), 1 for 4xx or 5xx, -1 for anything else.
-    static int SimpleResult(const FtpReply& reply, char successClass = '2');
+    // The result of a reply, as the simple commands return it; successClass is the class that
+    // means success.
+    static CommandResult SimpleResult(const FtpReply& reply, char successClass = '2');
 
-    // Data connections: kTransferDone, kTransferAborted or kTransferFailed. Only one transfer
-    // runs at a time; Abort from another thread makes the running one stop.
-    int RunDataCommand(ITransferNotification& sink, const TransferType& representation, TransferKind kind,
-                       const QString& path, bool passive, qint64 restartOffset = 0);
+    // Only one transfer runs at a time; Abort from another thread makes the running one stop.
+    TransferResult RunDataCommand(ITransferNotification& sink, const TransferType& representation,
+                                  TransferKind kind, const QString& path, bool passive, qint64 restartOffset = 0);
     // The parsed entries of a LIST of the path; the vector is untouched when listing fails.
-    bool List(const QString& path, TFTPFileStatusShPtrVec& entries, bool passive);
+    [[nodiscard]] bool List(const QString& path, TFTPFileStatusShPtrVec& entries, bool passive);
     // With resume allowed, a partial local file is continued from its end (REST).
-    int DownloadFile(const QString& remotePath, const QString& localPath, const TransferType& representation,
-                     bool passive);
+    TransferResult DownloadFile(const QString& remotePath, const QString& localPath,
+                                const TransferType& representation, bool passive);
     // With resume allowed, a file the server has in part is completed with APPE.
-    int UploadFile(const QString& localPath, const QString& remotePath, const TransferType& representation,
-                   bool passive);
-    // The source server sends the file straight to the target server. kTransferDone or
-    // kTransferFailed.
-    static int SiteToSiteCopy(const QString& targetPath, CFTPClient& sourceClient, CFTPClient& targetClient,
-                              const QString& sourcePath, const TransferType& representation, bool passive);
-    bool FileExists(const QString& path, bool passive);
+    TransferResult UploadFile(const QString& localPath, const QString& remotePath,
+                              const TransferType& representation, bool passive);
+    // The source server sends the file straight to the target server: Done or Failed.
+    static TransferResult SiteToSiteCopy(const QString& targetPath, CFTPClient& sourceClient,
+                                         CFTPClient& targetClient, const QString& sourcePath,
+                                         const TransferType& representation, bool passive);
+    [[nodiscard]] bool FileExists(const QString& path, bool passive);
 
 protected:
     using Clock = std::chrono::steady_clock;
 
-    bool ReadReplyUntil(FtpReply& reply, Clock::time_point deadline);
-    bool ReadReplyLine(QString& line, Clock::time_point deadline);
-    int SimpleCommand(const QString& command, char successClass = '2');
+    [[nodiscard]] bool ReadReplyUntil(FtpReply& reply, Clock::time_point deadline);
+    [[nodiscard]] bool ReadReplyLine(QString& line, Clock::time_point deadline);
+    CommandResult SimpleCommand(const QString& command, char successClass = '2');
     // True when a reply line is queued or bytes arrive on the control connection in time.
     bool ReplyArrivesWithin(int milliseconds);
     void ReportError(const QString& message, int line);
@@ -209,22 +209,23 @@ protected:
     };
 
     // Data side: opening the connection, moving the bytes, giving up on a transfer.
-    int RunDataCommandInScope(ITransferNotification& sink, const TransferType& representation, TransferKind kind,
-                              const QString& path, bool passive, qint64 restartOffset);
-    bool OpenPassiveConnection(nsSocket::IBlockingSocket& data, TransferKind kind, const QString& command,
-                               qint64 restartOffset, bool& finalReplyPending);
-    bool OpenActiveConnection(nsSocket::IBlockingSocket& data, TransferKind kind, const QString& command,
-                              qint64 restartOffset, bool& finalReplyPending);
-    bool SendTransferCommand(TransferKind kind, const QString& command, qint64 restartOffset,
-                             bool& finalReplyPending);
-    int ReceiveData(nsSocket::IBlockingSocket& data, ITransferNotification& sink, std::vector<char>& buffer);
-    int SendData(nsSocket::IBlockingSocket& data, ITransferNotification& sink, std::vector<char>& buffer);
+    TransferResult RunDataCommandInScope(ITransferNotification& sink, const TransferType& representation,
+                                         TransferKind kind, const QString& path, bool passive, qint64 restartOffset);
+    [[nodiscard]] bool OpenPassiveConnection(nsSocket::IBlockingSocket& data, TransferKind kind, const QString& command,
+                                             qint64 restartOffset, bool& finalReplyPending);
+    [[nodiscard]] bool OpenActiveConnection(nsSocket::IBlockingSocket& data, TransferKind kind, const QString& command,
+                                            qint64 restartOffset, bool& finalReplyPending);
+    [[nodiscard]] bool SendTransferCommand(TransferKind kind, const QString& command, qint64 restartOffset,
+                                           bool& finalReplyPending);
+    TransferResult ReceiveData(nsSocket::IBlockingSocket& data, ITransferNotification& sink, std::vector<char>& buffer);
+    TransferResult SendData(nsSocket::IBlockingSocket& data, ITransferNotification& sink, std::vector<char>& buffer);
     // False when an abort was asked for; throws the time-out when the socket stays idle.
-    bool WaitForDataSocket(const nsSocket::IBlockingSocket& data, short events, const char* timeoutOperation);
+    [[nodiscard]] bool WaitForDataSocket(const nsSocket::IBlockingSocket& data, short events,
+                                         const char* timeoutOperation);
     void AbandonAbortedTransfer(nsSocket::IBlockingSocket& data);
-    bool SetRepresentation(const TransferType& representation);
+    [[nodiscard]] bool SetRepresentation(const TransferType& representation);
     // -1 when the server gives no size. Asked in binary type, which servers require.
-    qint64 RemoteFileSize(const QString& path);
+    [[nodiscard]] qint64 RemoteFileSize(const QString& path);
     // Over a copy of the set, so that an observer may detach itself while it is told.
     template <class Call>
     void Notify(Call call)

@@ -70,13 +70,13 @@ bool CFTPClient::SetRepresentation(const TransferType& representation)
 {
     if (m_currentRepresentation && *m_currentRepresentation == representation)
         return true;
-    return RepresentationType(representation) == 0;
+    return RepresentationType(representation) == CommandResult::Ok;
 }
 
 qint64 CFTPClient::RemoteFileSize(const QString& path)
 {
     qint64 size = -1;
-    if (!SetRepresentation(TransferType::Binary()) || FileSize(path, size) != 0)
+    if (!SetRepresentation(TransferType::Binary()) || FileSize(path, size) != CommandResult::Ok)
         return -1;
     return size;
 }
@@ -98,23 +98,24 @@ CFTPClient::TransferScope::~TransferScope()
     }
 }
 
-int CFTPClient::RunDataCommand(ITransferNotification& sink, const TransferType& representation, TransferKind kind,
-                               const QString& path, bool passive, qint64 restartOffset)
+TransferResult CFTPClient::RunDataCommand(ITransferNotification& sink, const TransferType& representation,
+                                          TransferKind kind, const QString& path, bool passive, qint64 restartOffset)
 {
     const TransferScope scope(*this);
     if (!scope)
-        return kTransferFailed;
+        return TransferResult::Failed;
     return RunDataCommandInScope(sink, representation, kind, path, passive, restartOffset);
 }
 
-int CFTPClient::RunDataCommandInScope(ITransferNotification& sink, const TransferType& representation,
-                                      TransferKind kind, const QString& path, bool passive, qint64 restartOffset)
+TransferResult CFTPClient::RunDataCommandInScope(ITransferNotification& sink, const TransferType& representation,
+                                                 TransferKind kind, const QString& path, bool passive,
+                                                 qint64 restartOffset)
 {
     const QString command = transferCommand(kind, path);
     if (!IsConnected() || command.isEmpty() || !SetRepresentation(representation))
-        return kTransferFailed;
+        return TransferResult::Failed;
     if (m_abortRequested)
-        return kTransferAborted;
+        return TransferResult::Aborted;
 
     const std::unique_ptr<IBlockingSocket> data = m_controlSocket->CreateInstance();
     bool finalReplyPending = false;
@@ -123,36 +124,37 @@ int CFTPClient::RunDataCommandInScope(ITransferNotification& sink, const Transfe
     if (m_abortRequested) {
         if (finalReplyPending)
             AbandonAbortedTransfer(*data);
-        return kTransferAborted;
+        return TransferResult::Aborted;
     }
     if (!opened) {
         // The server accepted the command but no data connection came: its answer to the
-        // command is still to come, and must not be taken for the next command's.
+        // command is still to come, and must not be taken for the next command's. The transfer
+        // has failed whatever that answer says.
         if (finalReplyPending) {
             FtpReply reply;
-            ReadReply(reply);
+            (void)ReadReply(reply);
         }
-        return kTransferFailed;
+        return TransferResult::Failed;
     }
 
     std::vector<char> buffer(kDataChunkBytes);
-    int result = sendsData(kind) ? SendData(*data, sink, buffer) : ReceiveData(*data, sink, buffer);
-    if (result == kTransferAborted)
-        return kTransferAborted;
-    if (result == kTransferDone && !sink.Finish()) {
+    TransferResult result = sendsData(kind) ? SendData(*data, sink, buffer) : ReceiveData(*data, sink, buffer);
+    if (result == TransferResult::Aborted)
+        return TransferResult::Aborted;
+    if (result == TransferResult::Done && !sink.Finish()) {
         ReportError(lastSystemError(), __LINE__);
-        result = kTransferFailed;
+        result = TransferResult::Failed;
     }
     try {
         data->Close();
     } catch (const CBlockingSocketException& e) {
         ReportError(e.GetErrorText(), __LINE__);
         data->Cleanup();
-        result = kTransferFailed;
+        result = TransferResult::Failed;
     }
     FtpReply reply;
     const bool replied = ReadReply(reply);
-    return result == kTransferDone && replied && reply.Class() == '2' ? kTransferDone : kTransferFailed;
+    return result == TransferResult::Done && replied && reply.Class() == '2' ? TransferResult::Done : TransferResult::Failed;
 }
 
 bool CFTPClient::SendTransferCommand(TransferKind kind, const QString& command, qint64 restartOffset,
@@ -160,7 +162,8 @@ bool CFTPClient::SendTransferCommand(TransferKind kind, const QString& command, 
 {
     if (m_abortRequested)
         return false;
-    if (m_resumeAllowed && mayRestart(kind) && restartOffset != 0 && Restart(restartOffset) != 0)
+    if (m_resumeAllowed && mayRestart(kind) && restartOffset != 0
+        && Restart(restartOffset) != CommandResult::Ok)
         return false;
     FtpReply reply;
     if (!SendAndReadReply(command, reply) || reply.Class() != '1')
@@ -174,7 +177,7 @@ bool CFTPClient::OpenPassiveConnection(IBlockingSocket& data, TransferKind kind,
 {
     quint32 address = 0;
     quint16 port = 0;
-    if (Passive(address, port) != 0)
+    if (Passive(address, port) != CommandResult::Ok)
         return false;
     try {
         // The data connection goes to the host we are talking to, whatever address the reply
@@ -213,7 +216,7 @@ bool CFTPClient::OpenActiveConnection(IBlockingSocket& data, TransferKind kind, 
         listener->Cleanup();
         return false;
     }
-    if (DataPort(nsSocket::AddressToText(local), ntohs(local.sin_port)) != 0)
+    if (DataPort(nsSocket::AddressToText(local), ntohs(local.sin_port)) != CommandResult::Ok)
         return false;
     if (!SendTransferCommand(kind, command, restartOffset, finalReplyPending))
         return false;
@@ -248,35 +251,36 @@ bool CFTPClient::WaitForDataSocket(const IBlockingSocket& data, short events, co
 void CFTPClient::AbandonAbortedTransfer(IBlockingSocket& data)
 {
     // Dropping the data connection ends the transfer on the server; this thread then makes the
-    // ABOR exchange, so nobody else reads the control connection meanwhile.
+    // ABOR exchange, so nobody else reads the control connection meanwhile. The transfer is
+    // aborted whatever the server answers; a connection that failed meanwhile is closed.
     data.Cleanup();
     FtpReply reply;
-    SendAndReadReply(QStringLiteral("ABOR"), reply);
+    (void)SendAndReadReply(QStringLiteral("ABOR"), reply);
 }
 
-int CFTPClient::ReceiveData(IBlockingSocket& data, ITransferNotification& sink, std::vector<char>& buffer)
+TransferResult CFTPClient::ReceiveData(IBlockingSocket& data, ITransferNotification& sink, std::vector<char>& buffer)
 {
     Notify([](CNotification& o) { o.NotifyReceiveStart(); });
     qint64 total = 0;
-    int result = kTransferDone;
+    TransferResult result = TransferResult::Done;
     try {
         for (;;) {
             if (!WaitForDataSocket(data, POLLIN, "Receive timeout")) {
-                result = kTransferAborted;
+                result = TransferResult::Aborted;
                 break;
             }
             const std::size_t count = data.Receive(buffer.data(), buffer.size(), m_timeoutSeconds);
             if (count == 0)
                 break;
             if (m_abortRequested) {
-                result = kTransferAborted;
+                result = TransferResult::Aborted;
                 break;
             }
             const qint64 length = static_cast<qint64>(count);
             Notify([&](CNotification& o) { o.NotifyDataIn(buffer.data(), length); });
             if (!sink.TakeReceivedBytes(buffer.data(), length)) {
                 ReportError(lastSystemError(), __LINE__);
-                result = kTransferFailed;
+                result = TransferResult::Failed;
                 break;
             }
             total += length;
@@ -284,33 +288,33 @@ int CFTPClient::ReceiveData(IBlockingSocket& data, ITransferNotification& sink, 
     } catch (const CBlockingSocketException& e) {
         ReportError(e.GetErrorText(), __LINE__);
         data.Cleanup();
-        result = kTransferFailed;
+        result = TransferResult::Failed;
     }
     Notify([total](CNotification& o) { o.NotifyReceiveEnd(total); });
-    if (result == kTransferAborted)
+    if (result == TransferResult::Aborted)
         AbandonAbortedTransfer(data);
     return result;
 }
 
-int CFTPClient::SendData(IBlockingSocket& data, ITransferNotification& sink, std::vector<char>& buffer)
+TransferResult CFTPClient::SendData(IBlockingSocket& data, ITransferNotification& sink, std::vector<char>& buffer)
 {
-    int result = kTransferDone;
+    TransferResult result = TransferResult::Done;
     try {
         for (;;) {
             if (m_abortRequested) {
-                result = kTransferAborted;
+                result = TransferResult::Aborted;
                 break;
             }
             qint64 count = 0;
             if (!sink.FillSendBuffer(buffer.data(), static_cast<qint64>(buffer.size()), count)) {
                 ReportError(lastSystemError(), __LINE__);
-                result = kTransferFailed;
+                result = TransferResult::Failed;
                 break;
             }
             if (count <= 0)
                 break;
             if (!WaitForDataSocket(data, POLLOUT, "Send timeout")) {
-                result = kTransferAborted;
+                result = TransferResult::Aborted;
                 break;
             }
             data.Write(buffer.data(), static_cast<std::size_t>(count), m_timeoutSeconds);
@@ -319,9 +323,9 @@ int CFTPClient::SendData(IBlockingSocket& data, ITransferNotification& sink, std
     } catch (const CBlockingSocketException& e) {
         ReportError(e.GetErrorText(), __LINE__);
         data.Cleanup();
-        result = kTransferFailed;
+        result = TransferResult::Failed;
     }
-    if (result == kTransferAborted)
+    if (result == TransferResult::Aborted)
         AbandonAbortedTransfer(data);
     return result;
 }
@@ -329,7 +333,7 @@ int CFTPClient::SendData(IBlockingSocket& data, ITransferNotification& sink, std
 bool CFTPClient::List(const QString& path, TFTPFileStatusShPtrVec& entries, bool passive)
 {
     COutputStream stream(m_endOfLine);
-    if (RunDataCommand(stream, TransferType::AsciiNonPrint(), TransferKind::List, path, passive) != kTransferDone)
+    if (RunDataCommand(stream, TransferType::AsciiNonPrint(), TransferKind::List, path, passive) != TransferResult::Done)
         return false;
     entries.clear();
     ListingTimeBase timeBase;
@@ -350,50 +354,51 @@ bool CFTPClient::List(const QString& path, TFTPFileStatusShPtrVec& entries, bool
     return true;
 }
 
-int CFTPClient::DownloadFile(const QString& remotePath, const QString& localPath,
-                             const TransferType& representation, bool passive)
+TransferResult CFTPClient::DownloadFile(const QString& remotePath, const QString& localPath,
+                                        const TransferType& representation, bool passive)
 {
     const TransferScope scope(*this);
     if (!scope)
-        return kTransferFailed;
+        return TransferResult::Failed;
     CFile file;
     if (!file.Open(localPath, m_resumeAllowed ? "ab" : "wb") || !file.SeekToEnd()) {
         ReportError(lastSystemError(), __LINE__);
-        return kTransferFailed;
+        return TransferResult::Failed;
     }
     const qint64 localLength = std::max<qint64>(file.Position(), 0);
     const qint64 remoteSize = RemoteFileSize(remotePath);
     const qint64 shownSize = std::max<qint64>(remoteSize, 0);
     Notify([&](CNotification& o) { o.NotifyDownloadStart(remotePath, localPath, shownSize); });
-    int result = RunDataCommandInScope(file, representation, TransferKind::Retrieve, remotePath, passive, localLength);
+    TransferResult result =
+        RunDataCommandInScope(file, representation, TransferKind::Retrieve, remotePath, passive, localLength);
     Notify([&](CNotification& o) { o.NotifyDownloadEnd(remotePath, localPath, shownSize); });
-    if (!file.Close() && result == kTransferDone) {
+    if (!file.Close() && result == TransferResult::Done) {
         ReportError(lastSystemError(), __LINE__);
-        result = kTransferFailed;
+        result = TransferResult::Failed;
     }
     // In binary type the local file must end up as long as the server said; a server that
     // closes early with a 226 must not leave a cut file counted as done.
-    if (result == kTransferDone && representation.type() == TransferType::Type::Image && remoteSize >= 0) {
+    if (result == TransferResult::Done && representation.type() == TransferType::Type::Image && remoteSize >= 0) {
         const qint64 received = QFileInfo(localPath).size();
         if (received != remoteSize) {
             ReportError(QStringLiteral("Downloaded file has %1 bytes, the server's %2.").arg(received).arg(remoteSize),
                         __LINE__);
-            result = kTransferFailed;
+            result = TransferResult::Failed;
         }
     }
     return result;
 }
 
-int CFTPClient::UploadFile(const QString& localPath, const QString& remotePath,
-                           const TransferType& representation, bool passive)
+TransferResult CFTPClient::UploadFile(const QString& localPath, const QString& remotePath,
+                                      const TransferType& representation, bool passive)
 {
     const TransferScope scope(*this);
     if (!scope)
-        return kTransferFailed;
+        return TransferResult::Failed;
     CFile file;
     if (!file.Open(localPath, "rb")) {
         ReportError(lastSystemError(), __LINE__);
-        return kTransferFailed;
+        return TransferResult::Failed;
     }
     const qint64 localSize = file.Length();
     qint64 remoteSize = m_resumeAllowed ? std::max<qint64>(RemoteFileSize(remotePath), 0) : 0;
@@ -402,54 +407,58 @@ int CFTPClient::UploadFile(const QString& localPath, const QString& remotePath,
         remoteSize = 0;
     if (localSize < 0 || !file.Seek(remoteSize)) {
         ReportError(lastSystemError(), __LINE__);
-        return kTransferFailed;
+        return TransferResult::Failed;
     }
     const TransferKind kind = remoteSize > 0 ? TransferKind::Append : TransferKind::Store;
     Notify([&](CNotification& o) { o.NotifyUploadStart(localPath, remotePath, localSize); });
-    const int result = RunDataCommandInScope(file, representation, kind, remotePath, passive, 0);
+    const TransferResult result = RunDataCommandInScope(file, representation, kind, remotePath, passive, 0);
     Notify([&](CNotification& o) { o.NotifyUploadEnd(localPath, remotePath, localSize); });
     return result;
 }
 
-int CFTPClient::SiteToSiteCopy(const QString& targetPath, CFTPClient& sourceClient, CFTPClient& targetClient,
-                               const QString& sourcePath, const TransferType& representation, bool passive)
+TransferResult CFTPClient::SiteToSiteCopy(const QString& targetPath, CFTPClient& sourceClient, CFTPClient& targetClient,
+                                          const QString& sourcePath, const TransferType& representation, bool passive)
 {
     if (&sourceClient == &targetClient || !sourceClient.IsConnected() || !targetClient.IsConnected()
         || targetClient.m_transferRunning)
-        return kTransferFailed;
+        return TransferResult::Failed;
     const TransferScope scope(sourceClient);
     if (!scope)
-        return kTransferFailed;
-    // Asked before the type is set: a listing on the target switches it to ASCII.
-    targetClient.FileExists(targetPath, passive);
+        return TransferResult::Failed;
+    // Asked as the exchange has always gone, before the type is set (a listing on the target
+    // switches it to ASCII); the answer changes nothing.
+    (void)targetClient.FileExists(targetPath, passive);
     // Both ends in the same type, or a binary file arrives changed.
     if (!sourceClient.SetRepresentation(representation) || !targetClient.SetRepresentation(representation))
-        return kTransferFailed;
+        return TransferResult::Failed;
     // A source the server refuses to size is missing or unreadable: once the target waits on
     // its data connection, a failed RETR would leave it hanging there.
     qint64 size = 0;
     QString time;
-    if (sourceClient.FileSize(sourcePath, size) == 1)
-        return kTransferFailed;
-    sourceClient.FileModificationTime(sourcePath, time);
+    if (sourceClient.FileSize(sourcePath, size) == CommandResult::Refused)
+        return TransferResult::Failed;
+    // Asked as the exchange has always gone; the copy does not keep the time.
+    (void)sourceClient.FileModificationTime(sourcePath, time);
 
     quint32 address = 0;
     quint16 port = 0;
-    if (sourceClient.Passive(address, port) != 0
-        || targetClient.DataPort(nsSocket::AddressToText(nsSocket::MakeAddress(address, port)), port) != 0)
-        return kTransferFailed;
+    if (sourceClient.Passive(address, port) != CommandResult::Ok
+        || targetClient.DataPort(nsSocket::AddressToText(nsSocket::MakeAddress(address, port)), port)
+               != CommandResult::Ok)
+        return TransferResult::Failed;
 
     const auto accepted = [](const FtpReply& reply) { return reply.Class() == '1' || reply.Class() == '2'; };
     FtpReply targetReply;
     if (!targetClient.SendAndReadReply(QStringLiteral("STOR ") + targetPath, targetReply) || !accepted(targetReply))
-        return kTransferFailed;
+        return TransferResult::Failed;
     FtpReply sourceReply;
     if (!sourceClient.SendAndReadReply(QStringLiteral("RETR ") + sourcePath, sourceReply)
         || !accepted(sourceReply)) {
-        // The target waits on its data connection for bytes that will not come.
+        // The target waits on its data connection for bytes that will not come; the copy has
+        // failed whatever the target answers.
         if (targetReply.Class() == '1')
-            targetClient.SendAndReadReply(QStringLiteral("ABOR"), targetReply);
-        return kTransferFailed;
+            (void)targetClient.SendAndReadReply(QStringLiteral("ABOR"), targetReply);
+        return TransferResult::Failed;
     }
 
     bool sourceDone = sourceReply.Class() == '2';
@@ -458,7 +467,7 @@ int CFTPClient::SiteToSiteCopy(const QString& targetPath, CFTPClient& sourceClie
     bool targetDone = targetReply.Class() == '2';
     if (!targetDone)
         targetDone = targetClient.ReadReply(targetReply) && targetReply.Class() == '2';
-    return sourceDone && targetDone ? kTransferDone : kTransferFailed;
+    return sourceDone && targetDone ? TransferResult::Done : TransferResult::Failed;
 }
 
 bool CFTPClient::FileExists(const QString& path, bool passive)

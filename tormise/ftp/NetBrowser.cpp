@@ -4,6 +4,7 @@
 #include "platform/SafeFormat.h"
 #include "tormise/ftp/FtpHelpers.h"
 #include "tormise/ftp/LanguageManager.h"
+#include "tormise/ftp/QueueEntry.h"
 #include "tormise/ftp/SiteRecords.h"
 
 #include <QDir>
@@ -14,9 +15,15 @@
 using nsFTP::CFTPClient;
 using nsFTP::CFtpLogonParams;
 using nsFTP::CFTPFileStatus;
+using nsFTP::CommandResult;
 using nsFTP::TFTPFileStatusShPtrVec;
+using nsFTP::TransferResult;
 using nsFTP::TransferType;
 using platform::safeFormat;
+
+static_assert(int(NetBrowser::SessionResult::Done) == queueresult::kDone
+              && int(NetBrowser::SessionResult::Aborted) == queueresult::kAborted
+              && int(NetBrowser::SessionResult::Failed) == queueresult::kFailed);
 
 namespace {
 
@@ -72,6 +79,13 @@ QString AddFtpScheme(const QString& address)
     return address.startsWith(scheme, Qt::CaseInsensitive) ? address : scheme + address;
 }
 
+// The folder a copy goes into on the other site. One that exists already refuses MKD; one that
+// could not be made fails the copies into it, which is where that shows.
+void MakeTargetFolder(CFTPClient& client, const QString& folder)
+{
+    (void)client.MakeDirectory(folder);
+}
+
 // ".txt" of "a.b.txt"; nothing for "README" or ".profile".
 QString extensionOf(const QString& fileName)
 {
@@ -88,7 +102,7 @@ NetBrowser::NetBrowser(const CFtpSiteInfo* site, ISessionHost& host) : m_host(ho
 
 NetBrowser::~NetBrowser()
 {
-    if (m_client.IsConnected() && m_client.Logout() == 0)
+    if (m_client.IsConnected() && m_client.Logout() == CommandResult::Ok)
         Log(QStringLiteral("Logout successfully!"), kLogResult);
     // The client outlives this body and must not call back into a half-destroyed session.
     m_client.DetachObserver(this);
@@ -178,7 +192,8 @@ int NetBrowser::ListDirectory(const QString& path, int mode)
             if (cached != m_cache.end()) {
                 m_currentDirectory = cached->first;
                 m_listing = cached->second;
-                m_client.ChangeToParentDirectory();
+                // Only the folder shown counts; the server's working folder merely follows it.
+                (void)m_client.ChangeToParentDirectory();
                 return 1;
             }
         }
@@ -189,7 +204,8 @@ int NetBrowser::ListDirectory(const QString& path, int mode)
     case kListUp:
         if (m_currentDirectory == u"/")
             return 0;
-        m_client.ChangeToParentDirectory();
+        // The folder listed is the parent of the one shown, wherever the server stays.
+        (void)m_client.ChangeToParentDirectory();
         folder = parentFolder(m_currentDirectory);
         if (folder.isEmpty() && !QueryCurrentDirectory(folder))
             return 0;
@@ -214,7 +230,7 @@ int NetBrowser::ListDirectory(const QString& path, int mode)
 int NetBrowser::QueryCurrentDirectory(QString& path)
 {
     QString text;
-    if (m_client.PrintWorkingDirectory(text) != 0)
+    if (m_client.PrintWorkingDirectory(text) != CommandResult::Ok)
         return 0;
     const qsizetype first = text.indexOf(u'"');
     const qsizetype last = text.lastIndexOf(u'"');
@@ -228,7 +244,7 @@ int NetBrowser::QueryCurrentDirectory(QString& path)
 bool NetBrowser::MakeDirectory(const QString& remotePath)
 {
     // A refused MKD made nothing: the user's new folder is not there.
-    const bool ok = m_client.MakeDirectory(remotePath) == 0;
+    const bool ok = m_client.MakeDirectory(remotePath) == CommandResult::Ok;
     Log(safeFormat(ok ? QStringLiteral("Create directory %s success!") : QStringLiteral("Create directory %s failed!"),
                    {remotePath}),
         kLogResult);
@@ -237,7 +253,7 @@ bool NetBrowser::MakeDirectory(const QString& remotePath)
 
 bool NetBrowser::RemoveFile(const QString& remotePath)
 {
-    const bool ok = m_client.Delete(remotePath) == 0;
+    const bool ok = m_client.Delete(remotePath) == CommandResult::Ok;
     Log(safeFormat(ok ? QStringLiteral("Delete file %s success.") : QStringLiteral("Delete file %s failed."), {remotePath}),
         kLogResult);
     return ok;
@@ -256,14 +272,14 @@ bool NetBrowser::CreateEmptyFile(const QString& remotePath)
         empty.close();
         // Resuming onto an existing file would append nothing and leave it as it was.
         m_client.SetResumeMode(false);
-        ok = m_client.UploadFile(empty.fileName(), remotePath, TransferType::Binary(), m_passive) == 1;
+        ok = m_client.UploadFile(empty.fileName(), remotePath, TransferType::Binary(), m_passive) == TransferResult::Done;
     }
     Log(safeFormat(ok ? QStringLiteral("Create file %s sucess.") : QStringLiteral("Create file %s failed."), {remotePath}),
         kLogResult);
     return ok;
 }
 
-int NetBrowser::RemoveDirectoryTree(const QString& folder)
+CommandResult NetBrowser::RemoveDirectoryTree(const QString& folder)
 {
     QString start;
     const bool startKnown = QueryCurrentDirectory(start) == 1;
@@ -273,12 +289,12 @@ int NetBrowser::RemoveDirectoryTree(const QString& folder)
         // (an upload leaves it where its file went).
         const QString base = m_currentDirectory.startsWith(u'/') ? m_currentDirectory : start;
         if (base.isEmpty())
-            return -1;
+            return CommandResult::Failed;
         target = joinRemote(base, folder);
     }
     target = withoutTrailingSlash(target);
     if (target == u"/")
-        return -1;
+        return CommandResult::Failed;
 
     // A link is removed as a file: what it points to is not part of this tree.
     bool listed = false;
@@ -293,38 +309,42 @@ int NetBrowser::RemoveDirectoryTree(const QString& folder)
             }
         }
     }
-    const int result = link ? m_client.Delete(target) : RemoveTree(target, !listed);
+    const CommandResult result = link ? m_client.Delete(target) : RemoveTree(target, !listed);
+    // Back where the server was; the removal's result stands either way.
     if (startKnown)
-        m_client.ChangeWorkingDirectory(start);
+        (void)m_client.ChangeWorkingDirectory(start);
     return result;
 }
 
-int NetBrowser::RemoveTree(const QString& folder, bool confirmPlace)
+CommandResult NetBrowser::RemoveTree(const QString& folder, bool confirmPlace)
 {
     // Whatever fails to open is left alone; nothing is ever removed relative to a wrong place.
-    const int entered = m_client.ChangeWorkingDirectory(folder);
-    if (entered != 0)
+    const CommandResult entered = m_client.ChangeWorkingDirectory(folder);
+    if (entered != CommandResult::Ok)
         return entered;
     // A folder the parent's listing did not show (a server hiding dot files) may be a link:
     // the server then reports the folder it led to, and that is not ours to empty.
     QString place;
     if (confirmPlace && (!QueryCurrentDirectory(place) || withoutTrailingSlash(place) != folder))
-        return 1;
+        return CommandResult::Refused;
+    // Whatever inside could not be removed keeps the folder, and the final RMD reports that.
     TFTPFileStatusShPtrVec entries;
     if (ListRemote(folder, entries) == Outcome::Done) {
         for (const auto& entry : entries) {
             const QString path = joinRemote(folder, entry->name);
             if (isFolder(*entry))
-                RemoveTree(path, false);
+                (void)RemoveTree(path, false);
             else
-                m_client.Delete(path);
+                (void)m_client.Delete(path);
         }
     }
-    m_client.ChangeWorkingDirectory(parentFolder(folder));
+    // RMD names the folder in full; leaving it only lets servers that refuse to remove the
+    // working folder do so.
+    (void)m_client.ChangeWorkingDirectory(parentFolder(folder));
     return m_client.RemoveDirectory(folder);
 }
 
-int NetBrowser::Rename(const QString& oldPath, const QString& newPath)
+CommandResult NetBrowser::Rename(const QString& oldPath, const QString& newPath)
 {
     return m_client.Rename(oldPath, newPath);
 }
@@ -333,9 +353,13 @@ int NetBrowser::RenameItems(const QStringList& sources, const QStringList& targe
 {
     if (!m_client.IsConnected())
         return 0;
-    for (qsizetype i = 0; i < sources.size() && i < targets.size(); ++i)
-        m_client.Rename(sources[i], safeFormat(QStringLiteral("%s/%s"), {folder, targets[i]}));
-    return 1;
+    // Every item is tried; one that stays where it was makes the move a failure.
+    bool allMoved = true;
+    for (qsizetype i = 0; i < sources.size() && i < targets.size(); ++i) {
+        if (m_client.Rename(sources[i], safeFormat(QStringLiteral("%s/%s"), {folder, targets[i]})) != CommandResult::Ok)
+            allMoved = false;
+    }
+    return allMoved ? 1 : 0;
 }
 
 void NetBrowser::ResetPromptAnswers()
@@ -368,11 +392,11 @@ private:
 
 // ---- transfers ----
 
-NetBrowser::Outcome NetBrowser::TransferEnded(int clientResult)
+NetBrowser::Outcome NetBrowser::TransferEnded(TransferResult clientResult)
 {
-    if (clientResult == nsFTP::kTransferAborted)
+    if (clientResult == TransferResult::Aborted)
         return AbortedByUser();
-    return clientResult == nsFTP::kTransferFailed ? Outcome::Failed : Outcome::Done;
+    return clientResult == TransferResult::Failed ? Outcome::Failed : Outcome::Done;
 }
 
 NetBrowser::Outcome NetBrowser::AbortedByUser()
@@ -382,31 +406,31 @@ NetBrowser::Outcome NetBrowser::AbortedByUser()
     return Outcome::Aborted;
 }
 
-int NetBrowser::DownloadFile(const QString& remotePath, const QString& target, bool siteToSite)
+NetBrowser::SessionResult NetBrowser::DownloadFile(const QString& remotePath, const QString& target, bool siteToSite)
 {
     OperationScope scope(*this);
     switch (DownloadOne(remotePath, target, siteToSite)) {
-    case Outcome::Done: return kTransferDone;
-    case Outcome::Aborted: return kTransferAborted;
-    default: return kTransferFailed;
+    case Outcome::Done: return SessionResult::Done;
+    case Outcome::Aborted: return SessionResult::Aborted;
+    default: return SessionResult::Failed;
     }
 }
 
-int NetBrowser::UploadFile(const QString& localPath, const QString& remotePath)
+NetBrowser::SessionResult NetBrowser::UploadFile(const QString& localPath, const QString& remotePath)
 {
     OperationScope scope(*this);
     switch (UploadOne(localPath, remotePath)) {
     case Outcome::Done:
-    case Outcome::Skipped: return kTransferDone;
-    case Outcome::Aborted: return kTransferAborted;
-    default: return kTransferFailed;
+    case Outcome::Skipped: return SessionResult::Done;
+    case Outcome::Aborted: return SessionResult::Aborted;
+    default: return SessionResult::Failed;
     }
 }
 
 NetBrowser::Outcome NetBrowser::DownloadOne(const QString& remotePath, const QString& target, bool siteToSite)
 {
     QString destination = target;
-    int result = 0;
+    TransferResult result = TransferResult::Failed; // a transfer already running moves nothing
     if (siteToSite) {
         CFTPClient* other = m_host.OtherPaneClient();
         if (!other) {
@@ -436,7 +460,8 @@ NetBrowser::Outcome NetBrowser::UploadOne(const QString& localPath, const QStrin
     if (slash < 0)
         return Outcome::Failed;
     const QString folder = remotePath.left(slash);
-    m_client.ChangeWorkingDirectory(folder.isEmpty() ? QStringLiteral("/") : folder);
+    // The commands that follow name the file in full: a folder that is not there shows in them.
+    (void)m_client.ChangeWorkingDirectory(folder.isEmpty() ? QStringLiteral("/") : folder);
     const RemoteFile remote = CheckRemoteFile(remotePath);
     if (remote == RemoteFile::Aborted)
         return AbortedByUser();
@@ -449,7 +474,7 @@ NetBrowser::Outcome NetBrowser::UploadOne(const QString& localPath, const QStrin
     if (m_abortRequested) // pressed while the prompt was open
         return AbortedByUser();
     m_client.SetResumeMode(decision == Target::Resume);
-    const int result = m_client.UploadFile(localPath, destination, TransferType::Binary(), m_passive);
+    const TransferResult result = m_client.UploadFile(localPath, destination, TransferType::Binary(), m_passive);
     Log(safeFormat(QStringLiteral("Upload %s to %s."), {localPath, destination}), kLogResult);
     return TransferEnded(result);
 }
@@ -548,7 +573,8 @@ NetBrowser::Target NetBrowser::ConfirmUploadTarget(const QString& localPath, QSt
     return Target::Write;
 }
 
-int NetBrowser::DownloadFolder(const QString& targetFolder, const QString& remoteFolder, bool siteToSite)
+NetBrowser::SessionResult NetBrowser::DownloadFolder(const QString& targetFolder, const QString& remoteFolder,
+                                                     bool siteToSite)
 {
     OperationScope scope(*this);
     CFTPClient* other = nullptr;
@@ -556,16 +582,16 @@ int NetBrowser::DownloadFolder(const QString& targetFolder, const QString& remot
         other = m_host.OtherPaneClient();
         if (!other) {
             Log(QStringLiteral("Connect site first!"), kLogResult);
-            return kTransferFailed;
+            return SessionResult::Failed;
         }
-        other->MakeDirectory(targetFolder);
+        MakeTargetFolder(*other, targetFolder);
     } else if (!QDir().mkpath(targetFolder)) {
-        return kTransferFailed;
+        return SessionResult::Failed;
     }
     switch (WalkDownload(targetFolder, remoteFolder, other)) {
-    case Outcome::Aborted: return kTransferAborted;
-    case Outcome::Failed: return kTransferFailed;
-    default: return kTransferDone;
+    case Outcome::Aborted: return SessionResult::Aborted;
+    case Outcome::Failed: return SessionResult::Failed;
+    default: return SessionResult::Done;
     }
 }
 
@@ -587,7 +613,7 @@ NetBrowser::Outcome NetBrowser::WalkDownload(const QString& target, const QStrin
         if (!isFolder(*entry)) {
             result = DownloadOne(remotePath, childTarget, otherClient != nullptr);
         } else if (otherClient) {
-            otherClient->MakeDirectory(childTarget);
+            MakeTargetFolder(*otherClient, childTarget);
             result = WalkDownload(childTarget, remotePath, otherClient);
         } else if (QFileInfo(childTarget).isDir() || QDir(target).mkdir(entry->name)) {
             result = WalkDownload(childTarget, remotePath, otherClient);
@@ -602,14 +628,14 @@ NetBrowser::Outcome NetBrowser::WalkDownload(const QString& target, const QStrin
     return outcome;
 }
 
-int NetBrowser::UploadFolder(const QString& localFolder, const QString& remoteFolder)
+NetBrowser::SessionResult NetBrowser::UploadFolder(const QString& localFolder, const QString& remoteFolder)
 {
     OperationScope scope(*this);
     std::set<QString> openFolders;
     switch (WalkUpload(localFolder, remoteFolder, openFolders)) {
-    case Outcome::Aborted: return kTransferAborted;
-    case Outcome::Failed: return kTransferFailed;
-    default: return kTransferDone;
+    case Outcome::Aborted: return SessionResult::Aborted;
+    case Outcome::Failed: return SessionResult::Failed;
+    default: return SessionResult::Done;
     }
 }
 
@@ -621,7 +647,7 @@ NetBrowser::Outcome NetBrowser::WalkUpload(const QString& localFolder, const QSt
         Log(safeFormat(QStringLiteral("Error,%s do not find!"), {localFolder + QStringLiteral("/*.*")}), kLogError);
         return Outcome::Failed;
     }
-    if (m_client.MakeDirectory(remoteFolder) == -1)
+    if (m_client.MakeDirectory(remoteFolder) == CommandResult::Failed)
         return Outcome::Failed;
     // A link back to a folder being walked would never end.
     const QString canonical = folder.canonicalFilePath();

@@ -27,8 +27,9 @@ public:
         kLogReply = 0x40,
         kLogResult = 0x80,
     };
-    // Results of the transfer operations.
-    enum TransferResult { kTransferDone = 1, kTransferAborted = 2, kTransferFailed = 8 };
+    // Results of the transfer operations. The queue takes them unchanged as a job's result
+    // bits (queueresult), so the values are fixed.
+    enum class [[nodiscard]] SessionResult { Done = 1, Aborted = 2, Failed = 8 };
     // Modes of ListDirectory; any other value lists like kListPath.
     enum ListMode { kListPath = 0, kListUp = 1, kListRefresh = 2 };
 
@@ -44,27 +45,30 @@ public:
     nsFTP::CFTPClient& Client() { return m_client; }
 
     // path: a folder, or "no use" with kListUp / kListRefresh. 1 listed, 0 not.
-    int ListDirectory(const QString& path, int mode);
+    [[nodiscard]] int ListDirectory(const QString& path, int mode);
     QString GetCurrentPath() const { return m_currentDirectory; }
     const nsFTP::TFTPFileStatusShPtrVec& CurrentListing() const { return m_listing; }
     bool IsCached(const QString& path) const { return m_cache.count(path) > 0; }
     void ForgetCachedListing(const QString& path) { m_cache.erase(path); }
-    int QueryCurrentDirectory(QString& path);
+    // 1 with the folder the server's working folder is, 0 when it did not say.
+    [[nodiscard]] int QueryCurrentDirectory(QString& path);
 
-    bool MakeDirectory(const QString& remotePath);
-    bool CreateEmptyFile(const QString& remotePath);
-    bool RemoveFile(const QString& remotePath);
+    [[nodiscard]] bool MakeDirectory(const QString& remotePath);
+    [[nodiscard]] bool CreateEmptyFile(const QString& remotePath);
+    [[nodiscard]] bool RemoveFile(const QString& remotePath);
     // A name is taken in the folder shown (the server's working folder before any listing).
     // Client result of the final RMD.
-    int RemoveDirectoryTree(const QString& folder);
-    int Rename(const QString& oldPath, const QString& newPath);
-    int RenameItems(const QStringList& sources, const QStringList& targets, const QString& folder);
+    nsFTP::CommandResult RemoveDirectoryTree(const QString& folder);
+    nsFTP::CommandResult Rename(const QString& oldPath, const QString& newPath);
+    // Moves each source into the folder under its target name: 1 when every rename went
+    // through, 0 when one did not or nothing is connected.
+    [[nodiscard]] int RenameItems(const QStringList& sources, const QStringList& targets, const QString& folder);
 
     // target: a local path, or a path on the opposite pane's site when siteToSite.
-    int DownloadFile(const QString& remotePath, const QString& target, bool siteToSite);
-    int DownloadFolder(const QString& targetFolder, const QString& remoteFolder, bool siteToSite);
-    int UploadFile(const QString& localPath, const QString& remotePath);
-    int UploadFolder(const QString& localFolder, const QString& remoteFolder);
+    SessionResult DownloadFile(const QString& remotePath, const QString& target, bool siteToSite);
+    SessionResult DownloadFolder(const QString& targetFolder, const QString& remoteFolder, bool siteToSite);
+    SessionResult UploadFile(const QString& localPath, const QString& remotePath);
+    SessionResult UploadFolder(const QString& localFolder, const QString& remoteFolder);
 
     // The skip-all and overwrite-all answers last for one batch of transfers.
     void ResetPromptAnswers();
@@ -110,11 +114,11 @@ private:
 
     Outcome DownloadOne(const QString& remotePath, const QString& target, bool siteToSite);
     Outcome UploadOne(const QString& localPath, const QString& remotePath);
-    Outcome TransferEnded(int clientResult);
+    Outcome TransferEnded(nsFTP::TransferResult clientResult);
     Outcome AbortedByUser();
     Outcome WalkDownload(const QString& target, const QString& remoteFolder, nsFTP::CFTPClient* otherClient);
     Outcome WalkUpload(const QString& localFolder, const QString& remoteFolder, std::set<QString>& openFolders);
-    int RemoveTree(const QString& folder, bool confirmPlace);
+    nsFTP::CommandResult RemoveTree(const QString& folder, bool confirmPlace);
 
     void StartProgress(qint64 size);
     void CountBytes(qint64 count);

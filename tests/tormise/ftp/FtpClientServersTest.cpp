@@ -9,6 +9,7 @@
 
 using nsFTP::CFTPClient;
 using nsFTP::CFtpLogonParams;
+using nsFTP::CommandResult;
 using nsFTP::TransferType;
 using testsupport::FtpTestServer;
 
@@ -85,9 +86,9 @@ TEST_P(FtpClientServer, LogsOnAUserAndRefusesAWrongPassword)
     ASSERT_TRUE(client.LogOn(logonOf(*server, server->user(), server->password())));
     EXPECT_TRUE(client.IsConnected());
     QString pwd;
-    EXPECT_EQ(client.PrintWorkingDirectory(pwd), 0);
+    EXPECT_EQ(client.PrintWorkingDirectory(pwd), CommandResult::Ok);
     EXPECT_TRUE(pwd.startsWith("\"/\"")) << pwd.toStdString();
-    EXPECT_EQ(client.Logout(), 0);
+    EXPECT_EQ(client.Logout(), CommandResult::Ok);
     EXPECT_FALSE(client.IsConnected());
 }
 
@@ -102,8 +103,8 @@ TEST_P(FtpClientServer, LogsOnAnonymously)
     params.host = server->host();
     params.port = server->port();
     ASSERT_TRUE(client.LogOn(params));
-    EXPECT_EQ(client.Noop(), 0);
-    EXPECT_EQ(client.Logout(), 0);
+    EXPECT_EQ(client.Noop(), CommandResult::Ok);
+    EXPECT_EQ(client.Logout(), CommandResult::Ok);
     EXPECT_TRUE(server->commands().contains("USER anonymous")) << server->commands().join('\n').toStdString();
 }
 
@@ -122,40 +123,40 @@ TEST_P(FtpClientServer, DrivesTheSimpleCommands)
     ASSERT_TRUE(client.LogOn(logonOf(*server, server->user(), server->password())));
 
     QString text;
-    EXPECT_EQ(client.ChangeWorkingDirectory("sub"), 0);
-    EXPECT_EQ(client.PrintWorkingDirectory(text), 0);
+    EXPECT_EQ(client.ChangeWorkingDirectory("sub"), CommandResult::Ok);
+    EXPECT_EQ(client.PrintWorkingDirectory(text), CommandResult::Ok);
     EXPECT_TRUE(text.startsWith("\"/sub\"")) << text.toStdString();
-    EXPECT_EQ(client.ChangeToParentDirectory(), 0);
-    EXPECT_EQ(client.ChangeWorkingDirectory("no such folder"), 1);
+    EXPECT_EQ(client.ChangeToParentDirectory(), CommandResult::Ok);
+    EXPECT_EQ(client.ChangeWorkingDirectory("no such folder"), CommandResult::Refused);
 
     // Names go out as UTF-8, blanks and all.
     const QString folder = QString::fromUtf8("neu déjà vu");
-    EXPECT_EQ(client.MakeDirectory(folder), 0);
+    EXPECT_EQ(client.MakeDirectory(folder), CommandResult::Ok);
     EXPECT_TRUE(root.exists(folder));
-    EXPECT_EQ(client.Rename(folder, "renamed"), 0);
+    EXPECT_EQ(client.Rename(folder, "renamed"), CommandResult::Ok);
     EXPECT_TRUE(root.exists("renamed"));
     EXPECT_FALSE(root.exists(folder));
-    EXPECT_EQ(client.Rename("missing", "other"), 1);
-    EXPECT_EQ(client.RemoveDirectory("renamed"), 0);
+    EXPECT_EQ(client.Rename("missing", "other"), CommandResult::Refused);
+    EXPECT_EQ(client.RemoveDirectory("renamed"), CommandResult::Ok);
     EXPECT_FALSE(root.exists("renamed"));
-    EXPECT_EQ(client.RemoveDirectory("renamed"), 1);
+    EXPECT_EQ(client.RemoveDirectory("renamed"), CommandResult::Refused);
 
     // The listing type that both servers take, then binary for sizes.
-    EXPECT_EQ(client.RepresentationType(TransferType::AsciiNonPrint()), 0);
-    EXPECT_EQ(client.RepresentationType(TransferType::Binary()), 0);
+    EXPECT_EQ(client.RepresentationType(TransferType::AsciiNonPrint()), CommandResult::Ok);
+    EXPECT_EQ(client.RepresentationType(TransferType::Binary()), CommandResult::Ok);
     qint64 size = 0;
-    EXPECT_EQ(client.FileSize("big.bin", size), 0);
+    EXPECT_EQ(client.FileSize("big.bin", size), CommandResult::Ok);
     EXPECT_EQ(size, 5000000000LL);
-    EXPECT_EQ(client.FileSize("missing", size), 1);
-    EXPECT_EQ(client.FileModificationTime("a.txt", text), 0);
+    EXPECT_EQ(client.FileSize("missing", size), CommandResult::Refused);
+    EXPECT_EQ(client.FileModificationTime("a.txt", text), CommandResult::Ok);
     EXPECT_EQ(text.toStdString(), "20190505123015");
-    EXPECT_EQ(client.FileModificationTime("missing", text), -1);
+    EXPECT_EQ(client.FileModificationTime("missing", text), CommandResult::Failed);
 
-    EXPECT_EQ(client.Delete("a.txt"), 0);
+    EXPECT_EQ(client.Delete("a.txt"), CommandResult::Ok);
     EXPECT_FALSE(root.exists("a.txt"));
-    EXPECT_EQ(client.Delete("a.txt"), 1);
-    EXPECT_EQ(client.Noop(), 0);
-    EXPECT_EQ(client.Logout(), 0);
+    EXPECT_EQ(client.Delete("a.txt"), CommandResult::Refused);
+    EXPECT_EQ(client.Noop(), CommandResult::Ok);
+    EXPECT_EQ(client.Logout(), CommandResult::Ok);
     EXPECT_FALSE(client.IsConnected());
     EXPECT_TRUE(log.errors.isEmpty()) << log.errors.join('\n').toStdString();
 }

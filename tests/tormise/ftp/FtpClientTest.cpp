@@ -10,6 +10,7 @@
 
 using nsFTP::CFTPClient;
 using nsFTP::CFtpLogonParams;
+using nsFTP::CommandResult;
 using nsFTP::FtpReply;
 using nsFTP::TransferType;
 
@@ -151,14 +152,15 @@ TEST(FtpClientFraming, AnySplitGivesTheSameReplies)
 
 TEST(FtpClientFraming, JudgesReplyCodes)
 {
+    constexpr CommandResult ok = CommandResult::Ok, refused = CommandResult::Refused, failed = CommandResult::Failed;
     const struct {
         const char* text;
         bool valid;
-        int result;
+        CommandResult result;
     } cases[] = {
-        {"200", true, 0},   {"200 ok", true, 0},  {"331 pw", true, -1}, {"450 busy", true, 1},
-        {"550 no", true, 1}, {"2", false, -1},    {"20", false, -1},    {"600 x", false, -1},
-        {"260 x", false, -1}, {"hello", false, -1}, {"", false, -1},    {"099 x", false, -1},
+        {"200", true, ok},       {"200 ok", true, ok},       {"331 pw", true, failed}, {"450 busy", true, refused},
+        {"550 no", true, refused}, {"2", false, failed},     {"20", false, failed},    {"600 x", false, failed},
+        {"260 x", false, failed},  {"hello", false, failed}, {"", false, failed},      {"099 x", false, failed},
     };
     for (const auto& c : cases) {
         const FtpReply reply(QString::fromLatin1(c.text));
@@ -169,8 +171,8 @@ TEST(FtpClientFraming, JudgesReplyCodes)
     // A malformed reply on the wire still reaches the observers and fails the command.
     Session session(greetingThen({{"NOOP", {"hello there\r\n"}}, {"NOOP", {"600 x\r\n"}}}));
     session.open();
-    EXPECT_EQ(session.client->Noop(), -1);
-    EXPECT_EQ(session.client->Noop(), -1);
+    EXPECT_EQ(session.client->Noop(), CommandResult::Failed);
+    EXPECT_EQ(session.client->Noop(), CommandResult::Failed);
     EXPECT_EQ(session.recorder.replies.back(), "600 x");
     EXPECT_EQ(session.recorder.replies.at(1), "hello there");
 }
@@ -207,51 +209,52 @@ TEST(FtpClientCommands, SendTheirLinesAndMapTheReplies)
     qint64 size = 0, unusedSize = 0;
     quint32 address = 0;
     quint16 port = 0;
+    constexpr CommandResult ok = CommandResult::Ok, refused = CommandResult::Refused, failed = CommandResult::Failed;
     struct Row {
-        std::function<int(CFTPClient&)> call;
+        std::function<CommandResult(CFTPClient&)> call;
         ScriptedExchange exchange;
-        int result;
+        CommandResult result;
     };
     const std::vector<Row> rows = {
-        {[](CFTPClient& c) { return c.ChangeToParentDirectory(); }, {"CDUP", {"250 ok\r\n"}}, 0},
-        {[](CFTPClient& c) { return c.ChangeWorkingDirectory("/pub"); }, {"CWD /pub", {"550 no\r\n"}}, 1},
+        {[](CFTPClient& c) { return c.ChangeToParentDirectory(); }, {"CDUP", {"250 ok\r\n"}}, ok},
+        {[](CFTPClient& c) { return c.ChangeWorkingDirectory("/pub"); }, {"CWD /pub", {"550 no\r\n"}}, refused},
         {[](CFTPClient& c) { return c.MakeDirectory(QString::fromUtf8("neu é")); },
-         {"MKD neu \xc3\xa9", {"257 \"neu\" made\r\n"}}, 0},
-        {[](CFTPClient& c) { return c.Delete("f"); }, {"DELE f", {"450 busy\r\n"}}, 1},
-        {[](CFTPClient& c) { return c.RemoveDirectory("d"); }, {"RMD d", {"250 gone\r\n"}}, 0},
-        {[](CFTPClient& c) { return c.Noop(); }, {"NOOP", {"200 ok\r\n"}}, 0},
-        {[](CFTPClient& c) { return c.Restart(5000000000LL); }, {"REST 5000000000", {"350 ok\r\n"}}, 0},
-        {[](CFTPClient& c) { return c.Restart(10); }, {"REST 10", {"200 odd\r\n"}}, -1},
-        {[](CFTPClient& c) { return c.Restart(10); }, {"REST 10", {"502 no\r\n"}}, 1},
-        {[&](CFTPClient& c) { return c.FileSize("big", size); }, {"SIZE big", {"213 5000000000\r\n"}}, 0},
-        {[&](CFTPClient& c) { return c.FileSize("x", unusedSize); }, {"SIZE x", {"213 lots\r\n"}}, -1},
-        {[&](CFTPClient& c) { return c.FileSize("y", unusedSize); }, {"SIZE y", {"550 none\r\n"}}, 1},
-        {[&](CFTPClient& c) { return c.FileModificationTime("f", mdtm); }, {"MDTM f", {"213 20261212140000\r\n"}}, 0},
+         {"MKD neu \xc3\xa9", {"257 \"neu\" made\r\n"}}, ok},
+        {[](CFTPClient& c) { return c.Delete("f"); }, {"DELE f", {"450 busy\r\n"}}, refused},
+        {[](CFTPClient& c) { return c.RemoveDirectory("d"); }, {"RMD d", {"250 gone\r\n"}}, ok},
+        {[](CFTPClient& c) { return c.Noop(); }, {"NOOP", {"200 ok\r\n"}}, ok},
+        {[](CFTPClient& c) { return c.Restart(5000000000LL); }, {"REST 5000000000", {"350 ok\r\n"}}, ok},
+        {[](CFTPClient& c) { return c.Restart(10); }, {"REST 10", {"200 odd\r\n"}}, failed},
+        {[](CFTPClient& c) { return c.Restart(10); }, {"REST 10", {"502 no\r\n"}}, refused},
+        {[&](CFTPClient& c) { return c.FileSize("big", size); }, {"SIZE big", {"213 5000000000\r\n"}}, ok},
+        {[&](CFTPClient& c) { return c.FileSize("x", unusedSize); }, {"SIZE x", {"213 lots\r\n"}}, failed},
+        {[&](CFTPClient& c) { return c.FileSize("y", unusedSize); }, {"SIZE y", {"550 none\r\n"}}, refused},
+        {[&](CFTPClient& c) { return c.FileModificationTime("f", mdtm); }, {"MDTM f", {"213 20261212140000\r\n"}}, ok},
         {[&](CFTPClient& c) { return c.FileModificationTime("g", badMdtm); },
-         {"MDTM g", {"213 20261212140000.123\r\n"}}, -1},
-        {[&](CFTPClient& c) { return c.FileModificationTime("h", badMdtm); }, {"MDTM h", {"550 no file here\r\n"}}, -1},
+         {"MDTM g", {"213 20261212140000.123\r\n"}}, failed},
+        {[&](CFTPClient& c) { return c.FileModificationTime("h", badMdtm); }, {"MDTM h", {"550 no file here\r\n"}}, failed},
         {[&](CFTPClient& c) { return c.PrintWorkingDirectory(pwd); },
-         {"PWD", {"257 \"/home/u\" is the current directory\r\n"}}, 0},
+         {"PWD", {"257 \"/home/u\" is the current directory\r\n"}}, ok},
         {[&](CFTPClient& c) { return c.Passive(address, port); },
-         {"PASV", {"227 Entering Passive Mode (10,0,0,1,4,1)\r\n"}}, 0},
-        {[&](CFTPClient& c) { return c.Passive(address, port); }, {"PASV", {"227 Entering Passive Mode\r\n"}}, -1},
-        {[](CFTPClient& c) { return c.DataPort("127.0.0.1", 1025); }, {"PORT 127,0,0,1,4,1", {"200 ok\r\n"}}, 0},
-        {[](CFTPClient& c) { return c.RepresentationType(TransferType::AsciiNonPrint()); }, {"TYPE A", {"200 A\r\n"}}, 0},
-        {[](CFTPClient& c) { return c.RepresentationType(TransferType::Binary()); }, {"TYPE I", {"200 I\r\n"}}, 0},
+         {"PASV", {"227 Entering Passive Mode (10,0,0,1,4,1)\r\n"}}, ok},
+        {[&](CFTPClient& c) { return c.Passive(address, port); }, {"PASV", {"227 Entering Passive Mode\r\n"}}, failed},
+        {[](CFTPClient& c) { return c.DataPort("127.0.0.1", 1025); }, {"PORT 127,0,0,1,4,1", {"200 ok\r\n"}}, ok},
+        {[](CFTPClient& c) { return c.RepresentationType(TransferType::AsciiNonPrint()); }, {"TYPE A", {"200 A\r\n"}}, ok},
+        {[](CFTPClient& c) { return c.RepresentationType(TransferType::Binary()); }, {"TYPE I", {"200 I\r\n"}}, ok},
         {[](CFTPClient& c) {
              return c.RepresentationType({TransferType::Type::ASCII, TransferType::Format::Telnet});
          },
-         {"TYPE A T", {"504 no\r\n"}}, 1},
+         {"TYPE A T", {"504 no\r\n"}}, refused},
         {[](CFTPClient& c) {
              return c.RepresentationType({TransferType::Type::EBCDIC, TransferType::Format::CarriageControl});
          },
-         {"TYPE E C", {"504 no\r\n"}}, 1},
+         {"TYPE E C", {"504 no\r\n"}}, refused},
         {[](CFTPClient& c) { return c.RepresentationType({TransferType::Type::LocalByte}); },
-         {"TYPE L 8", {"200 L\r\n"}}, 0},
-        {[](CFTPClient& c) { return c.Rename("a", "b"); }, {"RNFR a", {"350 go on\r\n"}}, 0},
-        {nullptr, {"RNTO b", {"250 renamed\r\n"}}, 0},
-        {[](CFTPClient& c) { return c.Rename("c", "d"); }, {"RNFR c", {"550 no c\r\n"}}, 1},
-        {[](CFTPClient& c) { return c.Logout(); }, {"QUIT", {"221 bye\r\n"}}, 0},
+         {"TYPE L 8", {"200 L\r\n"}}, ok},
+        {[](CFTPClient& c) { return c.Rename("a", "b"); }, {"RNFR a", {"350 go on\r\n"}}, ok},
+        {nullptr, {"RNTO b", {"250 renamed\r\n"}}, ok},
+        {[](CFTPClient& c) { return c.Rename("c", "d"); }, {"RNFR c", {"550 no c\r\n"}}, refused},
+        {[](CFTPClient& c) { return c.Logout(); }, {"QUIT", {"221 bye\r\n"}}, ok},
     };
     std::vector<ScriptedExchange> script;
     for (const Row& row : rows)
@@ -309,15 +312,15 @@ TEST(FtpClientCommands, RefuseLineBreaksInsideACommand)
 {
     Session session(greetingThen({{"NOOP", {"200 ok\r\n"}}}));
     session.open();
-    EXPECT_EQ(session.client->ChangeWorkingDirectory("a\r\nDELE b"), -1);
-    EXPECT_EQ(session.client->MakeDirectory("x\ny"), -1);
-    EXPECT_EQ(session.client->Delete(QStringLiteral("z") + QChar(u'\0') + QStringLiteral("w")), -1);
+    EXPECT_EQ(session.client->ChangeWorkingDirectory("a\r\nDELE b"), CommandResult::Failed);
+    EXPECT_EQ(session.client->MakeDirectory("x\ny"), CommandResult::Failed);
+    EXPECT_EQ(session.client->Delete(QStringLiteral("z") + QChar(u'\0') + QStringLiteral("w")), CommandResult::Failed);
     // Refused before RNFR goes out, so the server is not left waiting for an RNTO.
-    EXPECT_EQ(session.client->Rename("ok", "bad\rname"), -1);
+    EXPECT_EQ(session.client->Rename("ok", "bad\rname"), CommandResult::Failed);
     EXPECT_EQ(session.recorder.errors.size(), 4u);
     EXPECT_TRUE(session.recorder.commands.empty());
     // The connection is still good, and nothing of the refused lines reached the server.
-    EXPECT_EQ(session.client->Noop(), 0);
+    EXPECT_EQ(session.client->Noop(), CommandResult::Ok);
     EXPECT_EQ(session.server.received(), std::vector<std::string>{"NOOP"});
 }
 
@@ -420,7 +423,7 @@ TEST(FtpClientLogon, ReportsWhyTheConnectionFailed)
         ScriptedFtpServer gone({}); // a port that was free a moment ago
         closedPort = gone.port();
         CFTPClient unused;
-        unused.ConnectControl(QStringLiteral("127.0.0.1"), closedPort); // let it accept and end
+        EXPECT_TRUE(unused.ConnectControl(QStringLiteral("127.0.0.1"), closedPort)); // let it accept and end
     }
     const struct {
         const char* host;
@@ -467,7 +470,7 @@ TEST(FtpClientAbort, ReadsUntilATwoHundredWithinTheTimeOut)
         EXPECT_LE(session.longestWaitSeconds, 1);
         if (session.client->IsConnected()) {
             // The control connection is in step: the next reply belongs to the next command.
-            EXPECT_EQ(session.client->Noop(), 0);
+            EXPECT_EQ(session.client->Noop(), CommandResult::Ok);
             EXPECT_EQ(session.recorder.replies.back(), "200 noop");
             EXPECT_EQ(session.server.received(), (std::vector<std::string>{"ABOR", "NOOP"}));
         }
@@ -481,7 +484,7 @@ TEST(FtpClientAbort, DuringATransferSendsNothingItself)
     session.open();
     session.client->MarkTransferRunning();
     EXPECT_EQ(session.client->Abort(), 0);
-    EXPECT_EQ(session.client->Noop(), 0);
+    EXPECT_EQ(session.client->Noop(), CommandResult::Ok);
     EXPECT_EQ(session.server.received(), std::vector<std::string>{"NOOP"});
 }
 
@@ -490,7 +493,7 @@ TEST(FtpClientAbort, DoesNothingWithoutATransfer)
     Session session(greetingThen({{"NOOP", {"200 ok\r\n"}}}));
     session.open();
     EXPECT_EQ(session.client->Abort(), 0);
-    EXPECT_EQ(session.client->Noop(), 0);
+    EXPECT_EQ(session.client->Noop(), CommandResult::Ok);
     EXPECT_EQ(session.server.received(), std::vector<std::string>{"NOOP"});
 }
 
@@ -504,11 +507,11 @@ TEST(FtpClientObservers, AttachOnceAndDetachFromEitherSide)
         EXPECT_TRUE(session.client->AttachObserver(&first));
         EXPECT_FALSE(session.client->AttachObserver(&first));
         EXPECT_TRUE(session.client->AttachObserver(second.get()));
-        EXPECT_EQ(session.client->Noop(), 0);
+        EXPECT_EQ(session.client->Noop(), CommandResult::Ok);
         EXPECT_EQ(first.commands, std::vector<QString>{"NOOP"});
         EXPECT_EQ(second->replies, std::vector<QString>{"200 ok"});
         second.reset(); // an observer that goes first leaves no dangling pointer behind
-        EXPECT_EQ(session.client->Noop(), 0);
+        EXPECT_EQ(session.client->Noop(), CommandResult::Ok);
         EXPECT_EQ(first.commands.size(), 2u);
         EXPECT_TRUE(session.client->DetachObserver(&first));
         EXPECT_FALSE(session.client->DetachObserver(&first));
@@ -531,7 +534,7 @@ TEST(FtpClientObservers, AttachOnceAndDetachFromEitherSide)
     leaving.client = session.client.get();
     session.client->AttachObserver(&leaving);
     session.open();
-    EXPECT_EQ(session.client->Noop(), 0);
+    EXPECT_EQ(session.client->Noop(), CommandResult::Ok);
     EXPECT_EQ(leaving.replies, std::vector<QString>{"220 ready"});
     EXPECT_EQ(session.recorder.replies.size(), 2u);
 }

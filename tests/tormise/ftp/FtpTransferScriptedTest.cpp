@@ -23,8 +23,8 @@
 
 using nsFTP::CFTPClient;
 using nsFTP::CFtpLogonParams;
-using nsFTP::kTransferDone;
-using nsFTP::kTransferFailed;
+using nsFTP::CommandResult;
+using nsFTP::TransferResult;
 using nsFTP::TransferType;
 
 namespace {
@@ -146,7 +146,7 @@ struct ScriptedClient {
     }
     void expectInStep()
     {
-        EXPECT_EQ(client.Noop(), 0);
+        EXPECT_EQ(client.Noop(), CommandResult::Ok);
         ASSERT_FALSE(log.replies.isEmpty());
         EXPECT_EQ(log.replies.back(), "200 noop");
     }
@@ -199,7 +199,7 @@ TEST(FtpTransferScripted, BrokenDownloadsFailInStep)
         ScriptedClient scripted(loggedOnThen(c.exchanges));
         ASSERT_TRUE(scripted.loggedOn);
         const QString path = local.filePath(c.what);
-        EXPECT_EQ(scripted.client.DownloadFile("/f", path, TransferType::Binary(), c.passive), kTransferFailed);
+        EXPECT_EQ(scripted.client.DownloadFile("/f", path, TransferType::Binary(), c.passive), TransferResult::Failed);
         EXPECT_EQ(!scripted.log.errors.isEmpty(), c.errorReported) << scripted.log.errors.join('\n').toStdString();
         EXPECT_FALSE(scripted.client.IsTransferringData());
         scripted.expectInStep();
@@ -237,8 +237,8 @@ TEST(FtpTransferScripted, AsksTheRemoteSizeInBinaryType)
                                           {"SIZE /u.bin", {"550 no such file\r\n"}},
                                           {"PASV", {"500 no passive today\r\n"}}}));
     ASSERT_TRUE(scripted.loggedOn);
-    ASSERT_EQ(scripted.client.RepresentationType(TransferType::AsciiNonPrint()), 0);
-    EXPECT_EQ(scripted.client.UploadFile(file.fileName(), "/u.bin", TransferType::Binary(), true), kTransferFailed);
+    ASSERT_EQ(scripted.client.RepresentationType(TransferType::AsciiNonPrint()), CommandResult::Ok);
+    EXPECT_EQ(scripted.client.UploadFile(file.fileName(), "/u.bin", TransferType::Binary(), true), TransferResult::Failed);
     scripted.expectInStep();
     const std::vector<std::string> sent = scripted.server.received();
     ASSERT_GE(sent.size(), 7u);
@@ -260,14 +260,14 @@ TEST(FtpTransferScripted, AbortEndsAStalledDownload)
     // Without the abort the call would end only at this time-out, as a failure.
     scripted.client.SetTimeout(30);
     QTemporaryDir local;
-    int result = -1;
+    TransferResult result = TransferResult::Failed;
     std::thread worker([&] {
         result = scripted.client.DownloadFile("/f", local.filePath("f"), TransferType::Binary(), true);
     });
     waitUntilReceived(scripted.server, "RETR /f");
     EXPECT_EQ(scripted.client.Abort(), 0);
     worker.join();
-    EXPECT_EQ(result, nsFTP::kTransferAborted);
+    EXPECT_EQ(result, TransferResult::Aborted);
     scripted.expectInStep();
 }
 
@@ -279,7 +279,7 @@ TEST(FtpTransferScripted, AbortWhileTheRemoteSizeIsAsked)
     QFile file(local.filePath("u.bin"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("0123456789") == 10);
     file.close();
-    const std::function<int(CFTPClient&)> transfers[] = {
+    const std::function<TransferResult(CFTPClient&)> transfers[] = {
         [&](CFTPClient& c) { return c.DownloadFile("/f", local.filePath("f"), TransferType::Binary(), true); },
         [&](CFTPClient& c) { return c.UploadFile(file.fileName(), "/f", TransferType::Binary(), true); },
     };
@@ -290,12 +290,12 @@ TEST(FtpTransferScripted, AbortWhileTheRemoteSizeIsAsked)
         ScriptedClient scripted(std::move(options));
         ASSERT_TRUE(scripted.loggedOn);
         scripted.client.SetTimeout(5); // well beyond the late reply
-        int result = -1;
+        TransferResult result = TransferResult::Failed;
         std::thread worker([&] { result = transfer(scripted.client); });
         waitUntilReceived(scripted.server, "SIZE /f");
         EXPECT_EQ(scripted.client.Abort(), 0);
         worker.join();
-        EXPECT_EQ(result, nsFTP::kTransferAborted);
+        EXPECT_EQ(result, TransferResult::Aborted);
         scripted.expectInStep();
         EXPECT_EQ(scripted.server.received().back(), "NOOP");
         EXPECT_EQ(scripted.server.received().size(), 6u);
@@ -324,13 +324,13 @@ TEST(FtpTransferScripted, AbortEndsAStalledUpload)
         std::atomic<qint64> bytes{0};
     } sent;
     scripted.client.AttachObserver(&sent);
-    int result = -1;
+    TransferResult result = TransferResult::Failed;
     std::thread worker([&] { result = scripted.client.UploadFile(file.fileName(), "/u", TransferType::Binary(), true); });
     // The server reads nothing: once the client's end is full, its upload waits in vain.
     EXPECT_EVENTUALLY(stalled.clientEndFull());
     EXPECT_EQ(scripted.client.Abort(), 0);
     worker.join();
-    EXPECT_EQ(result, nsFTP::kTransferAborted);
+    EXPECT_EQ(result, TransferResult::Aborted);
     EXPECT_GT(sent.bytes, 0);
     EXPECT_LT(sent.bytes, 32 << 20);
     scripted.expectInStep();
@@ -380,14 +380,14 @@ TEST(FtpTransferScripted, AbortWhileTheDataConnectionOpens)
         ASSERT_TRUE(scripted.loggedOn);
         // Without the abort the call would end only at this time-out, as a failure.
         scripted.client.SetTimeout(5);
-        int result = -1;
+        TransferResult result = TransferResult::Failed;
         std::thread worker([&] {
             result = scripted.client.DownloadFile("/f", local.filePath(c.what), TransferType::Binary(), c.passive);
         });
         waitUntilReceived(scripted.server, "RETR /f");
         EXPECT_EQ(scripted.client.Abort(), 0);
         worker.join();
-        EXPECT_EQ(result, nsFTP::kTransferAborted);
+        EXPECT_EQ(result, TransferResult::Aborted);
         EXPECT_FALSE(scripted.client.IsTransferringData());
         scripted.expectInStep();
     }

@@ -14,13 +14,13 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using nsFTP::CFTPClient;
 using nsFTP::CFtpLogonParams;
-using nsFTP::kTransferAborted;
-using nsFTP::kTransferDone;
-using nsFTP::kTransferFailed;
+using nsFTP::CommandResult;
+using nsFTP::TransferResult;
 using nsFTP::TransferType;
 using testsupport::FtpTestServer;
 
@@ -121,7 +121,7 @@ protected:
     // The control connection is in step: a NOOP gets its own 200.
     void expectInStep()
     {
-        EXPECT_EQ(m_client.Noop(), 0);
+        EXPECT_EQ(m_client.Noop(), CommandResult::Ok);
         ASSERT_FALSE(m_log.replies.isEmpty());
         EXPECT_TRUE(m_log.replies.back().startsWith("200")) << m_log.replies.back().toStdString();
     }
@@ -147,12 +147,12 @@ TEST_P(FtpTransfer, UploadsAndDownloadsByteForByte)
         const QByteArray hash = sha256Of(local(c.name));
 
         EXPECT_EQ(m_client.UploadFile(local(c.name), "/" + QString(c.name), TransferType::Binary(), passive()),
-                  kTransferDone);
+                  TransferResult::Done);
         EXPECT_EQ(sha256Of(served(c.name)), hash);
 
         const QString back = local(QString("back-") + c.name);
         EXPECT_EQ(m_client.DownloadFile("/" + QString(c.name), back, TransferType::Binary(), passive()),
-                  kTransferDone);
+                  TransferResult::Done);
         EXPECT_EQ(sha256Of(back), hash);
     }
     EXPECT_TRUE(m_log.errors.isEmpty()) << m_log.errors.join('\n').toStdString();
@@ -199,7 +199,7 @@ TEST_P(FtpTransfer, ResumesADownloadStoppedHalfWay)
     // The first half as a broken-off download left it.
     ASSERT_TRUE(writeFile(local("r.bin"), content.left(1234567)));
 
-    ASSERT_EQ(m_client.DownloadFile("/r.bin", local("r.bin"), TransferType::Binary(), passive()), kTransferDone);
+    ASSERT_EQ(m_client.DownloadFile("/r.bin", local("r.bin"), TransferType::Binary(), passive()), TransferResult::Done);
     EXPECT_EQ(sha256Of(local("r.bin")), sha256Of(served("r.bin")));
     EXPECT_EQ(serverCommands("REST"), QStringList{"REST 1234567"});
     EXPECT_EQ(m_log.bytesIn, content.size() - 1234567);
@@ -207,7 +207,7 @@ TEST_P(FtpTransfer, ResumesADownloadStoppedHalfWay)
     // An empty local file starts from the beginning without REST.
     ASSERT_TRUE(writeFile(local("empty-start.bin"), {}));
     ASSERT_EQ(m_client.DownloadFile("/r.bin", local("empty-start.bin"), TransferType::Binary(), passive()),
-              kTransferDone);
+              TransferResult::Done);
     EXPECT_EQ(sha256Of(local("empty-start.bin")), sha256Of(served("r.bin")));
     EXPECT_EQ(serverCommands("REST").size(), 1);
 }
@@ -218,9 +218,9 @@ TEST_P(FtpTransfer, ResumesAnUploadWithTheMissingTailOnly)
     ASSERT_TRUE(writeFile(local("u.bin"), content));
     ASSERT_TRUE(writeFile(served("u.bin"), content.left(777777)));
     // Left in ASCII type by a listing: the size must still be asked, in binary.
-    ASSERT_EQ(m_client.RepresentationType(TransferType::AsciiNonPrint()), 0);
+    ASSERT_EQ(m_client.RepresentationType(TransferType::AsciiNonPrint()), CommandResult::Ok);
 
-    ASSERT_EQ(m_client.UploadFile(local("u.bin"), "/u.bin", TransferType::Binary(), passive()), kTransferDone);
+    ASSERT_EQ(m_client.UploadFile(local("u.bin"), "/u.bin", TransferType::Binary(), passive()), TransferResult::Done);
     EXPECT_EQ(sha256Of(served("u.bin")), sha256Of(local("u.bin")));
     EXPECT_EQ(serverCommands("APPE"), QStringList{"APPE /u.bin"});
     EXPECT_TRUE(serverCommands("STOR").isEmpty());
@@ -231,7 +231,7 @@ TEST_P(FtpTransfer, ResumesAnUploadWithTheMissingTailOnly)
     m_log.bytesOut = 0;
     ASSERT_TRUE(writeFile(served("u.bin"), content.left(10)));
     m_client.SetResumeMode(false);
-    ASSERT_EQ(m_client.UploadFile(local("u.bin"), "/u.bin", TransferType::Binary(), passive()), kTransferDone);
+    ASSERT_EQ(m_client.UploadFile(local("u.bin"), "/u.bin", TransferType::Binary(), passive()), TransferResult::Done);
     EXPECT_EQ(sha256Of(served("u.bin")), sha256Of(local("u.bin")));
     EXPECT_EQ(m_log.bytesOut, content.size());
 }
@@ -248,7 +248,7 @@ TEST_P(FtpTransfer, ResumesPastFourGibibytes)
     ASSERT_TRUE(sparse(served("huge.bin"), big, "0123456789"));
     ASSERT_TRUE(sparse(local("huge.bin"), big - 10, {}));
     ASSERT_EQ(m_client.DownloadFile("/huge.bin", local("huge.bin"), TransferType::Binary(), passive()),
-              kTransferDone);
+              TransferResult::Done);
     EXPECT_EQ(QFileInfo(local("huge.bin")).size(), big);
     EXPECT_EQ(serverCommands("REST"), QStringList{"REST 4999999990"});
     QFile tail(local("huge.bin"));
@@ -257,7 +257,7 @@ TEST_P(FtpTransfer, ResumesPastFourGibibytes)
 
     ASSERT_TRUE(sparse(local("up.bin"), big, "abcdefghij"));
     ASSERT_TRUE(sparse(served("up.bin"), big - 10, {}));
-    ASSERT_EQ(m_client.UploadFile(local("up.bin"), "/up.bin", TransferType::Binary(), passive()), kTransferDone);
+    ASSERT_EQ(m_client.UploadFile(local("up.bin"), "/up.bin", TransferType::Binary(), passive()), TransferResult::Done);
     EXPECT_EQ(QFileInfo(served("up.bin")).size(), big);
     EXPECT_EQ(m_log.bytesOut, 10);
 }
@@ -304,7 +304,7 @@ TEST_P(FtpTransfer, AbortFromAnotherThreadKeepsTheControlConnectionInStep)
 
         AbortGate gate;
         m_client.AttachObserver(&gate);
-        int result = -1;
+        TransferResult result = TransferResult::Failed;
         std::thread worker([&] { result = transfer(); });
         {
             std::unique_lock lock(gate.mutex);
@@ -317,14 +317,14 @@ TEST_P(FtpTransfer, AbortFromAnotherThreadKeepsTheControlConnectionInStep)
         worker.join();
         m_client.DetachObserver(&gate);
 
-        EXPECT_EQ(result, kTransferAborted);
+        EXPECT_EQ(result, TransferResult::Aborted);
         EXPECT_FALSE(m_client.IsTransferringData());
         EXPECT_LT(QFileInfo(partial).size(), kLargeFileBytes);
         EXPECT_EQ(serverCommands("ABOR").size(), ++aborts);
         expectInStep();
 
         // The same client goes on: the next transfer resumes where the aborted one stopped.
-        EXPECT_EQ(transfer(), kTransferDone);
+        EXPECT_EQ(transfer(), TransferResult::Done);
         EXPECT_EQ(sha256Of(local(c.name)), sha256Of(served(c.name)));
     }
 }
@@ -334,46 +334,46 @@ TEST_P(FtpTransfer, FailuresAreReportedAndLeaveTheConnectionInStep)
     ASSERT_TRUE(writeFile(served("f.bin"), randomBytesWithLineEnds(4 * 1000 * 1000, 19)));
 
     // A full disk: the short write fails the transfer.
-    EXPECT_EQ(m_client.DownloadFile("/f.bin", "/dev/full", TransferType::Binary(), passive()), kTransferFailed);
+    EXPECT_EQ(m_client.DownloadFile("/f.bin", "/dev/full", TransferType::Binary(), passive()), TransferResult::Failed);
     EXPECT_FALSE(m_log.errors.isEmpty());
     expectInStep();
 
     // The server refuses the file.
     EXPECT_EQ(m_client.DownloadFile("/missing.bin", local("missing.bin"), TransferType::Binary(), passive()),
-              kTransferFailed);
+              TransferResult::Failed);
     expectInStep();
 
     // A local file that cannot be read: nothing is sent.
     const int before = m_server->commands().size();
     EXPECT_EQ(m_client.UploadFile(local("absent.bin"), "/absent.bin", TransferType::Binary(), passive()),
-              kTransferFailed);
+              TransferResult::Failed);
     EXPECT_EQ(m_server->commands().size(), before);
     expectInStep();
 
     // A local read error (a folder opens, but does not read) fails the upload.
     EXPECT_EQ(m_client.UploadFile(m_local.path(), "/folder.bin", TransferType::Binary(), passive()),
-              kTransferFailed);
+              TransferResult::Failed);
     expectInStep();
 
     // A second transfer asked for while one runs is refused at once.
     struct Reentrant : CFTPClient::CNotification {
         void NotifyDataIn(const char*, qint64) override
         {
-            if (nested < 0)
+            if (!nested)
                 nested = client->DownloadFile("/f.bin", path, TransferType::Binary(), passive);
         }
         CFTPClient* client = nullptr;
         QString path;
         bool passive = true;
-        int nested = -1;
+        std::optional<TransferResult> nested;
     } reentrant;
     reentrant.client = &m_client;
     reentrant.path = local("nested.bin");
     reentrant.passive = passive();
     m_client.AttachObserver(&reentrant);
-    EXPECT_EQ(m_client.DownloadFile("/f.bin", local("outer.bin"), TransferType::Binary(), passive()), kTransferDone);
+    EXPECT_EQ(m_client.DownloadFile("/f.bin", local("outer.bin"), TransferType::Binary(), passive()), TransferResult::Done);
     m_client.DetachObserver(&reentrant);
-    EXPECT_EQ(reentrant.nested, kTransferFailed);
+    EXPECT_EQ(reentrant.nested, TransferResult::Failed);
     EXPECT_FALSE(QFileInfo::exists(local("nested.bin")));
     EXPECT_EQ(sha256Of(local("outer.bin")), sha256Of(served("f.bin")));
     expectInStep();
@@ -414,24 +414,24 @@ TEST(FtpTransferSiteToSite, CopiesABinaryBetweenTwoServers)
     ASSERT_TRUE(logOn(onVsftpd, vsftpd));
     ASSERT_TRUE(logOn(onPyftpdlib, pyftpdlib));
     // Both in ASCII type first: the copy itself must switch both ends to binary.
-    ASSERT_EQ(onVsftpd.RepresentationType(TransferType::AsciiNonPrint()), 0);
-    ASSERT_EQ(onPyftpdlib.RepresentationType(TransferType::AsciiNonPrint()), 0);
+    ASSERT_EQ(onVsftpd.RepresentationType(TransferType::AsciiNonPrint()), CommandResult::Ok);
+    ASSERT_EQ(onPyftpdlib.RepresentationType(TransferType::AsciiNonPrint()), CommandResult::Ok);
 
     EXPECT_EQ(CFTPClient::SiteToSiteCopy("/to-p.bin", onVsftpd, onPyftpdlib, "/from-v.bin", TransferType::Binary(),
                                          true),
-              kTransferDone);
+              TransferResult::Done);
     EXPECT_EQ(CFTPClient::SiteToSiteCopy("/to-v.bin", onPyftpdlib, onVsftpd, "/from-p.bin", TransferType::Binary(),
                                          false),
-              kTransferDone);
+              TransferResult::Done);
     EXPECT_EQ(sha256Of(pyftpdlibRoot.filePath("to-p.bin")), sha256Of(vsftpdRoot.filePath("from-v.bin")));
     EXPECT_EQ(sha256Of(vsftpdRoot.filePath("to-v.bin")), sha256Of(pyftpdlibRoot.filePath("from-p.bin")));
 
     // A missing source fails, and both connections stay usable.
     EXPECT_EQ(CFTPClient::SiteToSiteCopy("/never.bin", onVsftpd, onPyftpdlib, "/missing.bin",
                                          TransferType::Binary(), true),
-              kTransferFailed);
-    EXPECT_EQ(onVsftpd.Noop(), 0);
-    EXPECT_EQ(onPyftpdlib.Noop(), 0);
+              TransferResult::Failed);
+    EXPECT_EQ(onVsftpd.Noop(), CommandResult::Ok);
+    EXPECT_EQ(onPyftpdlib.Noop(), CommandResult::Ok);
     EXPECT_TRUE(vLog.replies.back().startsWith("200"));
     EXPECT_TRUE(pLog.replies.back().startsWith("200"));
 }

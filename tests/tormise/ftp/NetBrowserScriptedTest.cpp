@@ -15,6 +15,7 @@
 
 using nbtest::LogEntry;
 using nbtest::RecordingHost;
+using nsFTP::CommandResult;
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST_F(NetBrowserScripted, LogonLogsEveryLineWithItsFlagHidesThePasswordAndTheKe
     {
         NetBrowser session(&site, m_host);
         ASSERT_TRUE(session.IsConnected());
-        EXPECT_EQ(session.Client().Noop(), 0);
+        EXPECT_EQ(session.Client().Noop(), CommandResult::Ok);
         EXPECT_FALSE(session.MakeDirectory(QStringLiteral("/x")));
     }
     const QString port = QString::number(server.port());
@@ -178,7 +179,7 @@ TEST_F(NetBrowserScripted, MaliciousListingNamesNeverReachALocalPath)
     {
         NetBrowser session(&site, m_host);
         ASSERT_TRUE(session.IsConnected());
-        EXPECT_EQ(session.DownloadFolder(target, QStringLiteral("/d"), false), NetBrowser::kTransferDone);
+        EXPECT_EQ(session.DownloadFolder(target, QStringLiteral("/d"), false), NetBrowser::SessionResult::Done);
     }
     EXPECT_EQ(afterLogon(server), (std::vector<std::string>{"TYPE A", "PASV", "LIST /d", "QUIT"}));
     EXPECT_TRUE(QDir(target).isEmpty());
@@ -198,17 +199,17 @@ TEST_F(NetBrowserScripted, TreeRemovalDeletesALinkAsAFileAndStopsAtAFolderItCann
         const char* name;
         std::string listing;
         std::vector<ScriptedExchange> rest;
-        int result;
+        CommandResult result;
     };
     const Case cases[] = {
         {"link to a folder elsewhere",
          "lrwxrwxrwx   1 u  g      4 Jan  1  2020 top -> /etc\r\n",
          {{"DELE /top", {"250 Deleted\r\n"}}, {"CWD /", {"250 OK\r\n"}}},
-         0},
+         CommandResult::Ok},
         {"folder the server will not enter",
          "drwxr-xr-x   2 u  g   4096 Jan  1  2020 top\r\n",
          {{"CWD /top", {"550 No such directory\r\n"}}, {"CWD /", {"250 OK\r\n"}}},
-         1},
+         CommandResult::Refused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,6 +20,7 @@
 
 using nbtest::LogEntry;
 using nbtest::RecordingHost;
+using nsFTP::CommandResult;
 using testsupport::FtpTestServer;
 
 namespace {
@@ -160,11 +161,11 @@ TEST_P(NetBrowserServer, NestedTreeGoesUpAndComesBackEqual)
 
     auto session = connect(m_host);
     const QString remoteTree = m_served.remote("up", *session);
-    EXPECT_EQ(session->UploadFolder(source, remoteTree), NetBrowser::kTransferDone);
+    EXPECT_EQ(session->UploadFolder(source, remoteTree), NetBrowser::SessionResult::Done);
     EXPECT_EQ(diffTrees(source, m_served.local("up")), QString());
 
     const QString copy = m_local.filePath("copy");
-    EXPECT_EQ(session->DownloadFolder(copy, remoteTree, false), NetBrowser::kTransferDone);
+    EXPECT_EQ(session->DownloadFolder(copy, remoteTree, false), NetBrowser::SessionResult::Done);
     EXPECT_EQ(diffTrees(source, copy), QString());
     EXPECT_TRUE(m_host.replaceFiles.isEmpty());
     EXPECT_EQ(m_host.linesContaining("Upload ").size(), 6u);
@@ -205,7 +206,7 @@ TEST_P(NetBrowserServer, ListingsComeFromTheCacheUntilARefreshWhichStaysInTheFol
 
     // The server's working folder moves elsewhere; a refresh still lists the folder shown.
     ASSERT_EQ(session->ListDirectory(b, NetBrowser::kListPath), 1);
-    ASSERT_EQ(session->Client().ChangeWorkingDirectory(a), 0);
+    ASSERT_EQ(session->Client().ChangeWorkingDirectory(a), CommandResult::Ok);
     ASSERT_EQ(session->ListDirectory("no use", NetBrowser::kListRefresh), 1);
     EXPECT_EQ(session->GetCurrentPath(), b);
     EXPECT_EQ(names(), (QStringList{"one.txt", "two.txt"}));
@@ -227,28 +228,29 @@ TEST_P(NetBrowserServer, FileExistsAnswersDecideEachDownloadOfABatch)
     const QString renameTexts = m_host.language.GetText(QStringLiteral("RENAME_FILE_DLG_TITLE")) + u'|'
         + m_host.language.GetText(QStringLiteral("RENAME_FILE_DLG_HINT"));
 
+    constexpr auto done = NetBrowser::SessionResult::Done, failed = NetBrowser::SessionResult::Failed;
     struct Case {
         const char* name;
         QByteArray localOne; // what r1.txt holds locally before the batch
         std::deque<int> answers;
         std::deque<std::optional<QString>> names;
-        std::pair<int, int> results;
+        std::pair<NetBrowser::SessionResult, NetBrowser::SessionResult> results;
         QByteArray one, two; // local files after the batch
         int prompts;
         QByteArray renamed; // local renamed.txt, "<missing>" when not made
     };
     const QByteArray missing("<missing>");
     const Case cases[] = {
-        {"overwrite, then skip", "local one", {16, 48}, {}, {1, 8}, "remote one", "local two", 2, missing},
-        {"overwrite all", "local one", {32}, {}, {1, 1}, "remote one", "remote two", 1, missing},
-        {"skip, then overwrite", "local one", {48, 16}, {}, {8, 1}, "local one", "remote two", 2, missing},
-        {"skip all", "local one", {64}, {}, {8, 8}, "local one", "local two", 1, missing},
-        {"rename, then skip", "local one", {80, 48}, {"renamed"}, {1, 8}, "local one", "local two", 2, "remote one"},
-        {"rename cancelled, then overwrite", "local one", {80, 16}, {std::nullopt}, {8, 1}, "local one", "remote two", 2, missing},
-        {"rename to nothing", "local one", {80, 48}, {QString()}, {8, 8}, "local one", "local two", 2, missing},
+        {"overwrite, then skip", "local one", {16, 48}, {}, {done, failed}, "remote one", "local two", 2, missing},
+        {"overwrite all", "local one", {32}, {}, {done, done}, "remote one", "remote two", 1, missing},
+        {"skip, then overwrite", "local one", {48, 16}, {}, {failed, done}, "local one", "remote two", 2, missing},
+        {"skip all", "local one", {64}, {}, {failed, failed}, "local one", "local two", 1, missing},
+        {"rename, then skip", "local one", {80, 48}, {"renamed"}, {done, failed}, "local one", "local two", 2, "remote one"},
+        {"rename cancelled, then overwrite", "local one", {80, 16}, {std::nullopt}, {failed, done}, "local one", "remote two", 2, missing},
+        {"rename to nothing", "local one", {80, 48}, {QString()}, {failed, failed}, "local one", "local two", 2, missing},
         // Resume continues only its own file: the overwrite after it starts from nothing.
-        {"resume, then overwrite", "remote", {96, 16}, {}, {1, 1}, "remote one", "remote two", 2, missing},
-        {"prompt closed", "local one", {2, 2}, {}, {8, 8}, "local one", "local two", 2, missing},
+        {"resume, then overwrite", "remote", {96, 16}, {}, {done, done}, "remote one", "remote two", 2, missing},
+        {"prompt closed", "local one", {2, 2}, {}, {failed, failed}, "local one", "local two", 2, missing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,8 +264,8 @@ TEST_P(NetBrowserServer, FileExistsAnswersDecideEachDownloadOfABatch)
         m_host.nameTitles.clear();
         session->ResetPromptAnswers();
 
-        const int first = session->DownloadFile(m_served.remote("r1.txt", *session), folder + "/r1.txt", false);
-        const int second = session->DownloadFile(m_served.remote("r2.txt", *session), folder + "/r2.txt", false);
+        const auto first = session->DownloadFile(m_served.remote("r1.txt", *session), folder + "/r1.txt", false);
+        const auto second = session->DownloadFile(m_served.remote("r2.txt", *session), folder + "/r2.txt", false);
         EXPECT_EQ(std::make_pair(first, second), c.results);
         EXPECT_EQ(readFile(folder + "/r1.txt"), c.one);
         EXPECT_EQ(readFile(folder + "/r2.txt"), c.two);
@@ -279,7 +281,7 @@ TEST_P(NetBrowserServer, FileExistsAnswersDecideEachDownloadOfABatch)
     // No remote file: failed without a prompt.
     m_host.replaceFiles.clear();
     EXPECT_EQ(session->DownloadFile(m_served.remote("none.txt", *session), m_local.filePath("none.txt"), false),
-              NetBrowser::kTransferFailed);
+              NetBrowser::SessionResult::Failed);
     EXPECT_TRUE(m_host.replaceFiles.isEmpty());
     EXPECT_FALSE(QFile::exists(m_local.filePath("none.txt")));
 }
@@ -294,20 +296,21 @@ TEST_P(NetBrowserServer, FileExistsAnswersDecideEachUpload)
         QString localPath;
         std::deque<int> answers;
         std::deque<std::optional<QString>> names;
-        int result;
+        NetBrowser::SessionResult result;
         QByteArray remoteAfter;  // the served target.txt
         QByteArray renamedAfter; // the served other.txt
         int prompts;
     };
+    constexpr auto done = NetBrowser::SessionResult::Done, failed = NetBrowser::SessionResult::Failed;
     const QByteArray missing("<missing>");
     const Case cases[] = {
-        {"skip", local, {48}, {}, 1, "old", missing, 1},
-        {"overwrite", local, {16}, {}, 1, "new content", missing, 1},
+        {"skip", local, {48}, {}, done, "old", missing, 1},
+        {"overwrite", local, {16}, {}, done, "new content", missing, 1},
         // The server's three bytes are taken for the start of ours.
-        {"resume", local, {96}, {}, 1, "old content", missing, 1},
-        {"rename", local, {80}, {"other"}, 1, "old", "new content", 1},
-        {"rename cancelled", local, {80}, {std::nullopt}, 1, "old", missing, 1},
-        {"no local file", m_local.filePath("gone.txt"), {16}, {}, 8, "old", missing, 0},
+        {"resume", local, {96}, {}, done, "old content", missing, 1},
+        {"rename", local, {80}, {"other"}, done, "old", "new content", 1},
+        {"rename cancelled", local, {80}, {std::nullopt}, done, "old", missing, 1},
+        {"no local file", m_local.filePath("gone.txt"), {16}, {}, failed, "old", missing, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -380,7 +383,7 @@ TEST_P(NetBrowserServer, AbortStopsAFolderTransferWhereverItLandsAndTheSessionGo
     struct Case {
         const char* name;
         QString trigger;
-        std::function<int()> transfer;
+        std::function<NetBrowser::SessionResult()> transfer;
         bool needsListingCheck = false;
     };
     const Case cases[] = {
@@ -403,7 +406,7 @@ TEST_P(NetBrowserServer, AbortStopsAFolderTransferWhereverItLandsAndTheSessionGo
         session->SetTransferActive(true);
         {
             AbortDataOf aborter(session->Client(), c.trigger);
-            EXPECT_EQ(c.transfer(), NetBrowser::kTransferAborted);
+            EXPECT_EQ(c.transfer(), NetBrowser::SessionResult::Aborted);
             EXPECT_TRUE(aborter.fired);
             // Nothing is listed, checked or moved once the user aborted.
             const QStringList moved = aborter.commandsAfter.filter(QRegularExpression("^(LIST|RETR|STOR|APPE|MLST) "));
@@ -411,11 +414,11 @@ TEST_P(NetBrowserServer, AbortStopsAFolderTransferWhereverItLandsAndTheSessionGo
         }
         EXPECT_EQ(m_host.abortNotices, ++notices);
         EXPECT_FALSE(session->IsTransferActive());
-        EXPECT_EQ(session->Client().Noop(), 0);
+        EXPECT_EQ(session->Client().Noop(), CommandResult::Ok);
     }
     EXPECT_EQ(readFile(m_served.local("old/x.txt")), "old");
     const QString again = m_local.filePath("again.bin");
-    EXPECT_EQ(session->DownloadFile(remote("big/3.bin"), again, false), NetBrowser::kTransferDone);
+    EXPECT_EQ(session->DownloadFile(remote("big/3.bin"), again, false), NetBrowser::SessionResult::Done);
     EXPECT_EQ(readFile(again), readFile(m_served.local("big/3.bin")));
 }
 
@@ -427,7 +430,7 @@ TEST_P(NetBrowserServer, ProgressIsThrottledEndsWithTheLastPositionAndResetsAtTh
     auto session = connect(m_host);
 
     ASSERT_EQ(session->DownloadFile(m_served.remote("big.bin", *session), m_local.filePath("big.bin"), false),
-              NetBrowser::kTransferDone);
+              NetBrowser::SessionResult::Done);
     EXPECT_EQ(m_host.ranges, std::vector<qint64>{big.size()});
     const auto& positions = m_host.positions;
     ASSERT_GE(positions.size(), 3u);
@@ -442,7 +445,7 @@ TEST_P(NetBrowserServer, ProgressIsThrottledEndsWithTheLastPositionAndResetsAtTh
     m_host.positions.clear();
     m_host.speeds.clear();
     ASSERT_EQ(session->UploadFile(m_local.filePath("zero.bin"), m_served.remote("zero.bin", *session)),
-              NetBrowser::kTransferDone);
+              NetBrowser::SessionResult::Done);
     EXPECT_EQ(m_host.positions, (std::vector<qint64>{0, 0}));
     EXPECT_EQ(m_host.speeds, QStringList{"0.0KB"});
 }
@@ -468,7 +471,7 @@ TEST_P(NetBrowserServer, TreeRemovalLeavesWhatALinkPointsTo)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(session->RemoveDirectoryTree(c.folder), 0);
+        EXPECT_EQ(session->RemoveDirectoryTree(c.folder), CommandResult::Ok);
         EXPECT_FALSE(QFileInfo(m_served.local(c.gone)).exists() || QFileInfo(m_served.local(c.gone)).isSymLink());
         EXPECT_EQ(readFile(m_served.local("keep/precious.txt")), "precious");
     }
@@ -481,9 +484,9 @@ TEST_P(NetBrowserServer, TreeRemovalTakesANameInTheFolderShownNotWhereTheServerW
     auto session = connect(m_host);
     ASSERT_EQ(session->ListDirectory(m_served.remote("shown", *session), NetBrowser::kListPath), 1);
     // An upload, for one, leaves the server's working folder where its file went.
-    ASSERT_EQ(session->Client().ChangeWorkingDirectory(m_served.remote("elsewhere", *session)), 0);
+    ASSERT_EQ(session->Client().ChangeWorkingDirectory(m_served.remote("elsewhere", *session)), CommandResult::Ok);
 
-    EXPECT_EQ(session->RemoveDirectoryTree("x"), 0);
+    EXPECT_EQ(session->RemoveDirectoryTree("x"), CommandResult::Ok);
     EXPECT_FALSE(QFileInfo::exists(m_served.local("shown/x")));
     EXPECT_EQ(readFile(m_served.local("elsewhere/x/keep.txt")), "keep");
     QString working;
@@ -500,7 +503,8 @@ TEST_P(NetBrowserServer, TreeRemovalNeverEmptiesWhatAnUnlistedLinkLeadsTo)
     const CFtpSiteInfo site = hiding.site();
     NetBrowser session(&site, m_host);
     ASSERT_TRUE(session.IsConnected());
-    session.RemoveDirectoryTree(".link");
+    // Removing the link itself or refusing are both sound; what it leads to must stay.
+    (void)session.RemoveDirectoryTree(".link");
     EXPECT_EQ(readFile(hiding.local("keep/precious.txt")), "precious");
 }
 
@@ -563,15 +567,15 @@ TEST_P(NetBrowserServer, SiteToSiteCopiesFilesAndFoldersThroughTheOtherPanesClie
     auto session = connect(m_host);
 
     EXPECT_EQ(session->DownloadFile(m_served.remote("tree/one.bin", *session), other.remote("one.bin", otherSession), true),
-              NetBrowser::kTransferFailed);
+              NetBrowser::SessionResult::Failed);
     EXPECT_EQ(m_host.linesContaining("Connect site first!").size(), 1u);
 
     m_host.otherClient = &otherSession.Client();
     EXPECT_EQ(session->DownloadFile(m_served.remote("tree/one.bin", *session), other.remote("one.bin", otherSession), true),
-              NetBrowser::kTransferDone);
+              NetBrowser::SessionResult::Done);
     EXPECT_EQ(readFile(other.local("one.bin")), readFile(m_served.local("tree/one.bin")));
     EXPECT_EQ(session->DownloadFolder(other.remote("copy", otherSession), m_served.remote("tree", *session), true),
-              NetBrowser::kTransferDone);
+              NetBrowser::SessionResult::Done);
     EXPECT_EQ(diffTrees(m_served.local("tree"), other.local("copy")), QString());
 }
 
@@ -587,14 +591,14 @@ TEST_P(NetBrowserServer, FolderDownloadReportsAnyFailedFileButNotASkippedOne)
     struct Case {
         const char* name;
         int answer;
-        int result;
+        NetBrowser::SessionResult result;
         bool pipe = false; // else a folder stands where the first file would go
     };
     const Case cases[] = {
-        {"first file cannot be written", ISessionHost::kReplaceOverwrite, NetBrowser::kTransferFailed},
-        {"first file skipped", ISessionHost::kReplaceSkip, NetBrowser::kTransferDone},
+        {"first file cannot be written", ISessionHost::kReplaceOverwrite, NetBrowser::SessionResult::Failed},
+        {"first file skipped", ISessionHost::kReplaceSkip, NetBrowser::SessionResult::Done},
         // Opening a pipe for writing waits for a reader that never comes.
-        {"first file's place holds a pipe", ISessionHost::kReplaceOverwrite, NetBrowser::kTransferFailed, true},
+        {"first file's place holds a pipe", ISessionHost::kReplaceOverwrite, NetBrowser::SessionResult::Failed, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -613,7 +617,7 @@ TEST_P(NetBrowserServer, FolderDownloadReportsAnyFailedFileButNotASkippedOne)
     }
 }
 
-TEST_P(NetBrowserServer, RenameItemsMovesEachNamedItemIntoTheFolder)
+TEST_P(NetBrowserServer, RenameItemsMovesEachNamedItemIntoTheFolderAndFailsWhenOneStays)
 {
     writeFile(m_served.local("a.txt"), "a");
     writeFile(m_served.local("b.txt"), "b");
@@ -623,6 +627,11 @@ TEST_P(NetBrowserServer, RenameItemsMovesEachNamedItemIntoTheFolder)
     EXPECT_EQ(session->RenameItems({root + "a.txt", root + "b.txt"}, {"a.txt", "b2.txt"}, root + "into"), 1);
     EXPECT_EQ(readFile(m_served.local("into/a.txt")), "a");
     EXPECT_EQ(readFile(m_served.local("into/b2.txt")), "b");
+
+    // One item that is not there fails the move; the others still go.
+    writeFile(m_served.local("c.txt"), "c");
+    EXPECT_EQ(session->RenameItems({root + "gone.txt", root + "c.txt"}, {"gone.txt", "c.txt"}, root + "into"), 0);
+    EXPECT_EQ(readFile(m_served.local("into/c.txt")), "c");
 
     RecordingHost host;
     NetBrowser unconnected(nullptr, host);
@@ -635,8 +644,8 @@ TEST_P(NetBrowserServer, SiteWithoutPassiveTransfersOverActiveConnections)
     m_site.passive = 0;
     auto session = connect(m_host);
     const QString remote = m_served.remote("active.bin", *session);
-    EXPECT_EQ(session->UploadFile(m_local.filePath("active.bin"), remote), NetBrowser::kTransferDone);
-    EXPECT_EQ(session->DownloadFile(remote, m_local.filePath("back.bin"), false), NetBrowser::kTransferDone);
+    EXPECT_EQ(session->UploadFile(m_local.filePath("active.bin"), remote), NetBrowser::SessionResult::Done);
+    EXPECT_EQ(session->DownloadFile(remote, m_local.filePath("back.bin"), false), NetBrowser::SessionResult::Done);
     EXPECT_EQ(session->ListDirectory(m_served.remote("", *session), NetBrowser::kListPath), 1);
     EXPECT_EQ(readFile(m_local.filePath("back.bin")), readFile(m_local.filePath("active.bin")));
     EXPECT_EQ(countCommands(m_served.server(), "PASV"), 0);
@@ -666,7 +675,7 @@ TEST_P(NetBrowserServer, AbortPressedDuringAPromptEndsTheFolderTransfer)
     session->ResetPromptAnswers();
     const int retrBefore = countCommands(m_served.server(), "RETR");
     EXPECT_EQ(session->DownloadFolder(m_local.filePath("down"), m_served.remote("three", *session), false),
-              NetBrowser::kTransferAborted);
+              NetBrowser::SessionResult::Aborted);
     EXPECT_EQ(countCommands(m_served.server(), "RETR") - retrBefore, 1); // only the first file
     EXPECT_EQ(readFile(m_local.filePath("down/1.txt")), "remote");
     EXPECT_EQ(readFile(m_local.filePath("down/2.txt")), "local");
@@ -678,7 +687,7 @@ TEST_P(NetBrowserServer, AbortPressedDuringAPromptEndsTheFolderTransfer)
     session->ResetPromptAnswers();
     const int storBefore = countCommands(m_served.server(), "STOR");
     EXPECT_EQ(session->UploadFolder(m_local.filePath("up"), m_served.remote("two", *session)),
-              NetBrowser::kTransferAborted);
+              NetBrowser::SessionResult::Aborted);
     EXPECT_EQ(countCommands(m_served.server(), "STOR") - storBefore, 1);
     EXPECT_EQ(readFile(m_served.local("two/2.txt")), "remote");
     EXPECT_EQ(readFile(m_served.local("two/3.txt")), "remote");
@@ -686,6 +695,6 @@ TEST_P(NetBrowserServer, AbortPressedDuringAPromptEndsTheFolderTransfer)
     m_host.onAskFileExists = nullptr;
     m_host.replaceAnswers = {16};
     EXPECT_EQ(session->DownloadFile(m_served.remote("three/3.txt", *session), m_local.filePath("down/3.txt"), false),
-              NetBrowser::kTransferDone);
+              NetBrowser::SessionResult::Done);
     EXPECT_EQ(readFile(m_local.filePath("down/3.txt")), "remote");
 }

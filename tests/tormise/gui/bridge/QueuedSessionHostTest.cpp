@@ -98,7 +98,7 @@ protected:
     QString local(const QString& name) const { return m_local.filePath(name); }
 
     // The runner's job: a session downloads the server's f.txt over the local one.
-    std::future<int> startDownload(tormise::QueuedSessionHost& host)
+    std::future<NetBrowser::SessionResult> startDownload(tormise::QueuedSessionHost& host)
     {
         return std::async(std::launch::async, [this, &host] {
             NetBrowser session(&m_site, host);
@@ -108,7 +108,7 @@ protected:
 
     // The runner's end without serving the main thread's events; a runner that waits for
     // them fails the test, which then serves them so as not to hang.
-    static void expectEndsWithoutThePanesThread(std::future<int>& runner)
+    static void expectEndsWithoutThePanesThread(std::future<NetBrowser::SessionResult>& runner)
     {
         EXPECT_EQ(runner.wait_for(60s), std::future_status::ready) << "the runner waits for the pane";
         (void)QTest::qWaitFor([&] { return runner.wait_for(0s) == std::future_status::ready; }, 60000);
@@ -129,9 +129,9 @@ TEST_F(QueuedSessionHostTest, PromptsAreAnsweredOnThePanesThreadBetweenTheReport
     tormise::QueuedSessionHost host(&m_pane, m_pane, 8, m_language, m_connecting);
     m_pane.replaceAnswers = {ISessionHost::kReplaceRename};
     m_pane.newName = QStringLiteral("renamed");
-    std::future<int> runner = startDownload(host);
+    std::future<NetBrowser::SessionResult> runner = startDownload(host);
     ASSERT_TRUE(QTest::qWaitFor([&] { return runner.wait_for(0s) == std::future_status::ready; }, 60000));
-    EXPECT_EQ(runner.get(), NetBrowser::kTransferDone);
+    EXPECT_EQ(runner.get(), NetBrowser::SessionResult::Done);
     EXPECT_EQ(readFile(local(QStringLiteral("renamed.txt"))), "from the server");
     EXPECT_EQ(readFile(local(QStringLiteral("f.txt"))), "kept here");
     EXPECT_FALSE(m_connecting);
@@ -165,7 +165,7 @@ TEST_F(QueuedSessionHostTest, PromptsAreAnsweredOnThePanesThreadBetweenTheReport
 TEST_F(QueuedSessionHostTest, ShutdownWithThePromptOpenAnswersCancelAndJoinsTheRunner)
 {
     auto host = std::make_unique<tormise::QueuedSessionHost>(&m_pane, m_pane, 16, m_language, m_connecting);
-    std::future<int> runner = startDownload(*host);
+    std::future<NetBrowser::SessionResult> runner = startDownload(*host);
     bool joined = false;
     m_pane.replaceAnswers = {ISessionHost::kReplaceOverwrite}; // given once the runner is gone
     m_pane.whileAsking = [&] {
@@ -180,7 +180,7 @@ TEST_F(QueuedSessionHostTest, ShutdownWithThePromptOpenAnswersCancelAndJoinsTheR
         dialog.exec();
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return joined; }, 60000));
-    EXPECT_EQ(runner.get(), NetBrowser::kTransferFailed) << "the cancel skips the file";
+    EXPECT_EQ(runner.get(), NetBrowser::SessionResult::Failed) << "the cancel skips the file";
     EXPECT_EQ(readFile(local(QStringLiteral("f.txt"))), "kept here");
 }
 
@@ -189,9 +189,9 @@ TEST_F(QueuedSessionHostTest, PromptsAfterShutdownAnswerCancelWithoutThePanesThr
 {
     tormise::QueuedSessionHost host(&m_pane, m_pane, 16, m_language, m_connecting);
     host.cancelPrompts();
-    std::future<int> runner = startDownload(host);
+    std::future<NetBrowser::SessionResult> runner = startDownload(host);
     expectEndsWithoutThePanesThread(runner);
-    EXPECT_EQ(runner.get(), NetBrowser::kTransferFailed);
+    EXPECT_EQ(runner.get(), NetBrowser::SessionResult::Failed);
     EXPECT_EQ(readFile(local(QStringLiteral("f.txt"))), "kept here");
     QCoreApplication::processEvents();
     EXPECT_FALSE(m_pane.calls.join(u'\n').contains(QStringLiteral("file exists?")));
