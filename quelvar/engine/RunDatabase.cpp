@@ -33,13 +33,14 @@ public:
     }
     void bind(int position, qint64 value) { sqlite3_bind_int64(m_statement, position, value); }
 
-    int step() { return sqlite3_step(m_statement); }
+    [[nodiscard]] int step() { return sqlite3_step(m_statement); }
     // Runs a statement that returns no rows.
-    bool run() { return step() == SQLITE_DONE; }
+    [[nodiscard]] bool run() { return step() == SQLITE_DONE; }
     // Runs an update or delete that must reach exactly one row.
-    bool runOnOneRow() { return run() && sqlite3_changes(sqlite3_db_handle(m_statement)) == 1; }
-    // Calls onRow for each row until it returns false or no row is left: 0, or -22 on an error.
-    int forEachRow(const std::function<bool()>& onRow)
+    [[nodiscard]] bool runOnOneRow() { return run() && sqlite3_changes(sqlite3_db_handle(m_statement)) == 1; }
+    // Calls onRow for each row until it returns false or no row is left: kOk, or
+    // kDatabaseError on an error.
+    crawlcode::Code forEachRow(const std::function<bool()>& onRow)
     {
         for (;;) {
             const int rc = step();
@@ -84,7 +85,7 @@ QString RunDatabase::depthTable(int depth)
     return QStringLiteral("Deep%1").arg(depth);
 }
 
-int RunDatabase::open(const QString& path)
+crawlcode::Code RunDatabase::open(const QString& path)
 {
     close();
     if (!QFileInfo(path).isFile())
@@ -170,12 +171,17 @@ bool RunDatabase::commit()
 {
     if (execute("COMMIT"))
         return true;
-    execute("ROLLBACK");
+    rollBack(); // a failed COMMIT can leave the transaction open
     return false;
 }
 
-int RunDatabase::selectUnchecked(int depth, QString* url, qint64* index,
-                                 const std::function<bool(qint64)>& skip)
+void RunDatabase::rollBack()
+{
+    (void)execute("ROLLBACK");
+}
+
+crawlcode::Code RunDatabase::selectUnchecked(int depth, QString* url, qint64* index,
+                                             const std::function<bool(qint64)>& skip)
 {
     url->clear();
     *index = 0;
@@ -192,7 +198,7 @@ int RunDatabase::selectUnchecked(int depth, QString* url, qint64* index,
     });
 }
 
-int RunDatabase::insertUrl(const QString& url, int depth)
+crawlcode::Code RunDatabase::insertUrl(const QString& url, int depth)
 {
     {
         Query lookup(prepareOnDepth(depth, "SELECT 1 FROM %1 WHERE fd_URL = ?1 LIMIT 1"));
@@ -212,7 +218,8 @@ int RunDatabase::insertUrl(const QString& url, int depth)
     return insert.run() ? crawlcode::kOk : crawlcode::kInsertFailed;
 }
 
-int RunDatabase::markChecked(int depth, qint64 index, const QString& title, int check, const QString& time)
+crawlcode::Code RunDatabase::markChecked(int depth, qint64 index, const QString& title, int check,
+                                         const QString& time)
 {
     Query update(prepareOnDepth(depth,
         "UPDATE %1 SET fd_IsCheck = ?1, fd_Title = ?2, fd_Time = ?3 WHERE fd_Index = ?4"));
@@ -225,7 +232,8 @@ int RunDatabase::markChecked(int depth, qint64 index, const QString& title, int 
     return update.runOnOneRow() ? crawlcode::kOk : crawlcode::kUpdateFailed;
 }
 
-int RunDatabase::recordDeadLink(const QString& url, const QString& reason, int depth, qint64 index)
+crawlcode::Code RunDatabase::recordDeadLink(const QString& url, const QString& reason, int depth,
+                                            qint64 index)
 {
     // Prepared first, so a depth without a table records no dead link.
     Query remove(prepareOnDepth(depth, "DELETE FROM %1 WHERE fd_Index = ?1"));
@@ -244,7 +252,7 @@ int RunDatabase::recordDeadLink(const QString& url, const QString& reason, int d
     return remove.runOnOneRow() ? crawlcode::kOk : crawlcode::kLookupFailed;
 }
 
-int RunDatabase::readCheckedPages(int depth, QList<RunPageRow>* rows)
+crawlcode::Code RunDatabase::readCheckedPages(int depth, QList<RunPageRow>* rows)
 {
     Query query(prepareOnDepth(depth,
         "SELECT fd_URL, fd_Title, fd_Time FROM %1 WHERE fd_IsCheck = 1 ORDER BY fd_URL"));
@@ -256,7 +264,7 @@ int RunDatabase::readCheckedPages(int depth, QList<RunPageRow>* rows)
     });
 }
 
-int RunDatabase::readDeadLinks(QList<RunDeadLinkRow>* rows)
+crawlcode::Code RunDatabase::readDeadLinks(QList<RunDeadLinkRow>* rows)
 {
     Query query(prepare("SELECT DL_Http, DL_Record FROM DeadLink ORDER BY rowid"));
     if (!query.ok())
@@ -267,7 +275,7 @@ int RunDatabase::readDeadLinks(QList<RunDeadLinkRow>* rows)
     });
 }
 
-int RunDatabase::deleteDeadLink(const QString& url)
+crawlcode::Code RunDatabase::deleteDeadLink(const QString& url)
 {
     Query remove(prepare("DELETE FROM DeadLink WHERE DL_Http = ?1"));
     if (!remove.ok())
@@ -326,9 +334,9 @@ QString RunDatabase::errorText() const
     return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("no open database");
 }
 
-int RunDatabase::storeSitemapRowsAndDropDepthTables(const QList<SitemapInfoRow>& kept,
-                                                    const QList<SitemapInfoRow>& removed, bool withPositions,
-                                                    QString* error)
+crawlcode::Code RunDatabase::storeSitemapRowsAndDropDepthTables(const QList<SitemapInfoRow>& kept,
+                                                                const QList<SitemapInfoRow>& removed,
+                                                                bool withPositions, QString* error)
 {
     if (!begin()) {
         *error = errorText();
@@ -336,7 +344,7 @@ int RunDatabase::storeSitemapRowsAndDropDepthTables(const QList<SitemapInfoRow>&
     }
     if (insertEachSitemapRow(kept, removed, withPositions, true) > 0) {
         *error = errorText(); // before the rollback resets it
-        execute("ROLLBACK");
+        rollBack();
         return crawlcode::kInsertFailed;
     }
     // A table that is already gone (or refuses) ends the drops; the rows are stored and the
@@ -344,13 +352,13 @@ int RunDatabase::storeSitemapRowsAndDropDepthTables(const QList<SitemapInfoRow>&
     (void)dropDepthTables();
     if (!execute("COMMIT")) {
         *error = errorText();
-        execute("ROLLBACK");
+        rollBack();
         return crawlcode::kDatabaseError;
     }
     return crawlcode::kOk;
 }
 
-int RunDatabase::dropDepthTables()
+crawlcode::Code RunDatabase::dropDepthTables()
 {
     // Statements prepared on the dropped tables must fail to open afterwards, not fail later.
     forgetStatements();
@@ -362,7 +370,7 @@ int RunDatabase::dropDepthTables()
     return crawlcode::kOk;
 }
 
-int RunDatabase::readSitemapInfo(QList<SitemapInfoRow>* rows)
+crawlcode::Code RunDatabase::readSitemapInfo(QList<SitemapInfoRow>* rows)
 {
     Query query(prepare("SELECT INFO_URL, INFO_Title, INFO_Weight, INFO_LastTime, INFO_Freq, INFO_Del,"
                         " INFO_Order FROM SitemapInfo ORDER BY INFO_Index"));
@@ -375,7 +383,7 @@ int RunDatabase::readSitemapInfo(QList<SitemapInfoRow>* rows)
     });
 }
 
-int RunDatabase::clearSitemapInfo()
+crawlcode::Code RunDatabase::clearSitemapInfo()
 {
     return execute("DELETE FROM SitemapInfo") ? crawlcode::kOk : crawlcode::kDatabaseError;
 }

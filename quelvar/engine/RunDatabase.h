@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quelvar/engine/CrawlCodes.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -46,56 +48,59 @@ public:
     RunDatabase(const RunDatabase&) = delete;
     RunDatabase& operator=(const RunDatabase&) = delete;
 
-    // Opens an existing file (a missing file is no new database): 0, -21 when it cannot be
-    // opened, -22 when it is not a run database.
-    int open(const QString& path);
+    // Opens an existing file (a missing file is no new database): kOk, kOpenFailed when it
+    // cannot be opened, kDatabaseError when it is not a run database.
+    crawlcode::Code open(const QString& path);
     void close();
     bool isOpen() const { return m_db != nullptr; }
 
-    // Groups the writes that follow until commit() into one transaction.
-    bool begin();
-    bool commit();
+    // Groups the writes that follow until commit() into one transaction. A failed commit
+    // rolls back.
+    [[nodiscard]] bool begin();
+    [[nodiscard]] bool commit();
 
     // --- the crawler's statements ---
-    // First unchecked row of Deep<depth> whose key skip() does not refuse: 0 with its URL
-    // (trimmed; empty when there is none) and key, or -22.
-    int selectUnchecked(int depth, QString* url, qint64* index,
-                        const std::function<bool(qint64)>& skip = {});
-    // 0, -33 when present (trailing blanks ignored), -31 / -32 on a failed lookup, -30.
-    int insertUrl(const QString& url, int depth);
-    // 0 or -34.
-    int markChecked(int depth, qint64 index, const QString& title, int check, const QString& time);
-    // Inserts the dead link and then deletes its depth-table row: 0, -30 (row kept) or -31.
-    int recordDeadLink(const QString& url, const QString& reason, int depth, qint64 index);
+    // First unchecked row of Deep<depth> whose key skip() does not refuse: kOk with its URL
+    // (trimmed; empty when there is none) and key, or kDatabaseError.
+    crawlcode::Code selectUnchecked(int depth, QString* url, qint64* index,
+                                    const std::function<bool(qint64)>& skip = {});
+    // kOk, kAlreadyPresent (trailing blanks ignored), kLookupFailed / kQueryNotOpened on a
+    // failed lookup, kInsertFailed.
+    crawlcode::Code insertUrl(const QString& url, int depth);
+    // kOk or kUpdateFailed.
+    crawlcode::Code markChecked(int depth, qint64 index, const QString& title, int check, const QString& time);
+    // Inserts the dead link and then deletes its depth-table row: kOk, kInsertFailed (row
+    // kept) or kLookupFailed.
+    crawlcode::Code recordDeadLink(const QString& url, const QString& reason, int depth, qint64 index);
 
     // --- the results page, the sitemap writer and the stored-run page ---
-    // Checked rows of Deep<depth> in address order: 0, -32 when the query cannot be opened
-    // (for example after the tables were dropped), -22 on an error while reading.
-    int readCheckedPages(int depth, QList<RunPageRow>* rows);
-    // DeadLink in table order: 0, -32 or -22.
-    int readDeadLinks(QList<RunDeadLinkRow>* rows);
-    // 0 or -31.
-    int deleteDeadLink(const QString& url);
+    // Checked rows of Deep<depth> in address order: kOk, kQueryNotOpened when the query cannot
+    // be opened (for example after the tables were dropped), kDatabaseError while reading.
+    crawlcode::Code readCheckedPages(int depth, QList<RunPageRow>* rows);
+    // DeadLink in table order: kOk, kQueryNotOpened or kDatabaseError.
+    crawlcode::Code readDeadLinks(QList<RunDeadLinkRow>* rows);
+    // kOk or kLookupFailed.
+    crawlcode::Code deleteDeadLink(const QString& url);
     // Inserts the kept rows (INFO_Del 0) and then the removed ones (INFO_Del 1) in one
     // transaction. With positions, a kept row gets INFO_Order = its 1-based place.
     // Returns the number of rows that could not be stored (0 when all went in).
-    int insertSitemapRows(const QList<SitemapInfoRow>& kept, const QList<SitemapInfoRow>& removed,
-                          bool withPositions);
-    // Drops Deep1..Deep5; the first failure ends the drops. 0 or -22.
-    int dropDepthTables();
+    [[nodiscard]] int insertSitemapRows(const QList<SitemapInfoRow>& kept, const QList<SitemapInfoRow>& removed,
+                                        bool withPositions);
+    // Drops Deep1..Deep5; the first failure ends the drops. kOk or kDatabaseError.
+    crawlcode::Code dropDepthTables();
     // A reviewed crawl saved for good: the rows go in as insertSitemapRows puts them and
     // Deep1..Deep5 are dropped as dropDepthTables does, in one transaction. A row that cannot
     // be stored leaves the database as it was (no row stored, no table dropped), so the crawl
-    // is never lost; a refused drop only ends the drops. 0, or -30 when a row could not be
-    // stored and -22 when the transaction could not be opened or committed, with the
-    // database's words in *error.
-    int storeSitemapRowsAndDropDepthTables(const QList<SitemapInfoRow>& kept,
-                                           const QList<SitemapInfoRow>& removed, bool withPositions,
-                                           QString* error);
-    // SitemapInfo in INFO_Index order: 0, -32 or -22.
-    int readSitemapInfo(QList<SitemapInfoRow>* rows);
-    // Empties SitemapInfo: 0 or -22.
-    int clearSitemapInfo();
+    // is never lost; a refused drop only ends the drops. kOk, or kInsertFailed when a row could
+    // not be stored and kDatabaseError when the transaction could not be opened or committed,
+    // with the database's words in *error.
+    crawlcode::Code storeSitemapRowsAndDropDepthTables(const QList<SitemapInfoRow>& kept,
+                                                       const QList<SitemapInfoRow>& removed, bool withPositions,
+                                                       QString* error);
+    // SitemapInfo in INFO_Index order: kOk, kQueryNotOpened or kDatabaseError.
+    crawlcode::Code readSitemapInfo(QList<SitemapInfoRow>* rows);
+    // Empties SitemapInfo: kOk or kDatabaseError.
+    crawlcode::Code clearSitemapInfo();
 
     // The table name of a depth (1..5), empty otherwise.
     static QString depthTable(int depth);
@@ -104,13 +109,15 @@ private:
     sqlite3_stmt* prepare(const char* sql);
     // The statement with "%1" standing for the depth's table; null for a depth without one.
     sqlite3_stmt* prepareOnDepth(int depth, const char* sql);
-    bool execute(const char* sql);
+    [[nodiscard]] bool execute(const char* sql);
+    // Ends an open transaction without its writes; whatever ROLLBACK answers, they are not kept.
+    void rollBack();
     void forgetStatements();
-    bool insertSitemapRow(const SitemapInfoRow& row, bool deleted, int order);
+    [[nodiscard]] bool insertSitemapRow(const SitemapInfoRow& row, bool deleted, int order);
     // The kept rows, then the removed ones: how many failed. With stopAtFailure the rows
     // after the first failure are not tried.
-    int insertEachSitemapRow(const QList<SitemapInfoRow>& kept, const QList<SitemapInfoRow>& removed,
-                             bool withPositions, bool stopAtFailure);
+    [[nodiscard]] int insertEachSitemapRow(const QList<SitemapInfoRow>& kept, const QList<SitemapInfoRow>& removed,
+                                           bool withPositions, bool stopAtFailure);
     QString errorText() const;
 
     sqlite3* m_db = nullptr;

@@ -26,17 +26,17 @@ std::unique_ptr<CMyObject> MakeRunRecord(CMyObject* project, RunOrigin origin);
 
 // Creates the run folder and copies the template over the run database:
 // 0, kFolderFailed or kCopyFailed.
-int PrepareRunFolder(const CMyObject& run, const QString& templatePath);
+[[nodiscard]] int PrepareRunFolder(const CMyObject& run, const QString& templatePath);
 
 // Configures and opens the crawler on the run, steps until it is done and signals its stop
 // event. Open's code becomes the run's RunResult and is returned. The database stays open
 // for the results page.
-int CrawlRun(SiteCrawler& crawler, CMyObject& run);
+[[nodiscard]] int CrawlRun(SiteCrawler& crawler, CMyObject& run);
 
 // Writes the run's Log.dat (the first sixteen tags), creating the folder again when it is
 // gone: 0 or kRecordFailed.
-int RecordRun(const CMyObject& run);
+[[nodiscard]] int RecordRun(const CMyObject& run);
 
 // The three steps in order; 0 when the run was crawled and recorded, so the caller adds it to
 // the run list. A failed run leaves its folder and database on disk.
-int ExecuteRun(SiteCrawler& crawler, CMyObject& run, const QString& templatePath);
+[[nodiscard]] int ExecuteRun(SiteCrawler& crawler, CMyObject& run, const QString& templatePath);

@@ -31,6 +31,13 @@ double decimalNumber(const QString& text)
 const char* const kExtensions[] = {".html", ".htm", ".php", ".jsp", ".aspx",
                                    ".asp", ".cgi", ".shtml", ".shtm", ".net"};
 
+// Groups the writes of one page. Without a transaction (one is already open, say) each write
+// stands on its own; the commit that follows tells whether they are kept.
+void startPageWrites(RunDatabase& database)
+{
+    (void)database.begin();
+}
+
 const QString kSeparator = QStringLiteral(
     "- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -");
 
@@ -61,16 +68,16 @@ void SiteCrawler::Configure(const CMyObject& run)
     m_addedCount = 0;
 }
 
-int SiteCrawler::Open()
+crawlcode::Code SiteCrawler::Open()
 {
     m_scope.startHost = GetUrlHost(m_startUrl);
     m_scope.siteRoot = GetUrlRoot(m_startUrl);
     m_scope.startDepth = CountUrlDepth(m_startUrl);
     m_unsettled.clear();
-    const int opened = m_database.open(m_runDbPath);
+    const crawlcode::Code opened = m_database.open(m_runDbPath);
     if (opened != crawlcode::kOk)
         return opened;
-    const int inserted = m_database.insertUrl(m_startUrl, 1);
+    const crawlcode::Code inserted = m_database.insertUrl(m_startUrl, 1);
     if (inserted != crawlcode::kOk && inserted != crawlcode::kAlreadyPresent)
         return inserted;
     m_stop.store(false);
@@ -88,7 +95,7 @@ double SiteCrawler::Priority(int depth) const
     return depth >= 1 && depth <= 5 ? m_priorities[depth - 1] : 0.0;
 }
 
-int SiteCrawler::NormalizeLink(QString* link, int* depth) const
+crawlcode::Code SiteCrawler::NormalizeLink(QString* link, int* depth) const
 {
     return ::NormalizeLink(m_scope, link, depth);
 }
@@ -99,7 +106,7 @@ void SiteCrawler::SetCurrentPage(const QString& url)
     m_scope.pageFolder = PageFolderOf(url);
 }
 
-int SiteCrawler::SelectUnchecked(int depth, QString* url, qint64* index)
+crawlcode::Code SiteCrawler::SelectUnchecked(int depth, QString* url, qint64* index)
 {
     return m_database.selectUnchecked(depth, url, index, [this, depth](qint64 key) {
         return m_unsettled.contains({depth, key});
@@ -129,8 +136,8 @@ int SiteCrawler::Step()
     }
     if (depth == 0)
         return 0;
-    Log(0, 0, QString());
-    Log(1, 1, url);
+    Log(LogKind::Separator, 0, QString());
+    Log(LogKind::Start, 1, url);
 
     const Fetch fetched = FetchPage(url);
     const QPair<int, qint64> row{depth, index};
@@ -139,13 +146,13 @@ int SiteCrawler::Step()
         const QString reason = DescribeError(fetched.status);
         if (m_database.recordDeadLink(url, reason, depth, index) != crawlcode::kOk)
             m_unsettled.insert(row);
-        Log(4, 2, reason);
+        Log(LogKind::Failed, 2, reason);
         return m_stop.load() ? 0 : -1;
     }
 
     if (fetched.code == crawlcode::kRedirect) {
-        Log(2, 2, QString());
-        m_database.begin();
+        Log(LogKind::Fetched, 2, QString());
+        startPageWrites(m_database);
         // Past the URL limit no target is added: a server that redirects each address to a
         // new one would otherwise keep the crawl going for ever.
         if (!fetched.location.isEmpty() && m_addedCount <= m_maxUrls) {
@@ -160,7 +167,7 @@ int SiteCrawler::Step()
             == crawlcode::kOk;
         if (!m_database.commit() || !marked)
             m_unsettled.insert(row);
-        Log(3, 3, QStringLiteral("0"));
+        Log(LogKind::Succeeded, 3, QStringLiteral("0"));
         // As after a dead link: a run of redirects must not hold off a stop.
         return m_stop.load() ? 0 : -1;
     }
@@ -168,9 +175,9 @@ int SiteCrawler::Step()
     if (fetched.code != crawlcode::kOk)
         return -1;
 
-    Log(2, 2, QString());
+    Log(LogKind::Fetched, 2, QString());
     SetCurrentPage(url);
-    m_database.begin();
+    startPageWrites(m_database);
     bool settled = false;
     const int result = ReadLinks(fetched.text, depth, index, PageTimeText(nowText), &settled);
     if (!m_database.commit())
@@ -192,10 +199,10 @@ int SiteCrawler::ReadLinks(const QString& page, int depth, qint64 index, const Q
         if (m_stop.load())
             return 0;
         QString link;
-        const int code = NextLink(page, lowerPage, &position, &link);
+        const crawlcode::Code code = NextLink(page, lowerPage, &position, &link);
         if (code == crawlcode::kNoMoreLinks) {
             QString title;
-            ExtractTitle(page, &title);
+            (void)ExtractTitle(page, &title); // a page without a title is kept with an empty one
             *settled = m_database.markChecked(depth, index, title, 1, timeText) == crawlcode::kOk;
             break;
         }
@@ -211,7 +218,7 @@ int SiteCrawler::ReadLinks(const QString& page, int depth, qint64 index, const Q
             ++linksAdded;
         }
     }
-    Log(3, 3, QString::number(linksAdded));
+    Log(LogKind::Succeeded, 3, QString::number(linksAdded));
     return limitReached ? 0 : -1;
 }
 
@@ -344,7 +351,7 @@ QString SiteCrawler::DecodePage(const QByteArray& page)
     return text;
 }
 
-int SiteCrawler::ExtractTitle(const QString& page, QString* title)
+crawlcode::Code SiteCrawler::ExtractTitle(const QString& page, QString* title)
 {
     title->clear();
     const QString lower = AsciiLower(page);
@@ -400,18 +407,18 @@ QString SiteCrawler::DescribeError(int status)
     }
 }
 
-void SiteCrawler::Log(int kind, int position, const QString& text)
+void SiteCrawler::Log(LogKind kind, int position, const QString& text)
 {
     if (!m_log)
         return;
     static const char* const keys[] = {"", "ID_LOG_TYPE_START", "ID_LOG_TYPE_RUN", "ID_LOG_TYPE_RES_SUCCESS",
                                        "ID_LOG_TYPE_RES_FAIL"};
     QString line;
-    if (kind == 0)
+    if (kind == LogKind::Separator)
         line = kSeparator;
     else
         line = FormatLogTime() + QStringLiteral("     ")
-            + platform::safeFormat(LangText(QString::fromLatin1(keys[kind])), {text});
+            + platform::safeFormat(LangText(QString::fromLatin1(keys[int(kind)])), {text});
     m_log->insertLine(position, line);
     if (m_log->lineCount() > kMaxLogLines)
         m_log->removeLine(m_log->lineCount() - 1);

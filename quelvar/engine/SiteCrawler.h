@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quelvar/engine/CrawlCodes.h"
 #include "quelvar/engine/RunDatabase.h"
 #include "quelvar/engine/UrlLinks.h"
 
@@ -35,16 +36,18 @@ public:
 
     // Takes the crawl settings of the run record (copied: the record may go away).
     void Configure(const CMyObject& run);
-    // Connects to the run database and stores the start URL: 0, -21, -22 or the insert's code.
-    int Open();
+    // Connects to the run database and stores the start URL: kOk, the open's failure or the
+    // insert's.
+    crawlcode::Code Open();
     // One page: 0 when the crawl is finished, stopped or at its URL limit; -1 to call again.
     int Step();
     // Asks a running Step to end; Open clears the request.
     int SetStopEvent();
     bool StopRequested() const { return m_stop.load(); }
 
-    // The link rules on this crawler's scope: 0 with the absolute link and its depth, or -50.
-    int NormalizeLink(QString* link, int* depth) const;
+    // The link rules on this crawler's scope: kOk with the absolute link and its depth, or
+    // kLinkRejected.
+    crawlcode::Code NormalizeLink(QString* link, int* depth) const;
 
     // What the results page and the sitemap writer read after the crawl.
     RunDatabase& Database() { return m_database; }
@@ -55,24 +58,34 @@ public:
     // Page-reading helpers.
     static unsigned DetectCodePage(const QByteArray& page);
     static QString DecodePage(const QByteArray& page);
-    static int ExtractTitle(const QString& page, QString* title);
+    // kOk with the text between <title> and </title>, kNoMoreLinks (and "") without them.
+    static crawlcode::Code ExtractTitle(const QString& page, QString* title);
     static QString DescribeError(int status);
     // The error number a libcurl failure stands for, in the numbering DescribeError knows.
     static int NetworkErrorNumber(int curlCode);
 
     struct Fetch {
-        int code = 0;         // 0 page read, -41 redirect, -42 failed
+        crawlcode::Code code = crawlcode::kOk; // page read, kRedirect or kFetchFailed
         QString text;
         int status = 0;       // HTTP status, or a network error number
         QString location;     // raw Location header of a redirect
     };
-    Fetch FetchPage(const QString& url);
+    [[nodiscard]] Fetch FetchPage(const QString& url);
 
 private:
-    void Log(int kind, int position, const QString& text);
+    // The lines the crawler logs for each page.
+    enum class LogKind {
+        Separator = 0, // before each page
+        Start = 1,     // the URL taken up
+        Fetched = 2,   // the page answered or redirected
+        Succeeded = 3, // the number of links added from it
+        Failed = 4,    // why the fetch failed
+    };
+    // position: where the line goes in the list, which shows the newest page on top.
+    void Log(LogKind kind, int position, const QString& text);
     void SetCurrentPage(const QString& url);
     QString PageTimeText(const QString& nowText) const;
-    int SelectUnchecked(int depth, QString* url, qint64* index);
+    crawlcode::Code SelectUnchecked(int depth, QString* url, qint64* index);
     int ReadLinks(const QString& page, int depth, qint64 index, const QString& timeText, bool* settled);
 
     RunDatabase m_database;

@@ -76,7 +76,7 @@ QString PageFolderOf(const QString& url)
     return folder;
 }
 
-int NextLink(const QString& page, const QString& lowerPage, qsizetype* position, QString* link)
+crawlcode::Code NextLink(const QString& page, const QString& lowerPage, qsizetype* position, QString* link)
 {
     link->clear();
     const qsizetype start = lowerPage.indexOf(QStringLiteral("<a"), *position);
@@ -103,9 +103,9 @@ int NextLink(const QString& page, const QString& lowerPage, qsizetype* position,
     return crawlcode::kOk;
 }
 
-int NormalizeLink(const LinkScope& scope, QString* linkInOut, int* depth)
+crawlcode::Code NormalizeLink(const LinkScope& scope, QString* linkInOut, int* depth)
 {
-    const int rejected = crawlcode::kLinkRejected;
+    const crawlcode::Code rejected = crawlcode::kLinkRejected;
     QString link = *linkInOut;
     if (link.size() > 1024)
         return rejected;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quelvar/engine/CrawlCodes.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,9 +33,10 @@ struct LinkScope {
 };
 
 // The next link tag of a page from position on (lowerPage is AsciiLower(page)).
-// 0 with the link (possibly empty), -45 when no link tag is left, -46 for a tag without
-// "href=". position moves past what was read.
-int NextLink(const QString& page, const QString& lowerPage, qsizetype* position, QString* link);
+// kOk with the link (possibly empty), kNoMoreLinks when no link tag is left, kNoHref for a
+// tag without "href=". position moves past what was read.
+crawlcode::Code NextLink(const QString& page, const QString& lowerPage, qsizetype* position, QString* link);
 
-// 0 with the link made absolute and its depth-table index, or -50 with both unchanged.
-int NormalizeLink(const LinkScope& scope, QString* link, int* depth);
+// kOk with the link made absolute and its depth-table index, or kLinkRejected with both
+// unchanged.
+crawlcode::Code NormalizeLink(const LinkScope& scope, QString* link, int* depth);
