@@ -42,22 +42,21 @@ QList<SitemapRow> rows(int count)
     return list;
 }
 
-void buildUrls(int count)
+// False when the document refused an element.
+bool buildUrls(int count)
 {
     XmlDocument doc;
-    doc.SetText(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
-    doc.AddElement(QStringLiteral("urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\""));
-    doc.EnterElement();
-    for (int i = 0; i < count; ++i) {
-        doc.AddElement(QStringLiteral("url"));
-        doc.EnterElement();
-        doc.AddElement(QStringLiteral("loc"), QStringLiteral("http://www.example.com/p%1.html").arg(i));
-        doc.AddElement(QStringLiteral("priority"), QStringLiteral("0.5"));
-        doc.AddElement(QStringLiteral("lastmod"), QStringLiteral("2026-12-08T09:05:07+00:00"));
-        doc.AddElement(QStringLiteral("changefreq"), QStringLiteral("weekly"));
-        doc.LeaveElement();
+    (void)doc.SetText(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")); // no root yet
+    bool built = doc.AddElement(QStringLiteral("urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\""))
+        && doc.EnterElement();
+    for (int i = 0; built && i < count; ++i) {
+        built = doc.AddElement(QStringLiteral("url")) && doc.EnterElement()
+            && doc.AddElement(QStringLiteral("loc"), QStringLiteral("http://www.example.com/p%1.html").arg(i))
+            && doc.AddElement(QStringLiteral("priority"), QStringLiteral("0.5"))
+            && doc.AddElement(QStringLiteral("lastmod"), QStringLiteral("2026-12-08T09:05:07+00:00"))
+            && doc.AddElement(QStringLiteral("changefreq"), QStringLiteral("weekly")) && doc.LeaveElement();
     }
-    doc.LeaveElement();
+    return built && doc.LeaveElement();
 }
 
 } // namespace
@@ -77,14 +76,19 @@ int main(int argc, char** argv)
     snapshot.robotsText = QStringLiteral("User-agent: *\r\nDisallow:\r\n");
     snapshot.added = rows(50000);
 
-    const double allOutputs = bestOf(3, [&] { WriteSitemapFiles(snapshot); });
+    bool written = true;
+    const double allOutputs = bestOf(3, [&] { written = WriteSitemapFiles(snapshot).isEmpty() && written; });
     const QString xml = dir.filePath(QStringLiteral("sitemap.xml"));
     const qint64 xmlBytes = QFile(xml).size();
     const qint64 ourGzBytes = QFile(dir.filePath(QStringLiteral("sitemap.xml.gz"))).size();
 
     SitemapSnapshot gzipOnly = snapshot;
     gzipOnly.fileType = QStringLiteral("2");
-    const double ourGzip = bestOf(3, [&] { WriteSitemapFiles(gzipOnly); });
+    const double ourGzip = bestOf(3, [&] { written = WriteSitemapFiles(gzipOnly).isEmpty() && written; });
+    if (!written) {
+        std::fprintf(stderr, "the sitemap files could not be written\n");
+        return 1;
+    }
 
     const QString peerOut = dir.filePath(QStringLiteral("peer.xml.gz"));
     bool peerOk = true;
@@ -108,8 +112,13 @@ int main(int argc, char** argv)
     std::printf("ratio every output / gzip -6: %.2f\n", allOutputs / peerGzip);
     std::printf("ratio our gz step / gzip -6:  %.2f\n", ourGzip / peerGzip);
 
-    const double small = bestOf(3, [] { buildUrls(10000); });
-    const double large = bestOf(3, [] { buildUrls(50000); });
+    bool built = true;
+    const double small = bestOf(3, [&] { built = buildUrls(10000) && built; });
+    const double large = bestOf(3, [&] { built = buildUrls(50000) && built; });
+    if (!built) {
+        std::fprintf(stderr, "a url element was refused\n");
+        return 1;
+    }
     std::printf("build 10,000 url elements: %.1f ms\n", small);
     std::printf("build 50,000 url elements: %.1f ms\n", large);
     std::printf("ratio 50,000 / 10,000: %.2f (linear: 5)\n", large / small);

@@ -53,16 +53,14 @@ bool ourExtract(const QString& zipPath, const QString& out)
     if (!zip)
         return false;
     ZipEntryInfo count;
-    GetZipEntry(zip, -1, count);
-    bool ok = true;
+    bool ok = GetZipEntry(zip, -1, count) == ZipOk;
     for (int i = 0; i < count.index; ++i) {
         ZipEntryInfo info;
         ok = GetZipEntry(zip, i, info) == ZipOk
             && ExtractZipEntry(zip, i, ZipTarget::fromFileName(out + "/" + info.name)) == ZipOk
             && ok;
     }
-    CloseZipArchive(zip);
-    return ok;
+    return CloseZipArchive(zip) == ZipOk && ok;
 }
 
 // Best of three, each into an emptied folder.

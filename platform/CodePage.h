@@ -8,7 +8,7 @@ namespace platform {
 // Windows code-page numbers (1252, 936, 65001, ...) decoded through iconv.
 // Returns false (and leaves *text empty) for an unknown code page or for bytes that are
 // invalid in it.
-bool decodeCodePage(unsigned codePage, const QByteArray& bytes, QString* text);
+[[nodiscard]] bool decodeCodePage(unsigned codePage, const QByteArray& bytes, QString* text);
 
 // True when iconv knows the code page.
 bool isKnownCodePage(unsigned codePage);

@@ -50,8 +50,8 @@ public:
     // response that carries it; returning false aborts the transfer.
     using HeadersReady = std::function<bool(const HttpResponse& response)>;
 
-    HttpResponse get(const QString& url, const HttpOptions& options, BodySink bodySink = {},
-                     Progress progress = {}, HeadersReady headersReady = {});
+    [[nodiscard]] HttpResponse get(const QString& url, const HttpOptions& options, BodySink bodySink = {},
+                                   Progress progress = {}, HeadersReady headersReady = {});
 
 private:
     void* m_curl;

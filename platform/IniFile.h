@@ -35,9 +35,9 @@ QStringList iniSectionKeys(const QString& path, const QString& section);
 
 // False when the file cannot be written, or when a name or value holds a line break (which
 // would break the file), or a section name holds "]" or a key "=".
-bool iniWriteString(const QString& path, const QString& section, const QString& key,
-                    const QString& value);
-bool iniWriteInt(const QString& path, const QString& section, const QString& key, int value);
+[[nodiscard]] bool iniWriteString(const QString& path, const QString& section, const QString& key,
+                                  const QString& value);
+[[nodiscard]] bool iniWriteInt(const QString& path, const QString& section, const QString& key, int value);
 
 // Drops the cached copy of a file (after writing it by other means).
 void iniForget(const QString& path);

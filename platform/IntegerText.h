@@ -27,6 +27,6 @@ struct IntegerRules {
 // whole field, or a number out of range where overflow fails.
 // T is int, qint64 or quint32.
 template <typename T>
-std::optional<T> parseInteger(QStringView text, const IntegerRules& rules);
+[[nodiscard]] std::optional<T> parseInteger(QStringView text, const IntegerRules& rules);
 
 } // namespace platform

@@ -11,11 +11,11 @@ namespace platform {
 // Permissions, when given, are set on the temporary file before it takes the target's place
 // (a file holding passwords is never readable by others, not even for a moment).
 // errorText, when given, receives the system's words for a failure.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes,
-                         QFileDevice::Permissions permissions = {}, QString* errorText = nullptr);
+[[nodiscard]] bool writeFileAtomically(const QString& path, const QByteArray& bytes,
+                                       QFileDevice::Permissions permissions = {}, QString* errorText = nullptr);
 
 // Reads a whole file. Returns false when it cannot be opened.
-bool readWholeFile(const QString& path, QByteArray* bytes);
+[[nodiscard]] bool readWholeFile(const QString& path, QByteArray* bytes);
 
 // UTF-16LE with a byte-order mark, as the tag and log files are stored.
 QByteArray encodeUtf16LeWithBom(const QString& text);
@@ -25,9 +25,9 @@ QByteArray encodeUtf16LeWithBom(const QString& text);
 QString decodeTextFile(const QByteArray& bytes);
 
 // Reads a UTF-16LE file (mark optional). Returns false when the file cannot be opened.
-bool readUtf16File(const QString& path, QString* text);
+[[nodiscard]] bool readUtf16File(const QString& path, QString* text);
 
 // Writes text as UTF-16LE with a mark, atomically.
-bool writeUtf16File(const QString& path, const QString& text);
+[[nodiscard]] bool writeUtf16File(const QString& path, const QString& text);
 
 } // namespace platform

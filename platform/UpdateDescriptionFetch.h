@@ -45,11 +45,11 @@ private:
 
 // Stores a complete 2xx answer at path through a temporary file. Anything else (an error
 // page, a transfer cut short) leaves the old file as it was and returns false.
-bool storeCompleteAnswer(const HttpResponse& response, const QString& path);
+[[nodiscard]] bool storeCompleteAnswer(const HttpResponse& response, const QString& path);
 
 // What became of update.ini on its way from the maker's folder to the disk. Only Stored
 // replaced the file; every other outcome left the old one as it was.
-enum class DescriptionFetch {
+enum class [[nodiscard]] DescriptionFetch {
     Stored,
     NotStored,        // a whole 2xx answer that could not be written
     CutShort,         // a 2xx answer that did not arrive whole
@@ -69,7 +69,7 @@ public:
     // redirects followed, caches bypassed, agent "AutoUpdateAgent", bounded time-outs; an
     // answer above 1 MiB is no description and is cut off. Status 0 when no answer arrived
     // (curlCode says why; CURLE_URL_MALFORMAT for an address that names no host).
-    HttpResponse request(QString& address);
+    [[nodiscard]] HttpResponse request(QString& address);
     // Fetches folderAddress + update.ini and stores a whole 2xx answer at descriptionPath.
     DescriptionFetch fetchInto(const QString& folderAddress, const QString& descriptionPath);
 
@@ -79,6 +79,6 @@ private:
 
 // The version a stored description publishes ([Program] Version, cut at 1023 characters);
 // empty when it names none.
-std::optional<QString> publishedVersion(const QString& descriptionPath);
+[[nodiscard]] std::optional<QString> publishedVersion(const QString& descriptionPath);
 
 } // namespace platform

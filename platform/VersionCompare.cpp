@@ -13,7 +13,7 @@ namespace {
 
 // Digits only, one to any length; the numbers are compared as digit strings, so no
 // version text can overflow.
-bool splitVersion(const QString& text, std::array<QString, 4>* parts)
+[[nodiscard]] bool splitVersion(const QString& text, std::array<QString, 4>* parts)
 {
     const QStringList pieces = text.split(u'.');
     if (text.isEmpty() || pieces.size() > 4)

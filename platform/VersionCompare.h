@@ -7,7 +7,7 @@ namespace platform {
 // Versions "major.minor.build.revision", one to four parts of decimal digits, missing
 // trailing parts 0. 1 when a is newer, -1 when b is newer, 0 when equal; -21 or -22 when
 // a or b is malformed.
-int compareVersions(const QString& a, const QString& b);
+[[nodiscard]] int compareVersions(const QString& a, const QString& b);
 
 // "a.b.c.d" when c or d is not 0, else "a.b" when a or b is not 0, else "".
 QString formatFileVersion(int major, int minor, int build, int revision);

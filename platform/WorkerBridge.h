@@ -62,7 +62,7 @@ private:
     struct Waits;
 
     // True when the question ran to its end before a cancel.
-    bool askAndWait(std::function<void()> question);
+    [[nodiscard]] bool askAndWait(std::function<void()> question);
 
     std::shared_ptr<Waits> m_waits;
     std::unique_ptr<QObject> m_receiver; // lives on the owner's thread; queued calls target it

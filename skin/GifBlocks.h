@@ -35,7 +35,7 @@ struct Frame {
 
 // The header of data that begins with "GIF"; nothing when it is not a GIF or is too short to
 // hold its header and global colour table.
-std::optional<Header> readHeader(Bytes data);
+[[nodiscard]] std::optional<Header> readHeader(Bytes data);
 
 // Length of the block at `offset` (extension, image with its sub-blocks, or trailer); 0 when
 // the block is unknown or does not fit in the data.
@@ -43,7 +43,7 @@ std::size_t blockLength(Bytes data, std::size_t offset);
 
 // The next frame starting at `offset` (extensions before it included); nothing at the trailer,
 // at an unknown block or when the data ends too early. `next` receives the offset after it.
-std::optional<Frame> nextFrame(Bytes data, std::size_t offset, std::size_t* next);
+[[nodiscard]] std::optional<Frame> nextFrame(Bytes data, std::size_t offset, std::size_t* next);
 
 // Every frame in file order, as far as the walk gets.
 std::vector<Frame> frames(Bytes data, const Header& header);

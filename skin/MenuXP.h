@@ -48,7 +48,7 @@ public:
     // Takes ownership of the item.
     QAction* AppendItem(unsigned flags, CMenuXPItem* item);
     // Removes the item of that command id and deletes it; false when there is none.
-    bool RemoveItem(int commandId);
+    [[nodiscard]] bool RemoveItem(int commandId);
     // Removes and deletes every item.
     void DestroyItems();
     QAction* actionOf(int commandId) const;

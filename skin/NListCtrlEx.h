@@ -88,12 +88,12 @@ public:
     int InsertColumn(int column, const QString& heading, int format = LVCFMT_LEFT, int width = 100);
     int GetColumnCount() const;
     int InsertItem(int index, const QString& text, int image = -1);
-    bool SetItemText(int item, int subItem, const QString& text);
+    [[nodiscard]] bool SetItemText(int item, int subItem, const QString& text);
     QString GetItemText(int item, int subItem) const;
-    bool SetItemData(int item, quintptr value);
+    [[nodiscard]] bool SetItemData(int item, quintptr value);
     quintptr GetItemData(int item) const;
     int GetItemCount() const;
-    bool DeleteItem(int item);
+    [[nodiscard]] bool DeleteItem(int item);
     bool DeleteAllItems();
     // Bulk changes for lists of tens of thousands of rows: one model notification each.
     void AppendItems(std::vector<CListRowsModel::Row> rows);

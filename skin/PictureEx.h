@@ -28,12 +28,12 @@ public:
     ~CPictureEx() override;
 
     // An animation resource of the program's artwork by id.
-    bool Load(int resourceId);
+    [[nodiscard]] bool Load(int resourceId);
     // Any picture Qt can read; a GIF of several frames is animated. False leaves it unloaded.
-    bool Load(const QByteArray& encoded);
+    [[nodiscard]] bool Load(const QByteArray& encoded);
     // Starts the animation, or renders a still picture once. False when nothing is loaded or
     // the animation is already playing.
-    bool Draw();
+    [[nodiscard]] bool Draw();
     // Stops the animation where it is; the next Draw resumes at that frame.
     void Stop();
     void UnLoad();
@@ -54,7 +54,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool loadGif(const QByteArray& encoded);
+    [[nodiscard]] bool loadGif(const QByteArray& encoded);
     void showCurrentFrame();
     void disposeCurrentFrame();
     void advance();

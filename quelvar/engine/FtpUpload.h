@@ -17,7 +17,7 @@ struct FtpUploadJob {
     bool uploadRobots = true; // the project's Rot_Upload
 };
 
-enum class FtpUploadResult {
+enum class [[nodiscard]] FtpUploadResult {
     Done,             // every file of the order went up
     LocalFileMissing, // stopped before a file that was not generated; nothing opened remotely
     Failed,           // connection, log-on, time-out or transfer failure; the error sink was told

@@ -179,6 +179,7 @@ void LoadRuns(const QString& projectFolder, CMyObject* project)
         run->Parent = project;
         run->Kind = CMyObject::RunNode;
         readTags(file, *run, false);
-        AddRecord(std::move(run));
+        // Refused, and freed, when the project is not listed.
+        (void)AddRecord(std::move(run));
     }
 }

@@ -80,12 +80,12 @@ inline constexpr TagRange kRunLogTags{1, 16};         // Log.dat of a kept run
 
 // Sets the tags of the range from the record, in table order. False when a value was refused
 // (it holds something shaped like a tag); the other values are set all the same.
-bool SetRecordTags(CNFileDat& file, const CMyObject& record, TagRange range);
+[[nodiscard]] bool SetRecordTags(CNFileDat& file, const CMyObject& record, TagRange range);
 
 // Creates the tag file (it must not exist yet) with the tags of the range.
-bool CreateTagFile(const QString& path, const CMyObject& record, TagRange range);
+[[nodiscard]] bool CreateTagFile(const QString& path, const CMyObject& record, TagRange range);
 // Sets the tags of the range in the existing tag file and saves it.
-bool UpdateTagFile(const QString& path, const CMyObject& record, TagRange range);
+[[nodiscard]] bool UpdateTagFile(const QString& path, const CMyObject& record, TagRange range);
 
 // Rebuilds the three record lists (empty on entry) from ProductFolderPath(): groups in name
 // order, below each its projects, below each project its runs. A folder without its tag file,

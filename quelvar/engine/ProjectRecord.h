@@ -29,12 +29,12 @@ public:
     // Links record behind the last record of the list that starts at head and returns it.
     // Returns null and links nothing when head is null, record is null or record is already
     // in the list (linking it twice would make the list a loop).
-    static CMyObject* Append(CMyObject* head, CMyObject* record);
+    [[nodiscard]] static CMyObject* Append(CMyObject* head, CMyObject* record);
 
     // Unlinks record from the list that starts at head and deletes it: 1. Refuses (0,
     // nothing changed) when record is the head itself or is not in the list. Callers use
     // RemoveRecord (RecordLists.h), which also handles the head.
-    static int RemoveNode(CMyObject* head, CMyObject* record);
+    [[nodiscard]] static int RemoveNode(CMyObject* head, CMyObject* record);
 
     // A copy of every field with the links cleared (FirstChild, NextSibling, Parent, Prev,
     // Next, TreeItem): what a worker may hold without touching the lists.

@@ -25,11 +25,11 @@ bool IsOnRecordThread();
 // Adds the record at the end of the list of its Kind (it becomes the head of an empty list)
 // and returns it, now owned by the list. Null (and the record freed) for an unknown Kind or
 // a Parent that is not in the list of the kind above (a project's group, a run's project).
-CMyObject* AddRecord(std::unique_ptr<CMyObject> record);
+[[nodiscard]] CMyObject* AddRecord(std::unique_ptr<CMyObject> record);
 
 // Unlinks the record from the list of its Kind and frees it; a head is replaced by its
 // successor. False (nothing changed) when the record is not in that list.
-bool RemoveRecord(CMyObject* record);
+[[nodiscard]] bool RemoveRecord(CMyObject* record);
 
 // From any thread: adds the record on the GUI thread, then calls added there with it (not
 // called when the record was refused). Never waits for the GUI thread.

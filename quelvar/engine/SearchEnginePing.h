@@ -30,8 +30,8 @@ public:
 
     // One GET to the engine's ping address; 1 on a 2xx answer, else 0. A failed exchange
     // (no connection, time-out) also goes to showError.
-    int PingEngine(int engineBit, const QString& sitemapUrl,
-                   const std::function<void(const QString&)>& showError = {}) const;
+    [[nodiscard]] int PingEngine(int engineBit, const QString& sitemapUrl,
+                                 const std::function<void(const QString&)>& showError = {}) const;
     static QString ResultText(int success);
     // Pings every chosen engine in turn, one line each, then a closing line.
     void PingAll(const PingReport& report, const QString& sitemapUrl) const;

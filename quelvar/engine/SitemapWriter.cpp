@@ -60,33 +60,36 @@ QString publishedAddress(const QString& address)
     return out;
 }
 
-// The children go in the order the protocol's schema fixes; an empty optional value leaves
-// its element out.
-void addUrl(XmlDocument& doc, const SitemapRow& row)
+// The prolog and the root element, entered; false when the document refused the root. A
+// prolog alone is no well-formed document yet, so SetText's verdict on it does not count.
+[[nodiscard]] bool startDocument(XmlDocument& doc, const QString& prolog, const QString& root)
 {
-    doc.AddElement(QStringLiteral("url"));
-    doc.EnterElement();
-    doc.AddElement(QStringLiteral("loc"), publishedAddress(row.address));
-    if (!isBlank(row.lastModified))
-        doc.AddElement(QStringLiteral("lastmod"), row.lastModified);
-    if (!isBlank(row.changeFrequency))
-        doc.AddElement(QStringLiteral("changefreq"), row.changeFrequency.toLower());
-    if (!isBlank(row.priority))
-        doc.AddElement(QStringLiteral("priority"), row.priority);
-    doc.LeaveElement();
+    (void)doc.SetText(prolog);
+    return doc.AddElement(root) && doc.EnterElement();
 }
 
-bool saveUrlSet(const QString& path, const QList<SitemapRow>& rows, qsizetype from, qsizetype count)
+// The children go in the order the protocol's schema fixes; an empty optional value leaves
+// its element out. False when the document refused an element.
+[[nodiscard]] bool addUrl(XmlDocument& doc, const SitemapRow& row)
+{
+    const auto optional = [&doc](const QString& name, const QString& value) {
+        return isBlank(value) || doc.AddElement(name, value);
+    };
+    return doc.AddElement(QStringLiteral("url")) && doc.EnterElement()
+        && doc.AddElement(QStringLiteral("loc"), publishedAddress(row.address))
+        && optional(QStringLiteral("lastmod"), row.lastModified)
+        && optional(QStringLiteral("changefreq"), row.changeFrequency.toLower())
+        && optional(QStringLiteral("priority"), row.priority) && doc.LeaveElement();
+}
+
+[[nodiscard]] bool saveUrlSet(const QString& path, const QList<SitemapRow>& rows, qsizetype from, qsizetype count)
 {
     XmlDocument doc;
-    doc.SetText(kUrlSetProlog);
-    doc.AddElement(QStringLiteral("urlset ") + kNamespace);
-    doc.EnterElement();
+    bool built = startDocument(doc, kUrlSetProlog, QStringLiteral("urlset ") + kNamespace);
     const qsizetype end = std::min(rows.size(), from + count);
-    for (qsizetype i = from; i < end; ++i)
-        addUrl(doc, rows[i]);
-    doc.LeaveElement();
-    return doc.Save(path);
+    for (qsizetype i = from; built && i < end; ++i)
+        built = addUrl(doc, rows[i]);
+    return built && doc.LeaveElement() && doc.Save(path);
 }
 
 // The index lists the parts on the start address's own scheme and host.
@@ -120,21 +123,17 @@ void writeSitemapXml(const SitemapSnapshot& s, const QDir& folder, QStringList* 
         return;
     }
     XmlDocument index;
-    index.SetText(kDeclaration);
-    index.AddElement(QStringLiteral("sitemapindex ") + kNamespace);
-    index.EnterElement();
+    bool built = startDocument(index, kDeclaration, QStringLiteral("sitemapindex ") + kNamespace);
     const QString base = partBaseAddress(s.url);
     for (int part = 1; part <= parts; ++part) {
-        index.AddElement(QStringLiteral("sitemap"));
-        index.EnterElement();
-        index.AddElement(QStringLiteral("loc"), base + SitemapPartName(part));
-        index.AddElement(QStringLiteral("lastmod"), QDate::currentDate().toString(Qt::ISODate));
-        index.LeaveElement();
+        built = built && index.AddElement(QStringLiteral("sitemap")) && index.EnterElement()
+            && index.AddElement(QStringLiteral("loc"), base + SitemapPartName(part))
+            && index.AddElement(QStringLiteral("lastmod"), QDate::currentDate().toString(Qt::ISODate))
+            && index.LeaveElement();
         if (!saveUrlSet(folder.filePath(SitemapPartName(part)), s.added, qsizetype(part - 1) * perFile, perFile))
             *failed << SitemapPartName(part);
     }
-    index.LeaveElement();
-    if (!index.Save(folder.filePath(kSitemapXml)))
+    if (!built || !index.LeaveElement() || !index.Save(folder.filePath(kSitemapXml)))
         *failed << kSitemapXml;
     removeSurplusParts(folder, int(parts));
 }
@@ -157,7 +156,7 @@ QByteArray gzipCompress(const QByteArray& bytes)
 }
 
 // Whatever sitemap.xml holds now (the single sitemap or the index) is compressed.
-bool writeGzip(const QDir& folder)
+[[nodiscard]] bool writeGzip(const QDir& folder)
 {
     QFile::remove(folder.filePath(kSitemapGz));
     QByteArray xml;
@@ -289,7 +288,9 @@ void RunSitemapWriter(const SitemapSnapshot& s, RunDatabase& database, const Sit
         FtpUploadJob job = s.ftp;
         job.folderPath = s.folderPath;
         job.fileType = s.fileType;
-        FtpUploader(job).Run(progress.uploadError);
+        // A failure reaches uploadError. A file missing at the end is the stylesheet that no
+        // style asked for; one missing before it failed to be written, which is reported above.
+        (void)FtpUploader(job).Run(progress.uploadError);
     }
     report(SitemapStage::Finished);
 }

@@ -68,7 +68,7 @@ struct SitemapProgress {
 // sitemap.xsl, sitemap.xml.gz, sitemap.html and sitemap.txt as the FileType bits ask, and
 // robots.txt always. Every file is written whole or not at all. Returns the names of the
 // files that could not be written.
-QStringList WriteSitemapFiles(const SitemapSnapshot& snapshot);
+[[nodiscard]] QStringList WriteSitemapFiles(const SitemapSnapshot& snapshot);
 
 // The whole generation after a crawl: the files, the rows into SitemapInfo with the crawl
 // tables dropped, then the upload when the account has a server, user and password.

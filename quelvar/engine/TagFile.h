@@ -23,7 +23,7 @@ public:
     // CreateNew: creates the file (fails when it exists) holding only the mark. OpenExisting:
     // fails when the file is missing. On success keeps the path, loads the text and returns
     // 1; on failure returns 0 and keeps the text as it was.
-    int Open(const QString& path, int disposition);
+    [[nodiscard]] int Open(const QString& path, int disposition);
     void Close();
 
     // Reads the text from the kept path by its first bytes: FF FE UTF-16LE; FE FF UTF-16BE;
@@ -44,12 +44,12 @@ public:
     // is left alone. Returns 1, or 0 with the text unchanged when the tag is not of the form
     // "<Name>" or the value holds something of that form (or its close form), which a later
     // lookup would take for an element boundary.
-    int SetValue(const QString& tag, const QString& value);
+    [[nodiscard]] int SetValue(const QString& tag, const QString& value);
 
     // Replaces the kept file by the mark and the text, through a temporary file and a rename
     // so that a crash leaves either the old or the new file. 0 (nothing written) when the file
     // no longer exists or cannot be replaced; 1 when saved. Closes the object.
-    int Save();
+    [[nodiscard]] int Save();
 
     const QString& Text() const { return m_text; }
     const QString& Path() const { return m_path; }

@@ -18,8 +18,9 @@ QString ResolveIniPath(const QString& file);
 QString ReadIniString(const QString& file, const QString& section, const QString& key);
 // -1 when the key is missing or empty; otherwise the value's leading number.
 int ReadIniInt(const QString& file, const QString& section, const QString& key);
-bool WriteIniString(const QString& file, const QString& section, const QString& key, const QString& value);
-bool WriteIniInt(const QString& file, const QString& section, const QString& key, int value);
+[[nodiscard]] bool WriteIniString(const QString& file, const QString& section, const QString& key,
+                                  const QString& value);
+[[nodiscard]] bool WriteIniInt(const QString& file, const QString& section, const QString& key, int value);
 
 // Path of the current language file. Set at start-up and by the language menu; read from
 // any thread, so it is guarded.
@@ -48,7 +49,7 @@ QString MakeTimeStampId(const QDateTime& localMoment);
 QByteArray WideToOemString(const QString& text);
 // Writes the text and a terminating zero into the buffer; returns the bytes written
 // (terminator included), or 0 when the buffer is too small.
-int WideToOem(const QString& text, char* buffer, int bufferSize);
+[[nodiscard]] int WideToOem(const QString& text, char* buffer, int bufferSize);
 QByteArray WideToUtf8(const QString& text);
 // Bytes without a usable charset: UTF-8 when valid, else Windows-1252.
 QString AnsiToString(const QByteArray& text);

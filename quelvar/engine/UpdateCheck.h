@@ -28,7 +28,7 @@ public:
         NoNewerVersion = 7,
     };
 
-    int Check(const QString& runningVersion);
+    [[nodiscard]] int Check(const QString& runningVersion);
 
     static QString GetModulePath();
     // The version built into this program when path names the running program file; ""
@@ -40,12 +40,12 @@ public:
     bool IsConnected() const;
     // Canonicalises the address in place and fetches it (redirects followed, caches
     // bypassed). Null when no answer arrived.
-    std::unique_ptr<UpdateRequest> OpenUrl(QString& address);
+    [[nodiscard]] std::unique_ptr<UpdateRequest> OpenUrl(QString& address);
     // 1 when a whole 2xx answer was stored at path (replacing the file only then), else 0.
-    int Download(const UpdateRequest* request, const QString& path);
+    [[nodiscard]] int Download(const UpdateRequest* request, const QString& path);
 
     // 1 when a is newer, -1 when b is newer, 0 when equal; -21 or -22 when a or b is malformed.
-    static int CompareVersions(const QString& a, const QString& b);
+    [[nodiscard]] static int CompareVersions(const QString& a, const QString& b);
 
 private:
     platform::UpdateDescriptionCheck m_check;

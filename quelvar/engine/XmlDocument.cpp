@@ -402,7 +402,7 @@ private:
 
 XmlDocument::XmlDocument()
 {
-    SetText(QString());
+    (void)SetText(QString()); // empty, and so not yet well-formed
 }
 
 bool XmlDocument::SetText(const QString& text)

@@ -40,17 +40,17 @@ public:
 
     // Replaces the text and parses it. True when the text is well-formed: one root element,
     // nothing ill-formed.
-    bool SetText(const QString& text);
+    [[nodiscard]] bool SetText(const QString& text);
 
     // Adds <name>text</name> (or <name/> for an empty text) after the current element at the
     // current level and makes it current. The name is written unchanged, so it may carry
     // attributes. flags must be 0. False when there is nowhere to add.
-    bool AddElement(const QString& name, const QString& text = QString(), int flags = 0);
-    bool EnterElement();
-    bool LeaveElement();
+    [[nodiscard]] bool AddElement(const QString& name, const QString& text = QString(), int flags = 0);
+    [[nodiscard]] bool EnterElement();
+    [[nodiscard]] bool LeaveElement();
 
     // Writes the text as UTF-8. On failure the result text is the system's error message.
-    bool Save(const QString& path);
+    [[nodiscard]] bool Save(const QString& path);
 
     const QString& Text() const { return m_text; }
     const QString& ResultText() const { return m_result; }

@@ -112,7 +112,7 @@ TEST(SkinTabContactSheet, ShowsTabsComboMenusAndPicture)
     for (const auto& row : rows) {
         const int item = report.InsertItem(report.GetItemCount(), QString::fromLatin1(row[0]), 0);
         for (int column = 1; column < 4; ++column)
-            report.SetItemText(item, column, QString::fromLatin1(row[column]));
+            ASSERT_TRUE(report.SetItemText(item, column, QString::fromLatin1(row[column])));
     }
     report.SetShowSelectionAlways(true);
     report.SelectItem(2);

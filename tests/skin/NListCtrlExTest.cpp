@@ -205,9 +205,9 @@ TEST(NListCtrlEx, CellsFitAndAlignByTheirColumn)
     list.InsertColumn(0, "A", LVCFMT_LEFT, 100);
     list.InsertColumn(1, "Size", LVCFMT_RIGHT, 120);
     list.InsertItem(0, "x");
-    list.SetItemText(0, 1, "12");
+    ASSERT_TRUE(list.SetItemText(0, 1, "12"));
     list.InsertItem(1, "y");
-    list.SetItemText(1, 1, "a text far too long for its column of the list");
+    ASSERT_TRUE(list.SetItemText(1, 1, "a text far too long for its column of the list"));
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     const QImage image = list.viewport()->grab().toImage();

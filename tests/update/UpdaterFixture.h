@@ -23,7 +23,7 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
 inline QByteArray readFile(const QString& path)
 {
     QByteArray bytes;
-    platform::readWholeFile(path, &bytes);
+    (void)platform::readWholeFile(path, &bytes); // a missing file reads as empty
     return bytes;
 }
 

@@ -32,7 +32,7 @@ int millisecondsLeft(Clock::time_point deadline)
 
 // Polls one descriptor until one of the events or the deadline; false on time-out.
 // Interrupted waits resume with the time that is left.
-bool pollUntil(int handle, short events, Clock::time_point deadline, const char* errorOperation)
+[[nodiscard]] bool pollUntil(int handle, short events, Clock::time_point deadline, const char* errorOperation)
 {
     for (;;) {
         pollfd entry{handle, events, 0};

@@ -45,7 +45,7 @@ public:
     virtual void Listen() = 0;
     virtual void Cleanup() = 0;
     // False without throwing when interrupted; a peer that does not come in time throws.
-    virtual bool Accept(IBlockingSocket& into, sockaddr_in* address, int seconds) = 0;
+    [[nodiscard]] virtual bool Accept(IBlockingSocket& into, sockaddr_in* address, int seconds) = 0;
     virtual void Close() = 0;
     virtual std::size_t Write(const char* data, std::size_t length, int seconds) = 0;
     // 0 when the peer has closed.
@@ -75,7 +75,7 @@ public:
     void Bind(const sockaddr_in& address) override;
     void Listen() override;
     void Cleanup() override;
-    bool Accept(IBlockingSocket& into, sockaddr_in* address, int seconds) override;
+    [[nodiscard]] bool Accept(IBlockingSocket& into, sockaddr_in* address, int seconds) override;
     void Close() override;
     std::size_t Write(const char* data, std::size_t length, int seconds) override;
     std::size_t Receive(char* buffer, std::size_t size, int seconds) override;

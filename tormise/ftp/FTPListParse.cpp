@@ -13,7 +13,7 @@ constexpr qint64 kSecondsPerDay = 86400;
 constexpr qint64 kYearGuessWindow = 350 * kSecondsPerDay;
 
 // Whole-field decimal numbers; empty when the field is anything else or out of range.
-std::optional<qint64> parseField(QStringView field)
+[[nodiscard]] std::optional<qint64> parseField(QStringView field)
 {
     const auto value = platform::parseInteger<quint32>(field, {});
     return value ? std::optional<qint64>(static_cast<qint64>(*value)) : std::nullopt;
@@ -77,7 +77,7 @@ bool isUsableName(QStringView name)
 }
 
 // "+facts<TAB>name", facts separated by ','.
-bool parseEplf(QStringView line, CFTPFileStatus& status, const ListingTimeBase& timeBase)
+[[nodiscard]] bool parseEplf(QStringView line, CFTPFileStatus& status, const ListingTimeBase& timeBase)
 {
     const qsizetype length = line.size();
     qsizetype i = 1;
@@ -125,7 +125,7 @@ bool parseEplf(QStringView line, CFTPFileStatus& status, const ListingTimeBase& 
 }
 
 // "-rw-r--r--  1 owner group  1234 Jan  1 12:00 name" and its relatives.
-bool parseUnix(QStringView line, CFTPFileStatus& status, ListingTimeBase& timeBase)
+[[nodiscard]] bool parseUnix(QStringView line, CFTPFileStatus& status, ListingTimeBase& timeBase)
 {
     switch (line[0].unicode()) {
     case u'-':
@@ -241,14 +241,14 @@ bool parseUnix(QStringView line, CFTPFileStatus& status, ListingTimeBase& timeBa
 }
 
 // Advances while the character is not the stop character; false when the line ends first.
-bool skipTo(QStringView line, qsizetype& j, char16_t stop)
+[[nodiscard]] bool skipTo(QStringView line, qsizetype& j, char16_t stop)
 {
     while (j < line.size() && line[j] != stop)
         ++j;
     return j < line.size();
 }
 
-bool skipWhile(QStringView line, qsizetype& j, char16_t c, bool equal)
+[[nodiscard]] bool skipWhile(QStringView line, qsizetype& j, char16_t c, bool equal)
 {
     while (j < line.size() && (line[j] == c) == equal)
         ++j;
@@ -256,7 +256,7 @@ bool skipWhile(QStringView line, qsizetype& j, char16_t c, bool equal)
 }
 
 // "CORE.DIR;1  1  8-SEP-1996 16:09 [SYSTEM] (RWE,RWE,RE,RE)"
-bool parseMultinet(QStringView line, qsizetype semicolon, CFTPFileStatus& status, const ListingTimeBase& timeBase)
+[[nodiscard]] bool parseMultinet(QStringView line, qsizetype semicolon, CFTPFileStatus& status, const ListingTimeBase& timeBase)
 {
     QStringView name = line.left(semicolon);
     if (name.size() >= 5 && name.endsWith(u".DIR")) {
@@ -308,7 +308,7 @@ bool parseMultinet(QStringView line, qsizetype semicolon, CFTPFileStatus& status
 }
 
 // "04-27-00  09:09PM       <DIR>          licensed", "04-14-00  03:47PM     589 readme.htm"
-bool parseMsDos(QStringView line, CFTPFileStatus& status, const ListingTimeBase& timeBase)
+[[nodiscard]] bool parseMsDos(QStringView line, CFTPFileStatus& status, const ListingTimeBase& timeBase)
 {
     qsizetype j = 0;
     if (!skipTo(line, j, u'-'))
@@ -372,7 +372,7 @@ bool parseMsDos(QStringView line, CFTPFileStatus& status, const ListingTimeBase&
     return true;
 }
 
-bool parseAnyForm(QStringView line, CFTPFileStatus& status, ListingTimeBase& timeBase)
+[[nodiscard]] bool parseAnyForm(QStringView line, CFTPFileStatus& status, ListingTimeBase& timeBase)
 {
     if (line.size() <= 1)
         return false;

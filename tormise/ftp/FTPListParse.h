@@ -39,6 +39,6 @@ int MonthFromName(QStringView text);
 // Parses one line of a LIST reply in EPLF, UNIX, Multinet/VMS or MS-DOS form into the record
 // (reset first). False for a line of no known form, and for entries named "", "." or ".." or
 // holding '/', NUL, CR or LF.
-bool ParseListingLine(QStringView line, CFTPFileStatus& status, ListingTimeBase& timeBase);
+[[nodiscard]] bool ParseListingLine(QStringView line, CFTPFileStatus& status, ListingTimeBase& timeBase);
 
 } // namespace nsFTP

@@ -40,14 +40,15 @@ bool COutputStream::GetNextLine(QString& line)
     return true;
 }
 
+// A caller that needs to know whether the bytes were kept closes the file itself first.
 CFile::~CFile()
 {
-    Close();
+    (void)Close();
 }
 
 bool CFile::Open(const QString& path, const char* mode)
 {
-    Close();
+    (void)Close(); // see the destructor
     m_file = std::fopen(QFile::encodeName(path).constData(), mode);
     return m_file != nullptr;
 }

@@ -14,11 +14,11 @@ public:
     virtual ~ITransferNotification() = default;
 
     // False when the bytes could not all be kept (disk full, ...): the transfer fails.
-    virtual bool TakeReceivedBytes(const char* buffer, qint64 count) = 0;
+    [[nodiscard]] virtual bool TakeReceivedBytes(const char* buffer, qint64 count) = 0;
     // Fills at most `size` bytes and sets `count`, 0 at the end. False on a read error.
-    virtual bool FillSendBuffer(char* buffer, qint64 size, qint64& count) = 0;
+    [[nodiscard]] virtual bool FillSendBuffer(char* buffer, qint64 size, qint64& count) = 0;
     // Called once after the last byte: false when what was taken could not be kept after all.
-    virtual bool Finish() { return true; }
+    [[nodiscard]] virtual bool Finish() { return true; }
 };
 
 // Collects a listing as text and hands it out line by line. A last line without the
@@ -28,9 +28,9 @@ class COutputStream : public ITransferNotification
 public:
     explicit COutputStream(const QString& endOfLine) : m_endOfLine(endOfLine) {}
 
-    bool TakeReceivedBytes(const char* buffer, qint64 count) override;
-    bool FillSendBuffer(char* buffer, qint64 size, qint64& count) override;
-    bool Finish() override;
+    [[nodiscard]] bool TakeReceivedBytes(const char* buffer, qint64 count) override;
+    [[nodiscard]] bool FillSendBuffer(char* buffer, qint64 size, qint64& count) override;
+    [[nodiscard]] bool Finish() override;
 
     bool GetNextLine(QString& line);
     void ResetPosition() { m_position = 0; }
@@ -55,20 +55,20 @@ public:
     CFile& operator=(const CFile&) = delete;
 
     // False with errno set when the file cannot be opened.
-    bool Open(const QString& path, const char* mode);
+    [[nodiscard]] bool Open(const QString& path, const char* mode);
     // Flushes and closes; false when buffered bytes could not be written.
-    bool Close();
+    [[nodiscard]] bool Close();
     bool IsOpen() const { return m_file != nullptr; }
 
-    bool SeekToEnd();
-    bool Seek(qint64 offset);
+    [[nodiscard]] bool SeekToEnd();
+    [[nodiscard]] bool Seek(qint64 offset);
     // -1 on failure.
-    qint64 Position() const;
-    qint64 Length() const;
+    [[nodiscard]] qint64 Position() const;
+    [[nodiscard]] qint64 Length() const;
 
-    bool TakeReceivedBytes(const char* buffer, qint64 count) override;
-    bool FillSendBuffer(char* buffer, qint64 size, qint64& count) override;
-    bool Finish() override;
+    [[nodiscard]] bool TakeReceivedBytes(const char* buffer, qint64 count) override;
+    [[nodiscard]] bool FillSendBuffer(char* buffer, qint64 size, qint64& count) override;
+    [[nodiscard]] bool Finish() override;
 
 private:
     std::FILE* m_file = nullptr;

@@ -96,7 +96,7 @@ bool DeleteLocalFiles(const QStringList& paths)
 
 namespace {
 
-bool copyTree(const QString& from, const QString& to)
+[[nodiscard]] bool copyTree(const QString& from, const QString& to)
 {
     const QFileInfo info(from);
     if (info.isSymLink()) // copy the link itself, never what it points at

@@ -12,7 +12,8 @@ QString GetAppFolder();
 // A name that is not an absolute path is taken under the program folder. The value is cut
 // to 259 characters; "" when missing or empty.
 void ReadIniValue(const QString& key, QString& out, const QString& file, const QString& section);
-bool WriteIniValue(const QString& file, const QString& section, const QString& key, const QString& value);
+[[nodiscard]] bool WriteIniValue(const QString& file, const QString& section, const QString& key,
+                                 const QString& value);
 
 // 1 when an element equals the text, compared without case.
 int FindInStringArray(const QString& text, const QStringList& list);
@@ -28,9 +29,10 @@ void FormatFileSize(QString& out, std::uint64_t bytes);
 std::uint64_t ParseFileSize(const QString& text);
 
 // Moves the files to the desktop's trash. True when every one went.
-bool DeleteLocalFiles(const QStringList& paths);
+[[nodiscard]] bool DeleteLocalFiles(const QStringList& paths);
 enum class LocalFileOperation { Copy, Move };
 // Copies or moves files and folders (recursively) into an existing folder. An empty list is
 // true at once; a destination that is not a folder is false without any operation. A folder
 // is never copied or moved into itself or below itself (that copy would never end).
-bool CopyOrMoveLocalFiles(const QString& destinationFolder, const QStringList& paths, LocalFileOperation operation);
+[[nodiscard]] bool CopyOrMoveLocalFiles(const QString& destinationFolder, const QStringList& paths,
+                                        LocalFileOperation operation);

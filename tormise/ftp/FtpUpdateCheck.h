@@ -38,8 +38,8 @@ public:
 
     // folderAddress ends in '/'; "update.ini" is appended. update.ini is replaced only by a
     // whole 2xx answer; any other answer means the description could not be opened.
-    int Check(const QString& folderAddress);
-    int Check(const QString& folderAddress, const QString& ownVersion);
+    [[nodiscard]] int Check(const QString& folderAddress);
+    [[nodiscard]] int Check(const QString& folderAddress, const QString& ownVersion);
 
     // Runs Check and acts on its result: starts the updater and then closes the main
     // window, or shows the message that fits. Always 1.

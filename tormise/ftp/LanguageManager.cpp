@@ -108,9 +108,10 @@ void CLanguageManager::ChooseStartLanguage()
         QMutexLocker lock(&m_mutex);
         name = selectByIndexLocked(LanguageIndexForLocaleId(CurrentLocaleId()), &found);
     }
-    SaveCurrentLanguage(name);
     SetCurrentLanguage(name);
-    WriteSystemSetting(QStringLiteral("First_Run"), QStringLiteral("false"));
+    // Settings that cannot be written only mean the choice is made afresh at the next start.
+    (void)SaveCurrentLanguage(name);
+    (void)WriteSystemSetting(QStringLiteral("First_Run"), QStringLiteral("false"));
 }
 
 QString CLanguageManager::selectByIndexLocked(int index, bool* found) const

@@ -8,7 +8,7 @@
 QString GetSettingsIniPath();
 QString GetLanguageFolder();
 QString ReadSystemSetting(const QString& key);
-bool WriteSystemSetting(const QString& key, const QString& value);
+[[nodiscard]] bool WriteSystemSetting(const QString& key, const QString& value);
 
 // Index of the language to start with on a first run, from a Windows locale id
 // (0 simplified Chinese, 1 traditional Chinese, 2 Japanese, 3 English).
@@ -25,10 +25,10 @@ public:
 
     int ScanLanguages();
     void ChooseStartLanguage();
-    bool SelectByIndex(int index);
+    [[nodiscard]] bool SelectByIndex(int index);
     QString GetText(const QString& key) const;
     int LoadCurrentLanguage(QString& out) const;
-    bool SaveCurrentLanguage(const QString& name) const;
+    [[nodiscard]] bool SaveCurrentLanguage(const QString& name) const;
 
     QString CurrentLanguage() const;
     void SetCurrentLanguage(const QString& name);

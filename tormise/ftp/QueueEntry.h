@@ -34,8 +34,8 @@ struct QueueEntry {
     QStringList toFields() const;
 
     // Exactly seven fields with decimal flags; anything else is not an entry.
-    static std::optional<QueueEntry> fromText(const QString& text);
-    static std::optional<QueueEntry> fromFields(const QStringList& fields);
+    [[nodiscard]] static std::optional<QueueEntry> fromText(const QString& text);
+    [[nodiscard]] static std::optional<QueueEntry> fromFields(const QStringList& fields);
 
     bool hasSource(const QString& path) const { return source.compare(path, Qt::CaseInsensitive) == 0; }
     bool needsSecondSite() const { return (flags & kBothSitesKnown) && (flags & kSecondSite); }

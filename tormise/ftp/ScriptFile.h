@@ -31,7 +31,7 @@ struct ScriptLineResult {
     std::optional<QueueEntry> entry;
     QString error;
 };
-ScriptLineResult ScriptLineEntry(const QString& line);
+[[nodiscard]] ScriptLineResult ScriptLineEntry(const QString& line);
 
 struct ScriptRun {
     enum class Status { Ran, Missing, Damaged, InvalidLine };
@@ -43,7 +43,7 @@ struct ScriptRun {
 };
 
 // Reads the script whole and turns its Upload and Download lines into queue entries.
-ScriptRun RunScriptFile(const QString& path);
+[[nodiscard]] ScriptRun RunScriptFile(const QString& path);
 
 // A script of the script folder by its name; "" for a name that would leave the folder.
 QString ScriptFilePath(const QString& name);
@@ -59,4 +59,4 @@ struct ScriptFileRow {
 QList<ScriptFileRow> ListScriptFiles();
 
 // A new script holds no lines.
-bool WriteScriptFile(const QString& path, const QStringList& lines);
+[[nodiscard]] bool WriteScriptFile(const QString& path, const QStringList& lines);

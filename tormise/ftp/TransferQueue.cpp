@@ -45,6 +45,11 @@ bool TransferQueue::saveLocked()
     return false;
 }
 
+void TransferQueue::saveChangeLocked()
+{
+    (void)saveLocked();
+}
+
 QString TransferQueue::lastError() const
 {
     QMutexLocker lock(&m_mutex);
@@ -69,7 +74,7 @@ bool TransferQueue::append(const QueueEntry& entry)
         return false;
     QMutexLocker lock(&m_mutex);
     m_rows.append({entry, QueueEntryImage(entry.flags)});
-    saveLocked();
+    saveChangeLocked();
     return true;
 }
 
@@ -81,14 +86,14 @@ void TransferQueue::removeRows(QList<int> positions)
     for (auto it = positions.crbegin(); it != positions.crend(); ++it)
         if (*it >= 0 && *it < m_rows.size())
             m_rows.removeAt(*it);
-    saveLocked();
+    saveChangeLocked();
 }
 
 void TransferQueue::clear()
 {
     QMutexLocker lock(&m_mutex);
     m_rows.clear();
-    saveLocked();
+    saveChangeLocked();
 }
 
 int TransferQueue::indexOfLocked(const QString& source) const
@@ -119,7 +124,7 @@ int TransferQueue::finishJob(const QString& source, int resultFlags)
     else
         m_rows[i].image = FinishedJobImage(resultFlags);
     // Saved here, not by the runner: after a stop the finish comes in when no runner is left.
-    saveLocked();
+    saveChangeLocked();
     return i;
 }
 
@@ -171,9 +176,10 @@ int RunQueueJobs(TransferQueue& queue, QueueRun& run, const QString& siteTablePa
 {
     while (const std::optional<QString> source = run.next()) {
         const std::optional<QueueEntry> entry = queue.findEntry(*source);
+        // A table that cannot be read knows no site: the job is skipped with its log line.
         CFtpSiteMap sites;
         if (entry)
-            LoadSiteTable(siteTablePath, sites);
+            (void)LoadSiteTable(siteTablePath, sites);
         if (!entry || !QueueJobMayRun(*entry, sites)) {
             host.skipped(QueueJobSkippedMessage(*source));
             continue;

@@ -33,7 +33,7 @@ public:
     // Writes the entries in list order. append, removeRows, clear and finishJob save at
     // once; when a save fails the entries in memory are kept and lastError() tells why
     // ("" after a good save).
-    bool save();
+    [[nodiscard]] bool save();
     QString lastError() const;
 
     QList<Row> rows() const;
@@ -41,7 +41,7 @@ public:
 
     // Appends the entry (a row at the end) and saves. An entry holding a '?' in a field is
     // refused: false, nothing changes.
-    bool append(const QueueEntry& entry);
+    [[nodiscard]] bool append(const QueueEntry& entry);
     // Removes the rows at those positions and saves.
     void removeRows(QList<int> positions);
     void clear();
@@ -57,7 +57,9 @@ public:
 
 private:
     int indexOfLocked(const QString& source) const;
-    bool saveLocked();
+    [[nodiscard]] bool saveLocked();
+    // A change stays in memory when its save fails; lastError() tells why.
+    void saveChangeLocked();
 
     const QString m_filePath;
     mutable QMutex m_mutex;

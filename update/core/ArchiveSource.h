@@ -35,11 +35,11 @@ public:
     ArchiveSource& operator=(const ArchiveSource&) = delete;
 
     // One of the result codes (0 on success).
-    int Open(const ZipTarget& source);
+    [[nodiscard]] int Open(const ZipTarget& source);
     void Close();
     bool HasError() const { return m_error; }
     quint64 Tell() const;
-    int Seek(quint64 offset, int origin);
+    [[nodiscard]] int Seek(quint64 offset, int origin);
     quint64 Read(void* buffer, quint64 size);
 
     bool isSeekable() const { return m_seekable; }

@@ -11,7 +11,7 @@ namespace update {
 // The parts of an archive path, or nothing when the path could leave the folder it is
 // placed under: empty, absolute, a drive prefix, a ".." part or a NUL. "\" separates parts
 // as "/" does; "." and empty parts are dropped.
-std::optional<QStringList> splitEntryPath(const QString& path);
+[[nodiscard]] std::optional<QStringList> splitEntryPath(const QString& path);
 
 // The one folder an archive extracts under. Folders below it are walked one part at a
 // time without following symbolic links, so nothing planted inside can lead out of it.
@@ -23,16 +23,16 @@ public:
     ExtractionRoot& operator=(const ExtractionRoot&) = delete;
 
     // The folder must exist and the path be absolute.
-    bool open(const QString& absoluteFolder);
+    [[nodiscard]] bool open(const QString& absoluteFolder);
     void close();
 
     // A destination as parts below the root: a relative path is taken from the root, an
     // absolute one must lie inside it.
-    std::optional<QStringList> partsBelowRoot(const QString& destination) const;
+    [[nodiscard]] std::optional<QStringList> partsBelowRoot(const QString& destination) const;
 
     // A descriptor of the folder the parts name, created as needed; -1 on failure.
     // It stays the root's and valid until the next call (entries come folder by folder).
-    int openFolder(const QStringList& parts);
+    [[nodiscard]] int openFolder(const QStringList& parts);
 
     qint64 freeBytes() const;
 
@@ -52,10 +52,10 @@ public:
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
-    bool create();
+    [[nodiscard]] bool create();
     int fd() const { return m_fd; }
     // Sets the times that are valid, then renames into place.
-    bool commit(const QDateTime& accessTime, const QDateTime& modificationTime);
+    [[nodiscard]] bool commit(const QDateTime& accessTime, const QDateTime& modificationTime);
     void discard();
 
 private:

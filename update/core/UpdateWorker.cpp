@@ -102,8 +102,9 @@ bool UpdateWorker::unpack(const QString& zipPath, const QString& url)
             }
         }
     }
+    // Only read from, and by the handle opened above: closing it loses nothing.
     if (archive)
-        CloseZipArchive(archive);
+        (void)CloseZipArchive(archive);
     QFile::remove(zipPath);
     return allOk;
 }

@@ -32,7 +32,7 @@ public:
     UpdateWorker(UpdateDescription description, UpdateSink& sink);
 
     // Blocking; run on a worker thread. Returns false when cancelled.
-    bool run();
+    [[nodiscard]] bool run();
     void requestCancel() { m_cancel.store(true); }
 
     // Shortest gap between two progress reports (the last one is always reported).
@@ -41,9 +41,9 @@ public:
     static constexpr long kStallTimeoutSec = 60;
 
 private:
-    enum class PackResult { Done, Failed, Cancelled };
+    enum class [[nodiscard]] PackResult { Done, Failed, Cancelled };
     PackResult runPack(const QString& url);
-    bool unpack(const QString& zipPath, const QString& url);
+    [[nodiscard]] bool unpack(const QString& zipPath, const QString& url);
     QString localPathFor(const QString& url) const;
     QString programFileFor(const QString& url) const;
     void backupProgramFile(const QString& url);

@@ -31,7 +31,7 @@ unzFile reader(void* handle)
 
 // The reader only says that it failed; a whole end record that can be found means it was
 // inconsistent, none at all (or a cut one) means the archive is not one or cannot be read.
-int readerOpenCode(ArchiveSource& source)
+[[nodiscard]] int readerOpenCode(ArchiveSource& source)
 {
     constexpr quint64 kMaxTail = 0xFFFF + 22;
     if (source.Seek(0, ZLIB_FILEFUNC_SEEK_END) != 0)
@@ -46,7 +46,7 @@ int readerOpenCode(ArchiveSource& source)
     return record >= 0 && record + 22 <= bytes.size() ? kReaderBadEndRecord : kReaderNoEndRecord;
 }
 
-bool writeAll(int fd, const char* data, qsizetype size)
+[[nodiscard]] bool writeAll(int fd, const char* data, qsizetype size)
 {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size_t(size));
@@ -401,7 +401,7 @@ int remember(int result)
     return result;
 }
 
-int checkHandle(ZipHandle* handle)
+[[nodiscard]] int checkHandle(ZipHandle* handle)
 {
     if (!handle)
         return ZipBadArguments;

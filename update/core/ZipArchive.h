@@ -27,15 +27,15 @@ public:
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
 
-    int Open(const ZipTarget& source, const QString& rootFolder);
+    [[nodiscard]] int Open(const ZipTarget& source, const QString& rootFolder);
     // Index -1 gives the number of entries in info.index.
-    int GetEntryInfo(int index, ZipEntryInfo& info);
+    [[nodiscard]] int GetEntryInfo(int index, ZipEntryInfo& info);
     // Kind FileName: a path below the root (relative to it, or absolute inside it);
     // a directory entry creates its folder below the root whatever the destination.
     // Kind Handle: written to the descriptor, which stays open. Kind Memory: one part per
     // call, ZipMoreData while data was placed, 0 once the entry is complete.
-    int ExtractEntry(int index, const ZipTarget& destination);
-    int Close();
+    [[nodiscard]] int ExtractEntry(int index, const ZipTarget& destination);
+    int Close(); // always ZipOk
 
 private:
     struct Entry {
@@ -46,15 +46,15 @@ private:
         quint64 declaredSize = 0;
     };
 
-    int openReader(const ZipTarget& source);
-    int positionOn(int index);
-    int readCurrentEntry(int index, Entry* entry);
-    int entryAt(int index, Entry* entry, bool positionReader);
-    int checkExtractable(const Entry& entry) const;
-    int copyEntryData(int fd, const Entry& entry);
-    int extractToFile(const Entry& entry, const QString& destination);
-    int extractToHandle(const Entry& entry, int fd);
-    int extractToMemory(int index, const ZipTarget& destination);
+    [[nodiscard]] int openReader(const ZipTarget& source);
+    [[nodiscard]] int positionOn(int index);
+    [[nodiscard]] int readCurrentEntry(int index, Entry* entry);
+    [[nodiscard]] int entryAt(int index, Entry* entry, bool positionReader);
+    [[nodiscard]] int checkExtractable(const Entry& entry) const;
+    [[nodiscard]] int copyEntryData(int fd, const Entry& entry);
+    [[nodiscard]] int extractToFile(const Entry& entry, const QString& destination);
+    [[nodiscard]] int extractToHandle(const Entry& entry, int fd);
+    [[nodiscard]] int extractToMemory(int index, const ZipTarget& destination);
     void closeOpenEntry();
 
     ZipLimits m_limits;
@@ -75,10 +75,10 @@ private:
 struct ZipHandle;
 
 // Null on failure; LastZipResult() tells why. rootFolder is where extraction may write.
-ZipHandle* OpenZipArchive(const ZipTarget& source, const QString& rootFolder);
-int GetZipEntry(ZipHandle* handle, int index, ZipEntryInfo& info);
-int ExtractZipEntry(ZipHandle* handle, int index, const ZipTarget& destination);
-int CloseZipArchive(ZipHandle* handle);
+[[nodiscard]] ZipHandle* OpenZipArchive(const ZipTarget& source, const QString& rootFolder);
+[[nodiscard]] int GetZipEntry(ZipHandle* handle, int index, ZipEntryInfo& info);
+[[nodiscard]] int ExtractZipEntry(ZipHandle* handle, int index, const ZipTarget& destination);
+[[nodiscard]] int CloseZipArchive(ZipHandle* handle);
 // The result of this thread's last call of the four above.
 int LastZipResult();
 

@@ -195,7 +195,8 @@ void CUpdateDlg::StartUpdate()
     m_sink = std::make_unique<QueuedUpdateSink>(this);
     m_worker = std::make_unique<UpdateWorker>(m_description, *m_sink);
     try {
-        m_thread = std::thread([worker = m_worker.get()] { worker->run(); });
+        // The worker tells how it ended through the sink.
+        m_thread = std::thread([worker = m_worker.get()] { (void)worker->run(); });
     } catch (const std::system_error&) {
         platform::showMessage({windowTitle(), texts::kThreadFailed, platform::MessageButtons::Ok,
                                platform::MessageIcon::Error});
@@ -234,10 +235,14 @@ void CUpdateDlg::OnCancel()
     }
 }
 
+// Without a program named there is nothing to start; one that will not start is said so, as
+// the person pressed the button to run it.
 void CUpdateDlg::startProgram()
 {
-    if (!m_description.programPath.isEmpty())
-        platform::startProgram(m_description.programPath, {});
+    const QString& program = m_description.programPath;
+    if (!program.isEmpty() && !platform::startProgram(program, {}))
+        platform::showMessage({windowTitle(), platform::safeFormat(QStringLiteral("Cannot start %s."), {program}),
+                               platform::MessageButtons::Ok, platform::MessageIcon::Error});
 }
 
 void CUpdateDlg::keyPressEvent(QKeyEvent* event)

@@ -286,7 +286,7 @@ TEST_F(RecordListsTest, PostedRunThatCannotBeAddedIsFreed)
         // What the application does with the calls still queued when it ends.
         {"application ends first",
          [](CMyObject*) { QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall); }},
-        {"its project is deleted first", [](CMyObject* project) { RemoveRecord(project); }},
+        {"its project is deleted first", [](CMyObject* project) { EXPECT_TRUE(RemoveRecord(project)); }},
     };
     for (const Case& c : cases) {
         CMyObject* project = add(CMyObject::ProjectNode, "p");

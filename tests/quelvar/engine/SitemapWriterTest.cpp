@@ -220,7 +220,7 @@ TEST_F(SitemapWriterTest, IndexUsesTheStartAddressSchemeAndHost)
     m_snapshot.url = QStringLiteral("https://WWW.Example.com:8443/blog/index.html?x=1");
     m_snapshot.max = QStringLiteral("1");
     m_snapshot.added = pageRows(2);
-    WriteSitemapFiles(m_snapshot);
+    ASSERT_EQ(WriteSitemapFiles(m_snapshot), QStringList());
     const XmlShape index = shapeOf(path(QStringLiteral("sitemap.xml")));
     ASSERT_EQ(index.texts.size(), 4);
     EXPECT_EQ(index.texts[0], QStringLiteral("https://www.example.com:8443/sitemap1.xml"));
@@ -234,16 +234,16 @@ TEST_F(SitemapWriterTest, RemovesPartFilesOfAnEarlierLargerGeneration)
     QFile other(path(QStringLiteral("sitemap_old.xml")));
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.close();
-    WriteSitemapFiles(m_snapshot);
+    ASSERT_EQ(WriteSitemapFiles(m_snapshot), QStringList());
     ASSERT_TRUE(exists(QStringLiteral("sitemap3.xml")));
 
     m_snapshot.added = pageRows(3);
-    WriteSitemapFiles(m_snapshot);
+    ASSERT_EQ(WriteSitemapFiles(m_snapshot), QStringList());
     EXPECT_TRUE(exists(QStringLiteral("sitemap2.xml")));
     EXPECT_FALSE(exists(QStringLiteral("sitemap3.xml")));
 
     m_snapshot.added = pageRows(1);
-    WriteSitemapFiles(m_snapshot);
+    ASSERT_EQ(WriteSitemapFiles(m_snapshot), QStringList());
     EXPECT_FALSE(exists(QStringLiteral("sitemap1.xml")));
     EXPECT_TRUE(exists(QStringLiteral("sitemap_old.xml"))); // not ours
     expectUrlSet(QStringLiteral("sitemap.xml"), 1);
@@ -255,7 +255,7 @@ TEST_F(SitemapWriterTest, EachOutputQuotesAnAddressInItsOwnWay)
                          QStringLiteral("Weekly"), QStringLiteral("<script>alert('x')</script>")},
                         {QStringLiteral("http://example.com/b"), QStringLiteral("0.5"),
                          QStringLiteral("2026-01-02T03:04:05+00:00"), QString(), QString()}};
-    WriteSitemapFiles(m_snapshot);
+    ASSERT_EQ(WriteSitemapFiles(m_snapshot), QStringList());
 
     expectUrlSet(QStringLiteral("sitemap.xml"), 2);
     const XmlShape shape = shapeOf(path(QStringLiteral("sitemap.xml")));
@@ -326,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(Addresses, SitemapWriterAddress, testing::Values(
 TEST_F(SitemapWriterTest, CompressedFileHoldsExactlyTheSitemap)
 {
     m_snapshot.added = pageRows(300);
-    WriteSitemapFiles(m_snapshot);
+    ASSERT_EQ(WriteSitemapFiles(m_snapshot), QStringList());
     const QString gz = path(QStringLiteral("sitemap.xml.gz"));
     EXPECT_EQ(runTool(QStringLiteral("gzip"), {QStringLiteral("-t"), gz}).exitCode, 0);
     const ToolRun unpacked = runTool(QStringLiteral("zcat"), {gz});
@@ -338,7 +338,7 @@ TEST_F(SitemapWriterTest, CompressedFileHoldsExactlyTheSitemap)
 TEST_F(SitemapWriterTest, StylesheetRendersOneRowPerAddress)
 {
     m_snapshot.added = pageRows(3);
-    WriteSitemapFiles(m_snapshot);
+    ASSERT_EQ(WriteSitemapFiles(m_snapshot), QStringList());
     const ToolRun run = runTool(QStringLiteral("xsltproc"), {path(QStringLiteral("sitemap.xsl")), path(QStringLiteral("sitemap.xml"))});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QString page = QString::fromUtf8(run.out);
@@ -367,7 +367,7 @@ TEST_P(SitemapWriterStyle, PicksTheStylesheetAndPageOfTheStyle)
 {
     m_snapshot.style = QString::fromLatin1(GetParam().style);
     m_snapshot.added = pageRows(1);
-    WriteSitemapFiles(m_snapshot);
+    ASSERT_EQ(WriteSitemapFiles(m_snapshot), QStringList());
     const QByteArray html = read(QStringLiteral("sitemap.html"));
     if (!GetParam().heading) {
         EXPECT_FALSE(exists(QStringLiteral("sitemap.xsl")));
@@ -412,7 +412,7 @@ TEST_F(SitemapWriterTest, FileTypeZeroWritesOnlyRobots)
 {
     m_snapshot.fileType = QStringLiteral("0");
     m_snapshot.added = pageRows(2);
-    WriteSitemapFiles(m_snapshot);
+    ASSERT_EQ(WriteSitemapFiles(m_snapshot), QStringList());
     EXPECT_EQ(files(), QStringList({QStringLiteral("robots.txt")}));
 }
 

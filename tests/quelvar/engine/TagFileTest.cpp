@@ -41,7 +41,7 @@ TEST_F(TagFileTest, NewFileGetsMarkAndElementsJoinedByCrLf)
     CNFileDat updated;
     ASSERT_EQ(updated.Open(path(), CNFileDat::OpenExisting), 1);
     EXPECT_EQ(updated.GetValue(kName), QStringLiteral("A"));
-    updated.SetValue(kUrl, QStringLiteral("http://a.example/"));
+    ASSERT_EQ(updated.SetValue(kUrl, QStringLiteral("http://a.example/")), 1);
     ASSERT_EQ(updated.Save(), 1);
     EXPECT_EQ(fileBytes(path()),
               markedUtf16Le(u"<Sitemap_Name>A</Sitemap_Name>\r\n<Sitemap_URL>http://a.example/</Sitemap_URL>"));
@@ -63,10 +63,10 @@ TEST_F(TagFileTest, TrimsStoredValuesOnlyWhenReplacing)
 {
     CNFileDat file;
     ASSERT_EQ(file.Open(path(), CNFileDat::CreateNew), 1);
-    file.SetValue(kName, QStringLiteral(" B "));
+    ASSERT_EQ(file.SetValue(kName, QStringLiteral(" B ")), 1);
     EXPECT_EQ(file.Text(), QStringLiteral("<Sitemap_Name> B </Sitemap_Name>")) << "appended as given";
     EXPECT_EQ(file.GetValue(kName), QStringLiteral("B")) << "read trimmed";
-    file.SetValue(kName, QStringLiteral("\t C \r\n"));
+    ASSERT_EQ(file.SetValue(kName, QStringLiteral("\t C \r\n")), 1);
     EXPECT_EQ(file.Text(), QStringLiteral("<Sitemap_Name>C</Sitemap_Name>")) << "replaced trimmed";
 }
 
@@ -158,7 +158,7 @@ TEST_F(TagFileTest, SaveReplacesTheFileWholeOrNotAtAll)
     openWith(file, markedUtf16Le(u"<Sitemap_Name>Old</Sitemap_Name>"));
     QFile reader(path());
     ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
-    file.SetValue(kName, QStringLiteral("New"));
+    ASSERT_EQ(file.SetValue(kName, QStringLiteral("New")), 1);
     ASSERT_EQ(file.Save(), 1);
     // A reader that had the file open still sees the old file whole: the new one was renamed
     // into place, not written over it.
@@ -172,7 +172,7 @@ TEST_F(TagFileTest, SaveAfterTheFileWasDeletedFails)
     CNFileDat file;
     openWith(file, markedUtf16Le(u"<Sitemap_Name>Old</Sitemap_Name>"));
     ASSERT_TRUE(QFile::remove(path()));
-    file.SetValue(kName, QStringLiteral("New"));
+    ASSERT_EQ(file.SetValue(kName, QStringLiteral("New")), 1);
     EXPECT_EQ(file.Save(), 0);
     EXPECT_FALSE(QFile::exists(path())) << "a deleted node stays deleted";
 
@@ -188,9 +188,9 @@ TEST_F(TagFileTest, RobotsTextWithLineBreaksRoundTrips)
     {
         CNFileDat file;
         ASSERT_EQ(file.Open(path(), CNFileDat::CreateNew), 1);
-        file.SetValue(kName, QStringLiteral("Shop"));
-        file.SetValue(tag, first);
-        file.SetValue(kUrl, QStringLiteral("http://a.example/"));
+        ASSERT_EQ(file.SetValue(kName, QStringLiteral("Shop")), 1);
+        ASSERT_EQ(file.SetValue(tag, first), 1);
+        ASSERT_EQ(file.SetValue(kUrl, QStringLiteral("http://a.example/")), 1);
         ASSERT_EQ(file.Save(), 1);
     }
     for (const QString& value : {first, second}) {
@@ -198,7 +198,7 @@ TEST_F(TagFileTest, RobotsTextWithLineBreaksRoundTrips)
         ASSERT_EQ(file.Open(path(), CNFileDat::OpenExisting), 1);
         EXPECT_EQ(file.GetValue(tag), value);
         EXPECT_EQ(file.GetValue(kUrl), QStringLiteral("http://a.example/"));
-        file.SetValue(tag, second);
+        ASSERT_EQ(file.SetValue(tag, second), 1);
         ASSERT_EQ(file.Save(), 1);
     }
 }

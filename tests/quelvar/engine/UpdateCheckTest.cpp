@@ -107,7 +107,7 @@ protected:
     std::string localBytes() const
     {
         QByteArray bytes;
-        platform::readWholeFile(localFile(), &bytes);
+        (void)platform::readWholeFile(localFile(), &bytes); // a missing file reads as empty
         return bytes.toStdString();
     }
 

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, XmlParse, testing::Values(
 TEST(XmlParse, ElementWithoutEndTagHandsItsChildrenToItsParent)
 {
     XmlDocument doc;
-    doc.SetText(QStringLiteral("<a><b><c/>x</a>"));
+    EXPECT_FALSE(doc.SetText(QStringLiteral("<a><b><c/>x</a>")));
     ASSERT_EQ(doc.ElementCount(), 3);
     const XmlElementPos& b = doc.Element(2);
     const XmlElementPos& c = doc.Element(3);
@@ -108,17 +108,17 @@ TEST(XmlParse, RecordsPositionsOfNestedElements)
 QString sitemapLike()
 {
     XmlDocument doc;
-    doc.SetText(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
-    doc.AddElement(QStringLiteral("urlset xmlns=\"urn:x\""));
-    doc.EnterElement();
+    EXPECT_FALSE(doc.SetText(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"))); // no root yet
+    EXPECT_TRUE(doc.AddElement(QStringLiteral("urlset xmlns=\"urn:x\"")));
+    EXPECT_TRUE(doc.EnterElement());
     for (const char* loc : {"http://h/a?x=1&y=<2>", "http://h/'b\""}) {
-        doc.AddElement(QStringLiteral("url"));
-        doc.EnterElement();
-        doc.AddElement(QStringLiteral("loc"), QString::fromUtf8(loc));
-        doc.AddElement(QStringLiteral("lastmod"));
-        doc.LeaveElement();
+        EXPECT_TRUE(doc.AddElement(QStringLiteral("url")));
+        EXPECT_TRUE(doc.EnterElement());
+        EXPECT_TRUE(doc.AddElement(QStringLiteral("loc"), QString::fromUtf8(loc)));
+        EXPECT_TRUE(doc.AddElement(QStringLiteral("lastmod")));
+        EXPECT_TRUE(doc.LeaveElement());
     }
-    doc.LeaveElement();
+    EXPECT_TRUE(doc.LeaveElement());
     return doc.Text();
 }
 
@@ -246,17 +246,17 @@ TEST(XmlBuild, WritesOneTagPerLineAndEscapesOnlyMarkup)
 TEST(XmlBuild, CharactersXmlCannotHoldBecomeQuestionMarks)
 {
     XmlDocument doc;
-    doc.AddElement(QStringLiteral("v"), QStringLiteral("a\u0001b\uFFFFc\td\u00e9") + QChar(0));
+    ASSERT_TRUE(doc.AddElement(QStringLiteral("v"), QStringLiteral("a\u0001b\uFFFFc\td\u00e9") + QChar(0)));
     EXPECT_EQ(doc.Text(), QStringLiteral("<v>a?b?c\td\u00e9?</v>\r\n"));
 }
 
 TEST(XmlBuild, OpeningAnEmptyParentUsesItsTagNameOnly)
 {
     XmlDocument doc;
-    doc.AddElement(QStringLiteral("urlset xmlns=\"urn:x\""));
+    ASSERT_TRUE(doc.AddElement(QStringLiteral("urlset xmlns=\"urn:x\"")));
     EXPECT_EQ(doc.Text(), QStringLiteral("<urlset xmlns=\"urn:x\"/>\r\n"));
-    doc.EnterElement();
-    doc.AddElement(QStringLiteral("url"));
+    ASSERT_TRUE(doc.EnterElement());
+    ASSERT_TRUE(doc.AddElement(QStringLiteral("url")));
     EXPECT_EQ(doc.Text(), QStringLiteral("<urlset xmlns=\"urn:x\">\r\n<url/>\r\n</urlset>\r\n"));
 }
 
@@ -295,26 +295,26 @@ void expectSameTree(const XmlDocument& built, const XmlDocument& parsed)
 TEST(XmlBuild, KeepsTheSamePositionsAParseWouldFind)
 {
     XmlDocument built;
-    built.SetText(QStringLiteral("<?xml version=\"1.0\"?>\r\n<!-- c -->\r\n"));
-    built.AddElement(QStringLiteral("root k=\"v\""));
-    built.EnterElement();
+    EXPECT_FALSE(built.SetText(QStringLiteral("<?xml version=\"1.0\"?>\r\n<!-- c -->\r\n"))); // no root yet
+    ASSERT_TRUE(built.AddElement(QStringLiteral("root k=\"v\"")));
+    ASSERT_TRUE(built.EnterElement());
     for (int i = 0; i < 3; ++i) {
-        built.AddElement(QStringLiteral("group"));
-        built.EnterElement();
-        built.AddElement(QStringLiteral("name"), QStringLiteral("g&%1").arg(i));
-        built.AddElement(QStringLiteral("items"));
-        built.EnterElement();
+        ASSERT_TRUE(built.AddElement(QStringLiteral("group")));
+        ASSERT_TRUE(built.EnterElement());
+        ASSERT_TRUE(built.AddElement(QStringLiteral("name"), QStringLiteral("g&%1").arg(i)));
+        ASSERT_TRUE(built.AddElement(QStringLiteral("items")));
+        ASSERT_TRUE(built.EnterElement());
         for (int j = 0; j < i; ++j) {
-            built.AddElement(QStringLiteral("item"), QStringLiteral("<%1>").arg(j));
-            built.EnterElement();
-            built.AddElement(QStringLiteral("deep"), QStringLiteral("d"));
-            built.LeaveElement();
+            ASSERT_TRUE(built.AddElement(QStringLiteral("item"), QStringLiteral("<%1>").arg(j)));
+            ASSERT_TRUE(built.EnterElement());
+            ASSERT_TRUE(built.AddElement(QStringLiteral("deep"), QStringLiteral("d")));
+            ASSERT_TRUE(built.LeaveElement());
         }
-        built.LeaveElement();
-        built.AddElement(QStringLiteral("tail"));
-        built.LeaveElement();
+        ASSERT_TRUE(built.LeaveElement());
+        ASSERT_TRUE(built.AddElement(QStringLiteral("tail")));
+        ASSERT_TRUE(built.LeaveElement());
     }
-    built.LeaveElement();
+    ASSERT_TRUE(built.LeaveElement());
 
     XmlDocument parsed;
     ASSERT_TRUE(parsed.SetText(built.Text())) << parsed.ResultText().toStdString();
@@ -333,7 +333,7 @@ TEST(XmlSave, WritesUtf8WithoutMarkAndReplacesHalfPairs)
     text += QChar(0xDC00); // a low half alone
     text += QStringLiteral("</a>");
     text += QChar(0xD800); // a high half at the end
-    doc.SetText(text);
+    (void)doc.SetText(text); // what a parse makes of the halves is not the point here
     ASSERT_TRUE(doc.Save(path));
 
     QFile file(path);
@@ -357,7 +357,7 @@ TEST(XmlSave, MissingFolderFailsWithTheSystemMessage)
 {
     QTemporaryDir dir;
     XmlDocument doc;
-    doc.SetText(QStringLiteral("<a/>"));
+    ASSERT_TRUE(doc.SetText(QStringLiteral("<a/>")));
     EXPECT_FALSE(doc.Save(dir.filePath(QStringLiteral("missing/out.xml"))));
     EXPECT_FALSE(doc.ResultText().isEmpty());
     EXPECT_FALSE(doc.ResultText().contains(u'\n'));
@@ -395,7 +395,7 @@ TEST(XmlSave, FailedSaveLeavesTheOldFileWhole)
     const QByteArray old = "<old>" + QByteArray(3000, 'o') + "</old>";
     ASSERT_TRUE(platform::writeFileAtomically(path, old));
     XmlDocument doc;
-    doc.SetText("<a>" + QString(100000, u'x') + "</a>");
+    ASSERT_TRUE(doc.SetText("<a>" + QString(100000, u'x') + "</a>"));
     bool saved = true;
     bool limited = false;
     {

@@ -64,7 +64,7 @@ protected:
     std::string descriptionBytes() const
     {
         QByteArray bytes;
-        platform::readWholeFile(descriptionPath(), &bytes);
+        (void)platform::readWholeFile(descriptionPath(), &bytes); // a missing file reads as empty
         return bytes.toStdString();
     }
     void prepare(CAutoUpdater& updater) const

@@ -43,9 +43,9 @@ public:
         QFile::copy(QStringLiteral(QV_SOURCE_DIR "/tormise/res/language/English.ini"),
                     m_dir.filePath("ftp/language/English.ini"));
         const QString settings = m_dir.filePath("ftp/settings.ini");
-        platform::iniWriteString(settings, "System Setting", "Current_Language", "English");
-        platform::iniWriteString(settings, "System Setting", "First_Run", "false");
-        platform::iniWriteString(settings, "System Setting", "Time_out", "10");
+        EXPECT_TRUE(platform::iniWriteString(settings, "System Setting", "Current_Language", "English"));
+        EXPECT_TRUE(platform::iniWriteString(settings, "System Setting", "First_Run", "false"));
+        EXPECT_TRUE(platform::iniWriteString(settings, "System Setting", "Time_out", "10"));
     }
     ~ProgramFolder() { platform::setProgramFolderOverride(QString()); }
     ProgramFolder(const ProgramFolder&) = delete;

@@ -93,7 +93,7 @@ TEST_F(QueueFileTest, MissingFileIsCreatedEmpty)
 TEST_F(QueueFileTest, EntriesAreStoredInListOrder)
 {
     TransferQueue queue(queuePath());
-    queue.load();
+    ASSERT_EQ(queue.load(), StringArrayFileResult::Created);
     ASSERT_TRUE(queue.append(entry("/c")));
     ASSERT_TRUE(queue.append(entry("/a", QueueEntry::kDownloadFlags)));
     ASSERT_TRUE(queue.append(entry("/b")));
@@ -157,10 +157,10 @@ TEST_F(QueueFileTest, UnwritableFileKeepsTheEntriesAndSaysWhy)
 TEST_F(QueueFileTest, FinishedJobsLeaveOrShowTheirResult)
 {
     TransferQueue queue(queuePath());
-    queue.load();
-    queue.append(entry("/dup", QueueEntry::kUploadFlags, "first"));
-    queue.append(entry("/other"));
-    queue.append(entry("/DUP", QueueEntry::kUploadFlags, "second"));
+    ASSERT_EQ(queue.load(), StringArrayFileResult::Created);
+    ASSERT_TRUE(queue.append(entry("/dup", QueueEntry::kUploadFlags, "first")));
+    ASSERT_TRUE(queue.append(entry("/other")));
+    ASSERT_TRUE(queue.append(entry("/DUP", QueueEntry::kUploadFlags, "second")));
 
     // Duplicates of a source: the first one is always the one affected.
     EXPECT_EQ(queue.finishJob("/Dup", queueresult::kFailed | queueresult::kUpload), 0);
@@ -181,13 +181,13 @@ TEST_F(QueueFileTest, FinishedJobIsSavedEvenWhenNoRunnerSavesAfterIt)
 {
     // A stop wakes the runner before the job's own finish comes in; nothing saves after that.
     TransferQueue queue(queuePath());
-    queue.load();
+    ASSERT_EQ(queue.load(), StringArrayFileResult::Created);
     for (const char* source : {"/A", "/B"})
-        queue.append(entry(source));
+        ASSERT_TRUE(queue.append(entry(source)));
     queue.finishJob("/B", queueresult::kDone | queueresult::kUpload);
 
     TransferQueue reloaded(queuePath());
-    reloaded.load();
+    ASSERT_EQ(reloaded.load(), StringArrayFileResult::Ok);
     EXPECT_EQ(sourcesOf(reloaded), QStringList({"/A"})); // a done job must not come back at the next start
 }
 
@@ -195,9 +195,9 @@ TEST(QueueRun, JobsRunFromTheLastSelectedRowAndStopAfterTheCurrentJob)
 {
     QTemporaryDir dir;
     TransferQueue queue(dir.filePath("queue.dat"));
-    queue.load();
+    ASSERT_EQ(queue.load(), StringArrayFileResult::Created);
     for (const char* source : {"/A", "/skip", "/B", "/C"})
-        queue.append(entry(source));
+        ASSERT_TRUE(queue.append(entry(source)));
 
     QueueRun selected = QueueRun::ofRows(queue, {3, 0, 2});
     EXPECT_EQ(selected.next(), "/C");
@@ -258,9 +258,9 @@ TEST(QueueRun, RunnerCarriesOutKnownJobsAndEachFinishIsSaved)
     ASSERT_EQ(SaveSiteTable(sites, treePath), SiteFileResult::Ok);
 
     TransferQueue queue(dir.filePath("queue.dat"));
-    queue.load();
+    ASSERT_EQ(queue.load(), StringArrayFileResult::Created);
     for (const char* source : {"/A", "/lost", "/B", "/C"})
-        queue.append(entry(source, QueueEntry::kUploadFlags, QString(source) == "/lost" ? "gone" : "home"));
+        ASSERT_TRUE(queue.append(entry(source, QueueEntry::kUploadFlags, QString(source) == "/lost" ? "gone" : "home")));
 
     struct Case { const char* name; bool stopDuringB; int exitCode; QStringList carried; QStringList left; };
     const Case cases[] = {
@@ -270,9 +270,9 @@ TEST(QueueRun, RunnerCarriesOutKnownJobsAndEachFinishIsSaved)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TransferQueue q(dir.filePath(QString(c.name) + ".dat"));
-        q.load();
+        ASSERT_EQ(q.load(), StringArrayFileResult::Created);
         for (const TransferQueue::Row& row : queue.rows())
-            q.append(row.entry);
+            ASSERT_TRUE(q.append(row.entry));
         QueueRun run = QueueRun::ofAll(q);
         QStringList carried, skipped;
         QueueJobHost host;
@@ -293,7 +293,7 @@ TEST(QueueRun, RunnerCarriesOutKnownJobsAndEachFinishIsSaved)
         EXPECT_EQ(skipped, c.stopDuringB ? QStringList{} : QStringList{"/lost site information lost!"});
         EXPECT_EQ(sourcesOf(q), c.left);
         TransferQueue saved(q.filePath());
-        saved.load();
+        ASSERT_EQ(saved.load(), StringArrayFileResult::Ok);
         EXPECT_EQ(sourcesOf(saved), c.left); // B is saved with its result before the run ends
         EXPECT_EQ(q.rows()[c.left.indexOf("/B")].image, queueimage::kUploadFailed);
     }

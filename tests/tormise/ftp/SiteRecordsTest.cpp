@@ -114,11 +114,12 @@ TEST(SiteFiles, ALoadCreatingTheFileNeverOverwritesASaveMadeMeanwhile)
         std::thread loader([&] {
             while (!go.load()) {}
             CFtpSiteMap empty;
-            LoadSiteTable(path, empty);
+            const SiteFileResult loaded = LoadSiteTable(path, empty);
+            EXPECT_TRUE(loaded == SiteFileResult::Ok || loaded == SiteFileResult::Created);
         });
         std::thread saver([&] {
             while (!go.load()) {}
-            SaveSiteTable(saved, path);
+            EXPECT_EQ(SaveSiteTable(saved, path), SiteFileResult::Ok);
         });
         go = true;
         loader.join();

@@ -117,7 +117,7 @@ TEST(Socket, EveryWaitEndsWithinItsTimeOut)
     {
         Listener listener;
         CBlockingSocket into;
-        EXPECT_EQ(thrownOperation([&] { listener.socket.Accept(into, nullptr, 1); }), "Accept timeout");
+        EXPECT_EQ(thrownOperation([&] { (void)listener.socket.Accept(into, nullptr, 1); }), "Accept timeout");
         EXPECT_FALSE(into.IsOpen());
     }
     {

@@ -167,7 +167,7 @@ TEST_F(UpdaterFixture, WithoutAProgramNamedNoPackIsWritten)
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(m_dir.path())); // where a pack without a place would land
     RecordingSink sink;
-    UpdateWorker(d, sink).run();
+    EXPECT_TRUE(UpdateWorker(d, sink).run());
     QDir::setCurrent(before);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     EXPECT_EQ(sink.statuses.last(), "Cannot write Quelvar.zip.");
@@ -237,21 +237,21 @@ TEST_F(UpdaterFixture, DamagedAndShortPacksAndALargeOne)
 
     {
         RecordingSink sink;
-        UpdateWorker(description({server.url("/bad.zip")}), sink).run();
+        EXPECT_TRUE(UpdateWorker(description({server.url("/bad.zip")}), sink).run());
         EXPECT_EQ(readFile(path("Quelvar")), "old program"); // checksum failure restores
         EXPECT_FALSE(QFile::exists(path("Quelvar.zip")));
         EXPECT_EQ(sink.statuses.last(), "Cannot unpack bad.zip."); // never "Download finished"
     }
     {
         RecordingSink sink;
-        UpdateWorker(description({server.url("/short.zip")}), sink).run();
+        EXPECT_TRUE(UpdateWorker(description({server.url("/short.zip")}), sink).run());
         EXPECT_EQ(readFile(path("Quelvar")), "old program");
         EXPECT_FALSE(QFile::exists(path("Quelvar.zip")));
         EXPECT_FALSE(sink.statuses.last().startsWith("Download finished"));
     }
     {
         RecordingSink sink;
-        UpdateWorker(description({server.url("/big.zip")}), sink).run();
+        EXPECT_TRUE(UpdateWorker(description({server.url("/big.zip")}), sink).run());
         EXPECT_EQ(readFile(path("Quelvar")), big);
         ASSERT_GE(sink.percents.size(), 2);
         EXPECT_EQ(sink.percents.first(), "0%") << sink.percents.join(" ").toStdString() << " range " << sink.range;
@@ -265,14 +265,14 @@ TEST_F(UpdaterFixture, DamagedAndShortPacksAndALargeOne)
     }
     {
         RecordingSink sink;
-        UpdateWorker(description({server.url("/chunked.zip")}), sink).run();
+        EXPECT_TRUE(UpdateWorker(description({server.url("/chunked.zip")}), sink).run());
         EXPECT_EQ(readFile(path("Quelvar")), "chunked program");
         EXPECT_EQ(sink.statuses.last(), "Download finished, click to run the new version.");
         EXPECT_EQ(sink.range, 0); // no length known: the bar has no range
     }
     {
         RecordingSink sink; // no packs at all: straight to the end
-        UpdateWorker(description({}), sink).run();
+        EXPECT_TRUE(UpdateWorker(description({}), sink).run());
         EXPECT_TRUE(sink.done);
         EXPECT_EQ(sink.percents, QStringList{"100%"});
     }

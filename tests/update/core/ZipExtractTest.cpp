@@ -45,14 +45,14 @@ protected:
         EXPECT_NE(zip, nullptr);
         std::vector<int> results;
         ZipEntryInfo count;
-        GetZipEntry(zip, -1, count);
+        EXPECT_EQ(GetZipEntry(zip, -1, count), ZipOk);
         for (int i = 0; i < count.index; ++i) {
             ZipEntryInfo info;
-            GetZipEntry(zip, i, info);
+            EXPECT_EQ(GetZipEntry(zip, i, info), ZipOk);
             results.push_back(
                 ExtractZipEntry(zip, i, ZipTarget::fromFileName(root + "/" + info.name)));
         }
-        CloseZipArchive(zip);
+        EXPECT_EQ(CloseZipArchive(zip), ZipOk);
         return results;
     }
 };
@@ -94,7 +94,7 @@ TEST_F(ZipExtract, RelativeDestinationsAndFolderEntries)
     EXPECT_EQ(ExtractZipEntry(zip, 1, ZipTarget::fromFileName("/elsewhere")), ZipOk);
     EXPECT_EQ(ExtractZipEntry(zip, 2, ZipTarget::fromFileName("one/f.txt")), ZipOk);
     EXPECT_EQ(ExtractZipEntry(zip, 2, ZipTarget::fromFileName(root + "/two/three/g.txt")), ZipOk);
-    CloseZipArchive(zip);
+    EXPECT_EQ(CloseZipArchive(zip), ZipOk);
     EXPECT_EQ(listTree(root), QStringList({"one", "one/f.txt", "top", "top/inner", "two",
                                            "two/three", "two/three/g.txt"}));
     EXPECT_EQ(readFile(root + "/two/three/g.txt"), "data");
@@ -124,7 +124,7 @@ TEST_F(ZipExtract, CachedInformationNeverExtractsTheWrongEntry)
     ASSERT_EQ(ExtractZipEntry(zip, 4, ZipTarget::fromMemory(block.data(), block.size(), &produced)),
               ZipMoreData);
     EXPECT_EQ(block.left(produced), specs[4].data);
-    CloseZipArchive(zip);
+    EXPECT_EQ(CloseZipArchive(zip), ZipOk);
 }
 
 TEST_F(ZipExtract, MemoryComesInParts)
@@ -144,7 +144,7 @@ TEST_F(ZipExtract, MemoryComesInParts)
     EXPECT_EQ(joined, data);
     EXPECT_EQ(ExtractZipEntry(zip, 1, ZipTarget::fromMemory(block.data(), block.size())), ZipOk);
     EXPECT_EQ(ExtractZipEntry(zip, 0, ZipTarget::fromMemory(block.data(), 0)), ZipBadArguments);
-    CloseZipArchive(zip);
+    EXPECT_EQ(CloseZipArchive(zip), ZipOk);
 }
 
 TEST_F(ZipExtract, HandleStaysOpen)
@@ -170,7 +170,7 @@ TEST_F(ZipExtract, HandleStaysOpen)
     EXPECT_STREQ(got, "handle data");
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
-    CloseZipArchive(zip);
+    EXPECT_EQ(CloseZipArchive(zip), ZipOk);
 }
 
 TEST_F(ZipExtract, DamagedOrUnsupportedEntriesFail)
@@ -220,7 +220,7 @@ TEST_F(ZipExtract, DamagedOrUnsupportedEntriesFail)
         EXPECT_EQ(result, c.memoryResult);
         // The next entry is still read correctly.
         EXPECT_EQ(ExtractZipEntry(zip, 1, ZipTarget::fromFileName("after.txt")), ZipOk);
-        CloseZipArchive(zip);
+        EXPECT_EQ(CloseZipArchive(zip), ZipOk);
         // Neither a partial file nor a damaged earlier one: the earlier file stays whole.
         EXPECT_EQ(readFile(root.filePath("dir/entry.bin")), "earlier");
         EXPECT_EQ(listTree(root.path()), QStringList({"after.txt", "dir", "dir/entry.bin"}));
@@ -319,11 +319,11 @@ TEST_F(ZipExtract, HostileArchivesStayInTheSandbox)
         ZipHandle* zip = open(bytes, sandbox);
         ASSERT_NE(zip, nullptr);
         ZipEntryInfo info;
-        GetZipEntry(zip, 0, info);
+        ASSERT_EQ(GetZipEntry(zip, 0, info), ZipOk);
         QString destination = c.destination.isEmpty() ? sandbox + "/" + info.name : c.destination;
         destination.replace("@OUTSIDE@", outside);
         EXPECT_EQ(ExtractZipEntry(zip, 0, ZipTarget::fromFileName(destination)), c.result);
-        CloseZipArchive(zip);
+        EXPECT_EQ(CloseZipArchive(zip), ZipOk);
 
         EXPECT_EQ(parentTree(), parentBefore);
         EXPECT_EQ(readFile(outside + "/victim.txt"), "original");

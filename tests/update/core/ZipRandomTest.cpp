@@ -55,8 +55,8 @@ void exercise(const QByteArray& bytes, const QString& root, bool toFiles)
                    == ZipMoreData
                && ++parts < 64) {
         }
-        if (toFiles)
-            ExtractZipEntry(zip, i, ZipTarget::fromFileName(root + "/" + info.name));
+        if (toFiles) // any result will do: only a crash or a file outside the root fails
+            (void)ExtractZipEntry(zip, i, ZipTarget::fromFileName(root + "/" + info.name));
     }
     EXPECT_EQ(CloseZipArchive(zip), ZipOk);
 }

@@ -150,7 +150,7 @@ TEST_F(ZipRead, NamesInTheirEncodings)
     EXPECT_EQ(count.index, 4);
     EXPECT_TRUE(count.name.isEmpty());
     EXPECT_EQ(count.uncompressedSize, 0);
-    CloseZipArchive(zip);
+    EXPECT_EQ(CloseZipArchive(zip), ZipOk);
 }
 
 TEST_F(ZipRead, NameLongerThanTheBufferFails)
@@ -165,7 +165,7 @@ TEST_F(ZipRead, NameLongerThanTheBufferFails)
     EXPECT_EQ(GetZipEntry(zip, 1, info), ZipEntryRefused);
     EXPECT_EQ(ExtractZipEntry(zip, 1, ZipTarget::fromFileName("a/b")), ZipEntryRefused);
     EXPECT_TRUE(listTree(root()).isEmpty());
-    CloseZipArchive(zip);
+    EXPECT_EQ(CloseZipArchive(zip), ZipOk);
 }
 
 TEST_F(ZipRead, AttributesFromExternalAttributes)
@@ -193,7 +193,7 @@ TEST_F(ZipRead, AttributesFromExternalAttributes)
     ASSERT_EQ(entries.size(), std::size(cases));
     for (size_t i = 0; i < entries.size(); ++i)
         EXPECT_EQ(entries[i].attributes, cases[i].attributes) << cases[i].name;
-    CloseZipArchive(zip);
+    EXPECT_EQ(CloseZipArchive(zip), ZipOk);
 }
 
 TEST_F(ZipRead, TimesFromDosFieldsOrTheUtBlock)
@@ -232,7 +232,7 @@ TEST_F(ZipRead, TimesFromDosFieldsOrTheUtBlock)
         EXPECT_EQ(entries[i].accessTime, cases[i].access);
         EXPECT_EQ(entries[i].creationTime, cases[i].creation);
     }
-    CloseZipArchive(zip);
+    EXPECT_EQ(CloseZipArchive(zip), ZipOk);
 }
 
 TEST_F(ZipRead, TimesWrittenByZip)
@@ -252,7 +252,7 @@ TEST_F(ZipRead, TimesWrittenByZip)
     // Reading the file may move its access time; it still comes from the block.
     EXPECT_GE(info.accessTime.toSecsSinceEpoch(), 1400001234);
     EXPECT_EQ(info.uncompressedSize, 7);
-    CloseZipArchive(zip);
+    EXPECT_EQ(CloseZipArchive(zip), ZipOk);
 
     zip = OpenZipArchive(ZipTarget::fromFileName(dir.filePath("without-ut.zip")), root());
     ASSERT_NE(zip, nullptr);
@@ -261,7 +261,7 @@ TEST_F(ZipRead, TimesWrittenByZip)
     EXPECT_EQ(info.modificationTime.toSecsSinceEpoch(), 1400000000);
     EXPECT_EQ(info.accessTime, info.modificationTime);
     EXPECT_EQ(info.creationTime, info.modificationTime);
-    CloseZipArchive(zip);
+    EXPECT_EQ(CloseZipArchive(zip), ZipOk);
 }
 
 TEST_F(ZipRead, RepeatedInformationComesFromTheCache)
@@ -277,7 +277,7 @@ TEST_F(ZipRead, RepeatedInformationComesFromTheCache)
     EXPECT_EQ(again.name, "c");
     EXPECT_EQ(again.uncompressedSize, 3);
     EXPECT_EQ(again.modificationTime, first.modificationTime);
-    CloseZipArchive(zip);
+    EXPECT_EQ(CloseZipArchive(zip), ZipOk);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "update/gui/UpdateDialog.h"
 
 #include "platform/Launcher.h"
+#include "platform/MessageBox.h"
 #include "platform/UpdateFileNames.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestServers.h"
@@ -95,6 +96,24 @@ TEST_F(UpdaterFixture, DialogMovesThroughItsStates)
     QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
     EXPECT_EQ(started, QStringList{m_dir.filePath("Quelvar")});
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    platform::setStartProgramHook({});
+}
+
+TEST_F(UpdaterFixture, AProgramThatWillNotStartIsSaidSo)
+{
+    platform::setStartProgramHook([](const QString&, const QStringList&) { return false; });
+    QStringList shown;
+    platform::setMessageHandler([&](const platform::MessageRequest& request) {
+        shown << request.text;
+        return platform::MessageAnswer::Ok;
+    });
+    CUpdateDlg dialog(description({}));
+    dialog.show();
+    QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
+    ASSERT_EVENTUALLY_EQ(dialog.updateButton()->text(), QStringLiteral("Finish"));
+    QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
+    EXPECT_EQ(shown, QStringList{"Cannot start " + m_dir.filePath("Quelvar") + "."});
+    platform::setMessageHandler({});
     platform::setStartProgramHook({});
 }
 
