@@ -10,7 +10,7 @@
 #error "QV_PROGRAM_VERSION must be defined by the build"
 #endif
 
-int CAutoUpdater::Check(const QString& runningVersion)
+CAutoUpdater::Result CAutoUpdater::Check(const QString& runningVersion)
 {
     using platform::DescriptionFetch;
     const QString localPath = GetModuleFolder() + platform::kUpdateIni;

@@ -19,7 +19,7 @@ public:
     // Left to whoever publishes the program; a reserved name, so an unconfigured build asks nobody.
     static constexpr char kMakerUpdateFolder[] = "http://update.quelvar.example/update/";
 
-    enum Result {
+    enum [[nodiscard]] Result {
         NewerVersion = 0,
         NoConnection = 1,
         AddressNotOpened = 2,
@@ -28,7 +28,7 @@ public:
         NoNewerVersion = 7,
     };
 
-    [[nodiscard]] int Check(const QString& runningVersion);
+    Result Check(const QString& runningVersion);
 
     static QString GetModulePath();
     // The version built into this program when path names the running program file; ""

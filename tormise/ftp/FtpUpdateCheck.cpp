@@ -27,12 +27,12 @@ void showExclamation(const QString& text)
 
 } // namespace
 
-int CAutoUpdater::Check(const QString& folderAddress)
+CAutoUpdater::Result CAutoUpdater::Check(const QString& folderAddress)
 {
     return Check(folderAddress, GetFileVersion(platform::programFile()));
 }
 
-int CAutoUpdater::Check(const QString& folderAddress, const QString& ownVersion)
+CAutoUpdater::Result CAutoUpdater::Check(const QString& folderAddress, const QString& ownVersion)
 {
     using platform::DescriptionFetch;
     switch (m_check.fetchInto(folderAddress, descriptionPath)) {

@@ -19,7 +19,7 @@ public:
     // Left to whoever publishes the program; a reserved name, so an unconfigured build asks nobody.
     static constexpr char kMakerUpdateFolder[] = "http://update.tormise.example/ftp/";
 
-    enum Result {
+    enum [[nodiscard]] Result {
         NewerAccepted = 0,
         NoConnection = 1,
         AddressNotOpened = 2,
@@ -38,8 +38,8 @@ public:
 
     // folderAddress ends in '/'; "update.ini" is appended. update.ini is replaced only by a
     // whole 2xx answer; any other answer means the description could not be opened.
-    [[nodiscard]] int Check(const QString& folderAddress);
-    [[nodiscard]] int Check(const QString& folderAddress, const QString& ownVersion);
+    Result Check(const QString& folderAddress);
+    Result Check(const QString& folderAddress, const QString& ownVersion);
 
     // Runs Check and acts on its result: starts the updater and then closes the main
     // window, or shows the message that fits. Always 1.

@@ -172,7 +172,7 @@ QString QueueJobSkippedMessage(const QString& source)
     return platform::safeFormat(QStringLiteral("%s site information lost!"), {source});
 }
 
-int RunQueueJobs(TransferQueue& queue, QueueRun& run, const QString& siteTablePath, const QueueJobHost& host)
+QueueRunEnd RunQueueJobs(TransferQueue& queue, QueueRun& run, const QString& siteTablePath, const QueueJobHost& host)
 {
     while (const std::optional<QString> source = run.next()) {
         const std::optional<QueueEntry> entry = queue.findEntry(*source);
@@ -186,5 +186,5 @@ int RunQueueJobs(TransferQueue& queue, QueueRun& run, const QString& siteTablePa
         }
         host.carryOut(entry->toFields());
     }
-    return run.stoppedEarly() ? 68 : 102;
+    return run.stoppedEarly() ? kQueueRunStopped : kQueueRunDone;
 }

@@ -108,7 +108,10 @@ struct QueueJobHost {
     std::function<void(const QString& logLine)> skipped;
 };
 
+// How a run of the queue ended, as the code its window ends with.
+enum [[nodiscard]] QueueRunEnd : int { kQueueRunDone = 102, kQueueRunStopped = 68 };
+
 // Works through the run: each job is checked against the site table (read afresh from
-// siteTablePath) and carried out; its finish saves queue.dat. 102 when the run list is done,
-// 68 when a stop request ended the run early.
-int RunQueueJobs(TransferQueue& queue, QueueRun& run, const QString& siteTablePath, const QueueJobHost& host);
+// siteTablePath) and carried out; its finish saves queue.dat. kQueueRunStopped when a stop
+// request ended the run early.
+QueueRunEnd RunQueueJobs(TransferQueue& queue, QueueRun& run, const QString& siteTablePath, const QueueJobHost& host);

@@ -131,18 +131,18 @@ TEST_F(UpdateCheckServer, AnswersOfTheServer)
 
     struct Case {
         const char* folder;
-        int expected;
+        CAutoUpdater::Result expected;
         const char* fileAfter; // nullptr: the earlier file stays
     };
     const Case cases[] = {
-        {"/newer/", 0, "[Program]\nVersion=1.0.0.1\n"},
-        {"/equal/", 7, "[Program]\nVersion=1.0\n"},
-        {"/older/", 7, "[Program]\r\nVersion=0.9.9\r\n"},
-        {"/nokey/", 7, "[Program]\nName=Quelvar\n"},
-        {"/missing/", 6, nullptr},
-        {"/broken/", 6, nullptr},
-        {"/moved/", 0, "[Program]\nVersion=1.0.0.1\n"},
-        {"/cut/", 4, nullptr},
+        {"/newer/", CAutoUpdater::NewerVersion, "[Program]\nVersion=1.0.0.1\n"},
+        {"/equal/", CAutoUpdater::NoNewerVersion, "[Program]\nVersion=1.0\n"},
+        {"/older/", CAutoUpdater::NoNewerVersion, "[Program]\r\nVersion=0.9.9\r\n"},
+        {"/nokey/", CAutoUpdater::NoNewerVersion, "[Program]\nName=Quelvar\n"},
+        {"/missing/", CAutoUpdater::NoStatusOrNotFound, nullptr},
+        {"/broken/", CAutoUpdater::NoStatusOrNotFound, nullptr},
+        {"/moved/", CAutoUpdater::NewerVersion, "[Program]\nVersion=1.0.0.1\n"},
+        {"/cut/", CAutoUpdater::NotStored, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -171,12 +171,12 @@ TEST_F(UpdateCheckServer, FailuresBeforeAnyAnswer)
         const char* name;
         QString updateFolder;
         QString programFolder;
-        int expected;
+        CAutoUpdater::Result expected;
     };
     const Case cases[] = {
-        {"no server", closed.url("/update/"), m_folder.path(), 1},
-        {"unwritable folder", server.url("/"), plainFile, 4},
-        {"no address", QStringLiteral("http:///update/"), m_folder.path(), 2},
+        {"no server", closed.url("/update/"), m_folder.path(), CAutoUpdater::NoConnection},
+        {"unwritable folder", server.url("/"), plainFile, CAutoUpdater::NotStored},
+        {"no address", QStringLiteral("http:///update/"), m_folder.path(), CAutoUpdater::AddressNotOpened},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

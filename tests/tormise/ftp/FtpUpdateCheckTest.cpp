@@ -91,7 +91,7 @@ TEST_F(FtpUpdateCheckTest, CheckResults)
         const char* folder;
         const char* own;
         platform::MessageAnswer answer;
-        int expected;
+        CAutoUpdater::Result expected;
         const char* fileAfter; // nullptr: the earlier file stays
     };
     using A = platform::MessageAnswer;

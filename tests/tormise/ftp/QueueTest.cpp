@@ -262,10 +262,10 @@ TEST(QueueRun, RunnerCarriesOutKnownJobsAndEachFinishIsSaved)
     for (const char* source : {"/A", "/lost", "/B", "/C"})
         ASSERT_TRUE(queue.append(entry(source, QueueEntry::kUploadFlags, QString(source) == "/lost" ? "gone" : "home")));
 
-    struct Case { const char* name; bool stopDuringB; int exitCode; QStringList carried; QStringList left; };
+    struct Case { const char* name; bool stopDuringB; QueueRunEnd end; QStringList carried; QStringList left; };
     const Case cases[] = {
-        {"whole run", false, 102, {"/C", "/B", "/A"}, {"/lost", "/B"}},
-        {"stop during B", true, 68, {"/C", "/B"}, {"/A", "/lost", "/B"}},
+        {"whole run", false, kQueueRunDone, {"/C", "/B", "/A"}, {"/lost", "/B"}},
+        {"stop during B", true, kQueueRunStopped, {"/C", "/B"}, {"/A", "/lost", "/B"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,7 +288,7 @@ TEST(QueueRun, RunnerCarriesOutKnownJobsAndEachFinishIsSaved)
             }
         };
         host.skipped = [&](const QString& line) { skipped.append(line); };
-        EXPECT_EQ(RunQueueJobs(q, run, treePath, host), c.exitCode);
+        EXPECT_EQ(RunQueueJobs(q, run, treePath, host), c.end);
         EXPECT_EQ(carried, c.carried);
         EXPECT_EQ(skipped, c.stopDuringB ? QStringList{} : QStringList{"/lost site information lost!"});
         EXPECT_EQ(sourcesOf(q), c.left);
