@@ -52,12 +52,12 @@ bool writeSite(const QString& root)
     quint32 seed = 12345;
     for (int i = -1; i < kPages; ++i) {
         QByteArray html = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
-                          "<title>Page " + QByteArray::number(i) + "</title></head><body><ul>\n";
+                          "<title>Page "
+                          + QByteArray::number(i) + "</title></head><body><ul>\n";
         for (int k = 0; k < kLinksPerPage; ++k) {
             seed = seed * 1103515245u + 12345u;
             const int target = k == 0 ? (i + 1) % kPages : int((seed >> 8) % kPages);
-            html += "<li><a class=\"nav\" href=\"" + pagePath(target).toUtf8() + "\">Page " +
-                    QByteArray::number(target) + "</a></li>\n";
+            html += "<li><a class=\"nav\" href=\"" + pagePath(target).toUtf8() + "\">Page " + QByteArray::number(target) + "</a></li>\n";
         }
         html += "</ul><p>" + QByteArray(1500, 'x') + "</p></body></html>\n";
         QFile f(root + (i < 0 ? QStringLiteral("/index.html") : pagePath(i)));

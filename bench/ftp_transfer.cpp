@@ -193,7 +193,8 @@ int main(int argc, char** argv)
         const double oursRetr = secondsOf([&] {
             return client.DownloadFile(remoteRoot + "/large.bin", local + "/ours.bin", image, true)
                    == nsFTP::TransferResult::Done;
-        }, &ok);
+        },
+                                          &ok);
         const double curlRetr = secondsOf([&] { return runCurl({"-o", local + "/curl.bin", url + "large.bin"}); }, &ok);
         retr.take(oursRetr, curlRetr);
 
@@ -202,7 +203,8 @@ int main(int argc, char** argv)
         const double oursStor = secondsOf([&] {
             return client.UploadFile(local + "/ours.bin", remoteRoot + "/up-ours.bin", image, true)
                    == nsFTP::TransferResult::Done;
-        }, &ok);
+        },
+                                          &ok);
         const double curlStor = secondsOf([&] { return runCurl({"-T", local + "/curl.bin", url + "up-curl.bin"}); }, &ok);
         stor.take(oursStor, curlStor);
 
@@ -217,10 +219,12 @@ int main(int argc, char** argv)
                     return false;
             }
             return true;
-        }, &ok);
+        },
+                                           &ok);
         const double curlFiles = secondsOf([&] {
             return runCurl({"--create-dirs", "-o", local + "/small-curl/f#1.bin", url + "small/f[0001-1000].bin"});
-        }, &ok);
+        },
+                                           &ok);
         files.take(oursFiles, curlFiles);
     }
     const qint64 bytes = mebibytes << 20;

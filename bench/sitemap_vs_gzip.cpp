@@ -48,13 +48,13 @@ bool buildUrls(int count)
     XmlDocument doc;
     (void)doc.SetText(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")); // no root yet
     bool built = doc.AddElement(QStringLiteral("urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\""))
-        && doc.EnterElement();
+                 && doc.EnterElement();
     for (int i = 0; built && i < count; ++i) {
         built = doc.AddElement(QStringLiteral("url")) && doc.EnterElement()
-            && doc.AddElement(QStringLiteral("loc"), QStringLiteral("http://www.example.com/p%1.html").arg(i))
-            && doc.AddElement(QStringLiteral("priority"), QStringLiteral("0.5"))
-            && doc.AddElement(QStringLiteral("lastmod"), QStringLiteral("2026-12-08T09:05:07+00:00"))
-            && doc.AddElement(QStringLiteral("changefreq"), QStringLiteral("weekly")) && doc.LeaveElement();
+                && doc.AddElement(QStringLiteral("loc"), QStringLiteral("http://www.example.com/p%1.html").arg(i))
+                && doc.AddElement(QStringLiteral("priority"), QStringLiteral("0.5"))
+                && doc.AddElement(QStringLiteral("lastmod"), QStringLiteral("2026-12-08T09:05:07+00:00"))
+                && doc.AddElement(QStringLiteral("changefreq"), QStringLiteral("weekly")) && doc.LeaveElement();
     }
     return built && doc.LeaveElement();
 }

@@ -42,7 +42,7 @@ void writeSample(const QString& path, qint64 size)
         chunk.clear();
         while (chunk.size() < (1 << 20))
             chunk += "entry " + QByteArray::number(random.bounded(1000000)) + " value "
-                + QByteArray::number(random.generate(), 16) + "\n";
+                     + QByteArray::number(random.generate(), 16) + "\n";
         file.write(chunk.left(qMin<qint64>(chunk.size(), size - file.size())));
     }
 }
@@ -57,8 +57,8 @@ bool ourExtract(const QString& zipPath, const QString& out)
     for (int i = 0; i < count.index; ++i) {
         ZipEntryInfo info;
         ok = GetZipEntry(zip, i, info) == ZipOk
-            && ExtractZipEntry(zip, i, ZipTarget::fromFileName(out + "/" + info.name)) == ZipOk
-            && ok;
+             && ExtractZipEntry(zip, i, ZipTarget::fromFileName(out + "/" + info.name)) == ZipOk
+             && ok;
     }
     return CloseZipArchive(zip) == ZipOk && ok;
 }
@@ -94,7 +94,7 @@ std::pair<double, double> compare(const QString& zipPath, const QString& work)
 
 long peakKb(int who)
 {
-    rusage usage {};
+    rusage usage{};
     getrusage(who, &usage);
     return usage.ru_maxrss;
 }

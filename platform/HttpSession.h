@@ -10,9 +10,9 @@
 namespace platform {
 
 struct HttpOptions {
-    long connectTimeoutMs = 0;   // 0: libcurl's default
-    long totalTimeoutMs = 0;     // whole transfer; 0: none
-    long stallTimeoutSec = 0;    // give up after this long below 1 byte/s; 0: never
+    long connectTimeoutMs = 0; // 0: libcurl's default
+    long totalTimeoutMs = 0; // whole transfer; 0: none
+    long stallTimeoutSec = 0; // give up after this long below 1 byte/s; 0: never
     bool followRedirects = false;
     QString userAgent;
     QList<QPair<QByteArray, QByteArray>> requestHeaders;
@@ -20,12 +20,12 @@ struct HttpOptions {
 };
 
 struct HttpResponse {
-    int curlCode = 0;             // CURLcode; 0 when the exchange completed
-    QString curlError;            // libcurl's own words for curlCode
-    long status = 0;              // HTTP status of the last response; 0 when none arrived
+    int curlCode = 0; // CURLcode; 0 when the exchange completed
+    QString curlError; // libcurl's own words for curlCode
+    long status = 0; // HTTP status of the last response; 0 when none arrived
     QList<QPair<QByteArray, QByteArray>> headers; // of the last response, in order
-    QByteArray body;              // unless a body sink took it
-    qint64 contentLength = -1;    // declared length, -1 when unknown
+    QByteArray body; // unless a body sink took it
+    qint64 contentLength = -1; // declared length, -1 when unknown
     bool complete() const { return curlCode == 0 && status >= 200 && status < 300; }
     QByteArray header(const QByteArray& name) const; // first match, case-insensitive
 };

@@ -14,7 +14,10 @@
 namespace platform {
 namespace {
 
-enum class Encoding { Utf8, Utf8Bom, Utf16Le, Utf16Be };
+enum class Encoding { Utf8,
+                      Utf8Bom,
+                      Utf16Le,
+                      Utf16Be };
 
 // A file changed again within its time stamp's tick keeps time and size: a copy read that soon
 // after the stamp is confirmed by its bytes before it is used again.

@@ -12,7 +12,7 @@ namespace {
 struct Digits {
     bool negative = false;
     quint64 magnitude = 0; // stops at the largest quint64: beyond every range
-    quint64 lowBits = 0;   // the magnitude modulo 2^64
+    quint64 lowBits = 0; // the magnitude modulo 2^64
 };
 
 std::optional<Digits> readDigits(QStringView text, const IntegerRules& rules)

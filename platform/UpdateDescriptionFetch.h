@@ -17,7 +17,8 @@ namespace platform {
 // point it at a local server.
 class UpdateFolderAddress {
 public:
-    explicit UpdateFolderAddress(const char* makerFolder) : m_makerFolder(makerFolder) {}
+    explicit UpdateFolderAddress(const char* makerFolder)
+        : m_makerFolder(makerFolder) {}
     QString get() const;
     void setOverride(const QString& folderUrl); // "" goes back to the maker's folder
 
@@ -49,13 +50,13 @@ private:
 
 // What became of update.ini on its way from the maker's folder to the disk. Only Stored
 // replaced the file; every other outcome left the old one as it was.
-enum class [[nodiscard]] DescriptionFetch {
+enum class [[nodiscard]] DescriptionFetch{
     Stored,
-    NotStored,        // a whole 2xx answer that could not be written
-    CutShort,         // a 2xx answer that did not arrive whole
-    NotSuccessful,    // an answer other than 2xx
+    NotStored, // a whole 2xx answer that could not be written
+    CutShort, // a 2xx answer that did not arrive whole
+    NotSuccessful, // an answer other than 2xx
     AddressNotOpened, // the address names no host, or the request failed otherwise
-    NoConnection,     // no session, or no server was reached
+    NoConnection, // no session, or no server was reached
 };
 
 // One session for the life of a check.

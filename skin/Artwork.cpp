@@ -19,8 +19,14 @@ namespace {
 artwork::Program g_program = artwork::Program::Quelvar;
 }
 
-void setArtworkProgram(artwork::Program program) { g_program = program; }
-artwork::Program artworkProgram() { return g_program; }
+void setArtworkProgram(artwork::Program program)
+{
+    g_program = program;
+}
+artwork::Program artworkProgram()
+{
+    return g_program;
+}
 
 QString artworkPath(artwork::Program program, artwork::Kind kind, int id, const char* suffix)
 {
@@ -30,7 +36,10 @@ QString artworkPath(artwork::Program program, artwork::Kind kind, int id, const 
         .arg(QLatin1String(suffix), QLatin1String(artwork::kindExtension(kind)));
 }
 
-QPixmap loadBitmap(int id) { return loadBitmap(g_program, id); }
+QPixmap loadBitmap(int id)
+{
+    return loadBitmap(g_program, id);
+}
 
 QPixmap loadBitmap(artwork::Program program, int id)
 {
@@ -39,7 +48,10 @@ QPixmap loadBitmap(artwork::Program program, int id)
     return QFile::exists(path) ? QPixmap(path) : QPixmap();
 }
 
-QIcon loadIcon(int id) { return loadIcon(g_program, id); }
+QIcon loadIcon(int id)
+{
+    return loadIcon(g_program, id);
+}
 
 QIcon loadIcon(artwork::Program program, int id)
 {
@@ -52,7 +64,10 @@ QIcon loadIcon(artwork::Program program, int id)
     return icon;
 }
 
-QCursor loadCursor(int id) { return loadCursor(g_program, id); }
+QCursor loadCursor(int id)
+{
+    return loadCursor(g_program, id);
+}
 
 QCursor loadCursor(artwork::Program program, int id)
 {
@@ -63,7 +78,10 @@ QCursor loadCursor(artwork::Program program, int id)
     return QCursor(QPixmap(path), artwork::kCursorHotSpotX, artwork::kCursorHotSpotY);
 }
 
-QByteArray loadAnimation(int id) { return loadAnimation(g_program, id); }
+QByteArray loadAnimation(int id)
+{
+    return loadAnimation(g_program, id);
+}
 
 QByteArray loadAnimation(artwork::Program program, int id)
 {

@@ -5,8 +5,12 @@
 // and the resource test checks them; nothing here depends on Qt so the generator can use it.
 namespace artwork {
 
-enum class Program { Quelvar, Tormise };
-enum class Kind { Bitmap, Icon, Animation, Cursor };
+enum class Program { Quelvar,
+                     Tormise };
+enum class Kind { Bitmap,
+                  Icon,
+                  Animation,
+                  Cursor };
 
 // Every drawn cursor is an arrow whose tip, the hot spot, is at this pixel.
 inline constexpr int kCursorHotSpotX = 1;
@@ -246,11 +250,19 @@ inline constexpr Entry kEntries[] = {
 };
 // clang-format on
 
-constexpr const char* programFolder(Program p) { return p == Program::Quelvar ? "quelvar" : "tormise"; }
+constexpr const char* programFolder(Program p)
+{
+    return p == Program::Quelvar ? "quelvar" : "tormise";
+}
 constexpr const char* kindFolder(Kind k)
 {
-    return k == Kind::Bitmap ? "bmp" : k == Kind::Icon ? "ico" : k == Kind::Cursor ? "cur" : "jif";
+    return k == Kind::Bitmap ? "bmp" : k == Kind::Icon ? "ico"
+                                   : k == Kind::Cursor ? "cur"
+                                                       : "jif";
 }
-constexpr const char* kindExtension(Kind k) { return k == Kind::Animation ? ".gif" : ".png"; }
+constexpr const char* kindExtension(Kind k)
+{
+    return k == Kind::Animation ? ".gif" : ".png";
+}
 
 } // namespace artwork

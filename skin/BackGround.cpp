@@ -29,11 +29,15 @@ void tile(QPainter& painter, const QPixmap& piece, const QRect& area)
 }
 
 // A rectangle from Win32-style edges (right and bottom excluded).
-QRect edges(int left, int top, int right, int bottom) { return QRect(left, top, right - left, bottom - top); }
+QRect edges(int left, int top, int right, int bottom)
+{
+    return QRect(left, top, right - left, bottom - top);
+}
 
 } // namespace
 
-CBackGround::CBackGround(QObject* parent) : QObject(parent) {}
+CBackGround::CBackGround(QObject* parent)
+    : QObject(parent) {}
 
 void CBackGround::SetBitmap(int part, int bitmapId)
 {

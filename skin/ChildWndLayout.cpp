@@ -50,7 +50,10 @@ int scaleByRatio(int size, double ratio)
     return int(product + (product >= 0 ? 1e-6 : -1e-6));
 }
 
-double ratioOf(int part, int whole) { return whole == 0 ? 0.0 : double(part) / whole; }
+double ratioOf(int part, int whole)
+{
+    return whole == 0 ? 0.0 : double(part) / whole;
+}
 
 } // namespace
 

@@ -9,7 +9,10 @@ namespace {
 constexpr const char* kProperty = "controlId";
 }
 
-void setControlId(QWidget* widget, int id) { widget->setProperty(kProperty, id); }
+void setControlId(QWidget* widget, int id)
+{
+    widget->setProperty(kProperty, id);
+}
 
 int controlId(const QWidget* widget)
 {

@@ -14,7 +14,10 @@
 
 using skin::colourOf;
 
-void CDlgSkinHelper::OffsetRect(const QPoint& origin, QRect& rect) { rect.translate(-origin); }
+void CDlgSkinHelper::OffsetRect(const QPoint& origin, QRect& rect)
+{
+    rect.translate(-origin);
+}
 
 void CDlgSkinHelper::PlaceCloseButton(QWidget* dialog, CNButtonEx* button)
 {
@@ -46,7 +49,10 @@ void CDlgSkinHelper::FillBackground(QPainter& painter, QWidget* window, std::uin
     painter.fillRect(window->rect(), colourOf(color));
 }
 
-void CDlgSkinHelper::FillWhite(QPainter& painter, QWidget* window) { FillBackground(painter, window, 0xFFFFFF); }
+void CDlgSkinHelper::FillWhite(QPainter& painter, QWidget* window)
+{
+    FillBackground(painter, window, 0xFFFFFF);
+}
 
 void CDlgSkinHelper::SetCutCornerRegion(QWidget* dialog, int a, int b, int c, int d)
 {
@@ -59,7 +65,10 @@ void CDlgSkinHelper::SetCutCornerRegion(QWidget* dialog, int a, int b, int c, in
     dialog->update();
 }
 
-void CDlgSkinHelper::SetDefaultRegion(QWidget* dialog) { SetCutCornerRegion(dialog, 8, 8, 8, 8); }
+void CDlgSkinHelper::SetDefaultRegion(QWidget* dialog)
+{
+    SetCutCornerRegion(dialog, 8, 8, 8, 8);
+}
 
 void DrawLabelText(QPainter& painter, const LabelRecord& label)
 {

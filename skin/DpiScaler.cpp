@@ -18,9 +18,11 @@ std::optional<QSize> primaryScreenResolution()
 
 } // namespace
 
-CDpiScaler::CDpiScaler() : m_reader(primaryScreenResolution) {}
+CDpiScaler::CDpiScaler()
+    : m_reader(primaryScreenResolution) {}
 
-CDpiScaler::CDpiScaler(ResolutionReader reader) : m_reader(std::move(reader)) {}
+CDpiScaler::CDpiScaler(ResolutionReader reader)
+    : m_reader(std::move(reader)) {}
 
 int CDpiScaler::MulDiv(int n, int numerator, int denominator)
 {

@@ -6,7 +6,8 @@
 // style's own. The owner may change the value at any time and then lays its rows out again.
 class FixedHeightDelegate : public QStyledItemDelegate {
 public:
-    FixedHeightDelegate(const int* height, QObject* parent) : QStyledItemDelegate(parent), m_height(height) {}
+    FixedHeightDelegate(const int* height, QObject* parent)
+        : QStyledItemDelegate(parent), m_height(height) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {

@@ -6,7 +6,10 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 13; // "GIF89a" + logical screen descriptor
 
-int word(Bytes data, std::size_t offset) { return data[offset] | (data[offset + 1] << 8); }
+int word(Bytes data, std::size_t offset)
+{
+    return data[offset] | (data[offset + 1] << 8);
+}
 
 std::size_t colourTableSize(std::uint8_t packed)
 {
@@ -38,7 +41,13 @@ std::size_t withSubBlocks(Bytes data, std::size_t offset, std::size_t fixed)
     return chain == 0 ? 0 : fixed + chain;
 }
 
-enum class Kind { Application, Comment, Control, PlainText, Image, Trailer, Unknown };
+enum class Kind { Application,
+                  Comment,
+                  Control,
+                  PlainText,
+                  Image,
+                  Trailer,
+                  Unknown };
 
 Kind kindAt(Bytes data, std::size_t offset)
 {
@@ -151,6 +160,9 @@ std::vector<std::uint8_t> frameFile(Bytes data, const Header& header, const Fram
     return file;
 }
 
-int frameWaitMs(int delay) { return delay < 5 ? 100 : delay * 10; }
+int frameWaitMs(int delay)
+{
+    return delay < 5 ? 100 : delay * 10;
+}
 
 } // namespace gif

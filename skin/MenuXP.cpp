@@ -46,14 +46,14 @@ private:
     static const CMenuXPItem* itemOf(const CMenuXP* menu, const QStyleOption* option)
     {
         const auto* menuOption = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-        if (!menuOption || (menuOption->menuItemType != QStyleOptionMenuItem::Normal
-                            && menuOption->menuItemType != QStyleOptionMenuItem::DefaultItem))
+        if (!menuOption || (menuOption->menuItemType != QStyleOptionMenuItem::Normal && menuOption->menuItemType != QStyleOptionMenuItem::DefaultItem))
             return nullptr; // separators and sub-menus are the style's
         return menu->itemForText(menuOption->text);
     }
 };
 
-CMenuXP::CMenuXP(QWidget* parent) : QMenu(parent), m_style(std::make_unique<MenuXPStyle>())
+CMenuXP::CMenuXP(QWidget* parent)
+    : QMenu(parent), m_style(std::make_unique<MenuXPStyle>())
 {
     setStyle(m_style.get());
     m_menuFont = QApplication::font("QMenu");
@@ -138,7 +138,10 @@ const CMenuXPItem* CMenuXP::itemForText(const QString& text) const
     return nullptr;
 }
 
-void CMenuXP::SetDefaultItem(int commandId) { setDefaultAction(actionOf(commandId)); }
+void CMenuXP::SetDefaultItem(int commandId)
+{
+    setDefaultAction(actionOf(commandId));
+}
 
 int CMenuXP::exec(const QPoint& pos)
 {
@@ -236,7 +239,8 @@ void CMenuXP::DrawItemText(QPainter* p, const QRect& rect, const QString& text, 
     p->setFont(font);
     if (disabled && !selected)
         DrawMenuText(p, rect.translated(1, 1), text, m_selectedText);
-    DrawMenuText(p, rect, text, disabled ? m_disabledText : selected ? m_selectedText : m_text);
+    DrawMenuText(p, rect, text, disabled ? m_disabledText : selected ? m_selectedText
+                                                                     : m_text);
 }
 
 void CMenuXP::DrawCheckMark(QPainter* p, const QRect& rect, bool) const

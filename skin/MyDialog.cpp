@@ -4,7 +4,8 @@
 
 #include <QPainter>
 
-CMyDialog::CMyDialog(int templateId, QWidget* parent) : QDialog(parent), m_templateId(templateId) {}
+CMyDialog::CMyDialog(int templateId, QWidget* parent)
+    : QDialog(parent), m_templateId(templateId) {}
 
 int CMyDialog::RefreshClientRect()
 {
@@ -18,7 +19,10 @@ void CMyDialog::SetBorderColor(std::uint32_t color)
     update();
 }
 
-void CMyDialog::SetDrawBorder(int draw) { m_drawBorder = draw; }
+void CMyDialog::SetDrawBorder(int draw)
+{
+    m_drawBorder = draw;
+}
 
 void CMyDialog::SetFillColor(std::uint32_t color)
 {

@@ -11,7 +11,8 @@
 #include <QPainter>
 #include <QToolTip>
 
-CNButtonEx::CNButtonEx(QWidget* parent) : QPushButton(parent)
+CNButtonEx::CNButtonEx(QWidget* parent)
+    : QPushButton(parent)
 {
     // A skinned button is never the dialog's default button by itself; Enter is the dialog's.
     setAutoDefault(false);
@@ -42,9 +43,15 @@ void CNButtonEx::SetBitmaps(const QPixmap& normal, const QPixmap& hover, const Q
     update();
 }
 
-void CNButtonEx::SetTextColor(std::uint32_t color) { m_textColor = color; }
+void CNButtonEx::SetTextColor(std::uint32_t color)
+{
+    m_textColor = color;
+}
 
-void CNButtonEx::SetDisabledTextColor(std::uint32_t color) { m_disabledTextColor = color; }
+void CNButtonEx::SetDisabledTextColor(std::uint32_t color)
+{
+    m_disabledTextColor = color;
+}
 
 void CNButtonEx::SetText(const QString& caption)
 {
@@ -105,7 +112,10 @@ bool CNButtonEx::event(QEvent* event)
     return QPushButton::event(event);
 }
 
-QFont CNButtonEx::captionFont() const { return skin::makeFont(font(), m_faceName, m_fontHeight, m_fontWeight); }
+QFont CNButtonEx::captionFont() const
+{
+    return skin::makeFont(font(), m_faceName, m_fontHeight, m_fontWeight);
+}
 
 QRect CNButtonEx::CaptionRect(const QSize& client, const QPoint& imageOffset, const QSize& extent)
 {

@@ -211,7 +211,8 @@ void CListRowsModel::sortByColumn(int column, bool ascending)
 
 // ---- header -----------------------------------------------------------------------------
 
-CNHeaderCtrlEx::CNHeaderCtrlEx(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+CNHeaderCtrlEx::CNHeaderCtrlEx(QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent)
 {
     setMouseTracking(true);
     setSectionsClickable(true);
@@ -536,7 +537,7 @@ bool CNListCtrlEx::inIconArea(const QPoint& point, int item) const
     const QRect rect = visualRect(m_model->index(item, 0));
     const int left = m_header->sectionViewportPosition(0);
     return point.x() >= kIconAreaLeft && point.x() < left + kIconAreaWidth && point.y() >= rect.top() + 3
-        && point.y() <= rect.bottom();
+           && point.y() <= rect.bottom();
 }
 
 void CNListCtrlEx::mousePressEvent(QMouseEvent* event)

@@ -9,7 +9,9 @@
 #include <vector>
 
 // Column alignment of a report list.
-enum ListColumnFormat { LVCFMT_LEFT = 0, LVCFMT_RIGHT = 1, LVCFMT_CENTER = 2 };
+enum ListColumnFormat { LVCFMT_LEFT = 0,
+                        LVCFMT_RIGHT = 1,
+                        LVCFMT_CENTER = 2 };
 
 // Rows of a report list: one text per column, a value the owner attaches, an image index.
 class CListRowsModel : public QAbstractTableModel {
@@ -106,10 +108,18 @@ public:
 
     void SetStripedRows(int flag);
     void SetRowHeight(int height);
-    void SetLinkColumn(int column) { m_linkColumn = column; viewport()->update(); }
+    void SetLinkColumn(int column)
+    {
+        m_linkColumn = column;
+        viewport()->update();
+    }
     void SetSortable(int flag) { m_sortable = flag; }
     // Selection shown also while the list has no focus.
-    void SetShowSelectionAlways(bool on) { m_showSelAlways = on; viewport()->update(); }
+    void SetShowSelectionAlways(bool on)
+    {
+        m_showSelAlways = on;
+        viewport()->update();
+    }
     // Icon presses go to an owner only when one is set.
     void SetOwnerWnd(QObject* owner) { m_owner = owner; }
 

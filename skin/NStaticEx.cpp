@@ -6,7 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-CNStaticEx::CNStaticEx(QWidget* parent) : QLabel(parent)
+CNStaticEx::CNStaticEx(QWidget* parent)
+    : QLabel(parent)
 {
     setAutoFillBackground(false);
 }
@@ -60,7 +61,11 @@ void CNStaticEx::mousePressEvent(QMouseEvent* event)
     QLabel::mousePressEvent(event);
 }
 
-CNStaticExLink::CNStaticExLink(QWidget* parent) : CNStaticEx(parent) { setCursor(Qt::PointingHandCursor); }
+CNStaticExLink::CNStaticExLink(QWidget* parent)
+    : CNStaticEx(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+}
 
 void CNStaticExLink::mousePressEvent(QMouseEvent* event)
 {

@@ -11,7 +11,8 @@ namespace {
 // Draws each item of the list the combo's way, at the owner's item height.
 class PicItemDelegate : public FixedHeightDelegate {
 public:
-    PicItemDelegate(CPicComboBox* combo, const int* itemHeight) : FixedHeightDelegate(itemHeight, combo), m_combo(combo)
+    PicItemDelegate(CPicComboBox* combo, const int* itemHeight)
+        : FixedHeightDelegate(itemHeight, combo), m_combo(combo)
     {
     }
 
@@ -44,7 +45,8 @@ CPicComboBox::Placement CPicComboBox::placementOf(int kind)
     }
 }
 
-CPicComboBox::CPicComboBox(QWidget* parent) : QComboBox(parent), m_resolver(integerKind)
+CPicComboBox::CPicComboBox(QWidget* parent)
+    : QComboBox(parent), m_resolver(integerKind)
 {
     setItemDelegate(new PicItemDelegate(this, &m_itemHeight));
 }
@@ -68,7 +70,10 @@ void CPicComboBox::SetItemHeight(int height)
     updateGeometry();
 }
 
-int CPicComboBox::kindOf(int index) const { return m_resolver(itemData(index)); }
+int CPicComboBox::kindOf(int index) const
+{
+    return m_resolver(itemData(index));
+}
 
 void CPicComboBox::DrawItem(QPainter* painter, const QRect& rect, int index, bool selected, const QColor& background,
                             const QColor& text) const

@@ -26,15 +26,22 @@ QImage frameArea(const QImage& decoded, const QRect& area)
 
 } // namespace
 
-CPictureEx::CPictureEx(QWidget* parent) : QWidget(parent)
+CPictureEx::CPictureEx(QWidget* parent)
+    : QWidget(parent)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &CPictureEx::advance);
 }
 
-CPictureEx::~CPictureEx() { UnLoad(); }
+CPictureEx::~CPictureEx()
+{
+    UnLoad();
+}
 
-bool CPictureEx::Load(int resourceId) { return Load(skin::loadAnimation(resourceId)); }
+bool CPictureEx::Load(int resourceId)
+{
+    return Load(skin::loadAnimation(resourceId));
+}
 
 bool CPictureEx::Load(const QByteArray& encoded)
 {
@@ -121,7 +128,10 @@ bool CPictureEx::Draw()
     return true;
 }
 
-void CPictureEx::Stop() { m_timer.stop(); }
+void CPictureEx::Stop()
+{
+    m_timer.stop();
+}
 
 void CPictureEx::UnLoad()
 {

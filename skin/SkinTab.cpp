@@ -18,9 +18,11 @@ constexpr unsigned kNoClip = 0x100;
 // that 4 centres and 8 puts at the bottom; 0x10 wraps at word breaks, nothing else does.
 int alignmentOf(unsigned format)
 {
-    int flags = (format & 1) ? Qt::AlignHCenter : (format & 2) ? Qt::AlignRight : Qt::AlignLeft;
+    int flags = (format & 1) ? Qt::AlignHCenter : (format & 2) ? Qt::AlignRight
+                                                               : Qt::AlignLeft;
     if (format & 0x20)
-        flags |= Qt::TextSingleLine | ((format & 4) ? Qt::AlignVCenter : (format & 8) ? Qt::AlignBottom : Qt::AlignTop);
+        flags |= Qt::TextSingleLine | ((format & 4) ? Qt::AlignVCenter : (format & 8) ? Qt::AlignBottom
+                                                                                      : Qt::AlignTop);
     else
         flags |= Qt::AlignTop | ((format & kWordBreak) ? Qt::TextWordWrap : 0);
     return flags;
@@ -28,7 +30,8 @@ int alignmentOf(unsigned format)
 
 } // namespace
 
-CSkinTab::CSkinTab(QWidget* parent) : QWidget(parent)
+CSkinTab::CSkinTab(QWidget* parent)
+    : QWidget(parent)
 {
     setMouseTracking(true);
     m_toolTipTimer.setSingleShot(true);
@@ -56,7 +59,10 @@ void CSkinTab::ActivateToolTips(int on)
     }
 }
 
-void CSkinTab::SetTextFormat(unsigned format) { m_textFormat = format; }
+void CSkinTab::SetTextFormat(unsigned format)
+{
+    m_textFormat = format;
+}
 
 void CSkinTab::SetColors(std::uint32_t selected, std::uint32_t normal)
 {
@@ -130,9 +136,15 @@ void CSkinTab::changeTo(int tab)
         this, [this, previous, tab] { emit tabChanged(previous, tab); }, Qt::QueuedConnection);
 }
 
-QRect CSkinTab::tabRect(int tab) const { return valid(tab) ? m_tabs[std::size_t(tab)].rect : QRect(); }
+QRect CSkinTab::tabRect(int tab) const
+{
+    return valid(tab) ? m_tabs[std::size_t(tab)].rect : QRect();
+}
 
-QString CSkinTab::tabText(int tab) const { return valid(tab) ? m_tabs[std::size_t(tab)].text : QString(); }
+QString CSkinTab::tabText(int tab) const
+{
+    return valid(tab) ? m_tabs[std::size_t(tab)].text : QString();
+}
 
 int CSkinTab::tabAt(const QPoint& point, int skip) const
 {

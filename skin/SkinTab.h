@@ -18,7 +18,9 @@
 class CSkinTab : public QWidget {
     Q_OBJECT
 public:
-    enum CaptionState { Selected = 0, Hover = 1, Normal = 2 };
+    enum CaptionState { Selected = 0,
+                        Hover = 1,
+                        Normal = 2 };
     static constexpr int kToolTipDelayMs = 250;
 
     explicit CSkinTab(QWidget* parent = nullptr);

@@ -53,7 +53,8 @@ bool hasLineBreak(const QString& text)
 
 } // namespace
 
-FtpUploader::FtpUploader(FtpUploadJob job) : m_job(std::move(job)) {}
+FtpUploader::FtpUploader(FtpUploadJob job)
+    : m_job(std::move(job)) {}
 
 QStringList FtpUploader::FileOrder(const FtpUploadJob& job)
 {
@@ -98,7 +99,7 @@ FtpUploadResult FtpUploader::Run(const ErrorSink& onError)
     base.setPort(port);
     if (m_job.server.isEmpty() || !base.isValid() || base.host().isEmpty())
         return fail(QStringLiteral("%1: %2").arg(QString::fromUtf8(curl_easy_strerror(CURLE_COULDNT_RESOLVE_HOST)),
-                                                  m_job.server));
+                                                 m_job.server));
     if (hasLineBreak(m_job.user) || hasLineBreak(m_job.password))
         return fail(QString::fromUtf8(curl_easy_strerror(CURLE_LOGIN_DENIED)));
 

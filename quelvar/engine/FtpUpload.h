@@ -7,20 +7,20 @@
 
 // What an upload needs, copied from the run record and its project before the worker starts.
 struct FtpUploadJob {
-    QString folderPath;      // where the generated files are
-    QString fileType;        // decimal bit mask: 1 sitemap.xml, 2 .xml.gz, 4 .html, 8 .txt
-    QString server;          // host name, taken as it stands (no scheme, no folder)
+    QString folderPath; // where the generated files are
+    QString fileType; // decimal bit mask: 1 sitemap.xml, 2 .xml.gz, 4 .html, 8 .txt
+    QString server; // host name, taken as it stands (no scheme, no folder)
     QString user;
     QString password;
-    int port = 21;           // used as a 16-bit number; 0 means 21
+    int port = 21; // used as a 16-bit number; 0 means 21
     bool passive = true;
     bool uploadRobots = true; // the project's Rot_Upload
 };
 
-enum class [[nodiscard]] FtpUploadResult {
-    Done,             // every file of the order went up
+enum class [[nodiscard]] FtpUploadResult{
+    Done, // every file of the order went up
     LocalFileMissing, // stopped before a file that was not generated; nothing opened remotely
-    Failed,           // connection, log-on, time-out or transfer failure; the error sink was told
+    Failed, // connection, log-on, time-out or transfer failure; the error sink was told
 };
 
 // Puts the generated files into the FTP login's folder over one connection, in this order:

@@ -3,10 +3,7 @@
 #include "quelvar/engine/BuiltInHtmlTemplates.h"
 
 CMyObject::CMyObject()
-    : HtmlTemplate1(BuiltInHtmlTemplate(1))
-    , HtmlTemplate2(BuiltInHtmlTemplate(2))
-    , HtmlTemplate3(BuiltInHtmlTemplate(3))
-    , HtmlTemplate4(BuiltInHtmlTemplate(4))
+    : HtmlTemplate1(BuiltInHtmlTemplate(1)), HtmlTemplate2(BuiltInHtmlTemplate(2)), HtmlTemplate3(BuiltInHtmlTemplate(3)), HtmlTemplate4(BuiltInHtmlTemplate(4))
 {
 }
 

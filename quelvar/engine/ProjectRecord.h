@@ -18,7 +18,9 @@
 // GUI thread before it starts.
 class CMyObject {
 public:
-    enum NodeKind { GroupNode = 0, ProjectNode = 1, RunNode = 2 };
+    enum NodeKind { GroupNode = 0,
+                    ProjectNode = 1,
+                    RunNode = 2 };
 
     CMyObject();
     virtual ~CMyObject();
@@ -42,52 +44,52 @@ public:
 
     CMyObject* FirstChild = nullptr;
     CMyObject* NextSibling = nullptr;
-    CMyObject* Parent = nullptr;   // the group of a project, the project of a run
-    CMyObject* Prev = nullptr;     // neighbours in the record's global list
+    CMyObject* Parent = nullptr; // the group of a project, the project of a run
+    CMyObject* Prev = nullptr; // neighbours in the record's global list
     CMyObject* Next = nullptr;
-    int Kind = -1;                 // every creator sets it
-    void* TreeItem = nullptr;      // the record's item in the project tree, set by the tree
+    int Kind = -1; // every creator sets it
+    void* TreeItem = nullptr; // the record's item in the project tree, set by the tree
 
-    QString TemplateDbPath;        // projects: the empty run database every run copies
-    QString FolderPath;            // the node's folder
-    QString DatPath;               // its Group.dat, Product.dat or Log.dat
-    QString RunDbPath;             // runs: <run folder>/<run id>.mdb
-    QString CreatedTime;           // set by the new-project wizard only; in no tag file
+    QString TemplateDbPath; // projects: the empty run database every run copies
+    QString FolderPath; // the node's folder
+    QString DatPath; // its Group.dat, Product.dat or Log.dat
+    QString RunDbPath; // runs: <run folder>/<run id>.mdb
+    QString CreatedTime; // set by the new-project wizard only; in no tag file
 
-    QString Name;                  // shown in the tree; a run's name is its run id
+    QString Name; // shown in the tree; a run's name is its run id
     QString URL = QStringLiteral("http://");
     QString Deepth = QStringLiteral("1");
     QString Timeout = QStringLiteral("15 S");
     QString Count = QStringLiteral("40000");
-    QString Type = QStringLiteral("1023");       // accepted page extensions, bit 0 .html ... bit 9 .net
-    QString FileType = QStringLiteral("15");     // bit 0 sitemap.xml, 1 .xml.gz, 2 .html, 3 .txt
-    QString Style = QStringLiteral("1");         // "1" to "4"
-    QString Max = QStringLiteral("2000");        // addresses per sitemap file
-    QString LastTime = QStringLiteral("Auto");   // "Auto", "Current" or "None"
+    QString Type = QStringLiteral("1023"); // accepted page extensions, bit 0 .html ... bit 9 .net
+    QString FileType = QStringLiteral("15"); // bit 0 sitemap.xml, 1 .xml.gz, 2 .html, 3 .txt
+    QString Style = QStringLiteral("1"); // "1" to "4"
+    QString Max = QStringLiteral("2000"); // addresses per sitemap file
+    QString LastTime = QStringLiteral("Auto"); // "Auto", "Current" or "None"
     QString Freq = QStringLiteral("Always");
-    QString Level1 = QStringLiteral("0.8");      // priority of the pages found at depth 1 ... 5
+    QString Level1 = QStringLiteral("0.8"); // priority of the pages found at depth 1 ... 5
     QString Level2 = QStringLiteral("0.6");
     QString Level3 = QStringLiteral("0.4");
     QString Level4 = QStringLiteral("0.2");
     QString Level5 = QStringLiteral("0.1");
-    int Rot_Upload = 1;                          // 1: upload robots.txt with the sitemap files
+    int Rot_Upload = 1; // 1: upload robots.txt with the sitemap files
     QString Rot_Robots = QStringLiteral("User-agent: *\r\nDisallow:\r\n\r\nSitemap: ");
     QString Ftp_Path = QStringLiteral("ftp://");
     QString Ftp_Username;
-    QString Ftp_Password;                        // kept in clear, as the tag file holds it
+    QString Ftp_Password; // kept in clear, as the tag file holds it
     int Ftp_Passive = 1;
     int Ftp_Port = 21;
-    QString Ping_Type = QStringLiteral("0");     // search engines to ping, bit mask
-    int Sch_Type = 1;                            // 1 none, 2 daily, 3 weekly, 4 monthly
-    QString Sch_Time;                            // seconds since 1970-01-01 UTC
-    QString Sch_Week = QStringLiteral("1");      // bit 0 Monday ... bit 6 Sunday
-    QString Sch_Day;                             // day of the month
-    QString HtmlTemplate1;                       // sitemap.html page of style 1 ... 4
+    QString Ping_Type = QStringLiteral("0"); // search engines to ping, bit mask
+    int Sch_Type = 1; // 1 none, 2 daily, 3 weekly, 4 monthly
+    QString Sch_Time; // seconds since 1970-01-01 UTC
+    QString Sch_Week = QStringLiteral("1"); // bit 0 Monday ... bit 6 Sunday
+    QString Sch_Day; // day of the month
+    QString HtmlTemplate1; // sitemap.html page of style 1 ... 4
     QString HtmlTemplate2;
     QString HtmlTemplate3;
     QString HtmlTemplate4;
-    int RunResult = 0;                           // runs: the crawler's code when its database failed to open
-    int ScheduledRunActive = 0;                  // projects: 1 while a scheduled run of it is under way
+    int RunResult = 0; // runs: the crawler's code when its database failed to open
+    int ScheduledRunActive = 0; // projects: 1 while a scheduled run of it is under way
 
 private:
     CMyObject(const CMyObject&) = default;

@@ -12,7 +12,8 @@ namespace {
 // holds no lock on its table.
 class Query {
 public:
-    explicit Query(sqlite3_stmt* statement) : m_statement(statement) {}
+    explicit Query(sqlite3_stmt* statement)
+        : m_statement(statement) {}
     ~Query()
     {
         if (m_statement) {
@@ -222,7 +223,7 @@ crawlcode::Code RunDatabase::markChecked(int depth, qint64 index, const QString&
                                          const QString& time)
 {
     Query update(prepareOnDepth(depth,
-        "UPDATE %1 SET fd_IsCheck = ?1, fd_Title = ?2, fd_Time = ?3 WHERE fd_Index = ?4"));
+                                "UPDATE %1 SET fd_IsCheck = ?1, fd_Title = ?2, fd_Time = ?3 WHERE fd_Index = ?4"));
     if (!update.ok())
         return crawlcode::kUpdateFailed;
     update.bind(1, qint64(check));
@@ -255,7 +256,7 @@ crawlcode::Code RunDatabase::recordDeadLink(const QString& url, const QString& r
 crawlcode::Code RunDatabase::readCheckedPages(int depth, QList<RunPageRow>* rows)
 {
     Query query(prepareOnDepth(depth,
-        "SELECT fd_URL, fd_Title, fd_Time FROM %1 WHERE fd_IsCheck = 1 ORDER BY fd_URL"));
+                               "SELECT fd_URL, fd_Title, fd_Time FROM %1 WHERE fd_IsCheck = 1 ORDER BY fd_URL"));
     if (!query.ok())
         return crawlcode::kQueryNotOpened;
     return query.forEachRow([&] {
@@ -287,10 +288,10 @@ crawlcode::Code RunDatabase::deleteDeadLink(const QString& url)
 bool RunDatabase::insertSitemapRow(const SitemapInfoRow& row, bool deleted, int order)
 {
     Query insert(prepare(order > 0
-        ? "INSERT INTO SitemapInfo (INFO_URL, INFO_Title, INFO_Weight, INFO_LastTime, INFO_Freq, INFO_Del,"
-          " INFO_Order) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"
-        : "INSERT INTO SitemapInfo (INFO_URL, INFO_Title, INFO_Weight, INFO_LastTime, INFO_Freq, INFO_Del)"
-          " VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
+                             ? "INSERT INTO SitemapInfo (INFO_URL, INFO_Title, INFO_Weight, INFO_LastTime, INFO_Freq, INFO_Del,"
+                               " INFO_Order) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"
+                             : "INSERT INTO SitemapInfo (INFO_URL, INFO_Title, INFO_Weight, INFO_LastTime, INFO_Freq, INFO_Del)"
+                               " VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
     if (!insert.ok())
         return false;
     insert.bind(1, stored(row.url));

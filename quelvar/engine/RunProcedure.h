@@ -12,11 +12,12 @@ class SiteCrawler;
 // comes back as a code; nothing is shown and nothing stays locked.
 namespace runcode {
 inline constexpr int kFolderFailed = -61; // the run folder could not be created
-inline constexpr int kCopyFailed = -62;   // the template could not be copied
+inline constexpr int kCopyFailed = -62; // the template could not be copied
 inline constexpr int kRecordFailed = -63; // Log.dat could not be written
 } // namespace runcode
 
-enum class RunOrigin { Interactive, Scheduled };
+enum class RunOrigin { Interactive,
+                       Scheduled };
 
 // The record of a new run of the project (on the thread that owns the lists): kind 2,
 // parent the project, a fresh time-stamp id as name and folder, Log.dat and <id>.mdb in it,

@@ -11,8 +11,7 @@ namespace {
 // The leading decimal number of a text, 0 when it has none (as the C library reads it).
 qint64 leadingNumber(const QString& text)
 {
-    constexpr platform::IntegerRules kRules{.skipBlanks = true, .allowSign = true, .leadingDigits = true,
-                                            .overflow = platform::IntegerOverflow::Saturate};
+    constexpr platform::IntegerRules kRules{.skipBlanks = true, .allowSign = true, .leadingDigits = true, .overflow = platform::IntegerOverflow::Saturate};
     return platform::parseInteger<qint64>(text, kRules).value_or(0);
 }
 

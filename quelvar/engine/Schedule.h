@@ -9,7 +9,10 @@ class CMyObject;
 
 // When a project's schedule is due. The main window's timer asks once a minute and runs the
 // first due project in the background; only one scheduled run exists at a time.
-enum ScheduleKind { kScheduleNone = 1, kScheduleDaily = 2, kScheduleWeekly = 3, kScheduleMonthly = 4 };
+enum ScheduleKind { kScheduleNone = 1,
+                    kScheduleDaily = 2,
+                    kScheduleWeekly = 3,
+                    kScheduleMonthly = 4 };
 
 // 1 from the start of a scheduled run until its end. Read by the timer and by Delete.
 extern std::atomic<int> g_ScheduledRunActive;
@@ -18,7 +21,7 @@ struct ScheduleFields {
     int type = kScheduleNone;
     QString time; // seconds since 1970-01-01 00:00 UTC, taken in local time
     QString week; // bit 0 Monday ... bit 6 Sunday
-    QString day;  // day of the month
+    QString day; // day of the month
 };
 
 // Due when the local hour and minute of `nowLocal` equal the start time's (daily); and the

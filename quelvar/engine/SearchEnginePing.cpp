@@ -13,8 +13,15 @@ struct Engine {
 
 // The order in which a run works through the mask; four engines have no ping address.
 constexpr Engine kEngineOrder[] = {
-    {0x1, "Google"},    {0x8, "Yahoo"},  {0x4, "Bing"},     {0x2, "Baidu"}, {0x10, "Alexa"},
-    {0x20, "Altavista"}, {0x40, "Lycos"}, {0x80, "Inktomi"}, {0x100, "Ask"},
+    {0x1, "Google"},
+    {0x8, "Yahoo"},
+    {0x4, "Bing"},
+    {0x2, "Baidu"},
+    {0x10, "Alexa"},
+    {0x20, "Altavista"},
+    {0x40, "Lycos"},
+    {0x80, "Inktomi"},
+    {0x100, "Ask"},
 };
 
 // Each ping waits at most this long to connect and this long for the answer.
@@ -64,8 +71,7 @@ int CPingInfo::PingEngine(int engineBit, const QString& sitemapUrl,
     const QString url = prefix + QString::fromLatin1(platform::percentEncodeQueryValue(sitemapUrl));
     // Only the status matters: stop at the first byte of the body.
     platform::HttpSession session;
-    const platform::HttpResponse response =
-        session.get(url, options, [](const char*, size_t) { return false; });
+    const platform::HttpResponse response = session.get(url, options, [](const char*, size_t) { return false; });
     if (response.status == 0) {
         if (showError)
             showError(response.curlError);

@@ -10,9 +10,9 @@
 // Where a ping run reports. Called on the pinging thread: a window forwards the calls to
 // its own thread.
 struct PingReport {
-    std::function<void()> clearLines;               // before the first line of a run
-    std::function<void(const QString&)> addLine;    // one result line
-    std::function<void(const QString&)> showError;  // a failed exchange, in libcurl's words
+    std::function<void()> clearLines; // before the first line of a run
+    std::function<void(const QString&)> addLine; // one result line
+    std::function<void(const QString&)> showError; // a failed exchange, in libcurl's words
 };
 
 // The engines' ping addresses, Value = the engine's mask bit; the sitemap address is

@@ -16,8 +16,7 @@ namespace {
 // int stands at the int's limit, so a huge URL limit means no limit rather than none at all.
 int leadingNumber(const QString& text)
 {
-    constexpr platform::IntegerRules kRules{.skipBlanks = true, .allowSign = true, .leadingDigits = true,
-                                            .overflow = platform::IntegerOverflow::Saturate};
+    constexpr platform::IntegerRules kRules{.skipBlanks = true, .allowSign = true, .leadingDigits = true, .overflow = platform::IntegerOverflow::Saturate};
     return platform::parseInteger<int>(text, kRules).value_or(0);
 }
 
@@ -164,7 +163,7 @@ int SiteCrawler::Step()
                 ++m_addedCount;
         }
         const bool marked = m_database.markChecked(depth, index, QString(), 1, PageTimeText(nowText))
-            == crawlcode::kOk;
+                            == crawlcode::kOk;
         if (!m_database.commit() || !marked)
             m_unsettled.insert(row);
         Log(LogKind::Succeeded, 3, QStringLiteral("0"));
@@ -333,9 +332,7 @@ unsigned SiteCrawler::DetectCodePage(const QByteArray& page)
     static const struct {
         const char* name;
         unsigned codePage;
-    } table[] = {{"utf-8", 65001},  {"asmo-708", 708}, {"windows-874", 874},     {"cp875", 875},
-                 {"shift_jis", 932}, {"gb2312", 936},   {"ks_c_5601-1987", 949}, {"big5", 950},
-                 {"johab", 1361},    {"x-mac-japanese", 10001}};
+    } table[] = {{"utf-8", 65001}, {"asmo-708", 708}, {"windows-874", 874}, {"cp875", 875}, {"shift_jis", 932}, {"gb2312", 936}, {"ks_c_5601-1987", 949}, {"big5", 950}, {"johab", 1361}, {"x-mac-japanese", 10001}};
     for (const auto& entry : table)
         if (value == entry.name)
             return entry.codePage;
@@ -418,7 +415,7 @@ void SiteCrawler::Log(LogKind kind, int position, const QString& text)
         line = kSeparator;
     else
         line = FormatLogTime() + QStringLiteral("     ")
-            + platform::safeFormat(LangText(QString::fromLatin1(keys[int(kind)])), {text});
+               + platform::safeFormat(LangText(QString::fromLatin1(keys[int(kind)])), {text});
     m_log->insertLine(position, line);
     if (m_log->lineCount() > kMaxLogLines)
         m_log->removeLine(m_log->lineCount() - 1);

@@ -22,7 +22,7 @@ class CrawlerLog;
 // side by side. One thread drives a crawler; SetStopEvent may come from any thread.
 class SiteCrawler {
 public:
-    static constexpr int kTimeoutSeconds = 30;       // every network time-out of a fetch
+    static constexpr int kTimeoutSeconds = 30; // every network time-out of a fetch
     static constexpr int kMaxLogLines = 1000;
     static constexpr qsizetype kMaxPageBytes = 16 * 1024 * 1024; // a longer body is cut
 
@@ -51,7 +51,7 @@ public:
 
     // What the results page and the sitemap writer read after the crawl.
     RunDatabase& Database() { return m_database; }
-    double Priority(int depth) const;               // depth 1..5
+    double Priority(int depth) const; // depth 1..5
     const QString& ChangeFrequency() const { return m_changeFrequency; }
     int AddedCount() const { return m_addedCount; }
 
@@ -67,8 +67,8 @@ public:
     struct Fetch {
         crawlcode::Code code = crawlcode::kOk; // page read, kRedirect or kFetchFailed
         QString text;
-        int status = 0;       // HTTP status, or a network error number
-        QString location;     // raw Location header of a redirect
+        int status = 0; // HTTP status, or a network error number
+        QString location; // raw Location header of a redirect
     };
     [[nodiscard]] Fetch FetchPage(const QString& url);
 
@@ -76,10 +76,10 @@ private:
     // The lines the crawler logs for each page.
     enum class LogKind {
         Separator = 0, // before each page
-        Start = 1,     // the URL taken up
-        Fetched = 2,   // the page answered or redirected
+        Start = 1, // the URL taken up
+        Fetched = 2, // the page answered or redirected
         Succeeded = 3, // the number of links added from it
-        Failed = 4,    // why the fetch failed
+        Failed = 4, // why the fetch failed
     };
     // position: where the line goes in the list, which shows the newest page on top.
     void Log(LogKind kind, int position, const QString& text);

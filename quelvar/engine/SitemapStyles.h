@@ -20,7 +20,10 @@ int SitemapStyleNumber(const QString& style);
 
 // The bits of a record's FileType text: 1 sitemap.xml and .xsl, 2 sitemap.xml.gz,
 // 4 sitemap.html, 8 sitemap.txt. A text that is not a number gives 0.
-enum SitemapFileBit { SitemapXmlBit = 1, SitemapGzipBit = 2, SitemapHtmlBit = 4, SitemapTextBit = 8 };
+enum SitemapFileBit { SitemapXmlBit = 1,
+                      SitemapGzipBit = 2,
+                      SitemapHtmlBit = 4,
+                      SitemapTextBit = 8 };
 int SitemapFileMask(const QString& fileType);
 
 // The bytes of the built-in sitemap.xsl of style 1 ... 4; empty for another style.

@@ -21,8 +21,8 @@ namespace {
 
 const QString kDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
 const QString kUrlSetProlog = kDeclaration
-    + QStringLiteral("<?xml-stylesheet type=\"text/xsl\" href=\"sitemap.xsl\"?>\r\n"
-                     "<!-- Created with Quelvar, the sitemap generator -->\r\n");
+                              + QStringLiteral("<?xml-stylesheet type=\"text/xsl\" href=\"sitemap.xsl\"?>\r\n"
+                                               "<!-- Created with Quelvar, the sitemap generator -->\r\n");
 const QString kNamespace = QStringLiteral("xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\"");
 
 // The protocol's limit on the addresses of one file (and on the parts of one index).
@@ -76,10 +76,10 @@ QString publishedAddress(const QString& address)
         return isBlank(value) || doc.AddElement(name, value);
     };
     return doc.AddElement(QStringLiteral("url")) && doc.EnterElement()
-        && doc.AddElement(QStringLiteral("loc"), publishedAddress(row.address))
-        && optional(QStringLiteral("lastmod"), row.lastModified)
-        && optional(QStringLiteral("changefreq"), row.changeFrequency.toLower())
-        && optional(QStringLiteral("priority"), row.priority) && doc.LeaveElement();
+           && doc.AddElement(QStringLiteral("loc"), publishedAddress(row.address))
+           && optional(QStringLiteral("lastmod"), row.lastModified)
+           && optional(QStringLiteral("changefreq"), row.changeFrequency.toLower())
+           && optional(QStringLiteral("priority"), row.priority) && doc.LeaveElement();
 }
 
 [[nodiscard]] bool saveUrlSet(const QString& path, const QList<SitemapRow>& rows, qsizetype from, qsizetype count)
@@ -127,9 +127,9 @@ void writeSitemapXml(const SitemapSnapshot& s, const QDir& folder, QStringList* 
     const QString base = partBaseAddress(s.url);
     for (int part = 1; part <= parts; ++part) {
         built = built && index.AddElement(QStringLiteral("sitemap")) && index.EnterElement()
-            && index.AddElement(QStringLiteral("loc"), base + SitemapPartName(part))
-            && index.AddElement(QStringLiteral("lastmod"), QDate::currentDate().toString(Qt::ISODate))
-            && index.LeaveElement();
+                && index.AddElement(QStringLiteral("loc"), base + SitemapPartName(part))
+                && index.AddElement(QStringLiteral("lastmod"), QDate::currentDate().toString(Qt::ISODate))
+                && index.LeaveElement();
         if (!saveUrlSet(folder.filePath(SitemapPartName(part)), s.added, qsizetype(part - 1) * perFile, perFile))
             *failed << SitemapPartName(part);
     }
@@ -279,7 +279,8 @@ void RunSitemapWriter(const SitemapSnapshot& s, RunDatabase& database, const Sit
 
     QString error;
     if (database.storeSitemapRowsAndDropDepthTables(ToSitemapInfoRows(s.added), ToSitemapInfoRows(s.deleted), false,
-                                                    &error) != crawlcode::kOk)
+                                                    &error)
+        != crawlcode::kOk)
         return fail({SitemapStage::DatabaseUpdated, {}, error});
     report(SitemapStage::DatabaseUpdated);
 

@@ -24,14 +24,14 @@ struct SitemapRow {
 
 // Everything the writer reads, copied on the window's thread before the worker starts.
 struct SitemapSnapshot {
-    QString folderPath;  // where the files go
-    QString url;         // the run's start address: scheme and host of the index entries
-    QString fileType;    // decimal bit mask: 1 sitemap.xml + .xsl, 2 .xml.gz, 4 .html, 8 .txt
-    QString style;       // "1" to "4"
-    QString max;         // addresses per sitemap file
+    QString folderPath; // where the files go
+    QString url; // the run's start address: scheme and host of the index entries
+    QString fileType; // decimal bit mask: 1 sitemap.xml + .xsl, 2 .xml.gz, 4 .html, 8 .txt
+    QString style; // "1" to "4"
+    QString max; // addresses per sitemap file
     std::array<QString, 4> htmlTemplates;
-    QString robotsText;  // the project's robots.txt
-    FtpUploadJob ftp;    // the account; the upload sends this snapshot's folder and files
+    QString robotsText; // the project's robots.txt
+    FtpUploadJob ftp; // the account; the upload sends this snapshot's folder and files
     QList<SitemapRow> added;
     QList<SitemapRow> deleted;
 
@@ -42,17 +42,17 @@ struct SitemapSnapshot {
 
 // The steps of a generation, in the order they are reported.
 enum class SitemapStage {
-    FilesWritten,     // the sitemap files are in the folder
-    DatabaseUpdated,  // the rows are recorded and the crawl tables dropped
-    Finished,         // the upload, if any, is over
+    FilesWritten, // the sitemap files are in the folder
+    DatabaseUpdated, // the rows are recorded and the crawl tables dropped
+    Finished, // the upload, if any, is over
 };
 
 // A step that went wrong; it is reported in place of that step, and the generation ends
 // there: nothing after it runs and Finished is not reported.
 struct SitemapFailure {
     SitemapStage stage = SitemapStage::FilesWritten; // FilesWritten or DatabaseUpdated
-    QStringList files;  // FilesWritten: the files that could not be written
-    QString text;       // DatabaseUpdated: the database's words; the crawl tables are kept
+    QStringList files; // FilesWritten: the files that could not be written
+    QString text; // DatabaseUpdated: the database's words; the crawl tables are kept
 };
 
 // What the writer reports, in order, on the thread it runs on: each stage it reaches, or the

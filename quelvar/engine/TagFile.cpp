@@ -72,8 +72,7 @@ ElementSpan findElement(const QString& text, const QString& tag)
 
 int leadingDecimal(const QString& text)
 {
-    constexpr platform::IntegerRules kRules{.allowSign = true, .leadingDigits = true,
-                                            .overflow = platform::IntegerOverflow::Saturate};
+    constexpr platform::IntegerRules kRules{.allowSign = true, .leadingDigits = true, .overflow = platform::IntegerOverflow::Saturate};
     return platform::parseInteger<int>(text, kRules).value_or(0);
 }
 

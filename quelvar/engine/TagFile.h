@@ -15,7 +15,8 @@
 // on one thread.
 class CNFileDat {
 public:
-    enum Disposition { CreateNew = 1, OpenExisting = 3 };
+    enum Disposition { CreateNew = 1,
+                       OpenExisting = 3 };
 
     CNFileDat() = default;
     virtual ~CNFileDat() = default;

@@ -82,8 +82,8 @@ QString FormatW3cTime(const QDateTime& moment)
     const QDate d = utc.date();
     const QTime t = utc.time();
     return QString::number(d.year()) + u'-' + twoDigits(d.month()) + u'-' + twoDigits(d.day()) + u'T'
-        + twoDigits(t.hour()) + u':' + twoDigits(t.minute()) + u':' + twoDigits(t.second())
-        + QStringLiteral("+00:00");
+           + twoDigits(t.hour()) + u':' + twoDigits(t.minute()) + u':' + twoDigits(t.second())
+           + QStringLiteral("+00:00");
 }
 
 QString FormatLogTime(const QDateTime& localMoment)
@@ -91,8 +91,8 @@ QString FormatLogTime(const QDateTime& localMoment)
     const QDate d = localMoment.date();
     const QTime t = localMoment.time();
     return twoDigits(t.hour()) + u':' + twoDigits(t.minute()) + u':' + twoDigits(t.second())
-        + QStringLiteral("  ") + twoDigits(d.month()) + u'/' + twoDigits(d.day()) + u'/'
-        + QString::number(d.year()) + u' ';
+           + QStringLiteral("  ") + twoDigits(d.month()) + u'/' + twoDigits(d.day()) + u'/'
+           + QString::number(d.year()) + u' ';
 }
 
 QString FormatLogTime()
@@ -105,7 +105,7 @@ QString MakeTimeStampId(const QDateTime& localMoment)
     const QDate d = localMoment.date();
     const QTime t = localMoment.time();
     return QString::number(d.year()) + twoDigits(d.month()) + twoDigits(d.day()) + twoDigits(t.hour())
-        + twoDigits(t.minute()) + twoDigits(t.second()) + QString::number(t.msec()).rightJustified(3, u'0');
+           + twoDigits(t.minute()) + twoDigits(t.second()) + QString::number(t.msec()).rightJustified(3, u'0');
 }
 
 QString MakeTimeStampId()

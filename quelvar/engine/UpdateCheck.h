@@ -19,7 +19,7 @@ public:
     // Left to whoever publishes the program; a reserved name, so an unconfigured build asks nobody.
     static constexpr char kMakerUpdateFolder[] = "http://update.quelvar.example/update/";
 
-    enum [[nodiscard]] Result {
+    enum [[nodiscard]] Result{
         NewerVersion = 0,
         NoConnection = 1,
         AddressNotOpened = 2,

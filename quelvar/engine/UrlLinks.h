@@ -23,13 +23,13 @@ QString PageFolderOf(const QString& url);
 
 // What the link rules know of the crawl and of the page being read.
 struct LinkScope {
-    QString startHost;        // lower case
-    QString siteRoot;         // GetUrlRoot of the start URL
+    QString startHost; // lower case
+    QString siteRoot; // GetUrlRoot of the start URL
     int startDepth = 0;
     int pageDepth = 0;
-    QString pageFolder;       // ends with "/"
+    QString pageFolder; // ends with "/"
     int maxDepth = 5;
-    QStringList extensions;   // ".html", ... letter case counting
+    QStringList extensions; // ".html", ... letter case counting
 };
 
 // The next link tag of a page from position on (lowerPage is AsciiLower(page)).

@@ -17,8 +17,17 @@ bool isSpace(QChar c)
 bool endsTagName(QChar c)
 {
     switch (c.unicode()) {
-    case u' ': case u'\t': case u'\n': case u'\r': case u'\\':
-    case u'<': case u'>': case u'=': case u'/': case u'?': case u'!':
+    case u' ':
+    case u'\t':
+    case u'\n':
+    case u'\r':
+    case u'\\':
+    case u'<':
+    case u'>':
+    case u'=':
+    case u'/':
+    case u'?':
+    case u'!':
         return true;
     default:
         return false;
@@ -57,8 +66,15 @@ QString firstLine(const QString& message)
 } // namespace
 
 struct XmlDocument::Token {
-    enum Kind { Error = -1, EndTag = 0, StartTag = 1, Text = 2, Whitespace = 4, Cdata = 8,
-                Instruction = 16, Comment = 32, Doctype = 64 };
+    enum Kind { Error = -1,
+                EndTag = 0,
+                StartTag = 1,
+                Text = 2,
+                Whitespace = 4,
+                Cdata = 8,
+                Instruction = 16,
+                Comment = 32,
+                Doctype = 64 };
     int kind = Text;
     int start = 0;
     int length = 0;
@@ -68,7 +84,8 @@ struct XmlDocument::Token {
 
 class XmlDocument::Parser {
 public:
-    explicit Parser(XmlDocument& doc) : m_doc(doc), m_text(doc.m_text), m_size(int(doc.m_text.size())) {}
+    explicit Parser(XmlDocument& doc)
+        : m_doc(doc), m_text(doc.m_text), m_size(int(doc.m_text.size())) {}
 
     void run()
     {
@@ -86,7 +103,8 @@ public:
         if (!m_open.empty()) {
             const int e = m_open.back().element;
             message([&] { return QStringLiteral("Element '%1' at offset %2 not ended")
-                                     .arg(m_open.back().name).arg(rec(e).start); });
+                              .arg(m_open.back().name)
+                              .arg(rec(e).start); });
             closeAbove(-1);
         }
         setLevels();
@@ -139,7 +157,8 @@ private:
     {
         if (m_openNames.value(token.text) == 0) {
             markIllFormed(QStringLiteral("No start tag for end tag '%1' at offset %2")
-                              .arg(token.text).arg(token.start));
+                              .arg(token.text)
+                              .arg(token.start));
             return;
         }
         int found = int(m_open.size()) - 1;
@@ -149,7 +168,10 @@ private:
             message([&] {
                 const Open& top = m_open.back();
                 return QStringLiteral("End tag '%1' at offset %2 does not match start tag '%3' at offset %4")
-                    .arg(token.text).arg(token.start + 1).arg(top.name).arg(rec(top.element).start);
+                    .arg(token.text)
+                    .arg(token.start + 1)
+                    .arg(top.name)
+                    .arg(rec(top.element).start);
             });
             closeAbove(found);
         }
@@ -396,8 +418,8 @@ private:
     XmlDocument& m_doc;
     const QString& m_text;
     const int m_size;
-    std::vector<Open> m_open;          // open start tags, innermost last
-    QHash<QString, int> m_openNames;   // how many of each tag name are open
+    std::vector<Open> m_open; // open start tags, innermost last
+    QHash<QString, int> m_openNames; // how many of each tag name are open
 };
 
 XmlDocument::XmlDocument()

@@ -9,20 +9,20 @@
 struct XmlElementPos {
     enum Flag : unsigned {
         FirstChild = 1u << 0,
-        NoEndTag = 1u << 1,       // closed by the parser at its start tag
+        NoEndTag = 1u << 1, // closed by the parser at its start tag
         IllFormedContent = 1u << 2,
-        IllFormed = 1u << 3,      // set on the document record
+        IllFormed = 1u << 3, // set on the document record
     };
-    int start = 0;          // offset of "<"
-    int length = 0;         // "<" up to the end of the end tag (the start tag alone when empty)
+    int start = 0; // offset of "<"
+    int length = 0; // "<" up to the end of the end tag (the start tag alone when empty)
     int startTagLength = 0;
     int endTagLength = 0;
     unsigned flags = 0;
-    int level = 0;          // top-level element 1
+    int level = 0; // top-level element 1
     int parent = 0;
     int firstChild = 0;
     int nextSibling = 0;
-    int prevSibling = 0;    // the first child's points to the last child
+    int prevSibling = 0; // the first child's points to the last child
 
     int contentStart() const { return start + startTagLength; }
     int contentLength() const { return length - startTagLength - endTagLength; }

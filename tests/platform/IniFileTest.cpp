@@ -122,15 +122,20 @@ TEST(IniFile, SeesChangesMadeBehindItsCache)
 
 TEST(IniFile, OddLinesReadAsThePrivateProfileFunctionsReadThem)
 {
-    struct Case { const char* text; const char* section; const char* key; const char* expected; };
+    struct Case {
+        const char* text;
+        const char* section;
+        const char* key;
+        const char* expected;
+    };
     const Case cases[] = {
-        {"k=before\n[S]\nk=in\n", "S", "k", "in"},        // a key before any section belongs to none
-        {"[S]\na=1\n[Broken\nb=2\n", "S", "b", "2"},       // no "]": no new section
+        {"k=before\n[S]\nk=in\n", "S", "k", "in"}, // a key before any section belongs to none
+        {"[S]\na=1\n[Broken\nb=2\n", "S", "b", "2"}, // no "]": no new section
         {"[S]\na=1\n[Broken\nb=2\n", "Broken", "b", ""},
         {"[S]\n  spaced key  =  v  \n", "S", "SPACED KEY", "v"},
         {"[S]\nurl=http://h/?a=b&c=d\n", "S", "url", "http://h/?a=b&c=d"},
-        {"[S]\ra=1\rb=2\r", "S", "b", "2"},                // CR-only line ends
-        {"[S]\na=1\n[S]\na=2\n", "S", "a", "1"},           // the first occurrence wins
+        {"[S]\ra=1\rb=2\r", "S", "b", "2"}, // CR-only line ends
+        {"[S]\na=1\n[S]\na=2\n", "S", "a", "1"}, // the first occurrence wins
     };
     QTemporaryDir dir;
     int n = 0;

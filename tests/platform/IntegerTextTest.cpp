@@ -10,7 +10,9 @@ using namespace platform;
 
 namespace {
 
-enum class Type { Int, Int64, UInt32 };
+enum class Type { Int,
+                  Int64,
+                  UInt32 };
 
 std::optional<qint64> parseAs(Type type, const QString& text, const IntegerRules& rules)
 {

@@ -30,7 +30,11 @@ QSet<QString> keysLookedUp(const QString& folder, const QString& function)
 
 TEST(LanguageFiles, EveryKeyTheCodeLooksUpIsInEnglish)
 {
-    struct Program { QString sources; QString function; QString languageFile; };
+    struct Program {
+        QString sources;
+        QString function;
+        QString languageFile;
+    };
     const Program programs[] = {
         {QV_SOURCE_DIR "/quelvar", "LangText", QV_BIN_DIR "/Language/English.ini"},
         {QV_SOURCE_DIR "/tormise", "GetText", QV_BIN_DIR "/ftp/language/English.ini"},

@@ -16,7 +16,10 @@ using namespace platform;
 
 TEST(SafeFormat, HostileTextsGiveDefinedOutput)
 {
-    struct Case { QString format; QString expected; };
+    struct Case {
+        QString format;
+        QString expected;
+    };
     const Case cases[] = {
         {"%n", "%n"},
         {"%d%d%s", "7%d%s"},
@@ -48,28 +51,31 @@ TEST(CodePage, DecodesKnownPagesAndRefusesInvalidBytes)
 
 TEST(CodePage, Utf8ValidatorBoundaries)
 {
-    struct Case { QByteArray bytes; bool valid; };
+    struct Case {
+        QByteArray bytes;
+        bool valid;
+    };
     const Case cases[] = {
         {"", true},
-        {"\xC2\x80", true},                 // smallest 2-byte form
-        {"\xC0\xAF", false},                // overlong "/"
+        {"\xC2\x80", true}, // smallest 2-byte form
+        {"\xC0\xAF", false}, // overlong "/"
         {"\xC1\xBF", false},
-        {"\xE0\x80\xAF", false},            // overlong in 3 bytes
+        {"\xE0\x80\xAF", false}, // overlong in 3 bytes
         {"\xE0\xA0\x80", true},
-        {"\xED\x9F\xBF", true},             // last before the surrogates
-        {"\xED\xA0\x80", false},            // a surrogate
+        {"\xED\x9F\xBF", true}, // last before the surrogates
+        {"\xED\xA0\x80", false}, // a surrogate
         {"\xED\xBF\xBF", false},
         {"\xEF\xBF\xBF", true},
-        {"\xF0\x8F\xBF\xBF", false},        // overlong in 4 bytes
+        {"\xF0\x8F\xBF\xBF", false}, // overlong in 4 bytes
         {"\xF0\x90\x80\x80", true},
-        {"\xF4\x8F\xBF\xBF", true},         // U+10FFFF
-        {"\xF4\x90\x80\x80", false},        // past U+10FFFF
+        {"\xF4\x8F\xBF\xBF", true}, // U+10FFFF
+        {"\xF4\x90\x80\x80", false}, // past U+10FFFF
         {"\xF5\x80\x80\x80", false},
-        {"\xF8\x88\x80\x80\x80", false},    // 5-byte form
-        {"\x80", false},                    // lone continuation
-        {"a\xC3", false},                   // cut at the end
+        {"\xF8\x88\x80\x80\x80", false}, // 5-byte form
+        {"\x80", false}, // lone continuation
+        {"a\xC3", false}, // cut at the end
         {"\xE2\x82", false},
-        {"\xE2\x28\xA1", false},            // a non-continuation inside
+        {"\xE2\x28\xA1", false}, // a non-continuation inside
     };
     for (const Case& c : cases)
         EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.bytes.toHex().toStdString();
@@ -97,8 +103,12 @@ TEST(Colour, ConvertsBetweenRedLowAndQtOrder)
         std::uint32_t ref; // 0x00BBGGRR
         std::uint32_t rgb; // 0xAARRGGBB
     } cases[] = {
-        {0x000000FF, 0xFFFF0000}, {0x0000FF00, 0xFF00FF00}, {0x00FF0000, 0xFF0000FF},
-        {0x00123456, 0xFF563412}, {0x00000000, 0xFF000000}, {0x00FFFFFF, 0xFFFFFFFF},
+        {0x000000FF, 0xFFFF0000},
+        {0x0000FF00, 0xFF00FF00},
+        {0x00FF0000, 0xFF0000FF},
+        {0x00123456, 0xFF563412},
+        {0x00000000, 0xFF000000},
+        {0x00FFFFFF, 0xFFFFFFFF},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(rgbFromColorRef(c.ref), c.rgb) << std::hex << c.ref;

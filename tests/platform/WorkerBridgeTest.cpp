@@ -64,7 +64,8 @@ TEST_F(WorkerBridgeTest, PostsAndPromptsRunOnTheOwnersThreadInTheWorkersOrder)
                     offThread += QThread::currentThread() != m_main;
                     seen.push_back(-i);
                     return 1;
-                }, 0);
+                },
+                                      0);
                 continue;
             }
             bridge.post([&, i] {
@@ -137,7 +138,8 @@ TEST_F(WorkerBridgeTest, ShutdownFromInsideAnOpenPromptEndsTheWorker)
             });
             modal.exec();
             return 80;
-        }, 2);
+        },
+                             2);
         ended = true;
     });
     ASSERT_TRUE(serveUntil([&] { return ended.load(); }));

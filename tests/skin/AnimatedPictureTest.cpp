@@ -24,7 +24,10 @@ std::vector<std::uint8_t> exactCopy(const QByteArray& data, qsizetype size = -1)
     return std::vector<std::uint8_t>(data.begin(), data.begin() + n);
 }
 
-gif::Bytes view(const std::vector<std::uint8_t>& bytes) { return {bytes.data(), bytes.size()}; }
+gif::Bytes view(const std::vector<std::uint8_t>& bytes)
+{
+    return {bytes.data(), bytes.size()};
+}
 
 const QColor kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255);
 
@@ -45,7 +48,9 @@ TEST(AnimatedPictureGifWalker, FindsEveryFrameWithItsPlaceDelayAndDisposal)
     EXPECT_EQ(header->globalTableSize, 12u);
     const auto frames = gif::frames(view(bytes), *header);
     ASSERT_EQ(frames.size(), 3u);
-    struct Expected { int left, top, width, height, delay, disposal; };
+    struct Expected {
+        int left, top, width, height, delay, disposal;
+    };
     const Expected expected[] = {{0, 0, 12, 10, 0, 0}, {2, 3, 4, 5, 7, 2}, {8, 6, 3, 2, -1, 0}};
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -68,21 +73,31 @@ TEST(AnimatedPictureGifWalker, FindsEveryFrameWithItsPlaceDelayAndDisposal)
 
 TEST(AnimatedPictureGifWalker, MeasuresEachKindOfBlock)
 {
-    struct Case { const char* name; QByteArray bytes; std::size_t length; };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::size_t length;
+    };
     const QByteArray image = giftest::imageBlock({0, 0, 2, 1, 3});
     QByteArray withLocalTable = image;
     withLocalTable[9] = char(0x80); // local table of 2 colours, 6 bytes, before the image data
     withLocalTable.insert(10, QByteArray(6, '\0'));
     const Case cases[] = {
         {"application", QByteArray::fromHex("21ff0b") + "NETSCAPE2.0" + QByteArray::fromHex("0301000000"), 19},
-        {"comment", QByteArray::fromHex("21fe03616263" "00"), 7},
+        {"comment", QByteArray::fromHex("21fe03616263"
+                                        "00"),
+         7},
         {"control", giftest::controlExtension(4, 2), 8},
-        {"plain text", QByteArray::fromHex("21010c") + QByteArray(12, '\0') + QByteArray::fromHex("0178" "00"), 18},
+        {"plain text", QByteArray::fromHex("21010c") + QByteArray(12, '\0') + QByteArray::fromHex("0178"
+                                                                                                  "00"),
+         18},
         {"image", image, std::size_t(image.size())},
         {"image with local table", withLocalTable, std::size_t(withLocalTable.size())},
         {"trailer", QByteArray::fromHex("3b"), 1},
         {"unknown", QByteArray::fromHex("99"), 0},
-        {"unknown extension", QByteArray::fromHex("2177" "00"), 0},
+        {"unknown extension", QByteArray::fromHex("2177"
+                                                  "00"),
+         0},
         {"sub-block past the end", QByteArray::fromHex("21fe05616263"), 0},
         {"no terminator", QByteArray::fromHex("21fe03616263"), 0},
         {"control cut short", QByteArray::fromHex("21f90400"), 0},
@@ -98,7 +113,11 @@ TEST(AnimatedPictureGifWalker, MeasuresEachKindOfBlock)
 
 TEST(AnimatedPictureGifWalker, RefusesHeadersThatAreNotGifOrTooShort)
 {
-    struct Case { const char* name; QByteArray bytes; bool ok; };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool ok;
+    };
     const QByteArray header = giftest::header(5, 6);
     const Case cases[] = {
         {"whole header", header, true},
@@ -196,8 +215,7 @@ TEST(AnimatedPicture, DisposalClearsOrRestoresTheFrameAreaAndTheLoopStartsOnACle
 {
     // Frame 0 covers the picture; 1 (disposal 2) is cleared to the background colour; 2
     // (disposal 3) puts back what was under it; 3 leaves its mark until the loop restarts.
-    const QByteArray data = giftest::gif(10, 10, {{0, 0, 10, 10, 0, 5, 0}, {0, 0, 2, 2, 1, 5, 2},
-                                                  {4, 4, 2, 2, 2, 5, 3}, {8, 8, 2, 2, 3, 5, 0}});
+    const QByteArray data = giftest::gif(10, 10, {{0, 0, 10, 10, 0, 5, 0}, {0, 0, 2, 2, 1, 5, 2}, {4, 4, 2, 2, 2, 5, 3}, {8, 8, 2, 2, 3, 5, 0}});
     CPictureEx picture;
     ASSERT_TRUE(picture.Load(data));
     const QColor background = picture.backgroundColour();
@@ -256,7 +274,12 @@ TEST(AnimatedPicture, StillPicturesAreRenderedOnceWithoutPlaying)
     QBuffer buffer(&pngBytes);
     png.save(&buffer, "PNG");
 
-    struct Case { const char* name; QByteArray data; QSize size; QColor colour; };
+    struct Case {
+        const char* name;
+        QByteArray data;
+        QSize size;
+        QColor colour;
+    };
     const Case cases[] = {
         {"single-frame GIF", giftest::gif(6, 3, {{0, 0, 6, 3, 1}}), {6, 3}, kGreen},
         {"PNG", pngBytes, {7, 5}, kBlue},
@@ -277,7 +300,10 @@ TEST(AnimatedPicture, DamagedDataFailsAndLeavesNothingLoaded)
 {
     const QByteArray whole = threeFrames();
     const auto header = giftest::header(12, 10);
-    struct Case { const char* name; QByteArray data; };
+    struct Case {
+        const char* name;
+        QByteArray data;
+    };
     const Case cases[] = {
         {"no frame", header + QByteArray::fromHex("3b")},
         {"cut in the first frame", whole.left(header.size() + 19 + 12)},

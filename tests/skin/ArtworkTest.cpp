@@ -14,7 +14,10 @@ namespace {
 using artwork::Kind;
 using artwork::Program;
 
-QString fileOf(const artwork::Entry& e) { return skin::artworkPath(e.program, e.kind, e.id, e.suffix); }
+QString fileOf(const artwork::Entry& e)
+{
+    return skin::artworkPath(e.program, e.kind, e.id, e.suffix);
+}
 
 TEST(Artwork, EveryCataloguedPictureExistsAtItsSize)
 {
@@ -42,8 +45,7 @@ TEST(Artwork, ResourcesHoldNothingOutsideTheCatalogue)
         int found = 0;
         while (it.hasNext()) {
             const QString path = it.next();
-            if (path.contains(QLatin1String("/bmp/")) || path.contains(QLatin1String("/ico/")) ||
-                path.contains(QLatin1String("/jif/")) || path.contains(QLatin1String("/cur/"))) {
+            if (path.contains(QLatin1String("/bmp/")) || path.contains(QLatin1String("/ico/")) || path.contains(QLatin1String("/jif/")) || path.contains(QLatin1String("/cur/"))) {
                 EXPECT_TRUE(catalogued.contains(path)) << "not catalogued: " << qPrintable(path);
                 ++found;
             }

@@ -147,7 +147,7 @@ TEST(NButtonEx, CaptionRectangleCentresOrFallsBackToTheOffsetSpan)
         {{100, 30}, {0, 0}, {40, 14}, {35, 8, 40, 14}},
         {{100, 30}, {15, 0}, {40, 14}, {42, 8, 40, 14}},
         {{101, 31}, {0, 0}, {40, 14}, {35, 8, 40, 14}}, // halves truncate
-        {{60, 24}, {0, 0}, {50, 13}, {-5, 5, 60, 13}},   // exactly W - offset - 10: too wide
+        {{60, 24}, {0, 0}, {50, 13}, {-5, 5, 60, 13}}, // exactly W - offset - 10: too wide
         {{60, 24}, {15, 2}, {50, 13}, {10, 4, 45, 13}},
         {{40, 10}, {0, 0}, {20, 13}, {15, -1, 20, 13}}, // taller than the button: toward zero
     };

@@ -45,7 +45,8 @@ CNButtonEx* captioned(QWidget* parent, QPoint at, std::initializer_list<int> ids
 // The generator's main window with its frame, toolbar and editor page, a project selected.
 class MainWindowMock : public CMyDialog {
 public:
-    MainWindowMock() : CMyDialog(102)
+    MainWindowMock()
+        : CMyDialog(102)
     {
         resize(1020, 686);
         const int parts[8] = {173, 174, 175, 179, 180, 176, 177, 178};
@@ -58,8 +59,7 @@ public:
         button(this, 2, {946, 0}, {186, 185, 187, 187});
         hoverOver(button(this, 2, {980, 0}, {183, 182, 184, 184}));
         button(this, 2, {844, 7}, {263, 263, 263, 263});
-        const int tools[6][4] = {{220, 219, 221, 221}, {214, 213, 215, 215}, {217, 216, 218, 218},
-                                 {223, 222, 224, 224}, {229, 228, 212, 212}, {226, 225, 227, 227}};
+        const int tools[6][4] = {{220, 219, 221, 221}, {214, 213, 215, 215}, {217, 216, 218, 218}, {223, 222, 224, 224}, {229, 228, 212, 212}, {226, 225, 227, 227}};
         const int toolX[6] = {312, 399, 482, 567, 652, 737};
         for (int i = 0; i < 6; ++i) {
             CNButtonEx* tool = button(this, 2, {toolX[i], 20}, {tools[i][0], tools[i][1], tools[i][2], tools[i][3]});
@@ -95,8 +95,7 @@ protected:
         QPainter painter(this);
         m_background.Paint(&painter, rect());
         const char* captions[6] = {"New", "Delete", "FTP", "Ping", "Scheduler", "Update"};
-        const QRect places[6] = {{305, 85, 85, 20}, {390, 85, 85, 20}, {475, 85, 85, 20},
-                                 {554, 85, 96, 20}, {645, 85, 85, 20}, {730, 85, 85, 20}};
+        const QRect places[6] = {{305, 85, 85, 20}, {390, 85, 85, 20}, {475, 85, 85, 20}, {554, 85, 96, 20}, {645, 85, 85, 20}, {730, 85, 85, 20}};
         for (int i = 0; i < 6; ++i)
             DrawLabelText(painter, {QString::fromLatin1(captions[i]), this, places[i], 0xFFFFFF,
                                     QStringLiteral("Verdana"), 18, 400});
@@ -113,9 +112,7 @@ private:
             const QPixmap* icon;
             const char* name;
         };
-        const Node nodes[] = {{0, &group, "Customer sites"}, {1, &project, "example.com"}, {2, &run, "2026-12-01 03:00"},
-                              {2, &run, "2026-12-08 03:00"}, {1, &project, "shop.example.org"}, {0, &group, "Own sites"},
-                              {1, &project, "quelvar.example"}};
+        const Node nodes[] = {{0, &group, "Customer sites"}, {1, &project, "example.com"}, {2, &run, "2026-12-01 03:00"}, {2, &run, "2026-12-08 03:00"}, {1, &project, "shop.example.org"}, {0, &group, "Own sites"}, {1, &project, "quelvar.example"}};
         painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
         int y = 142;
         for (const Node& n : nodes) {
@@ -138,7 +135,8 @@ private:
         painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
         for (int i = 0; i < 5; ++i) {
             const QPoint at = origin + QPoint(10 + 134 * i, 10);
-            painter.drawPixmap(at, i == 0 ? selected : i == 2 ? hover : normal);
+            painter.drawPixmap(at, i == 0 ? selected : i == 2 ? hover
+                                                              : normal);
             painter.setPen(i == 0 ? QColor(59, 120, 186) : Qt::white);
             painter.drawText(QRect(at, QSize(130, 30)), Qt::AlignCenter, QString::fromLatin1(names[i]));
         }
@@ -285,8 +283,7 @@ TEST(ContactSheet, RendersEveryControlAndPicture)
     QWidget pane;
     pane.resize(280, 52);
     pane.setAutoFillBackground(true);
-    const int paneButtons[6][4] = {{155, 153, 154, 172}, {152, 165, 166, 173}, {161, 159, 160, 174},
-                                   {175, 176, 177, 178}, {158, 156, 157, 158}, {163, 162, 164, 163}};
+    const int paneButtons[6][4] = {{155, 153, 154, 172}, {152, 165, 166, 173}, {161, 159, 160, 174}, {175, 176, 177, 178}, {158, 156, 157, 158}, {163, 162, 164, 163}};
     for (int i = 0; i < 6; ++i) {
         CNButtonEx* b = button(&pane, 2, {5 + 45 * i, 2},
                                {paneButtons[i][0], paneButtons[i][1], paneButtons[i][2], paneButtons[i][3]});
@@ -326,8 +323,7 @@ TEST(ContactSheet, RendersEveryControlAndPicture)
         }
         // Pictures that sit on the window's dark header are shown on it.
         const QString family = QString::fromLatin1(e.role).section(QLatin1Char('/'), 0, 0);
-        const bool onHeader = family.startsWith(QLatin1String("win-")) || family.startsWith(QLatin1String("tool-")) ||
-                              family == QLatin1String("dialog-close");
+        const bool onHeader = family.startsWith(QLatin1String("win-")) || family.startsWith(QLatin1String("tool-")) || family == QLatin1String("dialog-close");
         sheet.fillRect(QRect(cursor, picture.size()), onHeader ? QColor(31, 74, 128) : QColor(255, 255, 255));
         sheet.drawImage(cursor, picture);
         sheet.setPen(QColor(70, 80, 90));

@@ -59,8 +59,7 @@ TEST(SkinTabContactSheet, ShowsTabsComboMenusAndPicture)
     heading(sheet, {20, 128}, QStringLiteral("Picture combo"));
     CPicComboBox combo;
     combo.SetImageList({skin::loadBitmap(166), skin::loadBitmap(273), skin::loadBitmap(164)});
-    const std::pair<const char*, int> items[] = {{"Customer sites", 0}, {"example.com", 1}, {"2026-12-01 03:00", 2},
-                                                 {"2026-12-08 03:00", 2}, {"Own sites", 0}, {"quelvar.example", 1}};
+    const std::pair<const char*, int> items[] = {{"Customer sites", 0}, {"example.com", 1}, {"2026-12-01 03:00", 2}, {"2026-12-08 03:00", 2}, {"Own sites", 0}, {"quelvar.example", 1}};
     for (auto [text, kind] : items)
         combo.addItem(QString::fromLatin1(text), kind);
     combo.setCurrentIndex(1);

@@ -33,7 +33,7 @@ TEST(MyDialog, PaintsAOnePixelBorderAroundTheFill)
     EXPECT_EQ(at(plain, 20, 15), QColor(Qt::white));
 
     dialog.SetBorderColor(0x0000FF); // red
-    dialog.SetFillColor(0x00FF00);   // green
+    dialog.SetFillColor(0x00FF00); // green
     const QImage framed = renderOf(&dialog);
     for (QPoint p : {QPoint(0, 0), QPoint(39, 0), QPoint(39, 29), QPoint(0, 29), QPoint(20, 0), QPoint(0, 15)})
         EXPECT_EQ(at(framed, p.x(), p.y()), QColor(Qt::red)) << p.x() << "," << p.y();
@@ -136,12 +136,26 @@ TEST(BackGround, PlacesCornersAndClipsEdgeTilesToTheirRectangles)
         QColor expected;
     };
     const Probe probes[] = {
-        {0, 0, pieces.corner[0]},  {11, 11, pieces.corner[0]}, {49, 0, pieces.corner[1]}, {38, 11, pieces.corner[1]},
-        {0, 39, pieces.corner[2]}, {11, 28, pieces.corner[2]}, {49, 39, pieces.corner[3]}, {38, 28, pieces.corner[3]},
-        {12, 0, pieces.top},       {37, 4, pieces.top},        {20, 5, pieces.fill},      // below the top edge
-        {0, 12, pieces.left},      {4, 27, pieces.left},       {5, 20, pieces.fill},
-        {44, 12, pieces.right},    {49, 27, pieces.right},     {43, 20, pieces.fill},
-        {12, 34, pieces.bottom},   {37, 39, pieces.bottom},    {20, 33, pieces.fill},
+        {0, 0, pieces.corner[0]},
+        {11, 11, pieces.corner[0]},
+        {49, 0, pieces.corner[1]},
+        {38, 11, pieces.corner[1]},
+        {0, 39, pieces.corner[2]},
+        {11, 28, pieces.corner[2]},
+        {49, 39, pieces.corner[3]},
+        {38, 28, pieces.corner[3]},
+        {12, 0, pieces.top},
+        {37, 4, pieces.top},
+        {20, 5, pieces.fill}, // below the top edge
+        {0, 12, pieces.left},
+        {4, 27, pieces.left},
+        {5, 20, pieces.fill},
+        {44, 12, pieces.right},
+        {49, 27, pieces.right},
+        {43, 20, pieces.fill},
+        {12, 34, pieces.bottom},
+        {37, 39, pieces.bottom},
+        {20, 33, pieces.fill},
         {25, 20, pieces.fill},
     };
     for (const Probe& p : probes)

@@ -66,7 +66,10 @@ inline QByteArray header(int width, int height)
     out.append(char(0x81)); // global table of 4 colours
     out.append(char(0));
     out.append(char(0));
-    out.append(QByteArray::fromHex("ff0000" "00ff00" "0000ff" "ffffff"));
+    out.append(QByteArray::fromHex("ff0000"
+                                   "00ff00"
+                                   "0000ff"
+                                   "ffffff"));
     return out;
 }
 
@@ -95,7 +98,8 @@ inline QByteArray imageBlock(const FrameSpec& frame)
 inline QByteArray gif(int width, int height, const std::vector<FrameSpec>& frames)
 {
     QByteArray out = header(width, height);
-    out.append(QByteArray::fromHex("21ff0b") + "NETSCAPE2.0" + QByteArray::fromHex("03010000" "00"));
+    out.append(QByteArray::fromHex("21ff0b") + "NETSCAPE2.0" + QByteArray::fromHex("03010000"
+                                                                                   "00"));
     for (const FrameSpec& frame : frames) {
         if (frame.delay >= 0)
             out.append(controlExtension(frame.delay, frame.disposal));

@@ -17,13 +17,19 @@ namespace {
 // Counts the items alive, to see who deletes them.
 struct CountedItem : CMenuXPText {
     static inline int alive = 0;
-    CountedItem(int id, const QString& text) : CMenuXPText(id, text) { ++alive; }
+    CountedItem(int id, const QString& text)
+        : CMenuXPText(id, text) { ++alive; }
     ~CountedItem() override { --alive; }
 };
 
 // Records the text steps instead of drawing them.
 struct RecordingMenu : CMenuXP {
-    struct Call { QRect rect; QString text; QColor colour; int weight; };
+    struct Call {
+        QRect rect;
+        QString text;
+        QColor colour;
+        int weight;
+    };
     mutable std::vector<Call> calls;
     void DrawMenuText(QPainter* p, const QRect& rect, const QString& text, const QColor& colour) const override
     {
@@ -54,13 +60,21 @@ std::vector<int> inkColumns(const QImage& image, const QColor& background, int f
     return columns;
 }
 
-QIcon redIcon() { return QIcon(solid(16, 16, Qt::red)); }
+QIcon redIcon()
+{
+    return QIcon(solid(16, 16, Qt::red));
+}
 
 } // namespace
 
 TEST(MenuXP, ItemsMeasureTwentyHighUnlessTheTextIsTaller)
 {
-    struct Case { const char* name; int fontPixels; int iconSize; bool textHeight; };
+    struct Case {
+        const char* name;
+        int fontPixels;
+        int iconSize;
+        bool textHeight;
+    };
     const Case cases[] = {
         {"usual font and icon", 12, 16, false},
         {"small icon", 12, 4, true},
@@ -100,9 +114,14 @@ TEST(MenuXP, IconBoxShowsButtonCheckMarkAndIconByState)
     const QColor light = menu.buttonHighlightColour(), shadow = menu.buttonShadowColour();
     ASSERT_NE(light, shadow);
 
-    struct Probe { int x, y; QColor colour; };
+    struct Probe {
+        int x, y;
+        QColor colour;
+    };
     struct Case {
-        const char* name; const CMenuXPItem* item; bool selected, disabled, checked;
+        const char* name;
+        const CMenuXPItem* item;
+        bool selected, disabled, checked;
         std::vector<Probe> probes;
     };
     const Case cases[] = {
@@ -110,17 +129,12 @@ TEST(MenuXP, IconBoxShowsButtonCheckMarkAndIconByState)
         {"plain selected: no box", &plain, true, false, false, {{0, 0, bar}, {10, 10, bar}}},
         // Checked without an icon: sunken box in the highlight colour with the three strokes,
         // whose origin is (6, 6) in the 16-pixel inner box.
-        {"checked", &plain, false, false, true,
-         {{0, 0, shadow}, {19, 19, light}, {3, 3, light}, {8, 11, Qt::black}, {8, 13, Qt::black},
-          {6, 9, Qt::black}, {13, 6, Qt::black}, {13, 9, light}}},
-        {"checked and selected: menu-coloured sunken box", &plain, true, false, true,
-         {{0, 0, shadow}, {3, 3, background}, {8, 11, Qt::black}, {30, 1, bar}}},
+        {"checked", &plain, false, false, true, {{0, 0, shadow}, {19, 19, light}, {3, 3, light}, {8, 11, Qt::black}, {8, 13, Qt::black}, {6, 9, Qt::black}, {13, 6, Qt::black}, {13, 9, light}}},
+        {"checked and selected: menu-coloured sunken box", &plain, true, false, true, {{0, 0, shadow}, {3, 3, background}, {8, 11, Qt::black}, {30, 1, bar}}},
         {"icon", &withIcon, false, false, false, {{0, 0, background}, {1, 1, background}, {10, 10, Qt::red}}},
-        {"icon selected: raised box", &withIcon, true, false, false,
-         {{0, 0, light}, {19, 19, shadow}, {1, 1, background}, {10, 10, Qt::red}, {30, 1, bar}}},
+        {"icon selected: raised box", &withIcon, true, false, false, {{0, 0, light}, {19, 19, shadow}, {1, 1, background}, {10, 10, Qt::red}, {30, 1, bar}}},
         {"icon checked", &withIcon, false, false, true, {{0, 0, shadow}, {1, 1, light}, {10, 10, Qt::red}}},
-        {"icon disabled: embossed, no edge", &withIcon, false, true, false,
-         {{0, 0, background}, {2, 2, shadow}, {17, 17, shadow}, {18, 18, light}, {18, 2, background}}},
+        {"icon disabled: embossed, no edge", &withIcon, false, true, false, {{0, 0, background}, {2, 2, shadow}, {17, 17, shadow}, {18, 18, light}, {18, 2, background}}},
         {"disabled and selected keeps the bar", &plain, true, true, false, {{150, 1, bar}}},
     };
     for (const Case& c : cases) {
@@ -141,13 +155,19 @@ TEST(MenuXP, TextTakesItsColourShadowAndRectangleByState)
     RecordingMenu menu;
     const CMenuXPText item(1, QStringLiteral("Word"));
     const QRect textRect(22, 0, 200 - 22 - 16, 20);
-    struct Call { QRect rect; QColor colour; };
-    struct Case { const char* name; bool selected, disabled; std::vector<Call> calls; };
+    struct Call {
+        QRect rect;
+        QColor colour;
+    };
+    struct Case {
+        const char* name;
+        bool selected, disabled;
+        std::vector<Call> calls;
+    };
     const Case cases[] = {
         {"normal", false, false, {{textRect, menu.textColour()}}},
         {"selected", true, false, {{textRect, menu.selectedTextColour()}}},
-        {"disabled: shadow first", false, true,
-         {{textRect.translated(1, 1), menu.selectedTextColour()}, {textRect, menu.disabledTextColour()}}},
+        {"disabled: shadow first", false, true, {{textRect.translated(1, 1), menu.selectedTextColour()}, {textRect, menu.disabledTextColour()}}},
         {"disabled and selected", true, true, {{textRect, menu.disabledTextColour()}}},
     };
     for (const Case& c : cases) {

@@ -47,12 +47,16 @@ TEST(FitText, CutsToAPrefixWithDots)
     const QFontMetrics m(QApplication::font());
     const QString text = "http://www.example.com/a/very/long/address.html";
     const int whole = m.horizontalAdvance(text);
-    struct Case { QString text; int width; bool whole; };
+    struct Case {
+        QString text;
+        int width;
+        bool whole;
+    };
     const Case cases[] = {
-        {text, whole + 12, true},   // fits with exactly the margin to spare
-        {text, whole + 11, false},  // one pixel short
+        {text, whole + 12, true}, // fits with exactly the margin to spare
+        {text, whole + 11, false}, // one pixel short
         {text, 120, false},
-        {text, 1, false},           // nothing fits: first character and dots
+        {text, 1, false}, // nothing fits: first character and dots
         {"", 1, true},
         {"x", 0, false},
     };
@@ -143,9 +147,13 @@ TEST(NListCtrlEx, HeaderShowsTheArrowOfTheSortDirectionInTheSortColumnOnly)
         return QRect(header->sectionViewportPosition(column) + 6, 0, header->sectionSize(column) - 12, header->height());
     };
     // Before any click column 0 shows 308; each click flips the header's arrow and moves it.
-    struct Step { const char* when; int clicked; int column; bool ascending; };
-    const Step steps[] = {{"before any click", -1, 0, true}, {"click on column 0", 0, 0, false},
-                          {"then on column 1", 1, 1, true}};
+    struct Step {
+        const char* when;
+        int clicked;
+        int column;
+        bool ascending;
+    };
+    const Step steps[] = {{"before any click", -1, 0, true}, {"click on column 0", 0, 0, false}, {"then on column 1", 1, 1, true}};
     for (const Step& s : steps) {
         if (s.clicked >= 0)
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, textArea(s.clicked).center());
@@ -177,7 +185,13 @@ TEST(NListCtrlEx, HeaderPaintsTheFlatFaceWithItsBandAndTheHoverFaceUnderThePoint
     const QImage image = header->viewport()->grab().toImage();
 
     // Probes near each section's right end, clear of the caption and the arrow; bottom = height.
-    struct Probe { const char* what; int section; int fromRight; int fromBottom; QColor colour; };
+    struct Probe {
+        const char* what;
+        int section;
+        int fromRight;
+        int fromBottom;
+        QColor colour;
+    };
     const Probe probes[] = {
         {"flat face", 1, 3, height - 2, Qt::white},
         {"right edge", 1, 1, height / 2, QColor(0xD5, 0xD5, 0xD5)},
@@ -303,7 +317,11 @@ TEST(NListCtrlEx, HandCursorOnlyOverAnItemsIcon)
     const int bottom = viewport->height() - 3;
     ASSERT_GT(bottom, shown.inRow(1).y() + 20);
     // In order: the cursor must follow every move, also onto the empty space below the rows.
-    struct Step { const char* where; QPoint point; Qt::CursorShape shape; };
+    struct Step {
+        const char* where;
+        QPoint point;
+        Qt::CursorShape shape;
+    };
     const Step steps[] = {
         {"icon of row 0", shown.inRow(0, 8), Qt::PointingHandCursor},
         {"below the rows", QPoint(8, bottom), Qt::ArrowCursor},

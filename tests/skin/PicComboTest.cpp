@@ -44,10 +44,19 @@ struct Record {
 
 TEST(PicCombo, KindChoosesImageAndIndentForIntegersAndRecords)
 {
-    struct Case { const char* name; QVariant data; int image; int indent; };
+    struct Case {
+        const char* name;
+        QVariant data;
+        int image;
+        int indent;
+    };
     const Case integerCases[] = {
-        {"0", 0, 0, 0}, {"1", 1, 1, 10}, {"2", 2, 2, 20},
-        {"3", 3, 1, 0}, {"-1", -1, 1, 0}, {"not a number", QStringLiteral("x"), 1, 0},
+        {"0", 0, 0, 0},
+        {"1", 1, 1, 10},
+        {"2", 2, 2, 20},
+        {"3", 3, 1, 0},
+        {"-1", -1, 1, 0},
+        {"not a number", QStringLiteral("x"), 1, 0},
     };
     CPicComboBox combo;
     combo.SetImageList(threeImages());

@@ -55,10 +55,8 @@ TEST(SkinTab, PicksEmitTabChangedQueuedExceptOnTheCurrentTabOrBetweenTabs)
         {"SetCurSel", [](CSkinTab* t) { t->SetCurSel(0); }, [](CSkinTab* t) { t->SetCurSel(2); }, {}},
         {"SelectTab past the last tab", [](CSkinTab* t) { t->SetCurSel(0); }, [](CSkinTab* t) { t->SelectTab(3); }, {}},
         {"SelectTab of no tab", [](CSkinTab* t) { t->SetCurSel(1); }, [](CSkinTab* t) { t->SelectTab(-1); }, {{1, -1}}},
-        {"SetCurSel out of range, then a click", [](CSkinTab* t) { t->SetCurSel(1); t->SetCurSel(9); },
-         click(Strip::centreOf(2)), {{1, 2}}},
-        {"right button", [](CSkinTab* t) { t->SetCurSel(0); },
-         [](CSkinTab* t) { QTest::mouseClick(t, Qt::RightButton, {}, Strip::centreOf(1)); }, {}},
+        {"SetCurSel out of range, then a click", [](CSkinTab* t) { t->SetCurSel(1); t->SetCurSel(9); }, click(Strip::centreOf(2)), {{1, 2}}},
+        {"right button", [](CSkinTab* t) { t->SetCurSel(0); }, [](CSkinTab* t) { QTest::mouseClick(t, Qt::RightButton, {}, Strip::centreOf(1)); }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,7 +109,13 @@ TEST(SkinTab, HoverFollowsThePointerButNotTheGapsAndEndsOnLeaving)
 
 TEST(SkinTab, CaptionsTakeWeightColourAndOffsetByState)
 {
-    struct Case { bool perTabFonts; CSkinTab::CaptionState state; int weight; int drop; QColor colour; };
+    struct Case {
+        bool perTabFonts;
+        CSkinTab::CaptionState state;
+        int weight;
+        int drop;
+        QColor colour;
+    };
     const QColor selected = QColor::fromRgb(0x3B78BA), normal = Qt::white;
     QFont windowFont = QApplication::font();
     windowFont.setWeight(QFont::Light);
@@ -189,7 +193,7 @@ TEST(SkinTab, ACaptionTooWideForItsTabStaysOnOneLineInsideTheTab)
                 ink |= QRect(x, y, 1, 1);
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_TRUE(QRect(40, 0, 80, 24).contains(ink)) << "ink spreads over " << ink.x() << "," << ink.y() << " "
-                                                     << ink.width() << "x" << ink.height();
+                                                    << ink.width() << "x" << ink.height();
     EXPECT_GE(ink.width(), 70) << "one line, cut at both sides of the tab";
 }
 

@@ -24,6 +24,9 @@ inline QImage renderOf(QWidget* widget)
     return image;
 }
 
-inline QColor at(const QImage& image, int x, int y) { return QColor::fromRgb(image.pixel(x, y)); }
+inline QColor at(const QImage& image, int x, int y)
+{
+    return QColor::fromRgb(image.pixel(x, y));
+}
 
 } // namespace skintest

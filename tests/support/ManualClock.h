@@ -14,8 +14,7 @@
 
 namespace testsupport {
 
-class ManualClock : public platform::Clock
-{
+class ManualClock : public platform::Clock {
 public:
     // Starts at the system's time of now, so that stamps made from it look real.
     ManualClock();

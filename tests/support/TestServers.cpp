@@ -247,9 +247,11 @@ QString ClosedPort::url(const QString& pathAndQuery) const
 
 // ---------------------------------------------------------------------------------------
 
-HttpTestServer::HttpTestServer() : HttpTestServer(Options{}) {}
+HttpTestServer::HttpTestServer()
+    : HttpTestServer(Options{}) {}
 
-HttpTestServer::HttpTestServer(Options options) : m_options(std::move(options)) {}
+HttpTestServer::HttpTestServer(Options options)
+    : m_options(std::move(options)) {}
 
 HttpTestServer::~HttpTestServer()
 {
@@ -307,11 +309,10 @@ const QString kVsftpd = QStringLiteral("/usr/sbin/vsftpd");
 constexpr int kPortAttempts = 5;
 
 // pam_userdb reads a Berkeley DB hash file; Debian's Python writes that format.
-const char kWriteUserDb[] =
-    "import dbm.ndbm, sys\n"
-    "db = dbm.ndbm.open(sys.argv[1], 'n', 0o600)\n"
-    "db[sys.argv[2].encode()] = sys.argv[3].encode()\n"
-    "db.close()\n";
+const char kWriteUserDb[] = "import dbm.ndbm, sys\n"
+                            "db = dbm.ndbm.open(sys.argv[1], 'n', 0o600)\n"
+                            "db[sys.argv[2].encode()] = sys.argv[3].encode()\n"
+                            "db.close()\n";
 
 QString yesNo(bool value)
 {
@@ -326,9 +327,11 @@ QString launchingUserName()
 
 } // namespace
 
-FtpTestServer::FtpTestServer(Kind kind) : FtpTestServer(kind, Options{}) {}
+FtpTestServer::FtpTestServer(Kind kind)
+    : FtpTestServer(kind, Options{}) {}
 
-FtpTestServer::FtpTestServer(Kind kind, Options options) : m_kind(kind), m_options(std::move(options)) {}
+FtpTestServer::FtpTestServer(Kind kind, Options options)
+    : m_kind(kind), m_options(std::move(options)) {}
 
 FtpTestServer::~FtpTestServer()
 {
@@ -384,7 +387,8 @@ bool FtpTestServer::startVsftpd()
         QDir().mkpath(pamDir);
         const QString pam = QStringLiteral("auth required pam_userdb.so db=%1\n"
                                            "account required pam_userdb.so db=%1\n"
-                                           "session required pam_permit.so\n").arg(userDb);
+                                           "session required pam_permit.so\n")
+                                .arg(userDb);
         if (!writeText(pamDir + "/vsftpd", pam.toUtf8())
             || QProcess::execute(kPython, {"-c", kWriteUserDb, userDb, m_options.user, m_options.password}) != 0)
             return false;
@@ -421,13 +425,21 @@ bool FtpTestServer::launchVsftpd(quint16 port, quint16 passiveFirst)
     if (m_options.showDotFiles)
         lines << "force_dot_files=YES";
     if (userLogon) {
-        lines << "run_as_launching_user=NO" << "anonymous_enable=NO" << "local_enable=YES"
-              << "guest_enable=YES" << "guest_username=" + launchingUserName()
-              << "virtual_use_local_privs=YES" << "local_root=" + rootFolder()
-              << "chroot_local_user=YES" << "allow_writeable_chroot=YES" << "pam_service_name=vsftpd";
+        lines << "run_as_launching_user=NO"
+              << "anonymous_enable=NO"
+              << "local_enable=YES"
+              << "guest_enable=YES"
+              << "guest_username=" + launchingUserName()
+              << "virtual_use_local_privs=YES"
+              << "local_root=" + rootFolder()
+              << "chroot_local_user=YES"
+              << "allow_writeable_chroot=YES"
+              << "pam_service_name=vsftpd";
     } else {
         // Unprivileged, single-process mode: vsftpd allows only anonymous logons there.
-        lines << "run_as_launching_user=YES" << "anonymous_enable=YES" << "local_enable=NO"
+        lines << "run_as_launching_user=YES"
+              << "anonymous_enable=YES"
+              << "local_enable=NO"
               << "anon_root=" + rootFolder() << "no_anon_password=YES"
               << "anon_upload_enable=" + write << "anon_mkdir_write_enable=" + write
               << "anon_other_write_enable=" + write << "anon_world_readable_only=NO";
@@ -440,8 +452,14 @@ bool FtpTestServer::launchVsftpd(quint16 port, quint16 passiveFirst)
     // stop() or the death of this thread sends.
     QStringList args{"-k", "2", QString::number(m_options.lifetimeSeconds)};
     if (userLogon)
-        args << "/usr/bin/unshare" << "--mount" << "--propagation" << "private" << "/bin/sh" << "-c"
-             << "/usr/bin/mount --bind \"$1\" /etc/pam.d && exec \"$2\" \"$3\"" << "sh"
+        args << "/usr/bin/unshare"
+             << "--mount"
+             << "--propagation"
+             << "private"
+             << "/bin/sh"
+             << "-c"
+             << "/usr/bin/mount --bind \"$1\" /etc/pam.d && exec \"$2\" \"$3\""
+             << "sh"
              << dir + "/pam.d" << kVsftpd << config;
     else
         args << kVsftpd << config;
@@ -466,7 +484,7 @@ bool FtpTestServer::vsftpdUserLogonAvailable()
 {
     // QV_TEST_NO_VSFTPD_USER_LOGON=1 runs the tests as on a machine without mount namespaces.
     static const bool available = !qEnvironmentVariableIsSet("QV_TEST_NO_VSFTPD_USER_LOGON") && ::geteuid() == 0 && QFile::exists(kVsftpd)
-        && QProcess::execute(QStringLiteral("/usr/bin/unshare"), {"--mount", "--propagation", "private", "/bin/true"}) == 0;
+                                  && QProcess::execute(QStringLiteral("/usr/bin/unshare"), {"--mount", "--propagation", "private", "/bin/true"}) == 0;
     return available;
 }
 

@@ -65,8 +65,7 @@ quint16 pickFreePort();
 
 // A port on 127.0.0.1 that refuses every connection while this object lives: a socket is
 // bound to it and never listens, so no server and no outgoing connection can take it.
-class ClosedPort
-{
+class ClosedPort {
 public:
     ClosedPort();
     ~ClosedPort();
@@ -82,14 +81,12 @@ private:
     quint16 m_port = 0;
 };
 
-class HttpTestServer
-{
+class HttpTestServer {
 public:
-    struct Options
-    {
-        QString siteJson{};  // the site as JSON text
-        QString siteFile{};  // or a path to a JSON file
-        QString rootDir{};   // static files for paths the site does not name
+    struct Options {
+        QString siteJson{}; // the site as JSON text
+        QString siteFile{}; // or a path to a JSON file
+        QString rootDir{}; // static files for paths the site does not name
         int lifetimeSeconds = 600;
     };
 
@@ -117,17 +114,16 @@ private:
     quint16 m_port = 0;
 };
 
-class FtpTestServer
-{
+class FtpTestServer {
 public:
-    enum class Kind { Vsftpd, Pyftpdlib };
+    enum class Kind { Vsftpd,
+                      Pyftpdlib };
 
-    struct Options
-    {
-        QString rootFolder{};  // the served folder; empty = a fresh empty folder
-        QString user = QStringLiteral("tester");  // empty = no user logon
+    struct Options {
+        QString rootFolder{}; // the served folder; empty = a fresh empty folder
+        QString user = QStringLiteral("tester"); // empty = no user logon
         QString password = QStringLiteral("secret");
-        bool anonymous = false;  // anonymous logon, any password
+        bool anonymous = false; // anonymous logon, any password
         bool writeEnabled = true;
         bool showDotFiles = false; // vsftpd lists names beginning with '.' (pyftpdlib always does)
         int lifetimeSeconds = 600;

@@ -12,8 +12,7 @@
 
 namespace testsupport {
 
-class ImmediateTimers
-{
+class ImmediateTimers {
 public:
     ImmediateTimers();
     ~ImmediateTimers();

@@ -23,23 +23,23 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kWaitTime
 
 } // namespace testsupport
 
-#define QV_EVENTUALLY_(condition, fail)                                                          \
-    if (::testsupport::waitUntil([&] { return static_cast<bool>(condition); }))                 \
-        ;                                                                                        \
-    else                                                                                         \
+#define QV_EVENTUALLY_(condition, fail)                                         \
+    if (::testsupport::waitUntil([&] { return static_cast<bool>(condition); })) \
+        ;                                                                       \
+    else                                                                        \
         fail() << "still false after " << ::testsupport::kWaitTimeoutMs << " ms: " #condition
 
 #define EXPECT_EVENTUALLY(condition) QV_EVENTUALLY_(condition, ADD_FAILURE)
 #define ASSERT_EVENTUALLY(condition) QV_EVENTUALLY_(condition, GTEST_FAIL)
 
 // The values are compared again after the wait, so a failure prints both.
-#define EXPECT_EVENTUALLY_EQ(actual, expected)                                                   \
-    do {                                                                                         \
-        ::testsupport::waitUntil([&] { return (actual) == (expected); });                        \
-        EXPECT_EQ(actual, expected);                                                             \
+#define EXPECT_EVENTUALLY_EQ(actual, expected)                            \
+    do {                                                                  \
+        ::testsupport::waitUntil([&] { return (actual) == (expected); }); \
+        EXPECT_EQ(actual, expected);                                      \
     } while (false)
-#define ASSERT_EVENTUALLY_EQ(actual, expected)                                                   \
-    do {                                                                                         \
-        ::testsupport::waitUntil([&] { return (actual) == (expected); });                        \
-        ASSERT_EQ(actual, expected);                                                             \
+#define ASSERT_EVENTUALLY_EQ(actual, expected)                            \
+    do {                                                                  \
+        ::testsupport::waitUntil([&] { return (actual) == (expected); }); \
+        ASSERT_EQ(actual, expected);                                      \
     } while (false)

@@ -10,7 +10,8 @@ namespace {
 
 struct Scope {
     QPainter& p;
-    explicit Scope(QPainter& painter) : p(painter)
+    explicit Scope(QPainter& painter)
+        : p(painter)
     {
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
@@ -18,9 +19,15 @@ struct Scope {
     ~Scope() { p.restore(); }
 };
 
-QPen roundPen(QColor c, qreal width) { return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+QPen roundPen(QColor c, qreal width)
+{
+    return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
 
-qreal unit(const QRectF& box) { return std::min(box.width(), box.height()); }
+qreal unit(const QRectF& box)
+{
+    return std::min(box.width(), box.height());
+}
 
 QRectF square(const QRectF& box)
 {
@@ -429,8 +436,7 @@ void sitemapTree(QPainter& p, const QRectF& box, QColor nodes, QColor links)
     Scope s(p);
     const qreal u = unit(box);
     const QPointF root(box.center().x(), box.top() + u * 0.22);
-    const QPointF mids[3] = {{box.center().x() - u * 0.3, box.top() + u * 0.72}, {box.center().x(), box.top() + u * 0.72},
-                             {box.center().x() + u * 0.3, box.top() + u * 0.72}};
+    const QPointF mids[3] = {{box.center().x() - u * 0.3, box.top() + u * 0.72}, {box.center().x(), box.top() + u * 0.72}, {box.center().x() + u * 0.3, box.top() + u * 0.72}};
     p.setPen(roundPen(links, std::max<qreal>(1, u / 14)));
     const qreal bar = box.top() + u * 0.47;
     p.drawLine(root, QPointF(root.x(), bar));

@@ -151,7 +151,10 @@ QImage dialogFramePiece(const char* place)
 
 // ---- Buttons ----
 
-enum class State { Normal, Hover, Pressed, Disabled };
+enum class State { Normal,
+                   Hover,
+                   Pressed,
+                   Disabled };
 
 State stateOf(const QString& s)
 {
@@ -255,9 +258,7 @@ QImage toolButton(const QString& tool, State state)
     QImage image = transparentImage(70, 62);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    static const QMap<QString, QColor> hues = {{"new", QColor(67, 160, 71)},      {"delete", red},
-                                              {"ftp", QColor(0, 150, 136)},     {"ping", QColor(239, 124, 0)},
-                                              {"scheduler", QColor(126, 87, 194)}, {"update", QColor(30, 136, 229)}};
+    static const QMap<QString, QColor> hues = {{"new", QColor(67, 160, 71)}, {"delete", red}, {"ftp", QColor(0, 150, 136)}, {"ping", QColor(239, 124, 0)}, {"scheduler", QColor(126, 87, 194)}, {"update", QColor(30, 136, 229)}};
     QColor hue = hues.value(tool, skin);
     if (state == State::Hover) {
         p.setPen(Qt::NoPen);
@@ -745,11 +746,14 @@ QImage drawEntry(const artwork::Entry& e)
     if (family.startsWith("tool-"))
         return toolButton(family.mid(5), state);
     if (family == "panel-add")
-        return tileButton(32, state, [](QPainter& p, QRectF b, QColor c) { glyph::plus(p, b, c); }, green);
+        return tileButton(
+            32, state, [](QPainter& p, QRectF b, QColor c) { glyph::plus(p, b, c); }, green);
     if (family == "panel-rename")
-        return tileButton(32, state, [](QPainter& p, QRectF b, QColor c) { glyph::pencil(p, b, c); }, skin);
+        return tileButton(
+            32, state, [](QPainter& p, QRectF b, QColor c) { glyph::pencil(p, b, c); }, skin);
     if (family == "panel-delete")
-        return tileButton(32, state, [](QPainter& p, QRectF b, QColor c) { glyph::cross(p, b, c); }, red);
+        return tileButton(
+            32, state, [](QPainter& p, QRectF b, QColor c) { glyph::cross(p, b, c); }, red);
     if (family == "node")
         return nodeIcon(what, 16);
     if (family == "project-large")

@@ -11,8 +11,7 @@ namespace nsSocket {
 
 // Every socket failure: the name of the operation and the errno value at the time of the
 // throw (0 when the failure had none, such as a time-out).
-class CBlockingSocketException
-{
+class CBlockingSocketException {
 public:
     explicit CBlockingSocketException(const QString& operation);
     CBlockingSocketException(const QString& operation, int code);
@@ -32,8 +31,7 @@ private:
 
 // One IPv4 stream socket. Each wait is bounded by the seconds the caller passes; nothing here
 // keeps its own time-out. Failures throw CBlockingSocketException.
-class IBlockingSocket
-{
+class IBlockingSocket {
 public:
     virtual ~IBlockingSocket() = default;
 
@@ -61,8 +59,7 @@ public:
     virtual QString GetHostByAddr(const sockaddr_in& address) const = 0;
 };
 
-class CBlockingSocket : public IBlockingSocket
-{
+class CBlockingSocket : public IBlockingSocket {
 public:
     CBlockingSocket() = default;
     ~CBlockingSocket() override;

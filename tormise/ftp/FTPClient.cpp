@@ -222,8 +222,7 @@ bool CFTPClient::ReadReplyLine(QString& line, Clock::time_point deadline)
             const auto left = std::chrono::ceil<std::chrono::seconds>(deadline - Clock::now()).count();
             if (left <= 0)
                 throw CBlockingSocketException(QStringLiteral("Receive timeout"), 0);
-            const std::size_t count =
-                m_controlSocket->Receive(m_buffer.data(), m_buffer.size() - 1, static_cast<int>(left));
+            const std::size_t count = m_controlSocket->Receive(m_buffer.data(), m_buffer.size() - 1, static_cast<int>(left));
             if (m_delayMilliseconds > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(m_delayMilliseconds));
             if (count == 0) {

@@ -17,8 +17,7 @@
 
 namespace nsFTP {
 
-class CFtpLogonParams
-{
+class CFtpLogonParams {
 public:
     CFtpLogonParams() = default;
     CFtpLogonParams(const QString& hostName, int portNumber, const QString& userName, const QString& userPassword,
@@ -35,11 +34,11 @@ public:
 };
 
 // One reply: its lines joined with "\r\n"; the code is the first three characters.
-class FtpReply
-{
+class FtpReply {
 public:
     FtpReply() = default;
-    explicit FtpReply(const QString& text) : m_text(text) {}
+    explicit FtpReply(const QString& text)
+        : m_text(text) {}
 
     const QString& Text() const { return m_text; }
     QString Code() const { return m_text.left(3); }
@@ -60,31 +59,29 @@ class ITransferNotification;
 
 // The command a data connection carries.
 enum class TransferKind {
-    List = 0,        // LIST
-    NameList = 1,    // NLST
-    Retrieve = 2,    // RETR
-    Store = 3,       // STOR
+    List = 0, // LIST
+    NameList = 1, // NLST
+    Retrieve = 2, // RETR
+    Store = 3, // STOR
     StoreUnique = 4, // STOU
-    Append = 5,      // APPE
+    Append = 5, // APPE
     MachineList = 6, // MLSD
 };
 
 // What a simple command came to: its reply's success class (2xx; 3xx for REST), a refusal
 // (4xx or 5xx), or no usable reply (none, or one of another class).
-enum class [[nodiscard]] CommandResult { Ok = 0, Refused = 1, Failed = -1 };
+enum class [[nodiscard]] CommandResult{Ok = 0, Refused = 1, Failed = -1};
 
 // What a data transfer came to.
-enum class [[nodiscard]] TransferResult { Failed = 0, Done = 1, Aborted = 2 };
+enum class [[nodiscard]] TransferResult{Failed = 0, Done = 1, Aborted = 2};
 
 // The client side of one FTP control connection. No exception leaves it: socket failures are
 // reported through NotifyError and turn into the operation's failure value.
-class CFTPClient
-{
+class CFTPClient {
 public:
     // Observer of everything the client sends, receives and transfers. Attachment is two-way,
     // so either side can go first without leaving the other a dangling pointer.
-    class CNotification
-    {
+    class CNotification {
     public:
         CNotification() = default;
         CNotification(const CNotification&) = delete;
@@ -110,8 +107,7 @@ public:
     };
     using TObserverSet = std::set<CNotification*>;
 
-    explicit CFTPClient(std::unique_ptr<nsSocket::IBlockingSocket> controlSocket =
-                            std::make_unique<nsSocket::CBlockingSocket>());
+    explicit CFTPClient(std::unique_ptr<nsSocket::IBlockingSocket> controlSocket = std::make_unique<nsSocket::CBlockingSocket>());
     virtual ~CFTPClient();
     CFTPClient(const CFTPClient&) = delete;
     CFTPClient& operator=(const CFTPClient&) = delete;
@@ -194,8 +190,7 @@ protected:
 
     // Holds the running mark for one transfer, from its first command on, so that an abort is
     // seen wherever it lands; false when another transfer holds the mark.
-    class TransferScope
-    {
+    class TransferScope {
     public:
         explicit TransferScope(CFTPClient& client);
         ~TransferScope();

@@ -81,7 +81,8 @@ qint64 CFTPClient::RemoteFileSize(const QString& path)
     return size;
 }
 
-CFTPClient::TransferScope::TransferScope(CFTPClient& client) : m_client(client)
+CFTPClient::TransferScope::TransferScope(CFTPClient& client)
+    : m_client(client)
 {
     bool idle = false;
     m_held = m_client.m_transferRunning.compare_exchange_strong(idle, true);
@@ -369,8 +370,7 @@ TransferResult CFTPClient::DownloadFile(const QString& remotePath, const QString
     const qint64 remoteSize = RemoteFileSize(remotePath);
     const qint64 shownSize = std::max<qint64>(remoteSize, 0);
     Notify([&](CNotification& o) { o.NotifyDownloadStart(remotePath, localPath, shownSize); });
-    TransferResult result =
-        RunDataCommandInScope(file, representation, TransferKind::Retrieve, remotePath, passive, localLength);
+    TransferResult result = RunDataCommandInScope(file, representation, TransferKind::Retrieve, remotePath, passive, localLength);
     Notify([&](CNotification& o) { o.NotifyDownloadEnd(remotePath, localPath, shownSize); });
     if (!file.Close() && result == TransferResult::Done) {
         ReportError(lastSystemError(), __LINE__);

@@ -14,12 +14,11 @@ enum class TimePrecision {
     Unknown = 0,
     ExactSeconds = 1,
     RemoteMinute = 2, // server's local time, to the minute
-    RemoteDay = 3,    // server's date only
+    RemoteDay = 3, // server's date only
 };
 
 // One entry of a remote directory listing.
-class CFTPFileStatus
-{
+class CFTPFileStatus {
 public:
     void Reset() { *this = CFTPFileStatus(); }
 
@@ -31,7 +30,7 @@ public:
     qint64 size = -1; // -1 when not known or not a number
     TimePrecision timePrecision = TimePrecision::Unknown;
     qint64 modificationTime = 0; // seconds since 1970-01-01 00:00 UTC
-    QString attributes;          // UNIX permission text
+    QString attributes; // UNIX permission text
     QString owner;
     QString group;
     QString linkCount;

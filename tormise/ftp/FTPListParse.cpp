@@ -202,8 +202,7 @@ bool isUsableName(QStringView name)
                 const auto minutes = parseField(token.mid(colon + 1));
                 if (!hours || !minutes)
                     return false;
-                status.modificationTime =
-                    timeBase.Offset() + timeBase.GuessDate(month, day) + *hours * 3600 + *minutes * 60;
+                status.modificationTime = timeBase.Offset() + timeBase.GuessDate(month, day) + *hours * 3600 + *minutes * 60;
                 status.timePrecision = TimePrecision::RemoteMinute;
             } else {
                 if (token.size() < 4)
@@ -366,8 +365,7 @@ bool isUsableName(QStringView name)
     if (!skipWhile(line, j, u' ', true))
         return false;
     status.name = line.mid(j).toString();
-    status.modificationTime =
-        timeBase.Offset() + DayNumberSeconds(*year, static_cast<int>(*month) - 1, *day) + *hours * 3600 + *minutes * 60;
+    status.modificationTime = timeBase.Offset() + DayNumberSeconds(*year, static_cast<int>(*month) - 1, *day) + *hours * 3600 + *minutes * 60;
     status.timePrecision = TimePrecision::RemoteMinute;
     return true;
 }
@@ -399,9 +397,11 @@ bool isUsableName(QStringView name)
 
 } // namespace
 
-ListingTimeBase::ListingTimeBase() : ListingTimeBase(static_cast<qint64>(std::time(nullptr))) {}
+ListingTimeBase::ListingTimeBase()
+    : ListingTimeBase(static_cast<qint64>(std::time(nullptr))) {}
 
-ListingTimeBase::ListingTimeBase(qint64 nowUtcSeconds) : m_offset(epochOffset()), m_now(nowUtcSeconds - m_offset) {}
+ListingTimeBase::ListingTimeBase(qint64 nowUtcSeconds)
+    : m_offset(epochOffset()), m_now(nowUtcSeconds - m_offset) {}
 
 qint64 ListingTimeBase::GuessDate(int month, qint64 day)
 {

@@ -12,8 +12,7 @@ namespace nsFTP {
 // The clock of one listing: an offset added to every parsed time (0 on a system whose
 // epoch is 1970-01-01 00:00 UTC) and the "now" against which a UNIX line without a year is
 // placed. Tests pass their own "now".
-class ListingTimeBase
-{
+class ListingTimeBase {
 public:
     ListingTimeBase();
     explicit ListingTimeBase(qint64 nowUtcSeconds);

@@ -8,8 +8,7 @@
 namespace nsFTP {
 
 // Where the bytes of a data connection come from or go to.
-class ITransferNotification
-{
+class ITransferNotification {
 public:
     virtual ~ITransferNotification() = default;
 
@@ -23,10 +22,10 @@ public:
 
 // Collects a listing as text and hands it out line by line. A last line without the
 // end-of-line text is not handed out.
-class COutputStream : public ITransferNotification
-{
+class COutputStream : public ITransferNotification {
 public:
-    explicit COutputStream(const QString& endOfLine) : m_endOfLine(endOfLine) {}
+    explicit COutputStream(const QString& endOfLine)
+        : m_endOfLine(endOfLine) {}
 
     [[nodiscard]] bool TakeReceivedBytes(const char* buffer, qint64 count) override;
     [[nodiscard]] bool FillSendBuffer(char* buffer, qint64 size, qint64& count) override;
@@ -46,8 +45,7 @@ private:
 };
 
 // A local file, opened by the caller with fopen modes ("rb", "wb", "ab").
-class CFile : public ITransferNotification
-{
+class CFile : public ITransferNotification {
 public:
     CFile() = default;
     ~CFile() override;

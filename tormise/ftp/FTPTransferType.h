@@ -4,11 +4,15 @@ namespace nsFTP {
 
 // The representation a TYPE command selects. Listings use ASCII non-print; file transfers use
 // what the caller asks for.
-class TransferType
-{
+class TransferType {
 public:
-    enum class Type { ASCII, EBCDIC, Image, LocalByte };
-    enum class Format { NonPrint, Telnet, CarriageControl };
+    enum class Type { ASCII,
+                      EBCDIC,
+                      Image,
+                      LocalByte };
+    enum class Format { NonPrint,
+                        Telnet,
+                        CarriageControl };
 
     constexpr TransferType(Type type = Type::Image, Format format = Format::NonPrint)
         : m_type(type), m_format(format)

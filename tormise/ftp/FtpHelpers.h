@@ -30,7 +30,8 @@ std::uint64_t ParseFileSize(const QString& text);
 
 // Moves the files to the desktop's trash. True when every one went.
 [[nodiscard]] bool DeleteLocalFiles(const QStringList& paths);
-enum class LocalFileOperation { Copy, Move };
+enum class LocalFileOperation { Copy,
+                                Move };
 // Copies or moves files and folders (recursively) into an existing folder. An empty list is
 // true at once; a destination that is not a folder is false without any operation. A folder
 // is never copied or moved into itself or below itself (that copy would never end).

@@ -10,7 +10,6 @@
 
 #include <QFileInfo>
 
-
 #ifndef TORMISE_PROGRAM_VERSION
 #error "TORMISE_PROGRAM_VERSION must be defined by the build"
 #endif

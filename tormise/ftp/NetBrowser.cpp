@@ -13,8 +13,8 @@
 #include <QUrl>
 
 using nsFTP::CFTPClient;
-using nsFTP::CFtpLogonParams;
 using nsFTP::CFTPFileStatus;
+using nsFTP::CFtpLogonParams;
 using nsFTP::CommandResult;
 using nsFTP::TFTPFileStatusShPtrVec;
 using nsFTP::TransferResult;
@@ -58,7 +58,7 @@ QString parentFolder(const QString& path)
 bool isPlainName(const QString& name)
 {
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(u'\\')
-        && !name.contains(QChar(u'\0'));
+           && !name.contains(QChar(u'\0'));
 }
 
 bool isLink(const CFTPFileStatus& entry)
@@ -95,7 +95,8 @@ QString extensionOf(const QString& fileName)
 
 } // namespace
 
-NetBrowser::NetBrowser(const CFtpSiteInfo* site, ISessionHost& host) : m_host(host)
+NetBrowser::NetBrowser(const CFtpSiteInfo* site, ISessionHost& host)
+    : m_host(host)
 {
     Connect(site);
 }
@@ -111,7 +112,8 @@ NetBrowser::~NetBrowser()
 void NetBrowser::Connect(const CFtpSiteInfo* site)
 {
     struct ConnectingFlag {
-        explicit ConnectingFlag(ISessionHost& owner) : host(owner) { host.SetConnecting(true); }
+        explicit ConnectingFlag(ISessionHost& owner)
+            : host(owner) { host.SetConnecting(true); }
         ~ConnectingFlag() { host.SetConnecting(false); }
         ISessionHost& host;
     } connecting(m_host);
@@ -376,10 +378,10 @@ void NetBrowser::Abort()
 
 // Marks one of the window's calls: the outermost begins with no abort pending, so an abort
 // reaches exactly the transfer the user saw running.
-class NetBrowser::OperationScope
-{
+class NetBrowser::OperationScope {
 public:
-    explicit OperationScope(NetBrowser& session) : m_session(session)
+    explicit OperationScope(NetBrowser& session)
+        : m_session(session)
     {
         if (m_session.m_operationDepth++ == 0)
             m_session.m_abortRequested = false;
@@ -654,8 +656,7 @@ NetBrowser::Outcome NetBrowser::WalkUpload(const QString& localFolder, const QSt
     if (!openFolders.insert(canonical).second)
         return Outcome::Done;
     Outcome outcome = Outcome::Done;
-    const QFileInfoList entries = QDir(localFolder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList entries = QDir(localFolder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
         if (m_abortRequested) { // pressed between two files
             outcome = AbortedByUser();

@@ -16,8 +16,7 @@ class CFtpSiteInfo;
 
 // The FTP session of one connected remote pane: it drives its own client for the pane and
 // turns what the client reports into log lines, progress and speed for the host.
-class NetBrowser : public nsFTP::CFTPClient::CNotification
-{
+class NetBrowser : public nsFTP::CFTPClient::CNotification {
 public:
     // Log flags; the host's pane colour is ORed into each.
     enum LogFlag {
@@ -29,9 +28,11 @@ public:
     };
     // Results of the transfer operations. The queue takes them unchanged as a job's result
     // bits (queueresult), so the values are fixed.
-    enum class [[nodiscard]] SessionResult { Done = 1, Aborted = 2, Failed = 8 };
+    enum class [[nodiscard]] SessionResult{Done = 1, Aborted = 2, Failed = 8};
     // Modes of ListDirectory; any other value lists like kListPath.
-    enum ListMode { kListPath = 0, kListUp = 1, kListRefresh = 2 };
+    enum ListMode { kListPath = 0,
+                    kListUp = 1,
+                    kListRefresh = 2 };
 
     // Connects and logs on at once; the session exists also when that failed (IsConnected).
     // A null site record leaves it unconnected.
@@ -95,10 +96,19 @@ private:
     using Clock = std::chrono::steady_clock;
     // What the checks and the prompt decided for one file. Resume holds for that file only.
     class OperationScope;
-    enum class Target { Skip, Fail, Write, Resume, Aborted };
+    enum class Target { Skip,
+                        Fail,
+                        Write,
+                        Resume,
+                        Aborted };
     // Outcome of one file in a walk: skipped by the user is not a failure of the folder.
-    enum class Outcome { Done, Skipped, Aborted, Failed };
-    enum class RemoteFile { Present, Missing, Aborted };
+    enum class Outcome { Done,
+                         Skipped,
+                         Aborted,
+                         Failed };
+    enum class RemoteFile { Present,
+                            Missing,
+                            Aborted };
 
     void Log(const QString& text, int flags);
     QString Text(const char* key) const;

@@ -36,7 +36,8 @@ private:
 
 class ArchiveReader {
 public:
-    explicit ArchiveReader(const QByteArray& bytes) : m_bytes(bytes) {}
+    explicit ArchiveReader(const QByteArray& bytes)
+        : m_bytes(bytes) {}
     std::uint8_t readU8();
     std::uint16_t readU16();
     std::uint32_t readU32();

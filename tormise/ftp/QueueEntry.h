@@ -15,10 +15,10 @@ struct QueueEntry {
     static constexpr int kUploadBit = 0x04;
     static constexpr int kSecondSite = 0x08;
     static constexpr int kDownloadBit = 0x40;
-    static constexpr int kUploadFlags = 5;    // what writers use for an upload
+    static constexpr int kUploadFlags = 5; // what writers use for an upload
     static constexpr int kDownloadFlags = 66; // and for a download
 
-    QString source;      // also the key by which a job is found, without case
+    QString source; // also the key by which a job is found, without case
     QString destination;
     QString sizeText;
     QString remark;

@@ -6,8 +6,7 @@ namespace nsSP {
 
 // Base of a reference-counted holder. The count is atomic because listing records pass from
 // the FTP runner thread to the window's thread.
-class RCObject
-{
+class RCObject {
 public:
     void AddReference() { m_count.fetch_add(1, std::memory_order_relaxed); }
     void RemoveReference()
@@ -21,7 +20,8 @@ public:
 
 protected:
     RCObject() = default;
-    RCObject(const RCObject&) : m_count(0), m_shareable(true) {}
+    RCObject(const RCObject&)
+        : m_count(0), m_shareable(true) {}
     RCObject& operator=(const RCObject&) { return *this; }
     virtual ~RCObject() = default;
 
@@ -33,13 +33,15 @@ private:
 // Counted pointer to an object that knows nothing of counting: the count lives in a holder
 // that owns the object.
 template <class T>
-class RCIPtr
-{
+class RCIPtr {
 public:
     RCIPtr() = default;
-    explicit RCIPtr(T* object) : m_holder(new CountHolder(object)) { Init(); }
-    RCIPtr(const RCIPtr& other) : m_holder(other.m_holder) { Init(); }
-    RCIPtr(RCIPtr&& other) noexcept : m_holder(other.m_holder) { other.m_holder = nullptr; }
+    explicit RCIPtr(T* object)
+        : m_holder(new CountHolder(object)) { Init(); }
+    RCIPtr(const RCIPtr& other)
+        : m_holder(other.m_holder) { Init(); }
+    RCIPtr(RCIPtr&& other) noexcept
+        : m_holder(other.m_holder) { other.m_holder = nullptr; }
     ~RCIPtr()
     {
         if (m_holder)
@@ -82,7 +84,8 @@ public:
 
 private:
     struct CountHolder : RCObject {
-        explicit CountHolder(T* object) : m_object(object) {}
+        explicit CountHolder(T* object)
+            : m_object(object) {}
         ~CountHolder() override { delete m_object; }
         CountHolder(const CountHolder&) = delete;
         CountHolder& operator=(const CountHolder&) = delete;

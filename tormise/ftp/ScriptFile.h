@@ -14,7 +14,11 @@
 // Token 0 is the keyword.
 QStringList ScriptLineTokens(const QString& line);
 
-enum class ScriptCommand { Upload, Download, Connect, Disconnect, Other };
+enum class ScriptCommand { Upload,
+                           Download,
+                           Connect,
+                           Disconnect,
+                           Other };
 // The keyword's command, compared without case.
 ScriptCommand ScriptLineCommand(const QStringList& tokens);
 
@@ -34,7 +38,10 @@ struct ScriptLineResult {
 [[nodiscard]] ScriptLineResult ScriptLineEntry(const QString& line);
 
 struct ScriptRun {
-    enum class Status { Ran, Missing, Damaged, InvalidLine };
+    enum class Status { Ran,
+                        Missing,
+                        Damaged,
+                        InvalidLine };
     Status status = Status::Ran;
     // In the order they go to the queue; on InvalidLine the entries of the lines before it.
     QList<QueueEntry> entries;

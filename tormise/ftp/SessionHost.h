@@ -11,8 +11,7 @@ class CFTPClient;
 
 // What an FTP session needs of the pane that owns it. The session calls these on the thread
 // it runs on (the FTP runner); the window's implementation marshals to its own thread.
-class ISessionHost
-{
+class ISessionHost {
 public:
     // Answers of the file-exists prompt; any other value is the prompt's cancel.
     enum ReplaceAnswer {

@@ -65,7 +65,7 @@ using CFtpGroupMap = CFtpObjectMap<CFtpSiteGroupInfo>;
 // Outcome of loading a site file. A file that is not a valid archive is renamed aside
 // (to "<name>.damaged") so the next save starts clean and the user's data can still be
 // recovered by hand; the map keeps what it held before.
-enum class [[nodiscard]] SiteFileResult { Ok, Created, Damaged, CannotRead, CannotWrite };
+enum class [[nodiscard]] SiteFileResult{Ok, Created, Damaged, CannotRead, CannotWrite};
 
 // Paths are full paths; callers build them from the program folder (ftpfiles::kSiteTable).
 // Loading adds to the map (an existing key is replaced). A missing file is created empty,

@@ -29,7 +29,7 @@ StringArrayFileResult WriteStringArrayFile(const QString& path, const QStringLis
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     return platform::writeFileAtomically(path, encodeStringArray(list)) ? StringArrayFileResult::Ok
-                                                                         : StringArrayFileResult::CannotWrite;
+                                                                        : StringArrayFileResult::CannotWrite;
 }
 
 StringArrayFileResult LoadOrCreateStringArrayFile(const QString& path, QStringList& list)

@@ -5,7 +5,7 @@
 
 // Files that hold one archived string array: scripts, fr.dat, to.dat and queue.dat.
 
-enum class [[nodiscard]] StringArrayFileResult { Ok, Created, Missing, Damaged, CannotRead, CannotWrite };
+enum class [[nodiscard]] StringArrayFileResult{Ok, Created, Missing, Damaged, CannotRead, CannotWrite};
 
 // Reads the file as it is; a missing file is Missing, a file that is not a valid archive
 // is Damaged. The list is only replaced on Ok.

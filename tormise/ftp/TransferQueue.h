@@ -72,7 +72,8 @@ private:
 class QueueRun {
 public:
     // Source paths in row order.
-    explicit QueueRun(QStringList sources) : m_sources(std::move(sources)) {}
+    explicit QueueRun(QStringList sources)
+        : m_sources(std::move(sources)) {}
 
     // Sources of the rows at those positions, in row order.
     static QueueRun ofRows(const TransferQueue& queue, QList<int> positions);
@@ -109,7 +110,7 @@ struct QueueJobHost {
 };
 
 // How a run of the queue ended, as the code its window ends with.
-enum [[nodiscard]] QueueRunEnd : int { kQueueRunDone = 102, kQueueRunStopped = 68 };
+enum [[nodiscard]] QueueRunEnd : int{kQueueRunDone = 102, kQueueRunStopped = 68};
 
 // Works through the run: each job is checked against the site table (read afresh from
 // siteTablePath) and carried out; its finish saves queue.dat. kQueueRunStopped when a stop

@@ -10,15 +10,17 @@
 namespace update {
 
 // Where an archive is read from, or where an entry is extracted to.
-enum class ZipKind : int { Handle = 1, FileName = 2, Memory = 3 };
+enum class ZipKind : int { Handle = 1,
+                           FileName = 2,
+                           Memory = 3 };
 
 struct ZipTarget {
     ZipKind kind = ZipKind::FileName;
-    int handle = -1;                    // Handle: an open descriptor; the caller keeps it
-    QString fileName;                   // FileName
-    void* memory = nullptr;             // Memory: the block (read-only when a source)
-    qint64 length = 0;                  // Memory: size of the block
-    qint64* produced = nullptr;         // Memory extraction: bytes placed by the last call
+    int handle = -1; // Handle: an open descriptor; the caller keeps it
+    QString fileName; // FileName
+    void* memory = nullptr; // Memory: the block (read-only when a source)
+    qint64 length = 0; // Memory: size of the block
+    qint64* produced = nullptr; // Memory extraction: bytes placed by the last call
 
     static ZipTarget fromHandle(int fd);
     static ZipTarget fromFileName(const QString& name);

@@ -111,7 +111,7 @@ bool PendingFile::create()
 {
     for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
         m_tempName = ".unpack-"
-            + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".tmp";
+                     + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".tmp";
         m_fd = ::openat(m_folderFd, m_tempName.constData(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (m_fd < 0 && errno != EEXIST)
@@ -152,7 +152,7 @@ void PendingFile::discard()
 void setFileTimes(int fd, const QDateTime& accessTime, const QDateTime& modificationTime)
 {
     auto toSpec = [](const QDateTime& time) {
-        timespec spec {};
+        timespec spec{};
         if (time.isValid())
             spec.tv_sec = time_t(time.toSecsSinceEpoch());
         else

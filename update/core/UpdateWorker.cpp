@@ -189,7 +189,7 @@ UpdateWorker::PackResult UpdateWorker::runPack(const QString& url)
         m_downloadOk = false;
         const bool badStatus = response.status != 0 && (response.status < 200 || response.status >= 300);
         QString why = writeFailed ? platform::safeFormat(QStringLiteral("Cannot write %s."), {localPath})
-            : badStatus           ? platform::safeFormat(QStringLiteral("The server answered %d."), {int(response.status)})
+                      : badStatus ? platform::safeFormat(QStringLiteral("The server answered %d."), {int(response.status)})
                                   : response.curlError;
         m_sink.setStatus(why.left(255));
         return PackResult::Failed;

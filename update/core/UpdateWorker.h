@@ -41,7 +41,7 @@ public:
     static constexpr long kStallTimeoutSec = 60;
 
 private:
-    enum class [[nodiscard]] PackResult { Done, Failed, Cancelled };
+    enum class [[nodiscard]] PackResult{Done, Failed, Cancelled};
     PackResult runPack(const QString& url);
     [[nodiscard]] bool unpack(const QString& zipPath, const QString& url);
     QString localPathFor(const QString& url) const;

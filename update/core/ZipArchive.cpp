@@ -62,7 +62,8 @@ unzFile reader(void* handle)
 
 } // namespace
 
-ZipArchive::ZipArchive(const ZipLimits& limits) : m_limits(limits) {}
+ZipArchive::ZipArchive(const ZipLimits& limits)
+    : m_limits(limits) {}
 
 ZipArchive::~ZipArchive()
 {
@@ -103,7 +104,7 @@ int ZipArchive::openReader(const ZipTarget& source)
             return kReaderNoEndRecord;
         return readerOpenCode(probe);
     }
-    unz_global_info64 global {};
+    unz_global_info64 global{};
     if (unzGetGlobalInfo64(opened, &global) != UNZ_OK) {
         unzClose(opened);
         return kReaderBadEndRecord;
@@ -166,10 +167,11 @@ int ZipArchive::positionOn(int index)
 
 int ZipArchive::readCurrentEntry(int index, Entry* entry)
 {
-    unz_file_info64 central {};
+    unz_file_info64 central{};
     char name[260];
     if (unzGetCurrentFileInfo64(reader(m_reader), &central, name, sizeof name,
-                                nullptr, 0, nullptr, 0) != UNZ_OK)
+                                nullptr, 0, nullptr, 0)
+        != UNZ_OK)
         return ZipHeaderCorrupt;
     // A longer name would arrive cut short, naming another path.
     if (central.size_filename > uLong(qMin<int>(m_limits.maxNameBytes, sizeof name - 1)))
@@ -182,7 +184,8 @@ int ZipArchive::readCurrentEntry(int index, Entry* entry)
         && central.compression_method != kMethodDeflated) {
         extra.resize(qsizetype(central.size_file_extra));
         if (unzGetCurrentFileInfo64(reader(m_reader), nullptr, nullptr, 0, extra.data(),
-                                    uLong(extra.size()), nullptr, 0) != UNZ_OK)
+                                    uLong(extra.size()), nullptr, 0)
+            != UNZ_OK)
             return ZipExtraReadError;
     } else {
         int method = 0;
@@ -192,8 +195,8 @@ int ZipArchive::readCurrentEntry(int index, Entry* entry)
         const int extraSize = unzGetLocalExtrafield(reader(m_reader), nullptr, 0);
         extra = QByteArray(qMax(extraSize, 0), '\0');
         const int extraRead = extraSize > 0
-            ? unzGetLocalExtrafield(reader(m_reader), extra.data(), unsigned(extraSize))
-            : 0;
+                                  ? unzGetLocalExtrafield(reader(m_reader), extra.data(), unsigned(extraSize))
+                                  : 0;
         unzCloseCurrentFile(reader(m_reader));
         if (extraSize < 0 || extraRead != extraSize)
             return ZipExtraReadError;
@@ -284,8 +287,8 @@ int ZipArchive::ExtractEntry(int index, const ZipTarget& destination)
     if (size > quint64(m_limits.maxTotalSize) - m_writtenTotal)
         return ZipTooLarge;
     const int result = destination.kind == ZipKind::Handle
-        ? extractToHandle(entry, destination.handle)
-        : extractToFile(entry, destination.fileName);
+                           ? extractToHandle(entry, destination.handle)
+                           : extractToFile(entry, destination.fileName);
     if (result == ZipOk)
         m_writtenTotal += size;
     return result;

@@ -62,13 +62,13 @@ private:
     std::unique_ptr<ArchiveSource> m_source;
     ExtractionRoot m_root;
     int m_count = 0;
-    int m_readerIndex = -1;      // entry the reader stands on; -1 unknown
-    int m_openIndex = -1;        // entry open for reading into memory
+    int m_readerIndex = -1; // entry the reader stands on; -1 unknown
+    int m_openIndex = -1; // entry open for reading into memory
     quint64 m_openProduced = 0;
     quint64 m_openDeclared = 0;
     int m_cachedIndex = -1;
     Entry m_cached;
-    quint64 m_writtenTotal = 0;  // declared sizes of the entries written out so far
+    quint64 m_writtenTotal = 0; // declared sizes of the entries written out so far
     std::vector<char> m_buffer;
 };
 

@@ -2,8 +2,6 @@
 
 #include "platform/CodePage.h"
 
-
-
 namespace update {
 
 namespace {

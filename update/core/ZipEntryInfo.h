@@ -18,10 +18,10 @@ enum : quint32 {
 };
 
 struct ZipEntryInfo {
-    int index = -1;              // for index -1: the number of entries
+    int index = -1; // for index -1: the number of entries
     QString name;
     quint32 attributes = 0;
-    QDateTime accessTime;        // invalid when the archive gives no usable time
+    QDateTime accessTime; // invalid when the archive gives no usable time
     QDateTime creationTime;
     QDateTime modificationTime;
     qint64 compressedSize = 0;

@@ -8,14 +8,14 @@ namespace update {
 enum ZipResult : int {
     ZipOk = 0,
     ZipHandleNotDuplicated = 0x100,
-    ZipFileError = 0x200,        // archive not found, or destination not created
-    ZipReadWriteError = 0x400,   // data unreadable, damaged (checksum, size) or not written
-    ZipMoreData = 0x600,         // extraction into memory: call again for the next part
+    ZipFileError = 0x200, // archive not found, or destination not created
+    ZipReadWriteError = 0x400, // data unreadable, damaged (checksum, size) or not written
+    ZipMoreData = 0x600, // extraction into memory: call again for the next part
     ZipHeaderCorrupt = 0x700,
     ZipExtraReadError = 0x800,
-    ZipEntryRefused = 0x900,     // unsafe name or destination, name too long, link or device
+    ZipEntryRefused = 0x900, // unsafe name or destination, name too long, link or device
     ZipEntryUnsupported = 0xA00, // encrypted, or a method other than stored and deflated
-    ZipTooLarge = 0xB00,         // over the entry size, total size or count limits, or the free space
+    ZipTooLarge = 0xB00, // over the entry size, total size or count limits, or the free space
     ZipBadArguments = 0x10000,
     ZipWrongHandleKind = 0x80000,
     ZipAlreadyOpen = 0x1000000,

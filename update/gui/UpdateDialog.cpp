@@ -25,7 +25,8 @@ namespace update {
 // Carries the worker's reports to the window's thread; the worker never touches a widget.
 class QueuedUpdateSink : public UpdateSink {
 public:
-    explicit QueuedUpdateSink(CUpdateDlg* dialog) : m_bridge(dialog), m_dialog(dialog) {}
+    explicit QueuedUpdateSink(CUpdateDlg* dialog)
+        : m_bridge(dialog), m_dialog(dialog) {}
 
     void setStatus(const QString& text) override { post(&CUpdateDlg::showStatus, text); }
     void setProgressRange(qint64 maximum) override { post(&CUpdateDlg::showRange, maximum); }
@@ -282,4 +283,3 @@ int RunUpdateApp(int argc, char** argv)
 }
 
 } // namespace update
-

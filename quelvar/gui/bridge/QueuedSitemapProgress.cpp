@@ -2,7 +2,8 @@
 
 namespace quelvar {
 
-QueuedSitemapProgress::QueuedSitemapProgress(QObject* owner, SitemapProgressView& view) : m_bridge(owner)
+QueuedSitemapProgress::QueuedSitemapProgress(QObject* owner, SitemapProgressView& view)
+    : m_bridge(owner)
 {
     SitemapProgressView* const target = &view;
     m_progress.stage = [this, target](SitemapStage stage) { m_bridge.post([target, stage] { target->showStage(stage); }); };

@@ -145,7 +145,7 @@ protected:
     QStringList depthRows(int depth) const
     {
         const QByteArray sql = "SELECT fd_URL, fd_IsCheck, fd_Title FROM Deep" + QByteArray::number(depth)
-            + " ORDER BY fd_Index";
+                               + " ORDER BY fd_Index";
         return queryRows(m_run.RunDbPath, sql.constData());
     }
     QStringList deadRows() const

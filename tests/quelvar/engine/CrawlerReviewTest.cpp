@@ -10,7 +10,7 @@ TEST(CrawlerReviewDecoding, EveryDeclaredCodePageDecodesThePage)
 {
     struct Case {
         const char* charset;
-        QByteArray word;  // in that code page
+        QByteArray word; // in that code page
         QString expected;
     };
     const Case cases[] = {

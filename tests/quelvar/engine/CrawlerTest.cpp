@@ -16,9 +16,8 @@ const QString kLastModified = QStringLiteral("Last-Modified");
 
 TEST_F(CrawlerTest, CrawlsAFixtureSiteIntoDepthTablesAndDeadLinks)
 {
-    QByteArray home =
-        "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
-        "<TITLE>Home's page</TITLE></head><body>\n";
+    QByteArray home = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
+                      "<TITLE>Home's page</TITLE></head><body>\n";
     for (const char* link : {"utf8.html", "gb.html", "sj.html", "plain.html", "r301.html", "r302.html",
                              "r303.html", "r301n.html", "r302n.html", "r304.html", "r307.html", "missing.html",
                              "error.php", "sub/deep.html",
@@ -61,31 +60,32 @@ TEST_F(CrawlerTest, CrawlsAFixtureSiteIntoDepthTablesAndDeadLinks)
 
     const QString root = url(QStringLiteral("/"));
     EXPECT_EQ(depthRows(1), withPrefix(root, {
-        QStringLiteral(" |1|Home's page"),
-        QStringLiteral("utf8.html |1|Grüße"),
-        QStringLiteral("gb.html |1|中文"),
-        QStringLiteral("sj.html |1|日本語"),
-        QStringLiteral("plain.html |1|Café"),
-        QStringLiteral("r301.html |1|"),
-        QStringLiteral("r302.html |1|"),
-        QStringLiteral("r303.html |1|"),
-        QStringLiteral("r301n.html |1|"),
-        QStringLiteral("r302n.html |1|"),
-        QStringLiteral("nul.html |1|N"),
-        QStringLiteral("target301.html |1|T301"),
-        QStringLiteral("afternul.html |1|After"),
-    }));
+                                                 QStringLiteral(" |1|Home's page"),
+                                                 QStringLiteral("utf8.html |1|Grüße"),
+                                                 QStringLiteral("gb.html |1|中文"),
+                                                 QStringLiteral("sj.html |1|日本語"),
+                                                 QStringLiteral("plain.html |1|Café"),
+                                                 QStringLiteral("r301.html |1|"),
+                                                 QStringLiteral("r302.html |1|"),
+                                                 QStringLiteral("r303.html |1|"),
+                                                 QStringLiteral("r301n.html |1|"),
+                                                 QStringLiteral("r302n.html |1|"),
+                                                 QStringLiteral("nul.html |1|N"),
+                                                 QStringLiteral("target301.html |1|T301"),
+                                                 QStringLiteral("afternul.html |1|After"),
+                                             }));
     EXPECT_EQ(depthRows(2), withPrefix(root, {
-        QStringLiteral("sub/deep.html |1|Deep"),
-        QStringLiteral("sub/t302.html |1|T302"),
-        QStringLiteral("sub/ |1|Sub"),
-    })) << "sub/more/d3.html is below the depth limit";
+                                                 QStringLiteral("sub/deep.html |1|Deep"),
+                                                 QStringLiteral("sub/t302.html |1|T302"),
+                                                 QStringLiteral("sub/ |1|Sub"),
+                                             }))
+        << "sub/more/d3.html is below the depth limit";
     EXPECT_EQ(deadRows(), withPrefix(root, {
-        QStringLiteral("r304.html |if-modified-since was not modified "),
-        QStringLiteral("r307.html |HTTP/1.1: keep same verb "),
-        QStringLiteral("missing.html |object not found "),
-        QStringLiteral("error.php |internal server error "),
-    }));
+                                               QStringLiteral("r304.html |if-modified-since was not modified "),
+                                               QStringLiteral("r307.html |HTTP/1.1: keep same verb "),
+                                               QStringLiteral("missing.html |object not found "),
+                                               QStringLiteral("error.php |internal server error "),
+                                           }));
     EXPECT_EQ(crawler.AddedCount(), 19);
 
     const QStringList times = queryRows(m_run.RunDbPath, "SELECT fd_URL, fd_Time FROM Deep1 ORDER BY fd_Index");
@@ -195,8 +195,7 @@ TEST_F(CrawlerTest, UrlLimitAddsAtMostNPlusOneLinksAndLeavesThePageUnchecked)
 
 TEST_F(CrawlerTest, StopFromAnotherThreadDuringAFetchLeavesThePageUnchecked)
 {
-    ASSERT_TRUE(startServer(SiteBuilder().page("/", "<title>Slow</title><a href=next.html>", 200, {}, 1500)
-                                .page("/next.html", "<title>Next</title>")));
+    ASSERT_TRUE(startServer(SiteBuilder().page("/", "<title>Slow</title><a href=next.html>", 200, {}, 1500).page("/next.html", "<title>Next</title>")));
     m_run.URL = url(QStringLiteral("/"));
     SiteCrawler crawler;
     crawler.Configure(m_run);

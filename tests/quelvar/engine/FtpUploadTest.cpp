@@ -30,10 +30,10 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 struct OrderCase {
     const char* name;
-    const char* present;   // the files in the folder, separated by blanks
+    const char* present; // the files in the folder, separated by blanks
     const char* fileType;
     bool robots;
-    const char* expected;  // the upload order, separated by blanks
+    const char* expected; // the upload order, separated by blanks
 };
 
 void PrintTo(const OrderCase& c, std::ostream* out)
@@ -56,21 +56,10 @@ TEST_P(FtpUploadOrder, FollowsTheBitsAndThePartsOnDisk)
     EXPECT_EQ(FtpUploader::FileOrder(job).join(u' '), QString::fromLatin1(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, FtpUploadOrder, testing::Values(
-    OrderCase{"EveryKindWithParts",
-              "sitemap.xml sitemap1.xml sitemap2.xml sitemap3.xml sitemap.html sitemap.txt robots.txt sitemap.xml.gz sitemap.xsl",
-              "15", true,
-              "sitemap.xml sitemap1.xml sitemap2.xml sitemap3.xml sitemap.html sitemap.txt robots.txt sitemap.xml.gz sitemap.xsl"},
-    OrderCase{"CompressedFileNotChosen",
-              "sitemap.xml sitemap.html sitemap.txt robots.txt sitemap.xml.gz sitemap.xsl", "13", true,
-              "sitemap.xml sitemap.html sitemap.txt robots.txt sitemap.xsl"},
-    // The first missing part ends the group.
-    OrderCase{"MissingPartEndsTheGroup", "sitemap.xml sitemap1.xml sitemap3.xml", "1", false,
-              "sitemap.xml sitemap1.xml sitemap.xsl"},
-    OrderCase{"PartWithoutTheSitemap", "sitemap1.xml", "1", true, "robots.txt sitemap.xsl"},
-    OrderCase{"NoKindChosen", "", "0", true, "robots.txt sitemap.xsl"},
-    OrderCase{"FileTypeNotANumber", "", "junk", false, "sitemap.xsl"}),
-    testsupport::PrintedName());
+INSTANTIATE_TEST_SUITE_P(Files, FtpUploadOrder, testing::Values(OrderCase{"EveryKindWithParts", "sitemap.xml sitemap1.xml sitemap2.xml sitemap3.xml sitemap.html sitemap.txt robots.txt sitemap.xml.gz sitemap.xsl", "15", true, "sitemap.xml sitemap1.xml sitemap2.xml sitemap3.xml sitemap.html sitemap.txt robots.txt sitemap.xml.gz sitemap.xsl"}, OrderCase{"CompressedFileNotChosen", "sitemap.xml sitemap.html sitemap.txt robots.txt sitemap.xml.gz sitemap.xsl", "13", true, "sitemap.xml sitemap.html sitemap.txt robots.txt sitemap.xsl"},
+                                                                // The first missing part ends the group.
+                                                                OrderCase{"MissingPartEndsTheGroup", "sitemap.xml sitemap1.xml sitemap3.xml", "1", false, "sitemap.xml sitemap1.xml sitemap.xsl"}, OrderCase{"PartWithoutTheSitemap", "sitemap1.xml", "1", true, "robots.txt sitemap.xsl"}, OrderCase{"NoKindChosen", "", "0", true, "robots.txt sitemap.xsl"}, OrderCase{"FileTypeNotANumber", "", "junk", false, "sitemap.xsl"}),
+                         testsupport::PrintedName());
 
 using testsupport::FtpTestServer;
 
@@ -259,12 +248,8 @@ TEST_P(FtpUploadServer, GenerationUploadsWhatItWroteAndPassesFailuresOn)
                                                  SitemapStage::Finished}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, FtpUploadServer, testing::Values(
-    ServerCase{FtpTestServer::Kind::Pyftpdlib, true, "PyftpdlibPassive"},
-    ServerCase{FtpTestServer::Kind::Pyftpdlib, false, "PyftpdlibActive"},
-    ServerCase{FtpTestServer::Kind::Vsftpd, true, "VsftpdPassive"},
-    ServerCase{FtpTestServer::Kind::Vsftpd, false, "VsftpdActive"}),
-    testsupport::PrintedName());
+INSTANTIATE_TEST_SUITE_P(Servers, FtpUploadServer, testing::Values(ServerCase{FtpTestServer::Kind::Pyftpdlib, true, "PyftpdlibPassive"}, ServerCase{FtpTestServer::Kind::Pyftpdlib, false, "PyftpdlibActive"}, ServerCase{FtpTestServer::Kind::Vsftpd, true, "VsftpdPassive"}, ServerCase{FtpTestServer::Kind::Vsftpd, false, "VsftpdActive"}),
+                         testsupport::PrintedName());
 
 struct RefusedCase {
     const char* name;
@@ -310,13 +295,8 @@ TEST_P(FtpUploadRefused, FailsWithAMessageBeforeConnecting)
     EXPECT_TRUE(error.startsWith(QString::fromLatin1(c.messageStart))) << error.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Accounts, FtpUploadRefused, testing::Values(
-    RefusedCase{"SchemeWithoutHost", "ftp://", 21, "u", "p", "Couldn't resolve host name"},
-    RefusedCase{"FolderInTheHost", "host/folder", 21, "u", "p", "Couldn't resolve host name"},
-    RefusedCase{"UserInTheHost", "evil@127.0.0.1", 21, "u", "p", "Couldn't resolve host name"},
-    RefusedCase{"LineBreakInTheUser", "127.0.0.1", 21, "u\r\nDELE x", "p", "Login denied"},
-    RefusedCase{"LineBreakInThePassword", "127.0.0.1", 21, "u", "p\nQUIT", "Login denied"}),
-    testsupport::PrintedName());
+INSTANTIATE_TEST_SUITE_P(Accounts, FtpUploadRefused, testing::Values(RefusedCase{"SchemeWithoutHost", "ftp://", 21, "u", "p", "Couldn't resolve host name"}, RefusedCase{"FolderInTheHost", "host/folder", 21, "u", "p", "Couldn't resolve host name"}, RefusedCase{"UserInTheHost", "evil@127.0.0.1", 21, "u", "p", "Couldn't resolve host name"}, RefusedCase{"LineBreakInTheUser", "127.0.0.1", 21, "u\r\nDELE x", "p", "Login denied"}, RefusedCase{"LineBreakInThePassword", "127.0.0.1", 21, "u", "p\nQUIT", "Login denied"}),
+                         testsupport::PrintedName());
 
 // A server that accepts and then says nothing is given up after the reply time-out.
 TEST(FtpUploadRefused, SilentServerTimesOut)

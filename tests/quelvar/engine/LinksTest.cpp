@@ -6,8 +6,8 @@
 namespace {
 
 const QStringList kAllExtensions = {QStringLiteral(".html"), QStringLiteral(".htm"), QStringLiteral(".php"),
-                                    QStringLiteral(".jsp"),  QStringLiteral(".aspx"), QStringLiteral(".asp"),
-                                    QStringLiteral(".cgi"),  QStringLiteral(".shtml"), QStringLiteral(".shtm"),
+                                    QStringLiteral(".jsp"), QStringLiteral(".aspx"), QStringLiteral(".asp"),
+                                    QStringLiteral(".cgi"), QStringLiteral(".shtml"), QStringLiteral(".shtm"),
                                     QStringLiteral(".net")};
 
 LinkScope scopeFor(const QString& startUrl, const QString& pageUrl, int maxDepth)
@@ -76,12 +76,10 @@ TEST(LinksNormalize, EveryRuleInItsOrder)
         {"up above the start folder", QStringLiteral("../../../x.html"), {}},
         {"deeper than the depth limit", QStringLiteral("d/e/f/g.html"), {}},
         {"just inside the depth limit", QStringLiteral("d/e/g.html"), folder + QStringLiteral("d/e/g.html"), 5},
-        {"max depth 1 refuses sub-folders", QStringLiteral("sub/x.html"), {}, 0,
-         QStringLiteral("http://www.site.com/index.html"), 1},
+        {"max depth 1 refuses sub-folders", QStringLiteral("sub/x.html"), {}, 0, QStringLiteral("http://www.site.com/index.html"), 1},
         {"max depth 1 takes the start folder", QStringLiteral("x.html"), root + QStringLiteral("x.html"), 1,
          QStringLiteral("http://www.site.com/index.html"), 1},
-        {"above a deeper start URL", QStringLiteral("/top.html"), {}, 0,
-         QStringLiteral("http://www.site.com/a/p.html"), 5, QStringLiteral("http://www.site.com/a/")},
+        {"above a deeper start URL", QStringLiteral("/top.html"), {}, 0, QStringLiteral("http://www.site.com/a/p.html"), 5, QStringLiteral("http://www.site.com/a/")},
         {"in a deeper start URL's folder", QStringLiteral("p2.html"), QStringLiteral("http://www.site.com/a/p2.html"), 1,
          QStringLiteral("http://www.site.com/a/p.html"), 5, QStringLiteral("http://www.site.com/a/")},
     };
@@ -121,20 +119,17 @@ TEST(LinksScan, LinkTagsAreFoundByPlainText)
     };
     const Case cases[] = {
         {"unquoted value", QStringLiteral("<p><a href=page.html>x</a>"), {QStringLiteral("0:page.html")}},
-        {"attribute before a quoted value", QStringLiteral("<a class=\"k\" href=\"page.html\" id=\"z\">"),
-         {QStringLiteral("0:page.html")}},
+        {"attribute before a quoted value", QStringLiteral("<a class=\"k\" href=\"page.html\" id=\"z\">"), {QStringLiteral("0:page.html")}},
         {"HREF in capitals", QStringLiteral("<A HREF=\"page.html\">"), {QStringLiteral("-46:")}},
         {"tab after <a", QStringLiteral("<a\thref=x.html>"), {QStringLiteral("0:")}},
         {"carriage return after <a", QStringLiteral("<a\r\n href=x.html>"), {QStringLiteral("0:")}},
         {"line feed and blank after <a", QStringLiteral("<a\n href=\"x.html\">"), {QStringLiteral("0:x.html")}},
-        {"<abbr> then a link", QStringLiteral("<abbr>t</abbr><a href=y.html>"),
-         {QStringLiteral("0:"), QStringLiteral("0:y.html")}},
+        {"<abbr> then a link", QStringLiteral("<abbr>t</abbr><a href=y.html>"), {QStringLiteral("0:"), QStringLiteral("0:y.html")}},
         {"apostrophes stay", QStringLiteral("<a href='p.html'>"), {QStringLiteral("0:'p.html'")}},
         {"value ends at a blank", QStringLiteral("<a href=\"a b.html\">"), {QStringLiteral("0:a")}},
         {"line feeds removed from the value", QStringLiteral("<a href=\"p\nq.html\">"), {QStringLiteral("0:pq.html")}},
         {"tag without its >", QStringLiteral("<a href=x.html"), {}},
-        {"two links in a row", QStringLiteral("<a href=1.html><a  href=2.html>"),
-         {QStringLiteral("0:1.html"), QStringLiteral("0:2.html")}},
+        {"two links in a row", QStringLiteral("<a href=1.html><a  href=2.html>"), {QStringLiteral("0:1.html"), QStringLiteral("0:2.html")}},
     };
     for (const Case& c : cases) {
         const QString lower = AsciiLower(c.page);

@@ -112,8 +112,11 @@ TEST_F(PingServer, StatusDecidesTheLine)
         int status;
         const char* line;
     } cases[] = {
-        {200, "Ping Google Success!"}, {204, "Ping Google Success!"}, {301, "Ping Google Failed!"},
-        {404, "Ping Google Failed!"},  {500, "Ping Google Failed!"},
+        {200, "Ping Google Success!"},
+        {204, "Ping Google Success!"},
+        {301, "Ping Google Failed!"},
+        {404, "Ping Google Failed!"},
+        {500, "Ping Google Failed!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
@@ -152,7 +155,7 @@ TEST_F(PingServer, NoAnswerIsReportedAndLaterEnginesStillPinged)
             << joined(got.lines);
         ASSERT_EQ(got.errors.size(), 1) << joined(got.errors);
         EXPECT_TRUE(got.errors[0].contains(QRegularExpression(QString::fromLatin1(c.why),
-                                                               QRegularExpression::CaseInsensitiveOption)))
+                                                              QRegularExpression::CaseInsensitiveOption)))
             << got.errors[0].toStdString();
     }
 }

@@ -170,7 +170,7 @@ TEST_F(ProductTreeTest, FixtureTreeLoadsInNameOrder)
         markedUtf16Le(u"<Sitemap_Name>20200101000000006</Sitemap_Name>\r\n<Sitemap_URL>http://a1.example/</Sitemap_URL>\r\n"
                       u"<Sitemap_Level5>0.3</Sitemap_Level5>"));
     put("20200101000000001/20200101000000003/20200101000000005/Log.dat", name(u"20200101000000005"));
-    folder("20200101000000001/20200101000000003/20200101000000008");                 // run without Log.dat
+    folder("20200101000000001/20200101000000003/20200101000000008"); // run without Log.dat
     put("20200101000000001/20200101000000003/stray.mdb", "not a folder");
     put("20200101000000001/20200101000000009/20200101000000012/Product.dat", name(u"Below a folder without its tag file"));
     put("20200101000000001/notes.txt", "stray file");

@@ -76,20 +76,45 @@ TEST(Records, NewRecordHasEveryDefault)
     EXPECT_EQ(r.Next, nullptr);
     EXPECT_EQ(r.TreeItem, nullptr);
     const std::vector<std::pair<QString, QString>> texts = {
-        {r.TemplateDbPath, ""}, {r.FolderPath, ""}, {r.DatPath, ""}, {r.RunDbPath, ""},
-        {r.CreatedTime, ""}, {r.Name, ""}, {r.URL, "http://"}, {r.Deepth, "1"},
-        {r.Timeout, "15 S"}, {r.Count, "40000"}, {r.Type, "1023"}, {r.FileType, "15"},
-        {r.Style, "1"}, {r.Max, "2000"}, {r.LastTime, "Auto"}, {r.Freq, "Always"},
-        {r.Level1, "0.8"}, {r.Level2, "0.6"}, {r.Level3, "0.4"}, {r.Level4, "0.2"},
-        {r.Level5, "0.1"}, {r.Rot_Robots, "User-agent: *\r\nDisallow:\r\n\r\nSitemap: "},
-        {r.Ftp_Path, "ftp://"}, {r.Ftp_Username, ""}, {r.Ftp_Password, ""},
-        {r.Ping_Type, "0"}, {r.Sch_Time, ""}, {r.Sch_Week, "1"}, {r.Sch_Day, ""},
+        {r.TemplateDbPath, ""},
+        {r.FolderPath, ""},
+        {r.DatPath, ""},
+        {r.RunDbPath, ""},
+        {r.CreatedTime, ""},
+        {r.Name, ""},
+        {r.URL, "http://"},
+        {r.Deepth, "1"},
+        {r.Timeout, "15 S"},
+        {r.Count, "40000"},
+        {r.Type, "1023"},
+        {r.FileType, "15"},
+        {r.Style, "1"},
+        {r.Max, "2000"},
+        {r.LastTime, "Auto"},
+        {r.Freq, "Always"},
+        {r.Level1, "0.8"},
+        {r.Level2, "0.6"},
+        {r.Level3, "0.4"},
+        {r.Level4, "0.2"},
+        {r.Level5, "0.1"},
+        {r.Rot_Robots, "User-agent: *\r\nDisallow:\r\n\r\nSitemap: "},
+        {r.Ftp_Path, "ftp://"},
+        {r.Ftp_Username, ""},
+        {r.Ftp_Password, ""},
+        {r.Ping_Type, "0"},
+        {r.Sch_Time, ""},
+        {r.Sch_Week, "1"},
+        {r.Sch_Day, ""},
     };
     for (const auto& [actual, expected] : texts)
         EXPECT_EQ(actual, expected);
     const std::vector<std::pair<int, int>> numbers = {
-        {r.Rot_Upload, 1}, {r.Ftp_Passive, 1}, {r.Ftp_Port, 21}, {r.Sch_Type, 1},
-        {r.RunResult, 0}, {r.ScheduledRunActive, 0},
+        {r.Rot_Upload, 1},
+        {r.Ftp_Passive, 1},
+        {r.Ftp_Port, 21},
+        {r.Sch_Type, 1},
+        {r.RunResult, 0},
+        {r.ScheduledRunActive, 0},
     };
     for (const auto& [actual, expected] : numbers)
         EXPECT_EQ(actual, expected);
@@ -151,9 +176,9 @@ TEST_F(RecordChain, RemoveNodeUnlinksAnyRecordButTheHead)
         QStringList expectedNames;
     };
     const Case cases[] = {
-        {1, 1, {"0", "2", "3"}},  // a middle record
-        {3, 1, {"0", "1", "2"}},  // the tail: its previous record ends the list
-        {0, 0, {"0", "1", "2", "3"}},  // the head is refused
+        {1, 1, {"0", "2", "3"}}, // a middle record
+        {3, 1, {"0", "1", "2"}}, // the tail: its previous record ends the list
+        {0, 0, {"0", "1", "2", "3"}}, // the head is refused
     };
     for (const Case& c : cases) {
         TearDown();
@@ -271,7 +296,8 @@ TEST_F(RecordListsTest, WorkerHandsItsRecordToTheGuiThread)
 
 // A record that tells when it is freed.
 struct WatchedRecord : CMyObject {
-    explicit WatchedRecord(std::atomic<bool>* freedFlag) : freed(freedFlag) {}
+    explicit WatchedRecord(std::atomic<bool>* freedFlag)
+        : freed(freedFlag) {}
     ~WatchedRecord() override { *freed = true; }
     std::atomic<bool>* freed;
 };

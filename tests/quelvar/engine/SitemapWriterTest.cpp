@@ -67,7 +67,7 @@ struct XmlShape {
     QString root;
     QString rootNamespace;
     std::vector<QStringList> entries; // per child of the root: its children's names
-    QStringList texts;                // every element text, in order
+    QStringList texts; // every element text, in order
 };
 
 XmlShape shapeOf(const QString& path)
@@ -167,7 +167,8 @@ struct SplitCase {
 void PrintTo(const SplitCase& c, std::ostream* out)
 {
     // "-3" reads as "minus 3" in the test's name.
-    const std::string max = *c.max == '-' ? std::string("minus ") + (c.max + 1) : *c.max ? c.max : "empty";
+    const std::string max = *c.max == '-' ? std::string("minus ") + (c.max + 1) : *c.max ? c.max
+                                                                                         : "empty";
     *out << c.rows << " rows, Max " << max;
 }
 
@@ -201,19 +202,10 @@ TEST_P(SitemapWriterSplit, WritesOneFileOrAnIndexWithParts)
     EXPECT_TRUE(read(QStringLiteral("sitemap2.xml")).contains(pageRow(c.parts[0]).address.toUtf8()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Max, SitemapWriterSplit, testing::Values(
-    SplitCase{2001, "2000", {2000, 1}},
-    SplitCase{2000, "2000", {}},
-    SplitCase{0, "2000", {}},
-    SplitCase{5, "2", {2, 2, 1}},
-    SplitCase{5, "0", {}},
-    SplitCase{5, "", {}},
-    SplitCase{5, "x7", {}},
-    SplitCase{5, "-3", {}},
-    // No file holds more addresses than the protocol allows, whatever Max says.
-    SplitCase{50001, "", {50000, 1}},
-    SplitCase{50001, "60000", {50000, 1}}),
-    testsupport::PrintedName());
+INSTANTIATE_TEST_SUITE_P(Max, SitemapWriterSplit, testing::Values(SplitCase{2001, "2000", {2000, 1}}, SplitCase{2000, "2000", {}}, SplitCase{0, "2000", {}}, SplitCase{5, "2", {2, 2, 1}}, SplitCase{5, "0", {}}, SplitCase{5, "", {}}, SplitCase{5, "x7", {}}, SplitCase{5, "-3", {}},
+                                                                  // No file holds more addresses than the protocol allows, whatever Max says.
+                                                                  SplitCase{50001, "", {50000, 1}}, SplitCase{50001, "60000", {50000, 1}}),
+                         testsupport::PrintedName());
 
 TEST_F(SitemapWriterTest, IndexUsesTheStartAddressSchemeAndHost)
 {
@@ -308,20 +300,8 @@ TEST_P(SitemapWriterAddress, StaysValidAndReadsBackAsTheAddress)
     EXPECT_EQ(QString::fromUtf8(read(QStringLiteral("sitemap.txt"))), GetParam().loc + QStringLiteral("\r\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, SitemapWriterAddress, testing::Values(
-    AddressCase{"Markup", QStringLiteral("http://example.com/a?x=1&y=<2>&z='\"'"),
-                QStringLiteral("http://example.com/a?x=1&y=<2>&z='\"'")},
-    AddressCase{"NonAscii", QStringLiteral("http://example.com/caf\u00e9/\u4e2d\U0001F600"),
-                QStringLiteral("http://example.com/caf\u00e9/\u4e2d\U0001F600")},
-    AddressCase{"ControlCharacters", QStringLiteral("http://example.com/a\u0001b\u001Fc\u0008"),
-                QStringLiteral("http://example.com/a%01b%1Fc%08")},
-    AddressCase{"NonCharacters", QStringLiteral("http://example.com/a\uFFFEb\uFFFF"),
-                QStringLiteral("http://example.com/a%EF%BF%BEb%EF%BF%BF")},
-    AddressCase{"LineBreaks", QStringLiteral("http://example.com/a\r\nhttp://other.example/\tb"),
-                QStringLiteral("http://example.com/a%0D%0Ahttp://other.example/%09b")},
-    AddressCase{"Nul", QStringLiteral("http://example.com/a") + QChar(0) + QStringLiteral("b"),
-                QStringLiteral("http://example.com/a%00b")}),
-    testsupport::PrintedName());
+INSTANTIATE_TEST_SUITE_P(Addresses, SitemapWriterAddress, testing::Values(AddressCase{"Markup", QStringLiteral("http://example.com/a?x=1&y=<2>&z='\"'"), QStringLiteral("http://example.com/a?x=1&y=<2>&z='\"'")}, AddressCase{"NonAscii", QStringLiteral("http://example.com/caf\u00e9/\u4e2d\U0001F600"), QStringLiteral("http://example.com/caf\u00e9/\u4e2d\U0001F600")}, AddressCase{"ControlCharacters", QStringLiteral("http://example.com/a\u0001b\u001Fc\u0008"), QStringLiteral("http://example.com/a%01b%1Fc%08")}, AddressCase{"NonCharacters", QStringLiteral("http://example.com/a\uFFFEb\uFFFF"), QStringLiteral("http://example.com/a%EF%BF%BEb%EF%BF%BF")}, AddressCase{"LineBreaks", QStringLiteral("http://example.com/a\r\nhttp://other.example/\tb"), QStringLiteral("http://example.com/a%0D%0Ahttp://other.example/%09b")}, AddressCase{"Nul", QStringLiteral("http://example.com/a") + QChar(0) + QStringLiteral("b"), QStringLiteral("http://example.com/a%00b")}),
+                         testsupport::PrintedName());
 
 TEST_F(SitemapWriterTest, CompressedFileHoldsExactlyTheSitemap)
 {
@@ -384,10 +364,8 @@ TEST_P(SitemapWriterStyle, PicksTheStylesheetAndPageOfTheStyle)
     EXPECT_TRUE(html.contains("<li><div class=\"T1\"><a href=\"http://example.com/p0.html\""));
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, SitemapWriterStyle, testing::Values(
-    StyleCase{"1", "#0099CC"}, StyleCase{"2", "#f94a4a"}, StyleCase{"3", "#1dc01d"},
-    StyleCase{"4", "#b121e0"}, StyleCase{"5", nullptr}, StyleCase{"", nullptr}, StyleCase{"01", nullptr}),
-    testsupport::PrintedName());
+INSTANTIATE_TEST_SUITE_P(Styles, SitemapWriterStyle, testing::Values(StyleCase{"1", "#0099CC"}, StyleCase{"2", "#f94a4a"}, StyleCase{"3", "#1dc01d"}, StyleCase{"4", "#b121e0"}, StyleCase{"5", nullptr}, StyleCase{"", nullptr}, StyleCase{"01", nullptr}),
+                         testsupport::PrintedName());
 
 TEST_F(SitemapWriterTest, GzipOnlyCompressesTheSitemapAlreadyThere)
 {
@@ -474,7 +452,7 @@ bool execute(const QString& file, const char* sql)
 {
     sqlite3* db = nullptr;
     bool ok = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
-        && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+              && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
 }
@@ -496,7 +474,7 @@ SitemapProgress recordingProgress(QStringList* reports)
             [=](const QString& e) { *reports << QStringLiteral("upload error: ") + e; },
             [=](const SitemapFailure& f) {
                 *reports << QStringLiteral("failed at ") + stageName(f.stage) + QStringLiteral(": ")
-                        + (f.files.isEmpty() ? f.text : f.files.join(u' '));
+                                + (f.files.isEmpty() ? f.text : f.files.join(u' '));
             }};
 }
 
@@ -516,7 +494,7 @@ int rowCount(const QString& file, const char* table)
 }
 
 const QStringList kRunTables = {QStringLiteral("DeadLink"), QStringLiteral("Deep1"), QStringLiteral("Deep2"),
-                                QStringLiteral("Deep3"),    QStringLiteral("Deep4"), QStringLiteral("Deep5"),
+                                QStringLiteral("Deep3"), QStringLiteral("Deep4"), QStringLiteral("Deep5"),
                                 QStringLiteral("SitemapInfo")};
 
 // A run database after a crawl: a page in every depth table.
@@ -526,7 +504,8 @@ QString crawledDatabase(const QString& dbPath)
         return {};
     for (int depth = 1; depth <= RunDatabase::kDepthTables; ++depth) {
         const QByteArray sql = QStringLiteral("INSERT INTO Deep%1 (fd_URL, fd_IsCheck) VALUES ('http://h/%1 ', 1)")
-                                   .arg(depth).toUtf8();
+                                   .arg(depth)
+                                   .toUtf8();
         if (!execute(dbPath, sql.constData()))
             return {};
     }

@@ -100,7 +100,7 @@ TEST_F(TagFileTest, GetIntReadsTheLeadingNumber)
         int expected;
     };
     const Case cases[] = {
-        {u"<Sitemap_Name>x</Sitemap_Name>", -1},  // tag missing
+        {u"<Sitemap_Name>x</Sitemap_Name>", -1}, // tag missing
         {u"<Sitemap_Ftp_Port></Sitemap_Ftp_Port>", 0},
         {u"<Sitemap_Ftp_Port>  2121 </Sitemap_Ftp_Port>", 2121},
         {u"<Sitemap_Ftp_Port>-7</Sitemap_Ftp_Port>", -7},
@@ -110,7 +110,7 @@ TEST_F(TagFileTest, GetIntReadsTheLeadingNumber)
         {u"<Sitemap_Ftp_Port>+-3</Sitemap_Ftp_Port>", 0},
         {u"<Sitemap_Ftp_Port>99999999999999999999</Sitemap_Ftp_Port>", INT_MAX},
         {u"<Sitemap_Ftp_Port>-99999999999</Sitemap_Ftp_Port>", INT_MIN},
-        {u"<Sitemap_Ftp_Port>21", 0},  // close tag missing
+        {u"<Sitemap_Ftp_Port>21", 0}, // close tag missing
         {u"</Sitemap_Ftp_Port><Sitemap_Ftp_Port>21", 0},
     };
     for (const Case& c : cases) {
@@ -210,7 +210,7 @@ TEST_F(TagFileTest, ValueThatWouldBreakItsFileIsRefused)
         u"</Sitemap_Name>",
         u"x</Sitemap_URL>y",
         u"<Sitemap_URL>http://evil.example/</Sitemap_URL>",
-        u"<Sitemap_Type>0",  // a tag a later save would append
+        u"<Sitemap_Type>0", // a tag a later save would append
         u"a\r\n<Sitemap_Name>",
     };
     for (const char16_t* value : hostile) {

@@ -132,10 +132,22 @@ TEST_F(ProgramFolderFixture, LanguageLookupIsCachedAndThreadSafe)
 
 TEST(AppHelper, IsHttpUrl)
 {
-    struct Case { const char* text; int expected; };
+    struct Case {
+        const char* text;
+        int expected;
+    };
     const Case cases[] = {
-        {"  http://a  ", 1}, {"HTTP://A", 1}, {"https://x.org/p", 1}, {"http://", 0}, {"https://", 0},
-        {"HTTP://", 0}, {"ftp://a", 0}, {"", 0}, {"   ", 0}, {"httpx://a", 0}, {"www.a.com", 0},
+        {"  http://a  ", 1},
+        {"HTTP://A", 1},
+        {"https://x.org/p", 1},
+        {"http://", 0},
+        {"https://", 0},
+        {"HTTP://", 0},
+        {"ftp://a", 0},
+        {"", 0},
+        {"   ", 0},
+        {"httpx://a", 0},
+        {"www.a.com", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CAppHelper::IsHttpUrl(QString::fromUtf8(c.text)), c.expected) << c.text;

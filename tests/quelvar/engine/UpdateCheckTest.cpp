@@ -24,10 +24,10 @@ TEST(UpdateCheckVersions, CompareVersions)
         {"1.2.0.10", "1.2.0.9", 1},
         {"1.2.0.9", "1.2.0.10", -1},
         {"1.2", "1.2.0.0", 0},
-        {"2.0", "10.0", -1},         // numbers, not text
-        {"1.02", "1.2", 0},          // leading zeros
+        {"2.0", "10.0", -1}, // numbers, not text
+        {"1.02", "1.2", 0}, // leading zeros
         {"1.99999999999999999999", "1.1", 1}, // no overflow
-        {"3", "2.9.9.9", 1},         // the first part decides
+        {"3", "2.9.9.9", 1}, // the first part decides
         {"1.2a", "1.0", -21},
         {"1.0", "", -22},
         {"1.2.3.4.5", "1.0", -21},

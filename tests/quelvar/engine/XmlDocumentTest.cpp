@@ -39,32 +39,10 @@ TEST_P(XmlParse, KeepsTheFirstProblemAsResult)
     EXPECT_EQ(doc.ResultText(), QString::fromUtf8(c.result));
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, XmlParse, testing::Values(
-    ParseCase{"Empty", "", false, "Empty document"},
-    ParseCase{"DeclarationOnly", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", false, "No root element"},
-    ParseCase{"TwoRoots", "<a/><b/>", false, "Root element has sibling"},
-    ParseCase{"EndTagOfAnother", "<a><b></a>", false, "End tag 'a' at offset 7 does not match start tag 'b' at offset 3"},
-    ParseCase{"ElementNotEnded", "<a>", false, "Element 'a' at offset 0 not ended"},
-    ParseCase{"EndTagAlone", "</a>", false, "No start tag for end tag 'a' at offset 0"},
-    ParseCase{"CommentNotEnded", "<!-- x", false, "Comment at offset 0 unterminated"},
-    ParseCase{"NameStartsWithADigit", "<1>", false, "Incorrect tag name character at offset 0"},
-    ParseCase{"UnknownBangTag", "<a><!x></a>", false, "Incorrect ! tag at offset 3"},
-    ParseCase{"CommentWithOneDash", "<a><!-x--></a>", false, "Incorrect comment tag at offset 3"},
-    ParseCase{"UnknownSection", "<a><![x]></a>", false, "Incorrect tag at offset 3"},
-    ParseCase{"StartTagCut", "<a", false, "Element tag at offset 0 unterminated"},
-    ParseCase{"EndTagCut", "<a></a", false, "Element end tag at offset 3 unterminated"},
-    ParseCase{"ProcessingInstructionNotEnded", "<a><?pi x", false, "Processing instruction at offset 3 unterminated"},
-    ParseCase{"CdataNotEnded", "<a><![CDATA[x", false, "CDATA Section at offset 3 unterminated"},
-    ParseCase{"DoctypeNotEnded", "<!DOCTYPE a [<!ELEMENT a ANY>", false, "Doctype at offset 0 unterminated"},
-    ParseCase{"LoneBracket", "<a><", false, "tag at offset 3 unterminated"},
-    ParseCase{"BrokenTagAfterTheRoot", "<a>x</a><1", false, "tag at offset 8 unterminated"},
-    // "/" inside an unquoted value does not make the tag empty.
-    ParseCase{"SlashInAnUnquotedValue", "<a href=x/>", false, "Element 'a' at offset 0 not ended"},
-    ParseCase{"MarkupInQuotedValues", "<a x='1>2' y=\"/>\"><b/>t&amp;</a>", true, ""},
-    ParseCase{"DoctypeCommentAndCdata",
-              "<?xml version=\"1.0\"?>\r\n<!DOCTYPE a [<!ELEMENT a ANY><!-- > -->]>\r\n<a><![CDATA[<x>]]></a>", true, ""},
-    ParseCase{"NonAsciiNames", "<\xC3\xA9l\xC3\xA9ment>\xE2\x82\xAC</\xC3\xA9l\xC3\xA9ment>", true, ""}),
-    testsupport::PrintedName());
+INSTANTIATE_TEST_SUITE_P(Messages, XmlParse, testing::Values(ParseCase{"Empty", "", false, "Empty document"}, ParseCase{"DeclarationOnly", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", false, "No root element"}, ParseCase{"TwoRoots", "<a/><b/>", false, "Root element has sibling"}, ParseCase{"EndTagOfAnother", "<a><b></a>", false, "End tag 'a' at offset 7 does not match start tag 'b' at offset 3"}, ParseCase{"ElementNotEnded", "<a>", false, "Element 'a' at offset 0 not ended"}, ParseCase{"EndTagAlone", "</a>", false, "No start tag for end tag 'a' at offset 0"}, ParseCase{"CommentNotEnded", "<!-- x", false, "Comment at offset 0 unterminated"}, ParseCase{"NameStartsWithADigit", "<1>", false, "Incorrect tag name character at offset 0"}, ParseCase{"UnknownBangTag", "<a><!x></a>", false, "Incorrect ! tag at offset 3"}, ParseCase{"CommentWithOneDash", "<a><!-x--></a>", false, "Incorrect comment tag at offset 3"}, ParseCase{"UnknownSection", "<a><![x]></a>", false, "Incorrect tag at offset 3"}, ParseCase{"StartTagCut", "<a", false, "Element tag at offset 0 unterminated"}, ParseCase{"EndTagCut", "<a></a", false, "Element end tag at offset 3 unterminated"}, ParseCase{"ProcessingInstructionNotEnded", "<a><?pi x", false, "Processing instruction at offset 3 unterminated"}, ParseCase{"CdataNotEnded", "<a><![CDATA[x", false, "CDATA Section at offset 3 unterminated"}, ParseCase{"DoctypeNotEnded", "<!DOCTYPE a [<!ELEMENT a ANY>", false, "Doctype at offset 0 unterminated"}, ParseCase{"LoneBracket", "<a><", false, "tag at offset 3 unterminated"}, ParseCase{"BrokenTagAfterTheRoot", "<a>x</a><1", false, "tag at offset 8 unterminated"},
+                                                             // "/" inside an unquoted value does not make the tag empty.
+                                                             ParseCase{"SlashInAnUnquotedValue", "<a href=x/>", false, "Element 'a' at offset 0 not ended"}, ParseCase{"MarkupInQuotedValues", "<a x='1>2' y=\"/>\"><b/>t&amp;</a>", true, ""}, ParseCase{"DoctypeCommentAndCdata", "<?xml version=\"1.0\"?>\r\n<!DOCTYPE a [<!ELEMENT a ANY><!-- > -->]>\r\n<a><![CDATA[<x>]]></a>", true, ""}, ParseCase{"NonAsciiNames", "<\xC3\xA9l\xC3\xA9ment>\xE2\x82\xAC</\xC3\xA9l\xC3\xA9ment>", true, ""}),
+                         testsupport::PrintedName());
 
 TEST(XmlParse, ElementWithoutEndTagHandsItsChildrenToItsParent)
 {
@@ -181,18 +159,8 @@ TEST_P(XmlHostile, ReadsInLinearTimeAndKeepsATreeOfWhatItFound)
 
 constexpr int kDeep = 300000;
 
-INSTANTIATE_TEST_SUITE_P(Deep, XmlHostile, testing::Values(
-    HostileCase{"UnendedNesting", repeated("<a>", kDeep),
-                "Element 'a' at offset 899997 not ended"},
-    HostileCase{"EndTagClosingAllAboveIt", QStringLiteral("<r>") + repeated("<a>", kDeep) + QStringLiteral("</r>"),
-                "End tag 'r' at offset 900004 does not match start tag 'a' at offset 900000"},
-    HostileCase{"EndTagsWithoutStartTags", repeated("<a>", kDeep / 3) + repeated("</b>", kDeep / 3),
-                "No start tag for end tag 'b' at offset 300000"},
-    HostileCase{"UnterminatedCommentAfterNesting", repeated("<a><b/>", kDeep / 2) + QStringLiteral("<!--"),
-                "Comment at offset 1050000 unterminated"},
-    HostileCase{"HugeAttributeValue", QStringLiteral("<a v=\"") + repeated("x>", kDeep * 3) + QStringLiteral("\"/><b/>"),
-                "Root element has sibling"}),
-    testsupport::PrintedName());
+INSTANTIATE_TEST_SUITE_P(Deep, XmlHostile, testing::Values(HostileCase{"UnendedNesting", repeated("<a>", kDeep), "Element 'a' at offset 899997 not ended"}, HostileCase{"EndTagClosingAllAboveIt", QStringLiteral("<r>") + repeated("<a>", kDeep) + QStringLiteral("</r>"), "End tag 'r' at offset 900004 does not match start tag 'a' at offset 900000"}, HostileCase{"EndTagsWithoutStartTags", repeated("<a>", kDeep / 3) + repeated("</b>", kDeep / 3), "No start tag for end tag 'b' at offset 300000"}, HostileCase{"UnterminatedCommentAfterNesting", repeated("<a><b/>", kDeep / 2) + QStringLiteral("<!--"), "Comment at offset 1050000 unterminated"}, HostileCase{"HugeAttributeValue", QStringLiteral("<a v=\"") + repeated("x>", kDeep * 3) + QStringLiteral("\"/><b/>"), "Root element has sibling"}),
+                         testsupport::PrintedName());
 
 // Random edits of small documents, read under the sanitizers: no crash, no read outside the
 // text, and a consistent tree every time. The seed is fixed so a failure repeats.
@@ -229,17 +197,17 @@ TEST(XmlHostile, MutatedDocumentsAlwaysGiveAConsistentTree)
 TEST(XmlBuild, WritesOneTagPerLineAndEscapesOnlyMarkup)
 {
     EXPECT_EQ(sitemapLike(), QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-        "<urlset xmlns=\"urn:x\">\r\n"
-        "<url>\r\n"
-        "<loc>http://h/a?x=1&amp;y=&lt;2&gt;</loc>\r\n"
-        "<lastmod/>\r\n"
-        "</url>\r\n"
-        "<url>\r\n"
-        "<loc>http://h/'b\"</loc>\r\n"
-        "<lastmod/>\r\n"
-        "</url>\r\n"
-        "</urlset>\r\n"));
+                                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                 "<urlset xmlns=\"urn:x\">\r\n"
+                                 "<url>\r\n"
+                                 "<loc>http://h/a?x=1&amp;y=&lt;2&gt;</loc>\r\n"
+                                 "<lastmod/>\r\n"
+                                 "</url>\r\n"
+                                 "<url>\r\n"
+                                 "<loc>http://h/'b\"</loc>\r\n"
+                                 "<lastmod/>\r\n"
+                                 "</url>\r\n"
+                                 "</urlset>\r\n"));
 }
 
 // A text that could not be read back as XML never reaches the document.

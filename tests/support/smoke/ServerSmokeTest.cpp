@@ -23,8 +23,7 @@ using testsupport::HttpTestServer;
 
 namespace {
 
-struct CurlResult
-{
+struct CurlResult {
     int exitCode = -1;
     QByteArray output;
     QByteArray log; // stderr, the exchange itself when run with -v
@@ -81,8 +80,7 @@ const char* const kSite = R"({
   "/café": {"status": 302, "headers": {"Location": "/über"}}
 })";
 
-class HttpServerSmoke : public testing::Test
-{
+class HttpServerSmoke : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -107,8 +105,7 @@ TEST_F(HttpServerSmoke, RawHeadersReachTheClientUnchanged)
 
 TEST_F(HttpServerSmoke, AnswersByRoute)
 {
-    struct Case
-    {
+    struct Case {
         const char* path;
         const char* status;
         QByteArray body;
@@ -169,8 +166,7 @@ TEST_F(HttpServerSmoke, OneLibcurlHandleKeepsItsConnectionAcrossAnswers)
 {
     // The crawler's pattern: HEAD and GET, errors and unfollowed redirects on one handle.
     // A wrong or missing length would break the reuse or garble the next answer.
-    struct Case
-    {
+    struct Case {
         const char* path;
         bool head;
         long status;
@@ -209,8 +205,7 @@ TEST_F(HttpServerSmoke, OneLibcurlHandleKeepsItsConnectionAcrossAnswers)
 
 TEST_F(HttpServerSmoke, IncompleteAnswersStallOrBreakOff)
 {
-    struct Case
-    {
+    struct Case {
         const char* path;
         int curlExit; // 28: timed out, 18: connection closed before the whole body
         bool headersArrive;
@@ -233,14 +228,14 @@ TEST_F(HttpServerSmoke, RawRequestsGetExactAnswers)
 {
     // Bytes a client library would tidy up: a raw UTF-8 target, and a HEAD answer that
     // must end right after its headers.
-    struct Case
-    {
+    struct Case {
         QByteArray request;
         QByteArray answer;
         QString logged;
     } const cases[] = {
         {"GET /caf\xc3\xa9 HTTP/1.1\r\nHost: h\r\nUser-Agent: raw\r\nConnection: close\r\n\r\n",
-         "HTTP/1.1 302 Found\r\nLocation: /\xc3\xbc" "ber\r\nContent-Length: 0\r\n\r\n",
+         "HTTP/1.1 302 Found\r\nLocation: /\xc3\xbc"
+         "ber\r\nContent-Length: 0\r\n\r\n",
          "GET /caf\u00e9\traw"},
         {"HEAD /page HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n",
          "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n",
@@ -289,8 +284,7 @@ TEST(HttpServerLifetime, StopsByItselfAndOnStop)
 
 // --- FTP ------------------------------------------------------------------------------
 
-struct FtpSetup
-{
+struct FtpSetup {
     const char* name;
     FtpTestServer::Kind kind;
     bool anonymous;
@@ -301,8 +295,7 @@ void PrintTo(const FtpSetup& setup, std::ostream* out)
     *out << setup.name;
 }
 
-class FtpServerSmoke : public testing::TestWithParam<FtpSetup>
-{
+class FtpServerSmoke : public testing::TestWithParam<FtpSetup> {
 protected:
     void SetUp() override
     {
@@ -347,8 +340,7 @@ TEST_P(FtpServerSmoke, ListsUploadsAndDownloadsInBothModes)
     EXPECT_GE(passive.captured(1).toInt(), first);
     EXPECT_LE(passive.captured(1).toInt(), last);
 
-    struct Mode
-    {
+    struct Mode {
         const char* remote;
         QStringList flags;
     } const modes[] = {

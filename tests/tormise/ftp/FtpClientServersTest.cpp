@@ -20,8 +20,7 @@ struct ErrorLog : CFTPClient::CNotification {
     QStringList errors;
 };
 
-class FtpClientServer : public testing::TestWithParam<FtpTestServer::Kind>
-{
+class FtpClientServer : public testing::TestWithParam<FtpTestServer::Kind> {
 protected:
     // A served folder with a small file, a sparse file over 4 GiB and a subfolder.
     void SetUp() override

@@ -158,9 +158,18 @@ TEST(FtpClientFraming, JudgesReplyCodes)
         bool valid;
         CommandResult result;
     } cases[] = {
-        {"200", true, ok},       {"200 ok", true, ok},       {"331 pw", true, failed}, {"450 busy", true, refused},
-        {"550 no", true, refused}, {"2", false, failed},     {"20", false, failed},    {"600 x", false, failed},
-        {"260 x", false, failed},  {"hello", false, failed}, {"", false, failed},      {"099 x", false, failed},
+        {"200", true, ok},
+        {"200 ok", true, ok},
+        {"331 pw", true, failed},
+        {"450 busy", true, refused},
+        {"550 no", true, refused},
+        {"2", false, failed},
+        {"20", false, failed},
+        {"600 x", false, failed},
+        {"260 x", false, failed},
+        {"hello", false, failed},
+        {"", false, failed},
+        {"099 x", false, failed},
     };
     for (const auto& c : cases) {
         const FtpReply reply(QString::fromLatin1(c.text));
@@ -188,7 +197,9 @@ TEST(FtpClientFraming, NeverWaitsPastTheTimeOut)
         // Each line comes in time, but the reply as a whole does not.
         {"multi-line reply trickling",
          {{"211-a\r\n", " b\r\n", " c\r\n", " d\r\n", " e\r\n", " f\r\n", " g\r\n", " h\r\n", " i\r\n", "211 end\r\n"},
-          {}, false, 400}},
+          {},
+          false,
+          400}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -219,7 +230,8 @@ TEST(FtpClientCommands, SendTheirLinesAndMapTheReplies)
         {[](CFTPClient& c) { return c.ChangeToParentDirectory(); }, {"CDUP", {"250 ok\r\n"}}, ok},
         {[](CFTPClient& c) { return c.ChangeWorkingDirectory("/pub"); }, {"CWD /pub", {"550 no\r\n"}}, refused},
         {[](CFTPClient& c) { return c.MakeDirectory(QString::fromUtf8("neu é")); },
-         {"MKD neu \xc3\xa9", {"257 \"neu\" made\r\n"}}, ok},
+         {"MKD neu \xc3\xa9", {"257 \"neu\" made\r\n"}},
+         ok},
         {[](CFTPClient& c) { return c.Delete("f"); }, {"DELE f", {"450 busy\r\n"}}, refused},
         {[](CFTPClient& c) { return c.RemoveDirectory("d"); }, {"RMD d", {"250 gone\r\n"}}, ok},
         {[](CFTPClient& c) { return c.Noop(); }, {"NOOP", {"200 ok\r\n"}}, ok},
@@ -231,12 +243,15 @@ TEST(FtpClientCommands, SendTheirLinesAndMapTheReplies)
         {[&](CFTPClient& c) { return c.FileSize("y", unusedSize); }, {"SIZE y", {"550 none\r\n"}}, refused},
         {[&](CFTPClient& c) { return c.FileModificationTime("f", mdtm); }, {"MDTM f", {"213 20261212140000\r\n"}}, ok},
         {[&](CFTPClient& c) { return c.FileModificationTime("g", badMdtm); },
-         {"MDTM g", {"213 20261212140000.123\r\n"}}, failed},
+         {"MDTM g", {"213 20261212140000.123\r\n"}},
+         failed},
         {[&](CFTPClient& c) { return c.FileModificationTime("h", badMdtm); }, {"MDTM h", {"550 no file here\r\n"}}, failed},
         {[&](CFTPClient& c) { return c.PrintWorkingDirectory(pwd); },
-         {"PWD", {"257 \"/home/u\" is the current directory\r\n"}}, ok},
+         {"PWD", {"257 \"/home/u\" is the current directory\r\n"}},
+         ok},
         {[&](CFTPClient& c) { return c.Passive(address, port); },
-         {"PASV", {"227 Entering Passive Mode (10,0,0,1,4,1)\r\n"}}, ok},
+         {"PASV", {"227 Entering Passive Mode (10,0,0,1,4,1)\r\n"}},
+         ok},
         {[&](CFTPClient& c) { return c.Passive(address, port); }, {"PASV", {"227 Entering Passive Mode\r\n"}}, failed},
         {[](CFTPClient& c) { return c.DataPort("127.0.0.1", 1025); }, {"PORT 127,0,0,1,4,1", {"200 ok\r\n"}}, ok},
         {[](CFTPClient& c) { return c.RepresentationType(TransferType::AsciiNonPrint()); }, {"TYPE A", {"200 A\r\n"}}, ok},
@@ -244,13 +259,16 @@ TEST(FtpClientCommands, SendTheirLinesAndMapTheReplies)
         {[](CFTPClient& c) {
              return c.RepresentationType({TransferType::Type::ASCII, TransferType::Format::Telnet});
          },
-         {"TYPE A T", {"504 no\r\n"}}, refused},
+         {"TYPE A T", {"504 no\r\n"}},
+         refused},
         {[](CFTPClient& c) {
              return c.RepresentationType({TransferType::Type::EBCDIC, TransferType::Format::CarriageControl});
          },
-         {"TYPE E C", {"504 no\r\n"}}, refused},
+         {"TYPE E C", {"504 no\r\n"}},
+         refused},
         {[](CFTPClient& c) { return c.RepresentationType({TransferType::Type::LocalByte}); },
-         {"TYPE L 8", {"200 L\r\n"}}, ok},
+         {"TYPE L 8", {"200 L\r\n"}},
+         ok},
         {[](CFTPClient& c) { return c.Rename("a", "b"); }, {"RNFR a", {"350 go on\r\n"}}, ok},
         {nullptr, {"RNTO b", {"250 renamed\r\n"}}, ok},
         {[](CFTPClient& c) { return c.Rename("c", "d"); }, {"RNFR c", {"550 no c\r\n"}}, refused},
@@ -396,8 +414,7 @@ TEST(FtpClientLogon, WalksTheStepTable)
          false},
         {"USER answered by 1xx", {"220 hi\r\n"}, {{"USER anonymous", {"120 later\r\n"}}}, false, false},
         {"greeting not 2xx", {"421 too many\r\n"}, {}, false, false},
-        {"multi-line greeting", {"220-hello\r\n220-more\r\n", "220 go\r\n"}, with({{"USER anonymous", {"230 in\r\n"}}}, true),
-         true, false},
+        {"multi-line greeting", {"220-hello\r\n220-more\r\n", "220 go\r\n"}, with({{"USER anonymous", {"230 in\r\n"}}}, true), true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -406,9 +423,8 @@ TEST(FtpClientLogon, WalksTheStepTable)
                                QStringLiteral("secret"), QStringLiteral("acc"));
         EXPECT_EQ(session.client->LogOn(params), c.loggedOn);
         EXPECT_EQ(session.client->IsConnected(), c.loggedOn);
-        const bool reported =
-            std::find(session.recorder.errors.begin(), session.recorder.errors.end(), "Logon failed.")
-            != session.recorder.errors.end();
+        const bool reported = std::find(session.recorder.errors.begin(), session.recorder.errors.end(), "Logon failed.")
+                              != session.recorder.errors.end();
         EXPECT_EQ(reported, c.reportsLogonFailed);
         EXPECT_TRUE(session.recorder.errors.size() <= (c.reportsLogonFailed ? 1u : 0u));
         // The server records each line before it answers, so every answered line is there.

@@ -10,9 +10,16 @@
 
 TEST(FtpHelpers, SplitFields)
 {
-    struct Case { QString text; QStringList expected; };
+    struct Case {
+        QString text;
+        QStringList expected;
+    };
     const Case cases[] = {
-        {"", {}}, {"a??b?", {"a", "", "b"}}, {"a?b", {"a", "b"}}, {"abc", {"abc"}}, {"?", {""}},
+        {"", {}},
+        {"a??b?", {"a", "", "b"}},
+        {"a?b", {"a", "b"}},
+        {"abc", {"abc"}},
+        {"?", {""}},
         {"f ?12 KB ?File ?2026 ?", {"f ", "12 KB ", "File ", "2026 "}},
     };
     for (const Case& c : cases) {
@@ -24,20 +31,36 @@ TEST(FtpHelpers, SplitFields)
 
 TEST(FtpHelpers, FileSizesIn64Bits)
 {
-    struct Case { std::uint64_t bytes; const char* text; };
+    struct Case {
+        std::uint64_t bytes;
+        const char* text;
+    };
     const Case cases[] = {
-        {0, "0 BYTE"}, {1023, "1023 BYTE"}, {1024, "1.00 KB"}, {1048576, "1.00 MB"},
-        {5368709120ull, "5.00 GB"}, {1536, "1.50 KB"}, {20ull << 40, "20480.00 GB"},
+        {0, "0 BYTE"},
+        {1023, "1023 BYTE"},
+        {1024, "1.00 KB"},
+        {1048576, "1.00 MB"},
+        {5368709120ull, "5.00 GB"},
+        {1536, "1.50 KB"},
+        {20ull << 40, "20480.00 GB"},
     };
     for (const Case& c : cases) {
         QString out;
         FormatFileSize(out, c.bytes);
         EXPECT_EQ(out, QString::fromLatin1(c.text));
     }
-    struct Parse { const char* text; std::uint64_t expected; };
+    struct Parse {
+        const char* text;
+        std::uint64_t expected;
+    };
     const Parse parses[] = {
-        {"", 0}, {"1.50 MB", 1572864}, {"512 BYTE", 512}, {"2.5 kb", 2560}, {"5.00 GB", 5368709120ull},
-        {"abc", 0}, {"7", 7},
+        {"", 0},
+        {"1.50 MB", 1572864},
+        {"512 BYTE", 512},
+        {"2.5 kb", 2560},
+        {"5.00 GB", 5368709120ull},
+        {"abc", 0},
+        {"7", 7},
     };
     for (const Parse& p : parses)
         EXPECT_EQ(ParseFileSize(QString::fromLatin1(p.text)), p.expected) << p.text;

@@ -31,8 +31,7 @@ namespace {
 
 // The data side of a scripted server: accepts one connection, sends the bytes, then closes or
 // stays silent.
-class OneShotDataServer
-{
+class OneShotDataServer {
 public:
     enum class Then {
         Close,
@@ -63,7 +62,7 @@ public:
     {
         const quint16 port = m_clientPort.load();
         for (int fd = 0; port != 0 && fd < 1024; ++fd) {
-            struct stat status{};
+            struct stat status {};
             sockaddr_in local{};
             socklen_t length = sizeof local;
             if (::fstat(fd, &status) != 0 || !S_ISSOCK(status.st_mode)
@@ -135,7 +134,8 @@ ScriptedFtpServer::Options loggedOnThen(std::vector<ScriptedExchange> exchanges)
 }
 
 struct ScriptedClient {
-    explicit ScriptedClient(ScriptedFtpServer::Options options) : server(std::move(options))
+    explicit ScriptedClient(ScriptedFtpServer::Options options)
+        : server(std::move(options))
     {
         client.AttachObserver(&log);
         client.SetTimeout(1);
@@ -180,18 +180,9 @@ TEST(FtpTransferScripted, BrokenDownloadsFailInStep)
         std::vector<ScriptedExchange> exchanges;
         bool errorReported; // beyond the server's own reply, which the log shows anyway
     } cases[] = {
-        {"a 226 after half the announced size", true,
-         {{"TYPE I", {"200 ok\r\n"}}, {"SIZE /f", {"213 100\r\n"}}, {"PASV", {halfFile.pasvReply()}},
-          {"RETR /f", {"150 sending\r\n", "226 done\r\n"}}},
-         true},
-        {"425 to RETR after the data connection was made", true,
-         {{"TYPE I", {"200 ok\r\n"}}, {"SIZE /f", {"213 100\r\n"}}, {"PASV", {idle.pasvReply()}},
-          {"RETR /f", {"425 Can't open data connection.\r\n"}}},
-         false},
-        {"150 but no active connection comes", false,
-         {{"TYPE I", {"200 ok\r\n"}}, {"SIZE /f", {"213 100\r\n"}}, {"PORT", {"200 ok\r\n"}},
-          {"RETR /f", {"150 connecting\r\n", "425 No connection.\r\n"}}},
-         true},
+        {"a 226 after half the announced size", true, {{"TYPE I", {"200 ok\r\n"}}, {"SIZE /f", {"213 100\r\n"}}, {"PASV", {halfFile.pasvReply()}}, {"RETR /f", {"150 sending\r\n", "226 done\r\n"}}}, true},
+        {"425 to RETR after the data connection was made", true, {{"TYPE I", {"200 ok\r\n"}}, {"SIZE /f", {"213 100\r\n"}}, {"PASV", {idle.pasvReply()}}, {"RETR /f", {"425 Can't open data connection.\r\n"}}}, false},
+        {"150 but no active connection comes", false, {{"TYPE I", {"200 ok\r\n"}}, {"SIZE /f", {"213 100\r\n"}}, {"PORT", {"200 ok\r\n"}}, {"RETR /f", {"150 connecting\r\n", "425 No connection.\r\n"}}}, true},
     };
     QTemporaryDir local;
     for (const Case& c : cases) {
@@ -284,8 +275,7 @@ TEST(FtpTransferScripted, AbortWhileTheRemoteSizeIsAsked)
         [&](CFTPClient& c) { return c.UploadFile(file.fileName(), "/f", TransferType::Binary(), true); },
     };
     for (const auto& transfer : transfers) {
-        ScriptedFtpServer::Options options =
-            loggedOnThen({{"TYPE I", {"200 ok\r\n"}}, {"SIZE /f", {"", "213 5\r\n"}}});
+        ScriptedFtpServer::Options options = loggedOnThen({{"TYPE I", {"200 ok\r\n"}}, {"SIZE /f", {"", "213 5\r\n"}}});
         options.chunkGapMs = 500;
         ScriptedClient scripted(std::move(options));
         ASSERT_TRUE(scripted.loggedOn);
@@ -364,12 +354,8 @@ TEST(FtpTransferScripted, AbortWhileTheDataConnectionOpens)
         bool passive;
         std::vector<ScriptedExchange> exchanges;
     } cases[] = {
-        {"the server's active connection never comes", false,
-         {{"TYPE I", {"200 ok\r\n"}}, {"SIZE /f", {"213 100\r\n"}}, {"PORT", {"200 ok\r\n"}},
-          {"RETR /f", {"150 connecting\r\n"}}, {"ABOR", {"426 aborted\r\n", "226 abort done\r\n"}}}},
-        {"the 150 comes late", true,
-         {{"TYPE I", {"200 ok\r\n"}}, {"SIZE /f", {"213 100\r\n"}}, {"PASV", {idle.pasvReply()}},
-          {"RETR /f", {"", "150 sending\r\n"}}, {"ABOR", {"426 aborted\r\n", "226 abort done\r\n"}}}},
+        {"the server's active connection never comes", false, {{"TYPE I", {"200 ok\r\n"}}, {"SIZE /f", {"213 100\r\n"}}, {"PORT", {"200 ok\r\n"}}, {"RETR /f", {"150 connecting\r\n"}}, {"ABOR", {"426 aborted\r\n", "226 abort done\r\n"}}}},
+        {"the 150 comes late", true, {{"TYPE I", {"200 ok\r\n"}}, {"SIZE /f", {"213 100\r\n"}}, {"PASV", {idle.pasvReply()}}, {"RETR /f", {"", "150 sending\r\n"}}, {"ABOR", {"426 aborted\r\n", "226 abort done\r\n"}}}},
     };
     QTemporaryDir local;
     for (const Case& c : cases) {

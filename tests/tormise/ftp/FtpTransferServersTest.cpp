@@ -92,8 +92,7 @@ bool userLogonAvailable(FtpTestServer::Kind kind)
 }
 
 // A logged-on client against a fresh server whose root is a temporary folder ("/" remotely).
-class FtpTransfer : public testing::TestWithParam<Mode>
-{
+class FtpTransfer : public testing::TestWithParam<Mode> {
 protected:
     void SetUp() override
     {
@@ -185,8 +184,7 @@ TEST_P(FtpTransfer, ListsAFolderAndTellsWhatExists)
     const struct Case {
         const char* path;
         bool exists;
-    } cases[] = {{"/docs/a.txt", true}, {"/docs/b b.txt", true}, {"/docs/inner", true},
-                 {"/docs/none.txt", false}, {"/none/a.txt", false}};
+    } cases[] = {{"/docs/a.txt", true}, {"/docs/b b.txt", true}, {"/docs/inner", true}, {"/docs/none.txt", false}, {"/none/a.txt", false}};
     for (const Case& c : cases)
         EXPECT_EQ(m_client.FileExists(c.path, passive()), c.exists) << c.path;
     expectInStep();

@@ -28,7 +28,9 @@ protected:
     void addLanguage(const QString& file, const QString& name, int index, const QString& text)
     {
         const QString body = QStringLiteral("[General Setting]\r\nLanguage_Name=%1\r\nImage_index=%2\r\n[ALL]\r\nMAIN_MENU_SESSION=%3\r\n")
-                                 .arg(name).arg(index).arg(text);
+                                 .arg(name)
+                                 .arg(index)
+                                 .arg(text);
         ASSERT_TRUE(platform::writeUtf16File(m_dir.filePath("ftp/language/" + file), body));
     }
     void setSetting(const QString& key, const QString& value)
@@ -44,7 +46,15 @@ protected:
 TEST(LanguageChoice, LocaleIdsToLanguageIndex)
 {
     const std::pair<int, int> cases[] = {
-        {0x0804, 0}, {0x0404, 1}, {0x0C04, 1}, {0x1004, 1}, {0x0004, 0}, {0x0411, 2}, {0x0409, 3}, {0x040C, 3}, {0x0419, 3},
+        {0x0804, 0},
+        {0x0404, 1},
+        {0x0C04, 1},
+        {0x1004, 1},
+        {0x0004, 0},
+        {0x0411, 2},
+        {0x0409, 3},
+        {0x040C, 3},
+        {0x0419, 3},
     };
     for (auto [lcid, index] : cases)
         EXPECT_EQ(LanguageIndexForLocaleId(lcid), index) << std::hex << lcid;

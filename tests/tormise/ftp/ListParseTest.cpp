@@ -24,7 +24,10 @@ qint64 utc(int year, int month, int day, int hour = 0, int minute = 0, int secon
 // The clock the listing lines below were captured against.
 const qint64 kCaptureNow = utc(2026, 12, 12, 14, 0);
 
-enum Kind { File = 1, Dir = 2, Both = 3, Neither = 0 };
+enum Kind { File = 1,
+            Dir = 2,
+            Both = 3,
+            Neither = 0 };
 
 struct Accepted {
     const char* line;
@@ -162,9 +165,9 @@ TEST(ListParse, RejectsWhatIsNoEntry)
         "",
         "d",
         "total 12",
-        "-rw-r--r-- 1 a b 10 Jan 1 1999",        // nothing after the year
-        "-rw-r--r-- 1 a b 10 Jan 1 99 x",        // year shorter than four characters
-        "-rw-r--r-- 1 a b 10 Jan 1 1999 ",       // empty name
+        "-rw-r--r-- 1 a b 10 Jan 1 1999", // nothing after the year
+        "-rw-r--r-- 1 a b 10 Jan 1 99 x", // year shorter than four characters
+        "-rw-r--r-- 1 a b 10 Jan 1 1999 ", // empty name
         "drwxr-xr-x 2 a b 4096 Jan 1 12:00 .",
         "drwxr-xr-x 2 a b 4096 Jan 1 12:00 ..",
         "lrwxrwxrwx 1 a b 4 Feb 2 10:00 .. -> x", // a link named ".." is still the parent
@@ -175,19 +178,19 @@ TEST(ListParse, RejectsWhatIsNoEntry)
         "-rw-r--r-- 1 a b 10 Jan 1 2020 one\n-rw-r--r-- 1 a b 10 Jan 1 2020 two\n",
         "+r,\tx\ry",
         "04-27-00  09:09PM  5 a/b",
-        "-rw-r--r-- 1 a b 10 Foo 1 12:00 x",     // no month at all
-        "-rw-r--r-- 1 a b 10 Jan xx 12:00 x",    // day not a number
-        "-rw-r--r-- 1 a b 10 Jan 1 1a:00 x",     // hours not a number
-        "+i1,m2,/",                              // EPLF without TAB
-        "+/,\t",                                 // EPLF with an empty name
-        "FILE.TXT;1 2 1-XYZ-2001 00:00",         // no month
-        "FILE.TXT;1 2 1-JAN-2001",               // ends before the time
+        "-rw-r--r-- 1 a b 10 Foo 1 12:00 x", // no month at all
+        "-rw-r--r-- 1 a b 10 Jan xx 12:00 x", // day not a number
+        "-rw-r--r-- 1 a b 10 Jan 1 1a:00 x", // hours not a number
+        "+i1,m2,/", // EPLF without TAB
+        "+/,\t", // EPLF with an empty name
+        "FILE.TXT;1 2 1-XYZ-2001 00:00", // no month
+        "FILE.TXT;1 2 1-JAN-2001", // ends before the time
         "FILE.TXT;1",
-        ";1 2 1-JAN-2001 00:00 x",               // empty name
+        ";1 2 1-JAN-2001 00:00 x", // empty name
         "04-27-00  21:09       <DIR>          x", // no AM/PM
-        "13-01-00  09:09PM  5 x",                // month out of range
+        "13-01-00  09:09PM  5 x", // month out of range
         "00-01-00  09:09PM  5 x",
-        "04-27-00  09:09PM  5",                  // no name
+        "04-27-00  09:09PM  5", // no name
         "04-27-00  09:09PM       <DIR>",
         "4-",
         "hello world",
@@ -349,8 +352,10 @@ TEST(ListParse, SurvivesRandomAndMutatedLines)
 namespace {
 
 struct Probe {
-    explicit Probe(int* aliveCount) : alive(aliveCount) { ++*alive; }
-    Probe(const Probe& other) : alive(other.alive), value(other.value) { ++*alive; }
+    explicit Probe(int* aliveCount)
+        : alive(aliveCount) { ++*alive; }
+    Probe(const Probe& other)
+        : alive(other.alive), value(other.value) { ++*alive; }
     ~Probe() { --*alive; }
     int* alive;
     int value = 0;

@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-
 using nbtest::LogEntry;
 using nbtest::RecordingHost;
 using nsFTP::CommandResult;
@@ -21,8 +20,7 @@ namespace {
 
 // The data side of a scripted exchange: a scripted server that sends the bytes as its greeting
 // to the one connection it takes, and closes.
-class OneShotDataServer : public ScriptedFtpServer
-{
+class OneShotDataServer : public ScriptedFtpServer {
 public:
     explicit OneShotDataServer(std::string bytes)
         : ScriptedFtpServer({.greeting = {std::move(bytes)}, .script = {}, .closeAtEnd = true})
@@ -32,7 +30,7 @@ public:
     std::string passiveReply() const
     {
         return "227 Entering Passive Mode (127,0,0,1," + std::to_string(port() >> 8) + ","
-            + std::to_string(port() & 0xFF) + ")\r\n";
+               + std::to_string(port() & 0xFF) + ")\r\n";
     }
 };
 
@@ -68,8 +66,7 @@ std::vector<std::string> afterLogon(const ScriptedFtpServer& server)
     return received;
 }
 
-class NetBrowserScripted : public testing::Test
-{
+class NetBrowserScripted : public testing::Test {
 protected:
     nbtest::ProgramFolder m_folder;
     RecordingHost m_host;

@@ -66,8 +66,7 @@ QString diffTrees(const QString& left, const QString& right)
 }
 
 // A served folder; the session logs on as a user where the server allows it, else anonymously.
-class ServedFolder
-{
+class ServedFolder {
 public:
     explicit ServedFolder(FtpTestServer::Kind kind, bool showDotFiles = true)
         : m_kind(kind), m_showDotFiles(showDotFiles)
@@ -119,8 +118,7 @@ private:
     mutable QString m_logonFolder;
 };
 
-class NetBrowserServer : public testing::TestWithParam<FtpTestServer::Kind>
-{
+class NetBrowserServer : public testing::TestWithParam<FtpTestServer::Kind> {
 protected:
     void SetUp() override
     {
@@ -226,7 +224,7 @@ TEST_P(NetBrowserServer, FileExistsAnswersDecideEachDownloadOfABatch)
     auto session = connect(m_host);
     const QString caption = m_host.language.GetText(QStringLiteral("FILE_REPLACE_DLG_TITLE"));
     const QString renameTexts = m_host.language.GetText(QStringLiteral("RENAME_FILE_DLG_TITLE")) + u'|'
-        + m_host.language.GetText(QStringLiteral("RENAME_FILE_DLG_HINT"));
+                                + m_host.language.GetText(QStringLiteral("RENAME_FILE_DLG_HINT"));
 
     constexpr auto done = NetBrowser::SessionResult::Done, failed = NetBrowser::SessionResult::Failed;
     struct Case {
@@ -297,7 +295,7 @@ TEST_P(NetBrowserServer, FileExistsAnswersDecideEachUpload)
         std::deque<int> answers;
         std::deque<std::optional<QString>> names;
         NetBrowser::SessionResult result;
-        QByteArray remoteAfter;  // the served target.txt
+        QByteArray remoteAfter; // the served target.txt
         QByteArray renamedAfter; // the served other.txt
         int prompts;
     };

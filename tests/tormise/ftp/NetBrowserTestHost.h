@@ -33,8 +33,7 @@ inline std::ostream& operator<<(std::ostream& out, const LogEntry& entry)
 }
 
 // Sets up ftp/language/English.ini and ftp/settings.ini under a temporary program folder.
-class ProgramFolder
-{
+class ProgramFolder {
 public:
     ProgramFolder()
     {
@@ -55,8 +54,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-class RecordingHost : public ISessionHost
-{
+class RecordingHost : public ISessionHost {
 public:
     RecordingHost() { language.SetCurrentLanguage(QStringLiteral("English")); }
 

@@ -40,7 +40,12 @@ TEST(QueueEntry, TextFormat)
     EXPECT_EQ(e.toFields(), QStringList({"/a b", "/to", "12 KB", "remark", "66", "site", ""}));
 
     const char* notEntries[] = {
-        "", "a?b?c?d?5?f?", "a?b?c?d?5?f?g?h?", "a?b?c?d?5?f?g", "a?b?c?d?five?f?g?", "a?b?c?d??f?g?",
+        "",
+        "a?b?c?d?5?f?",
+        "a?b?c?d?5?f?g?h?",
+        "a?b?c?d?5?f?g",
+        "a?b?c?d?five?f?g?",
+        "a?b?c?d??f?g?",
     };
     for (const char* text : notEntries)
         EXPECT_FALSE(QueueEntry::fromText(QString::fromUtf8(text))) << text;
@@ -54,19 +59,23 @@ TEST(QueueEntry, TextFormat)
 
 TEST(QueueEntry, Images)
 {
-    struct Case { int flags; int image; };
+    struct Case {
+        int flags;
+        int image;
+    };
     const Case waiting[] = {
-        {QueueEntry::kUploadFlags, queueimage::kUpload}, {QueueEntry::kDownloadFlags, queueimage::kDownload},
-        {0x08 | 0x02, queueimage::kSiteToSite}, {0x04 | 0x40, queueimage::kDownload}, {0, queueimage::kDownload},
+        {QueueEntry::kUploadFlags, queueimage::kUpload},
+        {QueueEntry::kDownloadFlags, queueimage::kDownload},
+        {0x08 | 0x02, queueimage::kSiteToSite},
+        {0x04 | 0x40, queueimage::kDownload},
+        {0, queueimage::kDownload},
     };
     for (const Case& c : waiting)
         EXPECT_EQ(QueueEntryImage(c.flags), c.image) << c.flags;
 
     using namespace queueresult;
     const Case finished[] = {
-        {kAborted | kUpload, 3}, {kAborted | kDownload, 4}, {kOther | kDownload, 6}, {kOther | kUpload, 5},
-        {kFailed | kDownload, 6}, {kFailed | kUpload, 5}, {kFailed, 0}, {kUpload, 0},
-        {kAborted | kFailed | kUpload, 5}, // the later rule wins
+        {kAborted | kUpload, 3}, {kAborted | kDownload, 4}, {kOther | kDownload, 6}, {kOther | kUpload, 5}, {kFailed | kDownload, 6}, {kFailed | kUpload, 5}, {kFailed, 0}, {kUpload, 0}, {kAborted | kFailed | kUpload, 5}, // the later rule wins
     };
     for (const Case& c : finished)
         EXPECT_EQ(FinishedJobImage(c.flags), c.image) << c.flags;
@@ -231,7 +240,12 @@ TEST(QueueRun, JobsRunOnlyWithKnownSites)
         site->name = name;
         sites.SetAt(name, std::move(site));
     }
-    struct Case { int flags; QString site; QString second; bool mayRun; };
+    struct Case {
+        int flags;
+        QString site;
+        QString second;
+        bool mayRun;
+    };
     const Case cases[] = {
         {QueueEntry::kUploadFlags, "home", "another is empty here", true},
         {QueueEntry::kDownloadFlags, "gone", "", false},
@@ -262,7 +276,13 @@ TEST(QueueRun, RunnerCarriesOutKnownJobsAndEachFinishIsSaved)
     for (const char* source : {"/A", "/lost", "/B", "/C"})
         ASSERT_TRUE(queue.append(entry(source, QueueEntry::kUploadFlags, QString(source) == "/lost" ? "gone" : "home")));
 
-    struct Case { const char* name; bool stopDuringB; QueueRunEnd end; QStringList carried; QStringList left; };
+    struct Case {
+        const char* name;
+        bool stopDuringB;
+        QueueRunEnd end;
+        QStringList carried;
+        QStringList left;
+    };
     const Case cases[] = {
         {"whole run", false, kQueueRunDone, {"/C", "/B", "/A"}, {"/lost", "/B"}},
         {"stop during B", true, kQueueRunStopped, {"/C", "/B"}, {"/A", "/lost", "/B"}},

@@ -27,7 +27,10 @@ QStringList sitesOf(const QList<QueueEntry>& entries)
 
 TEST(ScriptLine, Tokens)
 {
-    struct Case { QString line; QStringList tokens; };
+    struct Case {
+        QString line;
+        QStringList tokens;
+    };
     const Case cases[] = {
         {R"(Upload "/home/me/a b.txt" "/www" "My site")", {"Upload", "/home/me/a b.txt", "/www", "My site"}},
         {R"(  upload   "  x  "    "y")", {"upload", "x", "y"}},
@@ -57,7 +60,10 @@ TEST(ScriptLine, EntriesOfUploadAndDownload)
 
 TEST(ScriptLine, LinesWithoutEntryAndInvalidLines)
 {
-    struct Case { QString line; bool valid; };
+    struct Case {
+        QString line;
+        bool valid;
+    };
     const Case cases[] = {
         {R"(Connect "My site")", true},
         {R"(cOnNeCt "My site")", true},
@@ -80,7 +86,10 @@ TEST(ScriptLine, LinesWithoutEntryAndInvalidLines)
 
 TEST(ScriptOrder, LinesGoInOrderOfTheirEnds)
 {
-    struct Case { QStringList lines; QStringList ordered; };
+    struct Case {
+        QStringList lines;
+        QStringList ordered;
+    };
     const Case cases[] = {
         {{R"(Upload "1" "/" "B")", R"(Upload "2" "/" "A")", R"(Upload "3" "/" "B")"},
          {R"(Upload "2" "/" "A")", R"(Upload "1" "/" "B")", R"(Upload "3" "/" "B")"}},
@@ -105,12 +114,12 @@ TEST_F(ScriptRunTest, QueuesUploadsAndDownloadsGroupedBySite)
 {
     const QString script = path("nightly");
     ASSERT_TRUE(WriteScriptFile(script, {
-        R"(Connect "B")",
-        R"(Upload "/data/one" "/www" "B")",
-        R"(download "/www/two" "/data/two" "A")",
-        R"(Upload "/data/three" "/www" "B")",
-        R"(Disconnect "B")",
-    }));
+                                            R"(Connect "B")",
+                                            R"(Upload "/data/one" "/www" "B")",
+                                            R"(download "/www/two" "/data/two" "A")",
+                                            R"(Upload "/data/three" "/www" "B")",
+                                            R"(Disconnect "B")",
+                                        }));
     const ScriptRun run = RunScriptFile(script);
     EXPECT_EQ(run.status, ScriptRun::Status::Ran);
     EXPECT_EQ(sitesOf(run.entries), QStringList({"A", "B", "B"}));

@@ -26,7 +26,8 @@ int ListenOnLoopback(quint16* port)
     return listener;
 }
 
-ScriptedFtpServer::ScriptedFtpServer(Options options) : m_options(std::move(options))
+ScriptedFtpServer::ScriptedFtpServer(Options options)
+    : m_options(std::move(options))
 {
     m_listener = ListenOnLoopback(&m_port);
     m_thread = std::thread([this] { run(); });

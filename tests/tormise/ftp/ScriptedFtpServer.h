@@ -15,12 +15,11 @@ int ListenOnLoopback(quint16* port);
 // each command line with the next scripted reply, whatever the command was. What the client
 // sent is kept for the test to compare. Past the script it answers only QUIT.
 struct ScriptedExchange {
-    std::string expect;             // for the reader of the test; not enforced
+    std::string expect; // for the reader of the test; not enforced
     std::vector<std::string> reply; // chunks
 };
 
-class ScriptedFtpServer
-{
+class ScriptedFtpServer {
 public:
     struct Options {
         std::vector<std::string> greeting;

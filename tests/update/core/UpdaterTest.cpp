@@ -62,13 +62,37 @@ struct RecordingSink : UpdateSink {
     qint64 range = -1;
     bool done = false;
     bool wasCancelled = false;
-    void setStatus(const QString& t) override { QMutexLocker l(&mutex); statuses << t; }
-    void setProgressRange(qint64 m) override { QMutexLocker l(&mutex); range = m; }
+    void setStatus(const QString& t) override
+    {
+        QMutexLocker l(&mutex);
+        statuses << t;
+    }
+    void setProgressRange(qint64 m) override
+    {
+        QMutexLocker l(&mutex);
+        range = m;
+    }
     void setProgressPosition(qint64) override {}
-    void setPercentText(const QString& t) override { QMutexLocker l(&mutex); percents << t; }
-    void showMessage(const QString& t) override { QMutexLocker l(&mutex); messages << t; }
-    void finished() override { QMutexLocker l(&mutex); done = true; }
-    void cancelled() override { QMutexLocker l(&mutex); wasCancelled = true; }
+    void setPercentText(const QString& t) override
+    {
+        QMutexLocker l(&mutex);
+        percents << t;
+    }
+    void showMessage(const QString& t) override
+    {
+        QMutexLocker l(&mutex);
+        messages << t;
+    }
+    void finished() override
+    {
+        QMutexLocker l(&mutex);
+        done = true;
+    }
+    void cancelled() override
+    {
+        QMutexLocker l(&mutex);
+        wasCancelled = true;
+    }
 };
 
 } // namespace
@@ -134,7 +158,11 @@ TEST_F(UpdaterFixture, FailedAnswersReplaceNothingAndLaterPacksStillRun)
     ASSERT_TRUE(server.start());
 
     const testsupport::ClosedPort closed;
-    struct Case { QStringList urls; QByteArray program; QString lastStatus; };
+    struct Case {
+        QStringList urls;
+        QByteArray program;
+        QString lastStatus;
+    };
     const Case cases[] = {
         {{server.url("/gone.zip")}, "old program", "The server answered 404."},
         {{server.url("/status/500")}, "old program", "The server answered 500."},
@@ -230,8 +258,8 @@ TEST_F(UpdaterFixture, DamagedAndShortPacksAndALargeOne)
     chunked += "0\r\n\r\n";
     testsupport::HttpTestServer server({.siteJson = siteJson({{"/bad.zip", damaged}},
                                                              QStringLiteral(R"("/chunked.zip": {"headers": {"Transfer-Encoding": "chunked"}, "body_base64": "%1"},)")
-                                                                 .arg(QString::fromLatin1(chunked.toBase64())) +
-                                                             R"("/short.zip": {"headers": {"Content-Length": "5000", "Connection": "close"}, "body": "PK only a little"})"),
+                                                                     .arg(QString::fromLatin1(chunked.toBase64()))
+                                                                 + R"("/short.zip": {"headers": {"Content-Length": "5000", "Connection": "close"}, "body": "PK only a little"})"),
                                         .rootDir = root.path()});
     ASSERT_TRUE(server.start());
 
@@ -277,4 +305,3 @@ TEST_F(UpdaterFixture, DamagedAndShortPacksAndALargeOne)
         EXPECT_EQ(sink.percents, QStringList{"100%"});
     }
 }
-

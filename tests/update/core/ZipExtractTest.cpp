@@ -85,8 +85,7 @@ TEST_F(ZipExtract, ArchiveMadeByZipUnpacksBelowTheRoot)
 
 TEST_F(ZipExtract, RelativeDestinationsAndFolderEntries)
 {
-    const QByteArray bytes =
-        makeZip({{"top/", {}, kUnixDir}, {"top/inner/", {}, kUnixDir}, {"f.txt", "data"}});
+    const QByteArray bytes = makeZip({{"top/", {}, kUnixDir}, {"top/inner/", {}, kUnixDir}, {"f.txt", "data"}});
     const QString root = dir.path();
     ZipHandle* zip = open(bytes, root);
     ASSERT_NE(zip, nullptr);
@@ -137,8 +136,7 @@ TEST_F(ZipExtract, MemoryComesInParts)
     QByteArray joined;
     qint64 produced = 0;
     int result;
-    while ((result = ExtractZipEntry(zip, 0, ZipTarget::fromMemory(block.data(), block.size(),
-                                                                   &produced))) == ZipMoreData)
+    while ((result = ExtractZipEntry(zip, 0, ZipTarget::fromMemory(block.data(), block.size(), &produced))) == ZipMoreData)
         joined += block.left(produced);
     EXPECT_EQ(result, ZipOk);
     EXPECT_EQ(joined, data);
@@ -259,9 +257,9 @@ TEST_F(ZipExtract, HostileArchivesStayInTheSandbox)
         const char* what;
         EntrySpec entry;
         int result;
-        QString destination = {};          // empty: root + "/" + the entry name
+        QString destination = {}; // empty: root + "/" + the entry name
         std::function<void(const QString& sandbox, const QString& outside)> plant = {};
-        quint32 declaredSize = 0;          // nonzero: patched into the headers
+        quint32 declaredSize = 0; // nonzero: patched into the headers
         QStringList sandboxAfter = {};
     } cases[] = {
         {"parent", {"../x", "evil"}, ZipEntryRefused},
@@ -275,22 +273,22 @@ TEST_F(ZipExtract, HostileArchivesStayInTheSandbox)
         {"symbolic link entry", {"link", "../outside/victim.txt", kUnixLink}, ZipEntryRefused},
         {"fifo entry", {"fifo", {}, kUnixFifo}, ZipEntryRefused},
         {"destination outside the root", {"x", "evil"}, ZipEntryRefused, "@OUTSIDE@/x"},
-        {"planted link at the target", {"planted", "new"}, ZipOk, {},
-         [](const QString& sandbox, const QString& outside) {
+        {"planted link at the target", {"planted", "new"}, ZipOk, {}, [](const QString& sandbox, const QString& outside) {
              QFile::link(outside + "/victim.txt", sandbox + "/planted");
          },
-         0, {"planted"}},
-        {"planted hard link at the target", {"hard", "new"}, ZipOk, {},
-         [](const QString& sandbox, const QString& outside) {
+         0,
+         {"planted"}},
+        {"planted hard link at the target", {"hard", "new"}, ZipOk, {}, [](const QString& sandbox, const QString& outside) {
              ::link(QFile::encodeName(outside + "/victim.txt").constData(),
                     QFile::encodeName(sandbox + "/hard").constData());
          },
-         0, {"hard"}},
-        {"planted link as a folder", {"dir/x", "evil"}, ZipFileError, {},
-         [](const QString& sandbox, const QString& outside) {
+         0,
+         {"hard"}},
+        {"planted link as a folder", {"dir/x", "evil"}, ZipFileError, {}, [](const QString& sandbox, const QString& outside) {
              QFile::link(outside, sandbox + "/dir");
          },
-         0, {"dir"}},
+         0,
+         {"dir"}},
         {"declared bomb", {"bomb", "small"}, ZipTooLarge, {}, {}, 0xFFFFFFF0u},
         // A folder's name without the folder bit cannot become a file of that name.
         {"folder name without the folder attribute", {"sub/", {}, 0}, ZipFileError},

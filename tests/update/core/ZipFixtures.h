@@ -22,16 +22,28 @@ struct EntrySpec {
         : name(std::move(entryName)), data(std::move(entryData)), externalAttributes(attributes)
     {
     }
-    EntrySpec&& withExtra(QByteArray field) && { extra = std::move(field); return std::move(*this); }
-    EntrySpec&& withFlags(quint16 flags) && { extraFlags = flags; return std::move(*this); }
-    EntrySpec&& stored() && { deflate = false; return std::move(*this); }
+    EntrySpec&& withExtra(QByteArray field) &&
+    {
+        extra = std::move(field);
+        return std::move(*this);
+    }
+    EntrySpec&& withFlags(quint16 flags) &&
+    {
+        extraFlags = flags;
+        return std::move(*this);
+    }
+    EntrySpec&& stored() &&
+    {
+        deflate = false;
+        return std::move(*this);
+    }
 
     QByteArray name;
     QByteArray data;
     quint32 externalAttributes = kUnixFile;
     bool deflate = true;
-    QByteArray extra;            // local and central extra field
-    quint16 extraFlags = 0;      // ORed into the general-purpose flags, e.g. 0x800 for UTF-8
+    QByteArray extra; // local and central extra field
+    quint16 extraFlags = 0; // ORed into the general-purpose flags, e.g. 0x800 for UTF-8
     int year = 2020, month = 6, day = 15, hour = 10, minute = 30, second = 20;
 };
 
@@ -40,7 +52,11 @@ QByteArray makeZip(const std::vector<EntrySpec>& entries);
 // Runs a program; fails the current test when it cannot start or exits nonzero.
 void run(const QString& program, const QStringList& arguments, const QString& workingFolder = {});
 
-enum class Field { Flags, Method, Crc, CompressedSize, UncompressedSize };
+enum class Field { Flags,
+                   Method,
+                   Crc,
+                   CompressedSize,
+                   UncompressedSize };
 
 // Sets a field of entry `index` in both its local and its central header.
 void patchEntry(QByteArray* zip, int index, Field field, quint32 value);

@@ -75,8 +75,8 @@ TEST(ZipRandom, DamagedArchivesNeverCrashOrEscape)
         makeZip({{"only", bigText + bigText}}),
     };
     const int iterations = qEnvironmentVariableIsSet("QV_ZIP_RANDOM_RUNS")
-        ? qEnvironmentVariableIntValue("QV_ZIP_RANDOM_RUNS")
-        : 20000;
+                               ? qEnvironmentVariableIntValue("QV_ZIP_RANDOM_RUNS")
+                               : 20000;
     QRandomGenerator random(20261212);
 
     QTemporaryDir top;

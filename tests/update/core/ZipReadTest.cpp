@@ -135,9 +135,9 @@ TEST_F(ZipRead, NamesInTheirEncodings)
     const QString cafe = QString::fromUtf8("caf\xc3\xa9/na\xc3\xafve.txt");
     const QByteArray bytes = makeZip({
         {"plain.txt", "1"},
-        EntrySpec(cafe.toUtf8(), "2").withFlags(0x800),       // UTF-8 with the flag
-        {cafe.toUtf8(), "3"},                                  // UTF-8 without it
-        {"caf\xe9.txt", "4"},                                  // Windows-1252
+        EntrySpec(cafe.toUtf8(), "2").withFlags(0x800), // UTF-8 with the flag
+        {cafe.toUtf8(), "3"}, // UTF-8 without it
+        {"caf\xe9.txt", "4"}, // Windows-1252
     });
     ZipHandle* zip = OpenZipArchive(ZipTarget::fromMemory(bytes.constData(), bytes.size()), root());
     ASSERT_NE(zip, nullptr);
@@ -204,7 +204,9 @@ TEST_F(ZipRead, TimesFromDosFieldsOrTheUtBlock)
     const qint32 created = 1500000000;
     auto utc = [](qint32 t) { return QDateTime::fromSecsSinceEpoch(t, Qt::UTC); };
     // A foreign block first: the walk must step over it to the "UT" one.
-    const QByteArray foreign = QByteArray("\x0a\x00\x04\x00" "abcd", 8);
+    const QByteArray foreign = QByteArray("\x0a\x00\x04\x00"
+                                          "abcd",
+                                          8);
     struct Case {
         const char* name;
         QByteArray extra;

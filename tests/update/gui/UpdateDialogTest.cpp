@@ -35,10 +35,10 @@ namespace {
 // report is a queued call to the worker's bridge: a MetaCall event to an object that is no
 // widget). So a test can act while a report it knows of is still on its way, or see the window
 // between two reports.
-class BeforeEachReport : public QObject
-{
+class BeforeEachReport : public QObject {
 public:
-    explicit BeforeEachReport(std::function<void()> before) : m_before(std::move(before))
+    explicit BeforeEachReport(std::function<void()> before)
+        : m_before(std::move(before))
     {
         QCoreApplication::instance()->installEventFilter(this);
     }

@@ -45,14 +45,16 @@ int QueuedSessionHost::AskFileExists(const QString& captionPrefix, const QString
 {
     return m_bridge.ask([view = &m_view, captionPrefix, existingFile] {
         return view->AskFileExists(captionPrefix, existingFile);
-    }, int(kReplaceCancel));
+    },
+                        int(kReplaceCancel));
 }
 
 bool QueuedSessionHost::AskName(const QString& title, const QString& hint, QString& name)
 {
     const std::optional<QString> typed = m_bridge.ask([view = &m_view, title, hint, name]() mutable {
         return view->AskName(title, hint, name) ? std::optional<QString>(name) : std::nullopt;
-    }, std::nullopt);
+    },
+                                                      std::nullopt);
     if (typed)
         name = *typed;
     return typed.has_value();

@@ -52,7 +52,8 @@ public:
 // Writes to the log under test and keeps, on the worker, the list as the crawler meant it.
 class TeeLog : public CrawlerLog {
 public:
-    TeeLog(CrawlerLog& log, QStringList lines) : m_log(log), meant(std::move(lines)) {}
+    TeeLog(CrawlerLog& log, QStringList lines)
+        : m_log(log), meant(std::move(lines)) {}
     int lineCount() const override { return m_log.lineCount(); }
     void insertLine(int position, const QString& line) override
     {
@@ -186,10 +187,7 @@ TEST_P(QueuedSitemapProgressTest, WriterOnAWorkerReportsToThePanelInOrder)
     EXPECT_EQ(panel.offThreadCalls, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Generations, QueuedSitemapProgressTest, testing::Values(
-    GenerationCase{"Written", false, false, {"files written", "database updated", "finished"}},
-    GenerationCase{"FolderMissing", true, false, {"failed: sitemap.txt robots.txt"}},
-    GenerationCase{"UploadRefused", false, true, {"files written", "database updated", "upload error 530", "finished"}}),
-    [](const testing::TestParamInfo<GenerationCase>& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Generations, QueuedSitemapProgressTest, testing::Values(GenerationCase{"Written", false, false, {"files written", "database updated", "finished"}}, GenerationCase{"FolderMissing", true, false, {"failed: sitemap.txt robots.txt"}}, GenerationCase{"UploadRefused", false, true, {"files written", "database updated", "upload error 530", "finished"}}),
+                         [](const testing::TestParamInfo<GenerationCase>& test) { return std::string(test.param.name); });
 
 } // namespace
