@@ -17,13 +17,28 @@ qint64 leadingNumber(const QString& text)
 
 } // namespace
 
+QString ScheduleTimeValue(const QDateTime& moment)
+{
+    return QString::number(qint32(quint32(quint64(moment.toSecsSinceEpoch()))));
+}
+
+QDateTime ScheduleStartTime(const QString& time)
+{
+    // A 32-bit count of seconds, as it is stored.
+    const qint32 seconds = qint32(leadingNumber(time));
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toLocalTime();
+}
+
+QString ScheduleTimeText(const QString& time)
+{
+    return ScheduleStartTime(time).toString(QStringLiteral("HH:mm:ss"));
+}
+
 bool IsScheduleDue(const ScheduleFields& schedule, const QDateTime& nowLocal)
 {
     if (schedule.type != kScheduleDaily && schedule.type != kScheduleWeekly && schedule.type != kScheduleMonthly)
         return false;
-    // The start time is a 32-bit count of seconds, as it is stored.
-    const qint32 seconds = qint32(leadingNumber(schedule.time));
-    const QDateTime start = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toLocalTime();
+    const QDateTime start = ScheduleStartTime(schedule.time);
     const QDateTime now = nowLocal.toLocalTime();
     const bool sameMinute = now.time().hour() == start.time().hour() && now.time().minute() == start.time().minute();
     if (!sameMinute)

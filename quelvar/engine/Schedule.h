@@ -24,6 +24,14 @@ struct ScheduleFields {
     QString day; // day of the month
 };
 
+// The start time as stored: the low 32 bits, signed, of the moment's seconds since 1970, as
+// decimal text. The date goes with it, though only the monthly kind reads it.
+QString ScheduleTimeValue(const QDateTime& moment);
+// The stored start time in local time; an unreadable text reads as 0 (1970-01-01 00:00 UTC).
+QDateTime ScheduleStartTime(const QString& time);
+// The stored start time as the schedule lists show it, "HH:mm:ss" in local time.
+QString ScheduleTimeText(const QString& time);
+
 // Due when the local hour and minute of `nowLocal` equal the start time's (daily); and the
 // weekday's bit is set (weekly); and the month equals the start time's month and the day
 // equals `day` (monthly). Seconds are never compared. Unreadable numbers read as 0.

@@ -92,13 +92,6 @@ QString publishedAddress(const QString& address)
     return built && doc.LeaveElement() && doc.Save(path);
 }
 
-// The index lists the parts on the start address's own scheme and host.
-QString partBaseAddress(const QString& url)
-{
-    const bool secure = url.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
-    return (secure ? QStringLiteral("https://") : QStringLiteral("http://")) + GetUrlHost(url) + u'/';
-}
-
 // Part files of an earlier generation with more parts would otherwise stay and be uploaded.
 void removeSurplusParts(const QDir& folder, int parts)
 {
@@ -124,7 +117,7 @@ void writeSitemapXml(const SitemapSnapshot& s, const QDir& folder, QStringList* 
     }
     XmlDocument index;
     bool built = startDocument(index, kDeclaration, QStringLiteral("sitemapindex ") + kNamespace);
-    const QString base = partBaseAddress(s.url);
+    const QString base = GetSiteAddress(s.url);
     for (int part = 1; part <= parts; ++part) {
         built = built && index.AddElement(QStringLiteral("sitemap")) && index.EnterElement()
                 && index.AddElement(QStringLiteral("loc"), base + SitemapPartName(part))

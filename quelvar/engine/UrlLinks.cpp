@@ -46,6 +46,12 @@ QString GetUrlHost(const QString& url)
     return host;
 }
 
+QString GetSiteAddress(const QString& url)
+{
+    const bool secure = url.startsWith(kHttps, Qt::CaseInsensitive);
+    return (secure ? kHttps : kHttp) + GetUrlHost(url) + u'/';
+}
+
 QString GetUrlRoot(const QString& url)
 {
     if (!isAbsolute(url))

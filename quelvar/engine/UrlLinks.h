@@ -13,6 +13,9 @@ QString AsciiLower(const QString& text);
 
 // Lower-case host of a URL (a port stays part of it).
 QString GetUrlHost(const QString& url);
+// Where the site's own files (its sitemap and the sitemap's parts) are published: "https://"
+// for an address that starts so (any case), else "http://", then GetUrlHost and "/".
+QString GetSiteAddress(const QString& url);
 // Scheme and host with a trailing "/", letter case kept; empty unless the URL starts with
 // "http://" or "https://" and a "/" follows the host.
 QString GetUrlRoot(const QString& url);

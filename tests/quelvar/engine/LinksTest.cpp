@@ -175,3 +175,16 @@ TEST(LinksUrls, HostRootDepthAndFolder)
     }
     EXPECT_EQ(AsciiLower(QStringLiteral("ÀB<TITLE>Ä")), QStringLiteral("Àb<title>Ä")) << "only A-Z change";
 }
+
+// The sitemap is announced and indexed where the writer puts it: the start address's own
+// scheme and host, whatever path the crawl started at.
+TEST(LinksUrls, SiteAddressKeepsTheSchemeAndHostOnly)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("http://www.example.com/shop/index.html?x=1"), QStringLiteral("http://www.example.com/")},
+        {QStringLiteral("HTTPS://WWW.Example.com:8443/a/"), QStringLiteral("https://www.example.com:8443/")},
+        {QStringLiteral("www.example.com/a"), QStringLiteral("http://www.example.com/")},
+    };
+    for (const auto& [url, site] : cases)
+        EXPECT_EQ(GetSiteAddress(url), site) << url.toStdString();
+}

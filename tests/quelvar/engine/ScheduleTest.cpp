@@ -92,3 +92,16 @@ TEST_F(TokyoTime, FirstDueProjectInListOrder)
     EXPECT_EQ(FindDueProject(&none, at(2026, 6, 1, 7, 16)), nullptr);
     EXPECT_EQ(FindDueProject(nullptr, at(2026, 6, 1, 7, 15)), nullptr);
 }
+
+TEST_F(TokyoTime, StartTimeIsStoredAsSecondsAndShownAsLocalTime)
+{
+    const QDateTime halfPastTwo = at(2026, 3, 4, 14, 30);
+    const QString stored = ScheduleTimeValue(halfPastTwo);
+    EXPECT_EQ(stored, QString::number(halfPastTwo.toSecsSinceEpoch()));
+    EXPECT_EQ(ScheduleStartTime(stored), halfPastTwo);
+    EXPECT_EQ(ScheduleTimeText(stored), "14:30:00");
+    EXPECT_EQ(ScheduleTimeText("soon"), "09:00:00") << "unreadable is 1970-01-01 00:00 UTC";
+    // Only the low 32 bits are kept, signed.
+    EXPECT_EQ(ScheduleTimeValue(QDateTime::fromSecsSinceEpoch(0x100000005LL, Qt::UTC)), "5");
+    EXPECT_EQ(ScheduleTimeValue(QDateTime::fromSecsSinceEpoch(0x80000000LL, Qt::UTC)), "-2147483648");
+}
