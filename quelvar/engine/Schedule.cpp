@@ -6,16 +6,12 @@
 
 std::atomic<int> g_ScheduledRunActive{0};
 
-namespace {
-
-// The leading decimal number of a text, 0 when it has none (as the C library reads it).
-qint64 leadingNumber(const QString& text)
+// As the C library reads it.
+qint64 ScheduleNumber(const QString& text)
 {
     constexpr platform::IntegerRules kRules{.skipBlanks = true, .allowSign = true, .leadingDigits = true, .overflow = platform::IntegerOverflow::Saturate};
     return platform::parseInteger<qint64>(text, kRules).value_or(0);
 }
-
-} // namespace
 
 QString ScheduleTimeValue(const QDateTime& moment)
 {
@@ -25,7 +21,7 @@ QString ScheduleTimeValue(const QDateTime& moment)
 QDateTime ScheduleStartTime(const QString& time)
 {
     // A 32-bit count of seconds, as it is stored.
-    const qint32 seconds = qint32(leadingNumber(time));
+    const qint32 seconds = qint32(ScheduleNumber(time));
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toLocalTime();
 }
 
@@ -47,12 +43,12 @@ bool IsScheduleDue(const ScheduleFields& schedule, const QDateTime& nowLocal)
     case kScheduleDaily:
         return true;
     case kScheduleWeekly: {
-        const qint64 mask = leadingNumber(schedule.week);
+        const qint64 mask = ScheduleNumber(schedule.week);
         const int bit = now.date().dayOfWeek() - 1; // Monday 0 ... Sunday 6
         return (mask >> bit) & 1;
     }
     case kScheduleMonthly:
-        return now.date().month() == start.date().month() && now.date().day() == leadingNumber(schedule.day);
+        return now.date().month() == start.date().month() && now.date().day() == ScheduleNumber(schedule.day);
     default:
         return false;
     }

@@ -24,6 +24,10 @@ struct ScheduleFields {
     QString day; // day of the month
 };
 
+// A number of the schedule (weekday mask, day, start time) as the timer reads it: the leading
+// decimal number of the text, 0 when it has none.
+qint64 ScheduleNumber(const QString& text);
+
 // The start time as stored: the low 32 bits, signed, of the moment's seconds since 1970, as
 // decimal text. The date goes with it, though only the monthly kind reads it.
 QString ScheduleTimeValue(const QDateTime& moment);

@@ -1,7 +1,7 @@
 #include "quelvar/engine/PingRun.h"
 #include "quelvar/engine/SearchEnginePing.h"
 
-#include "tests/support/TestServers.h"
+#include "tests/quelvar/engine/PingServerFixture.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -32,42 +32,17 @@ std::string joined(const QStringList& list)
     return list.join(u" | ").toStdString();
 }
 
-// A server answering 200 on every ping path, with the engine table pointed at it: each
-// row keeps its own path and query.
 class PingServer : public testing::Test {
 protected:
     static constexpr char kSitemap[] = "http://www.example.com/sitemap.xml";
 
-    void SetUp() override
-    {
-        m_saved = g_PingEngines;
-        ASSERT_TRUE(m_server.start());
-        for (ValueTextEntry& row : g_PingEngines)
-            row.Text = m_server.url(row.Text.mid(row.Text.indexOf(u'/', 7)));
-    }
-    void TearDown() override { g_PingEngines = m_saved; }
+    void SetUp() override { ASSERT_TRUE(m_pings.start()); }
 
-    static QString& rowOf(int bit)
-    {
-        for (ValueTextEntry& row : g_PingEngines)
-            if (row.Value == bit)
-                return row.Text;
-        throw std::logic_error("no row for that engine");
-    }
+    static QString& rowOf(int bit) { return PingEngineServer::rowOf(bit); }
+    QStringList targets(qsizetype from = 0) const { return m_pings.targets(from); }
 
-    // "path?query" of each request since the first `from`.
-    QStringList targets(qsizetype from = 0) const
-    {
-        QStringList out;
-        for (const QString& line : m_server.requests().mid(from))
-            out << line.section(u'\t', 0, 0).section(u' ', 1);
-        return out;
-    }
-
-    testsupport::HttpTestServer m_server{{.siteJson = R"({
-        "/webmasters/sitemaps/ping": {}, "/SiteExplorerService/V1/updateNotification": {},
-        "/webmaster/ping.aspx": {}, "/ping.aspx": {}, "/ping": {}})"}};
-    std::array<ValueTextEntry, 5> m_saved;
+    PingEngineServer m_pings;
+    testsupport::HttpTestServer& m_server = m_pings.server();
 };
 
 TEST_F(PingServer, EnginesOfTheMaskInOrder)

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "skin/BackGround.h"
+#include "skin/DpiScaler.h"
+
+#include <QDialog>
+
+#include <array>
+#include <cstdint>
+
+class CNButtonEx;
+
+namespace quelvar {
+
+// What every small dialog of the generator wears: no window frame, the dialog skin (pieces
+// 235 to 242) painted behind its controls with the title on its top band, the close button
+// at the top right, and a surface that drags the window from any point. Enter and Escape do
+// nothing: a small dialog ends only by its own buttons. Colours are 0x00BBGGRR.
+class SmallDialog : public QDialog {
+    Q_OBJECT
+public:
+    // The size is given for a 96 DPI screen.
+    SmallDialog(int width, int height, QWidget* parent = nullptr);
+
+    // On the top band and as the window's title.
+    void setTitle(const QString& title);
+    CNButtonEx* closeButton() const { return m_close; }
+
+protected:
+    CDpiScaler& dpi() { return m_dpi; }
+    // Gives the control its id and its place, both as the dialog's design has them at 96 DPI.
+    void placeControl(QWidget* control, int id, int x, int y, int width, int height);
+    // The skin; a dialog that draws more calls it first.
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    CDpiScaler m_dpi;
+    CBackGround m_background;
+    CNButtonEx* m_close;
+};
+
+// Skins a captioned button with its normal, hover and pressed bitmaps, the normal one also
+// serving while disabled; a disabled button's caption takes disabledColour. Then enables or
+// disables the button.
+void setupButton(CNButtonEx& button, bool enabled, const std::array<int, 3>& bitmaps, std::uint32_t disabledColour);
+
+} // namespace quelvar

@@ -1,0 +1,41 @@
+#pragma once
+
+// For window tests (Qt Widgets): showing a window and, for scripts/screenshots.sh, its
+// picture.
+
+#include <QBitmap>
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+// Shows the window and waits until it is on screen.
+inline void showExposed(QWidget& window)
+{
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window)) << window.windowTitle().toStdString();
+}
+
+// A case named *Screenshot* shows its window and, when scripts/screenshots.sh runs it with
+// QV_SCREENSHOT_DIR set, saves it as <name>.png there. A window with a shape keeps it: what
+// lies outside is the screen's grey.
+inline void showAndShoot(QWidget& window, const QString& name)
+{
+    showExposed(window);
+    const QString folder = qEnvironmentVariable("QV_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QImage picture(window.size(), QImage::Format_RGB32);
+    picture.fill(QColor(0x80, 0x80, 0x80));
+    QPainter painter(&picture);
+    if (!window.mask().isEmpty())
+        painter.setClipRegion(window.mask());
+    painter.drawPixmap(0, 0, window.grab());
+    painter.end();
+    const QString path = folder + u'/' + name + QStringLiteral(".png");
+    EXPECT_TRUE(picture.save(path)) << path.toStdString();
+}
+
+} // namespace testsupport
