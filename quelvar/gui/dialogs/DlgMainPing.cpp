@@ -6,14 +6,12 @@
 #include "quelvar/engine/TextHelpers.h"
 #include "quelvar/engine/UrlLinks.h"
 
-#include "platform/MessageBox.h"
 #include "skin/Artwork.h"
 #include "skin/ControlId.h"
 #include "skin/NButtonEx.h"
 #include "skin/PicComboBox.h"
 #include "skin/PictureEx.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QHash>
 #include <QLineEdit>
@@ -251,8 +249,7 @@ void CDlgMainPing::addLine(const QString& line)
 
 void CDlgMainPing::showExchangeError(const QString& error)
 {
-    platform::showMessage({QApplication::applicationDisplayName(), error, platform::MessageButtons::Ok,
-                           platform::MessageIcon::Error});
+    tell(error, platform::MessageIcon::Error);
 }
 
 void CDlgMainPing::pingFinished()

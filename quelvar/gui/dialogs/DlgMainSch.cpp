@@ -7,7 +7,6 @@
 #include "quelvar/engine/TextHelpers.h"
 
 #include "platform/Clock.h"
-#include "platform/MessageBox.h"
 #include "platform/SafeFormat.h"
 #include "skin/Artwork.h"
 #include "skin/ControlId.h"
@@ -16,11 +15,9 @@
 #include "skin/NListCtrlEx.h"
 #include "skin/NStaticEx.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSpinBox>
@@ -269,8 +266,7 @@ void CDlgMainSch::setDayText(const QString& day)
 {
     const qint64 value = ScheduleNumber(day);
     if (value > 31)
-        platform::showMessage({QApplication::applicationDisplayName(), LangText(QStringLiteral("ERROR_DAY")),
-                               platform::MessageButtons::Ok, platform::MessageIcon::Warning});
+        tell(LangText(QStringLiteral("ERROR_DAY")), platform::MessageIcon::Warning);
     m_day->setValue(value >= 1 && value <= 31 ? int(value) : 1);
 }
 
@@ -333,10 +329,8 @@ void CDlgMainSch::OnSave()
     // The record holds the schedule now; the timer runs it until the program ends, so a file
     // that cannot be written is said at once.
     if (!UpdateTagFile(project->DatPath, *project, kScheduleTags))
-        platform::showMessage({QApplication::applicationDisplayName(),
-                               platform::safeFormat(LangText(QStringLiteral("ERROR_SCHEDULE_NOT_WRITTEN")),
-                                                    {project->DatPath}),
-                               platform::MessageButtons::Ok, platform::MessageIcon::Error});
+        tell(platform::safeFormat(LangText(QStringLiteral("ERROR_SCHEDULE_NOT_WRITTEN")), {project->DatPath}),
+             platform::MessageIcon::Error);
 }
 
 int CDlgMainSch::rowOf(const QTreeWidgetItem* item) const

@@ -51,6 +51,11 @@ void SmallDialog::placeControl(QWidget* control, int id, int x, int y, int width
     control->setGeometry(m_dpi.ScaleX(x), m_dpi.ScaleY(y), m_dpi.ScaleX(width), m_dpi.ScaleY(height));
 }
 
+void SmallDialog::tell(const QString& text, platform::MessageIcon icon)
+{
+    platform::showMessage({QString(), text, platform::MessageButtons::Ok, icon});
+}
+
 void SmallDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

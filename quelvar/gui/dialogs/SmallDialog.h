@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/MessageBox.h"
 #include "skin/BackGround.h"
 #include "skin/DpiScaler.h"
 
@@ -30,6 +31,8 @@ protected:
     CDpiScaler& dpi() { return m_dpi; }
     // Gives the control its id and its place, both as the dialog's design has them at 96 DPI.
     void placeControl(QWidget* control, int id, int x, int y, int width, int height);
+    // A message box with an OK button under the program's caption.
+    static void tell(const QString& text, platform::MessageIcon icon);
     // The skin; a dialog that draws more calls it first.
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
