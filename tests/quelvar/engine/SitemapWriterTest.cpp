@@ -129,12 +129,12 @@ protected:
     {
         QStringList args = {QStringLiteral("--noout")};
         if (schema)
-            args << QStringLiteral("--schema") << schemaPath(schema);
+            args << QStringLiteral("--schema") << dataPath(schema);
         const ToolRun run = runTool(QStringLiteral("xmllint"), args << path(name));
         EXPECT_EQ(run.exitCode, 0) << name.toStdString() << ": " << run.err.toStdString();
     }
 
-    static QString schemaPath(const char* name)
+    static QString dataPath(const char* name)
     {
         return QStringLiteral(QV_SOURCE_DIR "/tests/quelvar/engine/data/sitemap/") + QString::fromLatin1(name);
     }
@@ -205,6 +205,67 @@ TEST_P(SitemapWriterSplit, WritesOneFileOrAnIndexWithParts)
 INSTANTIATE_TEST_SUITE_P(Max, SitemapWriterSplit, testing::Values(SplitCase{2001, "2000", {2000, 1}}, SplitCase{2000, "2000", {}}, SplitCase{0, "2000", {}}, SplitCase{5, "2", {2, 2, 1}}, SplitCase{5, "0", {}}, SplitCase{5, "", {}}, SplitCase{5, "x7", {}}, SplitCase{5, "-3", {}},
                                                                   // No file holds more addresses than the protocol allows, whatever Max says.
                                                                   SplitCase{50001, "", {50000, 1}}, SplitCase{50001, "60000", {50000, 1}}),
+                         testsupport::PrintedName());
+
+// Rows whose addresses are already valid URIs, with markup and non-ASCII text in the titles
+// and empty, mixed-case and missing values.
+QList<SitemapRow> goldenRows()
+{
+    return {
+        {QStringLiteral("http://www.example.com/"), QStringLiteral("1.0"), QStringLiteral("2026-12-08T09:05:07+00:00"),
+         QStringLiteral("Daily"), QStringLiteral("Home & <Welcome> \"quoted\" caf\u00e9 \u4e2d")},
+        {QStringLiteral("http://www.example.com/list.php?tag=red&size=10"), QStringLiteral("0.8"),
+         QStringLiteral("2026-12-08"), QStringLiteral("weekly"), QString()},
+        {QStringLiteral("http://www.example.com/a/b/page.html"), QString(), QString(), QString(),
+         QStringLiteral("Page with 100% of it's charm")},
+        {QStringLiteral("https://www.example.com/%7Euser/x.html?q=a%20b"), QStringLiteral("0.25"),
+         QStringLiteral("2026-01-02T03:04:05Z"), QStringLiteral("Never"), QStringLiteral("Tilde")},
+        {QStringLiteral("http://www.example.com/x?a=1;b=2&c=$(x)*+,'"), QStringLiteral("0.0"),
+         QStringLiteral("2025-02-28T23:59:59-05:00"), QStringLiteral("MONTHLY"), QStringLiteral("Sub-delims")},
+    };
+}
+
+struct GoldenCase {
+    const char* folder; // under data/sitemap/golden
+    const char* url;
+    const char* style;
+    const char* max;
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* out)
+{
+    *out << c.folder;
+}
+
+class SitemapWriterGolden : public SitemapWriterTest, public testing::WithParamInterface<GoldenCase> {};
+
+// The files match the ones kept beside the test byte for byte ("@TODAY@" stands for the date
+// of the index entries).
+TEST_P(SitemapWriterGolden, WritesTheKeptFilesByteForByte)
+{
+    const GoldenCase& c = GetParam();
+    m_snapshot.url = QString::fromLatin1(c.url);
+    m_snapshot.style = QString::fromLatin1(c.style);
+    m_snapshot.max = QString::fromLatin1(c.max);
+    m_snapshot.robotsText = QStringLiteral("User-agent: *\r\nDisallow: /caf\u00e9\r\n");
+    m_snapshot.added = goldenRows();
+    ASSERT_EQ(WriteSitemapFiles(m_snapshot), QStringList());
+    const QDir golden(dataPath("golden/") + QLatin1String(c.folder));
+    const QStringList names = golden.entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty()) << golden.path().toStdString();
+    const QByteArray today = QDate::currentDate().toString(Qt::ISODate).toLatin1();
+    for (const QString& name : names) {
+        QFile file(golden.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(read(name), file.readAll().replace("@TODAY@", today)) << name.toStdString();
+    }
+    QStringList written = files();
+    written.removeAll(QStringLiteral("sitemap.xsl"));
+    written.removeAll(QStringLiteral("sitemap.xml.gz"));
+    EXPECT_EQ(written, names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, SitemapWriterGolden, testing::Values(GoldenCase{"single", "http://www.example.com/", "1", "2000"}, GoldenCase{"index", "https://Example.com:8443/start.html", "", "2"}),
                          testsupport::PrintedName());
 
 TEST_F(SitemapWriterTest, IndexUsesTheStartAddressSchemeAndHost)
