@@ -1,9 +1,8 @@
 // Writes every sitemap output for 50,000 addresses and compresses the same sitemap.xml with
-// gzip -6 in the same run; then builds 10,000 and 50,000 url elements to show that building
-// grows in proportion to the count.
+// gzip -6 in the same run; then writes every output for 10,000 addresses to show that the
+// writer's time grows in proportion to the count.
 #include "quelvar/engine/BuiltInHtmlTemplates.h"
 #include "quelvar/engine/SitemapWriter.h"
-#include "quelvar/engine/XmlDocument.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -40,23 +39,6 @@ QList<SitemapRow> rows(int count)
                      QStringLiteral("0.%1").arg(i % 9 + 1), QStringLiteral("2026-12-08T09:05:07+00:00"),
                      QStringLiteral("Weekly"), QStringLiteral("Page %1 of the example site").arg(i)});
     return list;
-}
-
-// False when the document refused an element.
-bool buildUrls(int count)
-{
-    XmlDocument doc;
-    (void)doc.SetText(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")); // no root yet
-    bool built = doc.AddElement(QStringLiteral("urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\""))
-                 && doc.EnterElement();
-    for (int i = 0; built && i < count; ++i) {
-        built = doc.AddElement(QStringLiteral("url")) && doc.EnterElement()
-                && doc.AddElement(QStringLiteral("loc"), QStringLiteral("http://www.example.com/p%1.html").arg(i))
-                && doc.AddElement(QStringLiteral("priority"), QStringLiteral("0.5"))
-                && doc.AddElement(QStringLiteral("lastmod"), QStringLiteral("2026-12-08T09:05:07+00:00"))
-                && doc.AddElement(QStringLiteral("changefreq"), QStringLiteral("weekly")) && doc.LeaveElement();
-    }
-    return built && doc.LeaveElement();
 }
 
 } // namespace
@@ -112,15 +94,15 @@ int main(int argc, char** argv)
     std::printf("ratio every output / gzip -6: %.2f\n", allOutputs / peerGzip);
     std::printf("ratio our gz step / gzip -6:  %.2f\n", ourGzip / peerGzip);
 
-    bool built = true;
-    const double small = bestOf(3, [&] { built = buildUrls(10000) && built; });
-    const double large = bestOf(3, [&] { built = buildUrls(50000) && built; });
-    if (!built) {
-        std::fprintf(stderr, "a url element was refused\n");
+    SitemapSnapshot tenth = snapshot;
+    tenth.added = rows(10000);
+    const double small = bestOf(3, [&] { written = WriteSitemapFiles(tenth).isEmpty() && written; });
+    if (!written) {
+        std::fprintf(stderr, "the sitemap files of 10,000 addresses could not be written\n");
         return 1;
     }
-    std::printf("build 10,000 url elements: %.1f ms\n", small);
-    std::printf("build 50,000 url elements: %.1f ms\n", large);
-    std::printf("ratio 50,000 / 10,000: %.2f (linear: 5)\n", large / small);
+    std::printf("every output, 10,000 addresses: %.1f ms\n", small);
+    std::printf("every output, 50,000 addresses: %.1f ms\n", allOutputs);
+    std::printf("ratio 50,000 / 10,000: %.2f (linear: 5)\n", allOutputs / small);
     return 0;
 }

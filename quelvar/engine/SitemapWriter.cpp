@@ -1,16 +1,18 @@
 #include "quelvar/engine/SitemapWriter.h"
 
-#include "platform/SafeFormat.h"
+#include "platform/Clock.h"
 #include "platform/TextFile.h"
 #include "quelvar/engine/CrawlCodes.h"
 #include "quelvar/engine/ProjectRecord.h"
 #include "quelvar/engine/RunDatabase.h"
+#include "quelvar/engine/SitemapPage.h"
+#include "quelvar/engine/SitemapPreparedRows.h"
+#include "quelvar/engine/SitemapProtocol.h"
 #include "quelvar/engine/SitemapStyles.h"
+#include "quelvar/engine/SitemapXmlFiles.h"
 #include "quelvar/engine/TextHelpers.h"
 #include "quelvar/engine/UrlLinks.h"
-#include "quelvar/engine/XmlDocument.h"
 
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -19,77 +21,13 @@
 
 namespace {
 
-const QString kDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
-const QString kUrlSetProlog = kDeclaration
-                              + QStringLiteral("<?xml-stylesheet type=\"text/xsl\" href=\"sitemap.xsl\"?>\r\n"
-                                               "<!-- Created with Quelvar, the sitemap generator -->\r\n");
-const QString kNamespace = QStringLiteral("xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\"");
-
-// The protocol's limit on the addresses of one file (and on the parts of one index).
-constexpr int kMostPerFile = 50000;
-
 // Addresses per file: Max when it is a number from 1 to the protocol's limit, else the limit,
 // so an empty, zero, spoiled or oversized Max still gives files a search engine accepts.
 int addressesPerFile(const QString& max)
 {
     bool ok = false;
     const int value = max.trimmed().toInt(&ok);
-    return ok && value > 0 && value <= kMostPerFile ? value : kMostPerFile;
-}
-
-bool isBlank(const QString& value)
-{
-    return value.trimmed().isEmpty();
-}
-
-// An address as every output writes it. Control characters (line breaks included) and
-// U+FFFE/U+FFFF belong in no address, cannot be held by XML even as references, and would
-// split a line of sitemap.txt: they are percent-encoded, as a browser sends them.
-QString publishedAddress(const QString& address)
-{
-    QString out;
-    out.reserve(address.size());
-    for (const QChar c : address) {
-        if (c.unicode() >= 0x20 && c.unicode() < 0xFFFE) {
-            out += c;
-            continue;
-        }
-        for (const char byte : QString(c).toUtf8())
-            out += QStringLiteral("%%1").arg(uchar(byte), 2, 16, QLatin1Char('0')).toUpper();
-    }
-    return out;
-}
-
-// The prolog and the root element, entered; false when the document refused the root. A
-// prolog alone is no well-formed document yet, so SetText's verdict on it does not count.
-[[nodiscard]] bool startDocument(XmlDocument& doc, const QString& prolog, const QString& root)
-{
-    (void)doc.SetText(prolog);
-    return doc.AddElement(root) && doc.EnterElement();
-}
-
-// The children go in the order the protocol's schema fixes; an empty optional value leaves
-// its element out. False when the document refused an element.
-[[nodiscard]] bool addUrl(XmlDocument& doc, const SitemapRow& row)
-{
-    const auto optional = [&doc](const QString& name, const QString& value) {
-        return isBlank(value) || doc.AddElement(name, value);
-    };
-    return doc.AddElement(QStringLiteral("url")) && doc.EnterElement()
-           && doc.AddElement(QStringLiteral("loc"), publishedAddress(row.address))
-           && optional(QStringLiteral("lastmod"), row.lastModified)
-           && optional(QStringLiteral("changefreq"), row.changeFrequency.toLower())
-           && optional(QStringLiteral("priority"), row.priority) && doc.LeaveElement();
-}
-
-[[nodiscard]] bool saveUrlSet(const QString& path, const QList<SitemapRow>& rows, qsizetype from, qsizetype count)
-{
-    XmlDocument doc;
-    bool built = startDocument(doc, kUrlSetProlog, QStringLiteral("urlset ") + kNamespace);
-    const qsizetype end = std::min(rows.size(), from + count);
-    for (qsizetype i = from; built && i < end; ++i)
-        built = addUrl(doc, rows[i]);
-    return built && doc.LeaveElement() && doc.Save(path);
+    return ok && value > 0 && value <= sitemap::kMostUrlsPerFile ? value : sitemap::kMostUrlsPerFile;
 }
 
 // Part files of an earlier generation with more parts would otherwise stay and be uploaded.
@@ -104,31 +42,36 @@ void removeSurplusParts(const QDir& folder, int parts)
     }
 }
 
-void writeSitemapXml(const SitemapSnapshot& s, const QDir& folder, QStringList* failed)
+[[nodiscard]] bool writeFile(const QDir& folder, const QString& name, const QByteArray& bytes, QStringList* failed)
 {
-    const qsizetype rows = s.added.size();
-    const int perFile = addressesPerFile(s.max);
-    const qsizetype parts = rows > perFile ? (rows + perFile - 1) / perFile : 1;
-    if (parts == 1) {
-        if (!saveUrlSet(folder.filePath(kSitemapXml), s.added, 0, rows))
+    if (platform::writeFileAtomically(folder.filePath(name), bytes))
+        return true;
+    *failed << name;
+    return false;
+}
+
+// Writes the url set, or the part files and their index, and returns what sitemap.xml now
+// holds; null when it was not written. Without a url set an earlier generation's files go, as
+// they would be published in place of this one.
+QByteArray writeSitemapXml(const SitemapSnapshot& s, const sitemap::PreparedRows& rows, const QDir& folder,
+                           QStringList* failed)
+{
+    const std::vector<sitemap::UrlSetPart> parts = sitemap::splitUrlSets(rows, addressesPerFile(s.max));
+    QByteArray xml;
+    if (parts.empty()) {
+        if (!QFile::remove(folder.filePath(kSitemapXml)) && QFile::exists(folder.filePath(kSitemapXml)))
             *failed << kSitemapXml;
-        removeSurplusParts(folder, 0);
-        return;
+    } else if (parts.size() == 1) {
+        xml = sitemap::urlSetFile(rows, parts.front());
+    } else {
+        for (size_t i = 0; i < parts.size(); ++i)
+            (void)writeFile(folder, SitemapPartName(int(i + 1)), sitemap::urlSetFile(rows, parts[i]), failed);
+        xml = sitemap::sitemapIndexFile(GetSiteAddress(s.url), qsizetype(parts.size()), platform::wallNow().date());
     }
-    XmlDocument index;
-    bool built = startDocument(index, kDeclaration, QStringLiteral("sitemapindex ") + kNamespace);
-    const QString base = GetSiteAddress(s.url);
-    for (int part = 1; part <= parts; ++part) {
-        built = built && index.AddElement(QStringLiteral("sitemap")) && index.EnterElement()
-                && index.AddElement(QStringLiteral("loc"), base + SitemapPartName(part))
-                && index.AddElement(QStringLiteral("lastmod"), QDate::currentDate().toString(Qt::ISODate))
-                && index.LeaveElement();
-        if (!saveUrlSet(folder.filePath(SitemapPartName(part)), s.added, qsizetype(part - 1) * perFile, perFile))
-            *failed << SitemapPartName(part);
-    }
-    if (!built || !index.LeaveElement() || !index.Save(folder.filePath(kSitemapXml)))
-        *failed << kSitemapXml;
-    removeSurplusParts(folder, int(parts));
+    if (!xml.isNull() && !writeFile(folder, kSitemapXml, xml, failed))
+        xml = QByteArray();
+    removeSurplusParts(folder, parts.size() > 1 ? int(parts.size()) : 0);
+    return xml;
 }
 
 // A gzip member (RFC 1952) of the bytes.
@@ -148,39 +91,28 @@ QByteArray gzipCompress(const QByteArray& bytes)
     return result == Z_STREAM_END ? out : QByteArray();
 }
 
-// Whatever sitemap.xml holds now (the single sitemap or the index) is compressed.
-[[nodiscard]] bool writeGzip(const QDir& folder)
+// Whatever sitemap.xml holds now (the single sitemap or the index) is compressed: the bytes
+// just written, or the file a generation without sitemap.xml finds.
+[[nodiscard]] bool writeGzip(const QDir& folder, QByteArray xml)
 {
     QFile::remove(folder.filePath(kSitemapGz));
-    QByteArray xml;
-    if (!platform::readWholeFile(folder.filePath(kSitemapXml), &xml))
+    if (xml.isNull() && !platform::readWholeFile(folder.filePath(kSitemapXml), &xml))
         return false;
     const QByteArray packed = gzipCompress(xml);
     return !packed.isEmpty() && platform::writeFileAtomically(folder.filePath(kSitemapGz), packed);
 }
 
-QString htmlPage(const SitemapSnapshot& s)
+// The addresses no url set can hold; nothing to write when no address is left for one.
+SitemapOmission omissionOf(const SitemapSnapshot& s, const sitemap::PreparedRows& rows, bool urlSetAsked)
 {
-    static const QString line = QStringLiteral(
-        "<li><div class=\"T1\"><a href=\"%s\" title=\"%s\">%s</a></div><div class=\"T2\">%s</div>"
-        "<div class=\"T3\">%s</div><div class=\"T4\">%s</div></li><div class=\"myClear\"></div>");
-    QString lines;
-    for (const SitemapRow& row : s.added) {
-        const QString address = publishedAddress(row.address).toHtmlEscaped();
-        const QString title = row.title.isEmpty() ? address : row.title.toHtmlEscaped();
-        lines += platform::safeFormat(line, {address, title, title, row.lastModified.toHtmlEscaped(),
-                                             row.changeFrequency.toHtmlEscaped(), row.priority.toHtmlEscaped()});
+    SitemapOmission omission;
+    if (urlSetAsked) {
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (!rows.fitsUrlSet(i))
+                omission.addresses << s.added[i].address;
     }
-    const int style = SitemapStyleNumber(s.style);
-    if (style == 0)
-        return lines;
-    return platform::safeFormat(s.htmlTemplates[size_t(style - 1)], {lines});
-}
-
-void writeFile(const QDir& folder, const QString& name, const QByteArray& bytes, QStringList* failed)
-{
-    if (!platform::writeFileAtomically(folder.filePath(name), bytes))
-        *failed << name;
+    omission.nothingToWrite = omission.addresses.size() == rows.size();
+    return omission;
 }
 
 } // namespace
@@ -207,28 +139,34 @@ SitemapSnapshot SitemapSnapshot::FromRecord(const CMyObject& run)
     return s;
 }
 
-QStringList WriteSitemapFiles(const SitemapSnapshot& s)
+QStringList WriteSitemapFiles(const SitemapSnapshot& s, SitemapOmission* omitted)
 {
     const QDir folder(s.folderPath);
     const int bits = SitemapFileMask(s.fileType);
+    const sitemap::PreparedRows rows(s.added);
+    const SitemapOmission omission = omissionOf(s, rows, bits & SitemapXmlBit);
     QStringList failed;
+    QByteArray xml;
     if (bits & SitemapXmlBit) {
-        writeSitemapXml(s, folder, &failed);
+        xml = writeSitemapXml(s, rows, folder, &failed);
         const QByteArray stylesheet = BuiltInStylesheet(SitemapStyleNumber(s.style));
         if (!stylesheet.isEmpty())
-            writeFile(folder, kSitemapXsl, stylesheet, &failed);
+            (void)writeFile(folder, kSitemapXsl, stylesheet, &failed);
     }
-    if ((bits & SitemapGzipBit) && !writeGzip(folder))
+    if ((bits & SitemapGzipBit) && (bits & SitemapXmlBit) && omission.nothingToWrite)
+        QFile::remove(folder.filePath(kSitemapGz)); // no url set to compress
+    else if ((bits & SitemapGzipBit) && !writeGzip(folder, xml))
         failed << kSitemapGz;
-    if (bits & SitemapHtmlBit)
-        writeFile(folder, kSitemapHtml, WideToUtf8(htmlPage(s)), &failed);
-    if (bits & SitemapTextBit) {
-        QString text;
-        for (const SitemapRow& row : s.added)
-            text += publishedAddress(row.address) + QStringLiteral("\r\n");
-        writeFile(folder, kSitemapTxt, WideToOemString(text), &failed);
+    if (bits & SitemapHtmlBit) {
+        const int style = SitemapStyleNumber(s.style);
+        (void)writeFile(folder, kSitemapHtml, sitemap::htmlPage(rows, style ? &s.htmlTemplates[size_t(style - 1)] : nullptr),
+                        &failed);
     }
-    writeFile(folder, kRobotsTxt, WideToOemString(s.robotsText), &failed);
+    if (bits & SitemapTextBit)
+        (void)writeFile(folder, kSitemapTxt, sitemap::textFile(rows), &failed);
+    (void)writeFile(folder, kRobotsTxt, WideToOemString(s.robotsText), &failed);
+    if (omitted)
+        *omitted = omission;
     return failed;
 }
 
@@ -265,7 +203,10 @@ void RunSitemapWriter(const SitemapSnapshot& s, RunDatabase& database, const Sit
     };
     // A file left out would be published stale or not at all; the crawl stays in the
     // database so that Generate can be pressed again once the folder is put right.
-    const QStringList failedFiles = WriteSitemapFiles(s);
+    SitemapOmission omission;
+    const QStringList failedFiles = WriteSitemapFiles(s, &omission);
+    if ((omission.nothingToWrite || !omission.addresses.isEmpty()) && progress.omitted)
+        progress.omitted(omission);
     if (!failedFiles.isEmpty())
         return fail({SitemapStage::FilesWritten, failedFiles, {}});
     report(SitemapStage::FilesWritten);

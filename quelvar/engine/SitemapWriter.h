@@ -55,20 +55,31 @@ struct SitemapFailure {
     QString text; // DatabaseUpdated: the database's words; the crawl tables are kept
 };
 
-// What the writer reports, in order, on the thread it runs on: each stage it reaches, or the
-// failure of that stage, and the upload's errors before Finished.
+// What the XML files could not hold; sitemap.html and sitemap.txt keep every address.
+struct SitemapOmission {
+    bool nothingToWrite = false; // no address for a url set: the kept list is empty, or none fits
+    QStringList addresses; // kept addresses no valid url set can hold (over 2,048 characters, ...)
+};
+
+// What the writer reports, in order, on the thread it runs on: what the XML files left out
+// (only when something was), each stage it reaches, or the failure of that stage, and the
+// upload's errors before Finished.
 struct SitemapProgress {
     std::function<void(SitemapStage)> stage;
     std::function<void(const QString&)> uploadError; // the upload's failure in words
     std::function<void(const SitemapFailure&)> failed;
+    std::function<void(const SitemapOmission&)> omitted;
 };
 
-// Writes sitemap.xml (an index with part files when there are more rows than Max, or than
-// the protocol's 50,000 when Max is not a number up to that),
-// sitemap.xsl, sitemap.xml.gz, sitemap.html and sitemap.txt as the FileType bits ask, and
-// robots.txt always. Every file is written whole or not at all. Returns the names of the
-// files that could not be written.
-[[nodiscard]] QStringList WriteSitemapFiles(const SitemapSnapshot& snapshot);
+// Writes sitemap.xml, sitemap.xsl, sitemap.xml.gz, sitemap.html and sitemap.txt as the
+// FileType bits ask, and robots.txt always. Every address is written as a URI, the same in
+// every file. sitemap.xml is a url set, or an index of part files sitemap1.xml, ... when the
+// addresses need more than one: a part holds at most Max addresses (the protocol's 50,000 when
+// Max is not a number up to that) and 50 MB. Addresses a url set cannot hold are left out of
+// the XML files; with none left there is no url set (and none from an earlier generation). Every
+// file is written whole or not at all. Returns the names of the files that could not be
+// written; `omitted`, when given, receives what the XML files left out.
+[[nodiscard]] QStringList WriteSitemapFiles(const SitemapSnapshot& snapshot, SitemapOmission* omitted = nullptr);
 
 // The whole generation after a crawl: the files, the rows into SitemapInfo with the crawl
 // tables dropped, then the upload when the account has a server, user and password.

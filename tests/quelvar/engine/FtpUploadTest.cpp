@@ -228,7 +228,8 @@ TEST_P(FtpUploadServer, GenerationUploadsWhatItWroteAndPassesFailuresOn)
     std::vector<SitemapStage> stages;
     QStringList errors;
     const SitemapProgress progress{[&](SitemapStage s) { stages.push_back(s); }, [&](const QString& e) { errors << e; },
-                                   [&](const SitemapFailure& f) { errors << f.files.join(u' ') + f.text; }};
+                                   [&](const SitemapFailure& f) { errors << f.files.join(u' ') + f.text; },
+                                   [&](const SitemapOmission&) { errors << QStringLiteral("omitted"); }};
     RunSitemapWriter(snapshot, database, progress);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
     EXPECT_EQ(stages.back(), SitemapStage::Finished);

@@ -1,21 +1,16 @@
 #include "quelvar/engine/SitemapWriter.h"
 
-#include "quelvar/engine/BuiltInHtmlTemplates.h"
 #include "quelvar/engine/ProjectRecord.h"
 #include "quelvar/engine/RunDatabase.h"
 #include "quelvar/engine/SitemapStyles.h"
 #include "tests/quelvar/engine/RunDatabaseFixture.h"
+#include "tests/quelvar/engine/SitemapFixture.h"
 #include "tests/support/ParamNames.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <QDate>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 #include <sqlite3.h>
 
@@ -23,140 +18,6 @@
 #include <vector>
 
 namespace {
-
-const QString kNamespace = QStringLiteral("http://www.sitemaps.org/schemas/sitemap/0.9");
-
-SitemapRow pageRow(int i)
-{
-    return {QStringLiteral("http://example.com/p%1.html").arg(i), QStringLiteral("0.8"),
-            QStringLiteral("2026-12-08T09:05:07+00:00"), QStringLiteral("Always"),
-            QStringLiteral("Page %1").arg(i)};
-}
-
-QList<SitemapRow> pageRows(int count)
-{
-    QList<SitemapRow> rows;
-    for (int i = 0; i < count; ++i)
-        rows << pageRow(i);
-    return rows;
-}
-
-// Runs a tool; its standard output, or a failure with what it said.
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-ToolRun runTool(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    ToolRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
-
-// The element names of an XML file: the root with its namespace, then each child of the root
-// with the names of its own children.
-struct XmlShape {
-    QString root;
-    QString rootNamespace;
-    std::vector<QStringList> entries; // per child of the root: its children's names
-    QStringList texts; // every element text, in order
-};
-
-XmlShape shapeOf(const QString& path)
-{
-    QFile file(path);
-    XmlShape shape;
-    if (!file.open(QIODevice::ReadOnly))
-        return shape;
-    QXmlStreamReader xml(&file);
-    int depth = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            ++depth;
-            if (depth == 1) {
-                shape.root = xml.name().toString();
-                shape.rootNamespace = xml.namespaceUri().toString();
-            } else if (depth == 2) {
-                shape.entries.emplace_back();
-            } else if (depth == 3) {
-                shape.entries.back() << xml.name().toString();
-            }
-        } else if (xml.isEndElement()) {
-            --depth;
-        } else if (xml.isCharacters() && !xml.isWhitespace()) {
-            shape.texts << xml.text().toString();
-        }
-    }
-    EXPECT_FALSE(xml.hasError()) << path.toStdString() << ": " << xml.errorString().toStdString();
-    return shape;
-}
-
-class SitemapWriterTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_snapshot.folderPath = m_dir.path();
-        m_snapshot.url = QStringLiteral("http://Example.com/");
-        m_snapshot.fileType = QStringLiteral("15");
-        m_snapshot.style = QStringLiteral("1");
-        m_snapshot.max = QStringLiteral("2000");
-        for (int i = 0; i < 4; ++i)
-            m_snapshot.htmlTemplates[size_t(i)] = BuiltInHtmlTemplate(i + 1);
-        m_snapshot.robotsText = QStringLiteral("User-agent: *\r\nDisallow: /caf\u00e9\r\n\r\nSitemap: ");
-    }
-
-    QString path(const QString& name) const { return m_dir.filePath(name); }
-    bool exists(const QString& name) const { return QFile::exists(path(name)); }
-    QByteArray read(const QString& name) const
-    {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files, QDir::Name); }
-
-    // Well-formed, and valid against the protocol's schema when one is named.
-    void expectValid(const QString& name, const char* schema = nullptr) const
-    {
-        QStringList args = {QStringLiteral("--noout")};
-        if (schema)
-            args << QStringLiteral("--schema") << dataPath(schema);
-        const ToolRun run = runTool(QStringLiteral("xmllint"), args << path(name));
-        EXPECT_EQ(run.exitCode, 0) << name.toStdString() << ": " << run.err.toStdString();
-    }
-
-    static QString dataPath(const char* name)
-    {
-        return QStringLiteral(QV_SOURCE_DIR "/tests/quelvar/engine/data/sitemap/") + QString::fromLatin1(name);
-    }
-
-    // A url set of the protocol with the expected number of addresses. The schema asks for at
-    // least one url, so an empty set is checked for its shape alone.
-    void expectUrlSet(const QString& name, int urls) const
-    {
-        expectValid(name, urls > 0 ? "urlset.xsd" : nullptr);
-        const XmlShape shape = shapeOf(path(name));
-        EXPECT_EQ(shape.root, QStringLiteral("urlset")) << name.toStdString();
-        EXPECT_EQ(shape.rootNamespace, kNamespace);
-        EXPECT_EQ(int(shape.entries.size()), urls) << name.toStdString();
-        for (const QStringList& children : shape.entries) {
-            ASSERT_FALSE(children.isEmpty());
-            EXPECT_EQ(children.first(), QStringLiteral("loc"));
-        }
-    }
-
-    QTemporaryDir m_dir;
-    SitemapSnapshot m_snapshot;
-};
 
 struct SplitCase {
     int rows;
@@ -185,10 +46,10 @@ TEST_P(SitemapWriterSplit, WritesOneFileOrAnIndexWithParts)
         EXPECT_FALSE(exists(QStringLiteral("sitemap1.xml")));
         return;
     }
-    expectValid(QStringLiteral("sitemap.xml"), "sitemapindex.xsd");
+    expectValidXml({path(QStringLiteral("sitemap.xml"))}, "siteindex.xsd");
     const XmlShape index = shapeOf(path(QStringLiteral("sitemap.xml")));
     EXPECT_EQ(index.root, QStringLiteral("sitemapindex"));
-    EXPECT_EQ(index.rootNamespace, kNamespace);
+    EXPECT_EQ(index.rootNamespace, kSitemapNamespace);
     ASSERT_EQ(index.entries.size(), c.parts.size());
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     for (size_t i = 0; i < c.parts.size(); ++i) {
@@ -202,7 +63,7 @@ TEST_P(SitemapWriterSplit, WritesOneFileOrAnIndexWithParts)
     EXPECT_TRUE(read(QStringLiteral("sitemap2.xml")).contains(pageRow(c.parts[0]).address.toUtf8()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Max, SitemapWriterSplit, testing::Values(SplitCase{2001, "2000", {2000, 1}}, SplitCase{2000, "2000", {}}, SplitCase{0, "2000", {}}, SplitCase{5, "2", {2, 2, 1}}, SplitCase{5, "0", {}}, SplitCase{5, "", {}}, SplitCase{5, "x7", {}}, SplitCase{5, "-3", {}},
+INSTANTIATE_TEST_SUITE_P(Max, SitemapWriterSplit, testing::Values(SplitCase{2001, "2000", {2000, 1}}, SplitCase{2000, "2000", {}}, SplitCase{5, "2", {2, 2, 1}}, SplitCase{5, "0", {}}, SplitCase{5, "", {}}, SplitCase{5, "x7", {}}, SplitCase{5, "-3", {}},
                                                                   // No file holds more addresses than the protocol allows, whatever Max says.
                                                                   SplitCase{50001, "", {50000, 1}}, SplitCase{50001, "60000", {50000, 1}}),
                          testsupport::PrintedName());
@@ -250,7 +111,7 @@ TEST_P(SitemapWriterGolden, WritesTheKeptFilesByteForByte)
     m_snapshot.robotsText = QStringLiteral("User-agent: *\r\nDisallow: /caf\u00e9\r\n");
     m_snapshot.added = goldenRows();
     ASSERT_EQ(WriteSitemapFiles(m_snapshot), QStringList());
-    const QDir golden(dataPath("golden/") + QLatin1String(c.folder));
+    const QDir golden(sitemapDataPath(QStringLiteral("golden/") + QLatin1String(c.folder)));
     const QStringList names = golden.entryList(QDir::Files, QDir::Name);
     ASSERT_FALSE(names.isEmpty()) << golden.path().toStdString();
     const QByteArray today = QDate::currentDate().toString(Qt::ISODate).toLatin1();
@@ -263,6 +124,7 @@ TEST_P(SitemapWriterGolden, WritesTheKeptFilesByteForByte)
     written.removeAll(QStringLiteral("sitemap.xsl"));
     written.removeAll(QStringLiteral("sitemap.xml.gz"));
     EXPECT_EQ(written, names);
+    EXPECT_EQ(checkUrlSets(QDir(m_dir.path())).locs.size(), goldenRows().size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kept, SitemapWriterGolden, testing::Values(GoldenCase{"single", "http://www.example.com/", "1", "2000"}, GoldenCase{"index", "https://Example.com:8443/start.html", "", "2"}),
@@ -304,8 +166,8 @@ TEST_F(SitemapWriterTest, RemovesPartFilesOfAnEarlierLargerGeneration)
 
 TEST_F(SitemapWriterTest, EachOutputQuotesAnAddressInItsOwnWay)
 {
-    m_snapshot.added = {{QStringLiteral("http://example.com/a?x=1&y=<2>"), QString(), QString(),
-                         QStringLiteral("Weekly"), QStringLiteral("<script>alert('x')</script>")},
+    m_snapshot.added = {{QStringLiteral("http://example.com/a?x=1&y=<2>"), QString(), QString(), QStringLiteral("Weekly"),
+                         QStringLiteral("<script>alert('x')</script>")},
                         {QStringLiteral("http://example.com/b"), QStringLiteral("0.5"),
                          QStringLiteral("2026-01-02T03:04:05+00:00"), QString(), QString()}};
     ASSERT_EQ(WriteSitemapFiles(m_snapshot), QStringList());
@@ -316,12 +178,12 @@ TEST_F(SitemapWriterTest, EachOutputQuotesAnAddressInItsOwnWay)
     EXPECT_EQ(shape.entries[0], QStringList({QStringLiteral("loc"), QStringLiteral("changefreq")}));
     EXPECT_EQ(shape.entries[1], QStringList({QStringLiteral("loc"), QStringLiteral("lastmod"), QStringLiteral("priority")}));
     const QByteArray xml = read(QStringLiteral("sitemap.xml"));
-    EXPECT_TRUE(xml.contains("<loc>http://example.com/a?x=1&amp;y=&lt;2&gt;</loc>\r\n<changefreq>weekly</changefreq>\r\n</url>\r\n"));
+    EXPECT_TRUE(xml.contains("<loc>http://example.com/a?x=1&amp;y=%3C2%3E</loc>\r\n<changefreq>weekly</changefreq>\r\n</url>\r\n"));
     EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
                                "<?xml-stylesheet type=\"text/xsl\" href=\"sitemap.xsl\"?>\r\n<!--"));
 
     const QByteArray html = read(QStringLiteral("sitemap.html"));
-    EXPECT_TRUE(html.contains("<a href=\"http://example.com/a?x=1&amp;y=&lt;2&gt;\" title=\"&lt;script&gt;alert('x')&lt;/script&gt;\">"));
+    EXPECT_TRUE(html.contains("<a href=\"http://example.com/a?x=1&amp;y=%3C2%3E\" title=\"&lt;script&gt;alert('x')&lt;/script&gt;\">"));
     EXPECT_FALSE(html.contains("<script>"));
     // A row without a title shows its address.
     EXPECT_TRUE(html.contains("<a href=\"http://example.com/b\" title=\"http://example.com/b\">http://example.com/b</a>"
@@ -330,14 +192,14 @@ TEST_F(SitemapWriterTest, EachOutputQuotesAnAddressInItsOwnWay)
     EXPECT_FALSE(html.contains("%s"));
     EXPECT_TRUE(html.contains("100%;"));
 
-    EXPECT_EQ(read(QStringLiteral("sitemap.txt")), QByteArray("http://example.com/a?x=1&y=<2>\r\nhttp://example.com/b\r\n"));
+    EXPECT_EQ(read(QStringLiteral("sitemap.txt")), QByteArray("http://example.com/a?x=1&y=%3C2%3E\r\nhttp://example.com/b\r\n"));
     EXPECT_EQ(read(QStringLiteral("robots.txt")), m_snapshot.robotsText.toUtf8());
 }
 
 struct AddressCase {
     const char* name;
     QString address;
-    QString loc; // as a reader of sitemap.xml gets it back
+    QByteArray uri; // what every output holds (XML and HTML with "&" escaped)
 };
 
 void PrintTo(const AddressCase& c, std::ostream* out)
@@ -347,21 +209,24 @@ void PrintTo(const AddressCase& c, std::ostream* out)
 
 class SitemapWriterAddress : public SitemapWriterTest, public testing::WithParamInterface<AddressCase> {};
 
-// Whatever a crawled page linked to, sitemap.xml stays a valid url set holding that address,
-// and sitemap.txt holds it on one line.
-TEST_P(SitemapWriterAddress, StaysValidAndReadsBackAsTheAddress)
+// Whatever a crawled page linked to, sitemap.xml stays a valid url set, and sitemap.xml,
+// sitemap.html and sitemap.txt hold the same URI for it, sitemap.txt on one line.
+TEST_P(SitemapWriterAddress, EveryOutputHoldsTheSameValidUri)
 {
     m_snapshot.added = {pageRow(0)};
     m_snapshot.added[0].address = GetParam().address;
+    m_snapshot.added[0].title.clear();
     EXPECT_TRUE(WriteSitemapFiles(m_snapshot).isEmpty());
     expectUrlSet(QStringLiteral("sitemap.xml"), 1);
     const XmlShape shape = shapeOf(path(QStringLiteral("sitemap.xml")));
-    ASSERT_FALSE(shape.texts.isEmpty());
-    EXPECT_EQ(shape.texts[0], GetParam().loc);
-    EXPECT_EQ(QString::fromUtf8(read(QStringLiteral("sitemap.txt"))), GetParam().loc + QStringLiteral("\r\n"));
+    EXPECT_EQ(shape.locs, QStringList({QString::fromLatin1(GetParam().uri)}));
+    EXPECT_EQ(read(QStringLiteral("sitemap.txt")), GetParam().uri + "\r\n");
+    QByteArray escaped = GetParam().uri;
+    escaped.replace("&", "&amp;");
+    EXPECT_TRUE(read(QStringLiteral("sitemap.html")).contains("<a href=\"" + escaped + "\" title=\"" + escaped + "\">"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, SitemapWriterAddress, testing::Values(AddressCase{"Markup", QStringLiteral("http://example.com/a?x=1&y=<2>&z='\"'"), QStringLiteral("http://example.com/a?x=1&y=<2>&z='\"'")}, AddressCase{"NonAscii", QStringLiteral("http://example.com/caf\u00e9/\u4e2d\U0001F600"), QStringLiteral("http://example.com/caf\u00e9/\u4e2d\U0001F600")}, AddressCase{"ControlCharacters", QStringLiteral("http://example.com/a\u0001b\u001Fc\u0008"), QStringLiteral("http://example.com/a%01b%1Fc%08")}, AddressCase{"NonCharacters", QStringLiteral("http://example.com/a\uFFFEb\uFFFF"), QStringLiteral("http://example.com/a%EF%BF%BEb%EF%BF%BF")}, AddressCase{"LineBreaks", QStringLiteral("http://example.com/a\r\nhttp://other.example/\tb"), QStringLiteral("http://example.com/a%0D%0Ahttp://other.example/%09b")}, AddressCase{"Nul", QStringLiteral("http://example.com/a") + QChar(0) + QStringLiteral("b"), QStringLiteral("http://example.com/a%00b")}),
+INSTANTIATE_TEST_SUITE_P(Addresses, SitemapWriterAddress, testing::Values(AddressCase{"Markup", QStringLiteral("http://example.com/a?x=1&y=<2>&z='\"'"), "http://example.com/a?x=1&y=%3C2%3E&z='%22'"}, AddressCase{"BracketsInTheQuery", QStringLiteral("http://example.com/list.php?tag[]=red"), "http://example.com/list.php?tag%5B%5D=red"}, AddressCase{"LonePercent", QStringLiteral("http://example.com/sale.html?off=50%"), "http://example.com/sale.html?off=50%25"}, AddressCase{"Blanks", QStringLiteral("http://example.com/a b.html"), "http://example.com/a%20b.html"}, AddressCase{"NonAscii", QStringLiteral("http://example.com/caf\u00e9/\u4e2d\U0001F600"), "http://example.com/caf%C3%A9/%E4%B8%AD%F0%9F%98%80"}, AddressCase{"ControlCharacters", QStringLiteral("http://example.com/a\u0001b\u001Fc\u0008"), "http://example.com/a%01b%1Fc%08"}, AddressCase{"NonCharacters", QStringLiteral("http://example.com/a\uFFFEb\uFFFF"), "http://example.com/a%EF%BF%BEb%EF%BF%BF"}, AddressCase{"LineBreaks", QStringLiteral("http://example.com/a\r\nhttp://other.example/\tb"), "http://example.com/a%0D%0Ahttp://other.example/%09b"}, AddressCase{"Nul", QStringLiteral("http://example.com/a") + QChar(0) + QStringLiteral("b"), "http://example.com/a%00b"}, AddressCase{"LoneSurrogate", QStringLiteral("http://example.com/a") + QChar(0xD800) + QStringLiteral("b"), "http://example.com/a%EF%BF%BDb"}, AddressCase{"EncodedOnce", QStringLiteral("http://example.com/%7Euser/a%2Fb?q=%41%zz"), "http://example.com/%7Euser/a%2Fb?q=%41%25zz"}, AddressCase{"SecondHash", QStringLiteral("http://example.com/a#b#c"), "http://example.com/a#b%23c"}, AddressCase{"AtInTheUserName", QStringLiteral("http://user@name:pw@example.com/x"), "http://user%40name:pw@example.com/x"}, AddressCase{"IpLiteralHost", QStringLiteral("http://[::1]:8080/a[1]"), "http://[::1]:8080/a%5B1%5D"}, AddressCase{"EmptyPort", QStringLiteral("http://example.com:/a"), "http://example.com/a"}, AddressCase{"PortOutOfRange", QStringLiteral("http://example.com:99999/a"), "http://example.com%3A99999/a"}, AddressCase{"NonAsciiHost", QStringLiteral("http://Caf\u00e9.example/menu"), "http://xn--caf-dma.example/menu"}, AddressCase{"BlankInTheHost", QStringLiteral("http://exa mple.com/"), "http://exa%20mple.com/"}),
                          testsupport::PrintedName());
 
 TEST_F(SitemapWriterTest, CompressedFileHoldsExactlyTheSitemap)
@@ -536,6 +401,10 @@ SitemapProgress recordingProgress(QStringList* reports)
             [=](const SitemapFailure& f) {
                 *reports << QStringLiteral("failed at ") + stageName(f.stage) + QStringLiteral(": ")
                                 + (f.files.isEmpty() ? f.text : f.files.join(u' '));
+            },
+            [=](const SitemapOmission& o) {
+                *reports << QStringLiteral("omitted: ") + (o.nothingToWrite ? QStringLiteral("nothing to write ") : QString())
+                                + QString::number(o.addresses.size()) + QStringLiteral(" addresses");
             }};
 }
 
