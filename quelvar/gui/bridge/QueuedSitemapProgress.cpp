@@ -13,6 +13,9 @@ QueuedSitemapProgress::QueuedSitemapProgress(QObject* owner, SitemapProgressView
     m_progress.failed = [this, target](const SitemapFailure& failure) {
         m_bridge.post([target, failure] { target->showFailure(failure); });
     };
+    m_progress.omitted = [this, target](const SitemapOmission& omission) {
+        m_bridge.post([target, omission] { target->showOmission(omission); });
+    };
 }
 
 } // namespace quelvar

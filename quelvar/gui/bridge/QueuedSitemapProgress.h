@@ -15,6 +15,7 @@ public:
     virtual void showStage(SitemapStage stage) = 0;
     virtual void showUploadError(const QString& text) = 0;
     virtual void showFailure(const SitemapFailure& failure) = 0;
+    virtual void showOmission(const SitemapOmission& omission) = 0;
 };
 
 // The progress a writer on a worker reports to the panel through the panel's thread.

@@ -19,6 +19,90 @@
 
 namespace {
 
+QStringList tablesOf(const QString& file)
+{
+    sqlite3* db = nullptr;
+    QStringList names;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name",
+                           -1, &st, nullptr);
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return names;
+}
+
+bool execute(const QString& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+              && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+QString stageName(SitemapStage stage)
+{
+    switch (stage) {
+    case SitemapStage::FilesWritten: return QStringLiteral("files written");
+    case SitemapStage::DatabaseUpdated: return QStringLiteral("database updated");
+    case SitemapStage::Finished: return QStringLiteral("finished");
+    }
+    return QStringLiteral("?");
+}
+
+// Everything a generation reports, in order, one line each.
+SitemapProgress recordingProgress(QStringList* reports)
+{
+    return {[=](SitemapStage s) { *reports << stageName(s); },
+            [=](const QString& e) { *reports << QStringLiteral("upload error: ") + e; },
+            [=](const SitemapFailure& f) {
+                *reports << QStringLiteral("failed at ") + stageName(f.stage) + QStringLiteral(": ")
+                                + (f.files.isEmpty() ? f.text : f.files.join(u' '));
+            },
+            [=](const SitemapOmission& o) {
+                *reports << QStringLiteral("omitted: ") + (o.nothingToWrite ? QStringLiteral("nothing to write ") : QString())
+                                + QString::number(o.addresses.size()) + QStringLiteral(" addresses");
+            }};
+}
+
+int rowCount(const QString& file, const char* table)
+{
+    sqlite3* db = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, (QByteArray("SELECT count(*) FROM ") + table).constData(), -1, &st, nullptr);
+        if (st && sqlite3_step(st) == SQLITE_ROW)
+            count = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+const QStringList kRunTables = {QStringLiteral("DeadLink"), QStringLiteral("Deep1"), QStringLiteral("Deep2"),
+                                QStringLiteral("Deep3"), QStringLiteral("Deep4"), QStringLiteral("Deep5"),
+                                QStringLiteral("SitemapInfo")};
+
+// A run database after a crawl: a page in every depth table.
+QString crawledDatabase(const QString& dbPath)
+{
+    if (!copyTemplate(dbPath))
+        return {};
+    for (int depth = 1; depth <= RunDatabase::kDepthTables; ++depth) {
+        const QByteArray sql = QStringLiteral("INSERT INTO Deep%1 (fd_URL, fd_IsCheck) VALUES ('http://h/%1 ', 1)")
+                                   .arg(depth)
+                                   .toUtf8();
+        if (!execute(dbPath, sql.constData()))
+            return {};
+    }
+    return dbPath;
+}
+
 struct SplitCase {
     int rows;
     const char* max;
@@ -229,6 +313,77 @@ TEST_P(SitemapWriterAddress, EveryOutputHoldsTheSameValidUri)
 INSTANTIATE_TEST_SUITE_P(Addresses, SitemapWriterAddress, testing::Values(AddressCase{"Markup", QStringLiteral("http://example.com/a?x=1&y=<2>&z='\"'"), "http://example.com/a?x=1&y=%3C2%3E&z='%22'"}, AddressCase{"BracketsInTheQuery", QStringLiteral("http://example.com/list.php?tag[]=red"), "http://example.com/list.php?tag%5B%5D=red"}, AddressCase{"LonePercent", QStringLiteral("http://example.com/sale.html?off=50%"), "http://example.com/sale.html?off=50%25"}, AddressCase{"Blanks", QStringLiteral("http://example.com/a b.html"), "http://example.com/a%20b.html"}, AddressCase{"NonAscii", QStringLiteral("http://example.com/caf\u00e9/\u4e2d\U0001F600"), "http://example.com/caf%C3%A9/%E4%B8%AD%F0%9F%98%80"}, AddressCase{"ControlCharacters", QStringLiteral("http://example.com/a\u0001b\u001Fc\u0008"), "http://example.com/a%01b%1Fc%08"}, AddressCase{"NonCharacters", QStringLiteral("http://example.com/a\uFFFEb\uFFFF"), "http://example.com/a%EF%BF%BEb%EF%BF%BF"}, AddressCase{"LineBreaks", QStringLiteral("http://example.com/a\r\nhttp://other.example/\tb"), "http://example.com/a%0D%0Ahttp://other.example/%09b"}, AddressCase{"Nul", QStringLiteral("http://example.com/a") + QChar(0) + QStringLiteral("b"), "http://example.com/a%00b"}, AddressCase{"LoneSurrogate", QStringLiteral("http://example.com/a") + QChar(0xD800) + QStringLiteral("b"), "http://example.com/a%EF%BF%BDb"}, AddressCase{"EncodedOnce", QStringLiteral("http://example.com/%7Euser/a%2Fb?q=%41%zz"), "http://example.com/%7Euser/a%2Fb?q=%41%25zz"}, AddressCase{"SecondHash", QStringLiteral("http://example.com/a#b#c"), "http://example.com/a#b%23c"}, AddressCase{"AtInTheUserName", QStringLiteral("http://user@name:pw@example.com/x"), "http://user%40name:pw@example.com/x"}, AddressCase{"IpLiteralHost", QStringLiteral("http://[::1]:8080/a[1]"), "http://[::1]:8080/a%5B1%5D"}, AddressCase{"EmptyPort", QStringLiteral("http://example.com:/a"), "http://example.com/a"}, AddressCase{"PortOutOfRange", QStringLiteral("http://example.com:99999/a"), "http://example.com%3A99999/a"}, AddressCase{"NonAsciiHost", QStringLiteral("http://Caf\u00e9.example/menu"), "http://xn--caf-dma.example/menu"}, AddressCase{"BlankInTheHost", QStringLiteral("http://exa mple.com/"), "http://exa%20mple.com/"}),
                          testsupport::PrintedName());
 
+// A url set cannot hold them; sitemap.html and sitemap.txt keep them.
+TEST_F(SitemapWriterTest, AddressesNoUrlSetCanHoldAreLeftOutOfTheXmlFilesOnly)
+{
+    const QString root = QStringLiteral("http://example.com/");
+    const QString longest = root + QString(2048 - root.size(), u'x');
+    const QString tooLong = longest + u'y';
+    const QString encodedTooLong = root + QString(682, u'\u00e9'); // 682 times "%C3%A9"
+    m_snapshot.added = {pageRow(0), pageRow(1), pageRow(2), pageRow(3), pageRow(4), pageRow(5)};
+    const QStringList addresses = {longest, tooLong, QStringLiteral("page.html"), QStringLiteral("http://a.c/"),
+                                   encodedTooLong};
+    for (qsizetype i = 0; i < addresses.size(); ++i)
+        m_snapshot.added[i + 1].address = addresses[i];
+    m_snapshot.max = QStringLiteral("1");
+    SitemapOmission omission;
+    ASSERT_EQ(WriteSitemapFiles(m_snapshot, &omission), QStringList());
+
+    EXPECT_FALSE(omission.nothingToWrite);
+    EXPECT_EQ(omission.addresses, QStringList({tooLong, QStringLiteral("page.html"), QStringLiteral("http://a.c/"), encodedTooLong}));
+    const UrlSetsFound found = checkUrlSets(QDir(m_dir.path()));
+    EXPECT_EQ(found.parts, 2);
+    EXPECT_EQ(found.locs, QStringList({pageRow(0).address, longest}));
+    EXPECT_EQ(read(QStringLiteral("sitemap.txt")).count("\r\n"), 6);
+    EXPECT_EQ(read(QStringLiteral("sitemap.html")).count("<li>"), 7); // the header and one per row
+}
+
+// The kept list has nothing for a url set: the files of an earlier generation go, as they
+// would be published in this one's place, and the generation says so.
+TEST_F(SitemapWriterTest, NothingToWriteLeavesNoUrlSetAndIsReported)
+{
+    m_snapshot.max = QStringLiteral("2");
+    m_snapshot.added = pageRows(5);
+    ASSERT_EQ(WriteSitemapFiles(m_snapshot), QStringList());
+    ASSERT_TRUE(exists(QStringLiteral("sitemap3.xml")));
+    const QString dbPath = path(QStringLiteral("run.mdb"));
+    ASSERT_TRUE(copyTemplate(dbPath));
+    RunDatabase database;
+
+    for (const bool emptyList : {true, false}) {
+        m_snapshot.added = emptyList ? QList<SitemapRow>() : QList<SitemapRow>{{QStringLiteral("x.html"), {}, {}, {}, {}}};
+        ASSERT_EQ(database.open(dbPath), 0);
+        QStringList reports;
+        RunSitemapWriter(m_snapshot, database, recordingProgress(&reports));
+        database.close();
+        const QString omitted = emptyList ? QStringLiteral("omitted: nothing to write 0 addresses")
+                                          : QStringLiteral("omitted: nothing to write 1 addresses");
+        EXPECT_EQ(reports, QStringList({omitted, QStringLiteral("files written"), QStringLiteral("database updated"),
+                                        QStringLiteral("finished")}));
+        EXPECT_EQ(files(), QStringList({QStringLiteral("robots.txt"), QStringLiteral("run.mdb"), QStringLiteral("sitemap.html"),
+                                        QStringLiteral("sitemap.txt"), QStringLiteral("sitemap.xsl")}));
+    }
+    EXPECT_EQ(read(QStringLiteral("sitemap.txt")), QByteArray("x.html\r\n"));
+}
+
+// The url set leaves out what the schema would refuse; sitemap.html shows the values as they stand.
+TEST_F(SitemapWriterTest, ValuesTheSchemaRefusesLeaveTheirElementOut)
+{
+    m_snapshot.added = {{QStringLiteral("http://example.com/a.html"), QStringLiteral("1.5"), QStringLiteral("yesterday"),
+                         QStringLiteral("Sometimes"), QString()},
+                        {QStringLiteral("http://example.com/b.html"), QStringLiteral(" 0.5 "), QStringLiteral(" 2026-12-08 "),
+                         QStringLiteral(" Daily "), QString()}};
+    ASSERT_EQ(WriteSitemapFiles(m_snapshot), QStringList());
+    expectUrlSet(QStringLiteral("sitemap.xml"), 2);
+    const XmlShape shape = shapeOf(path(QStringLiteral("sitemap.xml")));
+    EXPECT_EQ(shape.entries[0], QStringList({QStringLiteral("loc")}));
+    EXPECT_TRUE(read(QStringLiteral("sitemap.xml"))
+                    .contains("<loc>http://example.com/b.html</loc>\r\n<lastmod>2026-12-08</lastmod>\r\n"
+                              "<changefreq>daily</changefreq>\r\n<priority>0.5</priority>\r\n</url>\r\n"));
+    EXPECT_TRUE(read(QStringLiteral("sitemap.html"))
+                    .contains("<div class=\"T2\">yesterday</div><div class=\"T3\">Sometimes</div><div class=\"T4\">1.5</div>"));
+}
+
 TEST_F(SitemapWriterTest, CompressedFileHoldsExactlyTheSitemap)
 {
     m_snapshot.added = pageRows(300);
@@ -356,90 +511,6 @@ TEST(SitemapSnapshot, TakesTheRobotsSettingsFromTheRunsProject)
     EXPECT_EQ(s.ftp.server, QStringLiteral("ftp.example.com"));
     EXPECT_EQ(s.ftp.port, 2121);
     EXPECT_FALSE(s.ftp.passive);
-}
-
-QStringList tablesOf(const QString& file)
-{
-    sqlite3* db = nullptr;
-    QStringList names;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name",
-                           -1, &st, nullptr);
-        while (st && sqlite3_step(st) == SQLITE_ROW)
-            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return names;
-}
-
-bool execute(const QString& file, const char* sql)
-{
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
-              && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
-}
-
-QString stageName(SitemapStage stage)
-{
-    switch (stage) {
-    case SitemapStage::FilesWritten: return QStringLiteral("files written");
-    case SitemapStage::DatabaseUpdated: return QStringLiteral("database updated");
-    case SitemapStage::Finished: return QStringLiteral("finished");
-    }
-    return QStringLiteral("?");
-}
-
-// Everything a generation reports, in order, one line each.
-SitemapProgress recordingProgress(QStringList* reports)
-{
-    return {[=](SitemapStage s) { *reports << stageName(s); },
-            [=](const QString& e) { *reports << QStringLiteral("upload error: ") + e; },
-            [=](const SitemapFailure& f) {
-                *reports << QStringLiteral("failed at ") + stageName(f.stage) + QStringLiteral(": ")
-                                + (f.files.isEmpty() ? f.text : f.files.join(u' '));
-            },
-            [=](const SitemapOmission& o) {
-                *reports << QStringLiteral("omitted: ") + (o.nothingToWrite ? QStringLiteral("nothing to write ") : QString())
-                                + QString::number(o.addresses.size()) + QStringLiteral(" addresses");
-            }};
-}
-
-int rowCount(const QString& file, const char* table)
-{
-    sqlite3* db = nullptr;
-    int count = -1;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, (QByteArray("SELECT count(*) FROM ") + table).constData(), -1, &st, nullptr);
-        if (st && sqlite3_step(st) == SQLITE_ROW)
-            count = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return count;
-}
-
-const QStringList kRunTables = {QStringLiteral("DeadLink"), QStringLiteral("Deep1"), QStringLiteral("Deep2"),
-                                QStringLiteral("Deep3"), QStringLiteral("Deep4"), QStringLiteral("Deep5"),
-                                QStringLiteral("SitemapInfo")};
-
-// A run database after a crawl: a page in every depth table.
-QString crawledDatabase(const QString& dbPath)
-{
-    if (!copyTemplate(dbPath))
-        return {};
-    for (int depth = 1; depth <= RunDatabase::kDepthTables; ++depth) {
-        const QByteArray sql = QStringLiteral("INSERT INTO Deep%1 (fd_URL, fd_IsCheck) VALUES ('http://h/%1 ', 1)")
-                                   .arg(depth)
-                                   .toUtf8();
-        if (!execute(dbPath, sql.constData()))
-            return {};
-    }
-    return dbPath;
 }
 
 TEST_F(SitemapWriterTest, RefusedRowKeepsTheCrawlAndReportsWhy)

@@ -137,6 +137,11 @@ public:
         arrived();
         shown << QStringLiteral("failed: ") + failure.files.join(u' ') + failure.text;
     }
+    void showOmission(const SitemapOmission& omission) override
+    {
+        arrived();
+        shown << (omission.nothingToWrite ? QStringLiteral("nothing to write") : QStringLiteral("left out: ") + omission.addresses.join(u' '));
+    }
     QStringList shown;
 };
 
@@ -144,6 +149,7 @@ struct GenerationCase {
     const char* name;
     bool folderMissing;
     bool wrongPassword; // against a real FTP server
+    bool tooLong; // the address no url set can hold
     QStringList expected;
 };
 
@@ -160,9 +166,11 @@ TEST_P(QueuedSitemapProgressTest, WriterOnAWorkerReportsToThePanelInOrder)
     SitemapSnapshot snapshot;
     snapshot.folderPath = c.folderMissing ? dir.filePath(QStringLiteral("gone")) : dir.path();
     snapshot.url = QStringLiteral("http://example.com/");
-    snapshot.fileType = QStringLiteral("8");
+    snapshot.fileType = c.tooLong ? QStringLiteral("9") : QStringLiteral("8");
     snapshot.added << SitemapRow{QStringLiteral("http://example.com/a.html"), QStringLiteral("0.5"), QString(),
                                  QStringLiteral("Daily"), QString()};
+    if (c.tooLong)
+        snapshot.added << SitemapRow{QStringLiteral("http://example.com/") + QString(2048, u'x'), {}, {}, {}, {}};
     std::unique_ptr<testsupport::FtpTestServer> ftp;
     if (c.wrongPassword) {
         ftp = std::make_unique<testsupport::FtpTestServer>(testsupport::FtpTestServer::Kind::Pyftpdlib);
@@ -187,7 +195,7 @@ TEST_P(QueuedSitemapProgressTest, WriterOnAWorkerReportsToThePanelInOrder)
     EXPECT_EQ(panel.offThreadCalls, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Generations, QueuedSitemapProgressTest, testing::Values(GenerationCase{"Written", false, false, {"files written", "database updated", "finished"}}, GenerationCase{"FolderMissing", true, false, {"failed: sitemap.txt robots.txt"}}, GenerationCase{"UploadRefused", false, true, {"files written", "database updated", "upload error 530", "finished"}}),
+INSTANTIATE_TEST_SUITE_P(Generations, QueuedSitemapProgressTest, testing::Values(GenerationCase{"Written", false, false, false, {"files written", "database updated", "finished"}}, GenerationCase{"FolderMissing", true, false, false, {"failed: sitemap.txt robots.txt"}}, GenerationCase{"UploadRefused", false, true, false, {"files written", "database updated", "upload error 530", "finished"}}, GenerationCase{"AddressLeftOut", false, false, true, {"left out: http://example.com/" + QString(2048, u'x'), "files written", "database updated", "finished"}}),
                          [](const testing::TestParamInfo<GenerationCase>& test) { return std::string(test.param.name); });
 
 } // namespace
