@@ -101,8 +101,7 @@ crawlcode::Code SiteCrawler::NormalizeLink(QString* link, int* depth) const
 
 void SiteCrawler::SetCurrentPage(const QString& url)
 {
-    m_scope.pageDepth = CountUrlDepth(url);
-    m_scope.pageFolder = PageFolderOf(url);
+    EnterPage(&m_scope, url);
 }
 
 crawlcode::Code SiteCrawler::SelectUnchecked(int depth, QString* url, qint64* index)

@@ -2,6 +2,8 @@
 
 #include "quelvar/engine/CrawlCodes.h"
 
+#include <QHash>
+
 namespace {
 
 const QString kHttp = QStringLiteral("http://");
@@ -24,6 +26,41 @@ QString withoutSchemes(QString url)
     url.remove(kHttps);
     url.remove(kHttp);
     return url;
+}
+
+// An ASCII digit's value in the base; -1 for anything else.
+int digitValue(char16_t c, int base)
+{
+    const char16_t lower = c | 0x20;
+    const int value = c >= u'0' && c <= u'9' ? c - u'0' : lower >= u'a' && lower <= u'f' ? lower - u'a' + 10
+                                                                                         : -1;
+    return value < base ? value : -1;
+}
+
+// The text a reference between "&" and ";" stands for; null when it is none we read.
+QString referencedText(QStringView name)
+{
+    static const QHash<QString, QString> named = {{QStringLiteral("amp"), QStringLiteral("&")},
+                                                  {QStringLiteral("lt"), QStringLiteral("<")},
+                                                  {QStringLiteral("gt"), QStringLiteral(">")},
+                                                  {QStringLiteral("quot"), QStringLiteral("\"")},
+                                                  {QStringLiteral("apos"), QStringLiteral("'")}};
+    if (!name.startsWith(u'#'))
+        return named.value(name.toString());
+    const bool hex = name.size() > 1 && (name[1] == u'x' || name[1] == u'X');
+    const QStringView digits = name.sliced(hex ? 2 : 1);
+    if (digits.isEmpty() || digits.size() > 8)
+        return {};
+    uint code = 0;
+    for (const QChar d : digits) {
+        const int value = digitValue(d.unicode(), hex ? 16 : 10);
+        if (value < 0)
+            return {};
+        code = code * (hex ? 16 : 10) + uint(value);
+    }
+    // What no character may be is the replacement character, as a browser reads it.
+    const char32_t c = code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ? 0xFFFD : char32_t(code);
+    return QString::fromUcs4(&c, 1);
 }
 
 } // namespace
@@ -82,6 +119,35 @@ QString PageFolderOf(const QString& url)
     return folder;
 }
 
+void EnterPage(LinkScope* scope, const QString& url)
+{
+    scope->pageDepth = CountUrlDepth(url);
+    scope->pageFolder = PageFolderOf(url);
+    scope->page = withoutQuery(url);
+}
+
+QString DecodeCharacterReferences(const QString& value)
+{
+    qsizetype amp = value.indexOf(u'&');
+    if (amp < 0)
+        return value;
+    QString out;
+    qsizetype from = 0;
+    while (amp >= 0) {
+        // Names and numbers we read are short; a ";" further on ends something else.
+        const qsizetype semicolon = QStringView(value).sliced(amp + 1).first(qMin<qsizetype>(12, value.size() - amp - 1)).indexOf(u';');
+        const QString text = semicolon > 0 ? referencedText(QStringView(value).sliced(amp + 1, semicolon)) : QString();
+        if (!text.isNull()) {
+            out += QStringView(value).sliced(from, amp - from);
+            out += text;
+            from = amp + semicolon + 2;
+        }
+        amp = value.indexOf(u'&', text.isNull() ? amp + 1 : from);
+    }
+    out += QStringView(value).sliced(from);
+    return out;
+}
+
 crawlcode::Code NextLink(const QString& page, const QString& lowerPage, qsizetype* position, QString* link)
 {
     link->clear();
@@ -106,6 +172,7 @@ crawlcode::Code NextLink(const QString& page, const QString& lowerPage, qsizetyp
     const qsizetype blank = tag.indexOf(QLatin1Char(' '), href);
     *link = tag.mid(href + 5, blank < 0 ? -1 : blank - href - 5);
     link->remove(QLatin1Char('\n'));
+    *link = DecodeCharacterReferences(*link);
     return crawlcode::kOk;
 }
 
@@ -119,6 +186,21 @@ crawlcode::Code NormalizeLink(const LinkScope& scope, QString* linkInOut, int* d
         return rejected;
     if (link.contains(QStringLiteral("javascript")))
         return rejected;
+
+    const auto accept = [&](const QString& absolute) {
+        const int index = CountUrlDepth(absolute) - scope.startDepth + 1;
+        if (index > scope.maxDepth || index < 1)
+            return rejected;
+        *linkInOut = absolute;
+        *depth = index;
+        return crawlcode::kOk;
+    };
+    // Only a query: the page itself with that query (its fragment dropped as below).
+    if (link.startsWith(QLatin1Char('?'))) {
+        if (scope.page.isEmpty())
+            return rejected;
+        return accept(scope.page + link.left(link.indexOf(QLatin1Char('#'))));
+    }
 
     QString query;
     if (const qsizetype q = link.indexOf(QLatin1Char('?')); q > 0) {
@@ -169,10 +251,5 @@ crawlcode::Code NormalizeLink(const LinkScope& scope, QString* linkInOut, int* d
         link = scope.pageFolder + link + query;
     }
 
-    const int index = CountUrlDepth(link) - scope.startDepth + 1;
-    if (index > scope.maxDepth || index < 1)
-        return rejected;
-    *linkInOut = link;
-    *depth = index;
-    return crawlcode::kOk;
+    return accept(link);
 }

@@ -31,15 +31,23 @@ struct LinkScope {
     int startDepth = 0;
     int pageDepth = 0;
     QString pageFolder; // ends with "/"
+    QString page; // the page's URL without its query
     int maxDepth = 5;
     QStringList extensions; // ".html", ... letter case counting
 };
 
+// Makes the page at url the one whose links are read.
+void EnterPage(LinkScope* scope, const QString& url);
+
+// Character references in an attribute value ("&amp;", "&#38;", "&#x26;") as the characters
+// they stand for; a name other than amp, lt, gt, quot and apos stays as written.
+QString DecodeCharacterReferences(const QString& value);
+
 // The next link tag of a page from position on (lowerPage is AsciiLower(page)).
-// kOk with the link (possibly empty), kNoMoreLinks when no link tag is left, kNoHref for a
-// tag without "href=". position moves past what was read.
+// kOk with the link (possibly empty; its character references decoded), kNoMoreLinks when no
+// link tag is left, kNoHref for a tag without "href=". position moves past what was read.
 crawlcode::Code NextLink(const QString& page, const QString& lowerPage, qsizetype* position, QString* link);
 
 // kOk with the link made absolute and its depth-table index, or kLinkRejected with both
-// unchanged.
+// unchanged. A link that is only a query is the page's own address with that query.
 crawlcode::Code NormalizeLink(const LinkScope& scope, QString* link, int* depth);

@@ -16,8 +16,7 @@ LinkScope scopeFor(const QString& startUrl, const QString& pageUrl, int maxDepth
     scope.startHost = GetUrlHost(startUrl);
     scope.siteRoot = GetUrlRoot(startUrl);
     scope.startDepth = CountUrlDepth(startUrl);
-    scope.pageDepth = CountUrlDepth(pageUrl);
-    scope.pageFolder = PageFolderOf(pageUrl);
+    EnterPage(&scope, pageUrl);
     scope.maxDepth = maxDepth;
     scope.extensions = kAllExtensions;
     return scope;
@@ -82,6 +81,12 @@ TEST(LinksNormalize, EveryRuleInItsOrder)
         {"above a deeper start URL", QStringLiteral("/top.html"), {}, 0, QStringLiteral("http://www.site.com/a/p.html"), 5, QStringLiteral("http://www.site.com/a/")},
         {"in a deeper start URL's folder", QStringLiteral("p2.html"), QStringLiteral("http://www.site.com/a/p2.html"), 1,
          QStringLiteral("http://www.site.com/a/p.html"), 5, QStringLiteral("http://www.site.com/a/")},
+        {"only a query: the page with it", QStringLiteral("?page=2"), folder + QStringLiteral("c.html?page=2"), 3},
+        {"only a query, its fragment dropped", QStringLiteral("?page=2#top"), folder + QStringLiteral("c.html?page=2"), 3},
+        {"only a query, in place of the page's own", QStringLiteral("?to=a@b"), folder + QStringLiteral("c.html?to=a@b"), 3,
+         QStringLiteral("http://www.site.com/a/b/c.html?id=1")},
+        {"only a query on a folder page", QStringLiteral("?p=1"), folder + QStringLiteral("?p=1"), 3, folder},
+        {"only a query with javascript", QStringLiteral("?javascript"), {}},
     };
     for (const NormalizeCase& c : cases) {
         const LinkScope scope = scopeFor(c.start, c.page, c.maxDepth);
@@ -103,7 +108,7 @@ TEST(LinksNormalize, EveryRuleInItsOrder)
 TEST(LinksNormalize, FreshScopeRejectsAbsoluteLinksAndExtensions)
 {
     const LinkScope fresh;
-    for (const char* raw : {"http://h/", "page.html"}) {
+    for (const char* raw : {"http://h/", "page.html", "?page=2"}) {
         QString link = QString::fromLatin1(raw);
         int depth = 0;
         EXPECT_EQ(NormalizeLink(fresh, &link, &depth), crawlcode::kLinkRejected) << raw;
@@ -130,6 +135,11 @@ TEST(LinksScan, LinkTagsAreFoundByPlainText)
         {"line feeds removed from the value", QStringLiteral("<a href=\"p\nq.html\">"), {QStringLiteral("0:pq.html")}},
         {"tag without its >", QStringLiteral("<a href=x.html"), {}},
         {"two links in a row", QStringLiteral("<a href=1.html><a  href=2.html>"), {QStringLiteral("0:1.html"), QStringLiteral("0:2.html")}},
+        {"character references read as what they mean", QStringLiteral("<a href=\"l.php?x=1&amp;y=&#38;&#x26;&#X3c;&lt;&gt;&quot;&apos;\">"), {QStringLiteral("0:l.php?x=1&y=&&<<>\"'")}},
+        {"a reference read once", QStringLiteral("<a href=\"?a=&amp;amp;\">"), {QStringLiteral("0:?a=&amp;")}},
+        {"other references and lone ampersands stay", QStringLiteral("<a href=\"?a=&b&nbsp;&AMP;&amp&#;&#xZ;&#12345678901;\">"), {QStringLiteral("0:?a=&b&nbsp;&AMP;&amp&#;&#xZ;&#12345678901;")}},
+        {"no character becomes the replacement character", QStringLiteral("<a href=\"?a=&#0;&#xD800;&#x110000;\">"), {QStringLiteral("0:?a=\uFFFD\uFFFD\uFFFD")}},
+        {"a non-BMP character", QStringLiteral("<a href=\"?a=&#x1F600;\">"), {QStringLiteral("0:?a=\U0001F600")}},
     };
     for (const Case& c : cases) {
         const QString lower = AsciiLower(c.page);
