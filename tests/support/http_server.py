@@ -71,6 +71,9 @@ def has_body(status, method):
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "TestHTTP/1.0"
+    # The head and the body go out in two writes; without this the body of every answer on a
+    # kept-alive connection waits for the client's delayed acknowledgement (some 40 ms).
+    disable_nagle_algorithm = True
 
     def log_message(self, fmt, *args):
         pass

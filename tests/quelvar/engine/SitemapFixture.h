@@ -103,9 +103,10 @@ inline XmlShape shapeOf(const QString& path)
             --depth;
             inLoc = false;
         } else if (xml.isCharacters() && !xml.isWhitespace()) {
-            shape.texts << xml.text().toString();
+            const QString text = xml.text().toString();
+            shape.texts << text;
             if (inLoc)
-                shape.locs << xml.text().toString();
+                shape.locs << text;
         }
     }
     EXPECT_FALSE(xml.hasError()) << path.toStdString() << ": " << xml.errorString().toStdString();
@@ -116,10 +117,11 @@ inline XmlShape shapeOf(const QString& path)
 // limits: sitemap.xml as a url set, or as an index whose parts are checked in turn.
 struct UrlSetsFound {
     qsizetype parts = 0; // 0 when sitemap.xml is the url set itself
-    QStringList locs; // every address of every url set, in order
+    qsizetype urls = 0;
+    QStringList locs; // every address of every url set, in order, when asked for
 };
 
-inline UrlSetsFound checkUrlSets(const QDir& folder)
+inline UrlSetsFound checkUrlSets(const QDir& folder, bool keepLocs = true)
 {
     UrlSetsFound found;
     const QString sitemap = folder.filePath(QStringLiteral("sitemap.xml"));
@@ -139,9 +141,13 @@ inline UrlSetsFound checkUrlSets(const QDir& folder)
     expectValidXml(urlSets, "sitemap.xsd");
     for (const QString& path : urlSets) {
         EXPECT_LE(QFileInfo(path).size(), 52428800) << path.toStdString();
-        const XmlShape shape = shapeOf(path);
-        EXPECT_LE(shape.entries.size(), 50000u) << path.toStdString();
-        found.locs += shape.locs;
+        // The schema has checked the elements; counting them in the bytes keeps big files cheap.
+        QFile file(path);
+        const qsizetype urls = file.open(QIODevice::ReadOnly) ? file.readAll().count("<url>") : 0;
+        EXPECT_LE(urls, 50000) << path.toStdString();
+        found.urls += urls;
+        if (keepLocs)
+            found.locs += shapeOf(path).locs;
     }
     return found;
 }
