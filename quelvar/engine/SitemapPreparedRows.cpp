@@ -47,8 +47,10 @@ PreparedRows::PreparedRows(const QList<SitemapRow>& rows)
 PreparedRows::Span PreparedRows::appendAscii(QStringView text)
 {
     const Span span{m_bytes.size(), text.size()};
+    m_bytes.resize(span.at + span.size);
+    char* out = m_bytes.data() + span.at;
     for (const QChar c : text)
-        m_bytes.append(char(c.unicode()));
+        *out++ = char(c.unicode());
     return span;
 }
 

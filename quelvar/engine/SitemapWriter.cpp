@@ -19,6 +19,8 @@
 
 #include <zlib.h>
 
+#include <future>
+
 namespace {
 
 // Addresses per file: Max when it is a number from 1 to the protocol's limit, else the limit,
@@ -92,14 +94,14 @@ QByteArray gzipCompress(const QByteArray& bytes)
 }
 
 // Whatever sitemap.xml holds now (the single sitemap or the index) is compressed: the bytes
-// just written, or the file a generation without sitemap.xml finds.
-[[nodiscard]] bool writeGzip(const QDir& folder, QByteArray xml)
+// just written, or the file a generation without sitemap.xml finds. Compressing costs about
+// what building and writing the other files costs, so it runs beside them on a thread of its
+// own. Not valid when there is no sitemap.xml.
+std::future<QByteArray> startCompressing(const QDir& folder, QByteArray xml)
 {
-    QFile::remove(folder.filePath(kSitemapGz));
     if (xml.isNull() && !platform::readWholeFile(folder.filePath(kSitemapXml), &xml))
-        return false;
-    const QByteArray packed = gzipCompress(xml);
-    return !packed.isEmpty() && platform::writeFileAtomically(folder.filePath(kSitemapGz), packed);
+        return {};
+    return std::async(std::launch::async | std::launch::deferred, gzipCompress, std::move(xml));
 }
 
 // The addresses no url set can hold; nothing to write when no address is left for one.
@@ -153,17 +155,31 @@ QStringList WriteSitemapFiles(const SitemapSnapshot& s, SitemapOmission* omitted
         if (!stylesheet.isEmpty())
             (void)writeFile(folder, kSitemapXsl, stylesheet, &failed);
     }
-    if ((bits & SitemapGzipBit) && (bits & SitemapXmlBit) && omission.nothingToWrite)
-        QFile::remove(folder.filePath(kSitemapGz)); // no url set to compress
-    else if ((bits & SitemapGzipBit) && !writeGzip(folder, xml))
-        failed << kSitemapGz;
-    if (bits & SitemapHtmlBit) {
-        const int style = SitemapStyleNumber(s.style);
-        (void)writeFile(folder, kSitemapHtml, sitemap::htmlPage(rows, style ? &s.htmlTemplates[size_t(style - 1)] : nullptr),
-                        &failed);
+    std::future<QByteArray> packed;
+    const bool noUrlSet = (bits & SitemapXmlBit) && omission.nothingToWrite;
+    if (bits & SitemapGzipBit) {
+        QFile::remove(folder.filePath(kSitemapGz));
+        if (!noUrlSet)
+            packed = startCompressing(folder, xml);
     }
-    if (bits & SitemapTextBit)
-        (void)writeFile(folder, kSitemapTxt, sitemap::textFile(rows), &failed);
+    // The page and the text are built and written while the compression runs; their failures
+    // are told after its own, in the order of the bits.
+    const int style = SitemapStyleNumber(s.style);
+    const bool pageWritten = !(bits & SitemapHtmlBit)
+                             || platform::writeFileAtomically(
+                                 folder.filePath(kSitemapHtml),
+                                 sitemap::htmlPage(rows, style ? &s.htmlTemplates[size_t(style - 1)] : nullptr));
+    const bool textWritten = !(bits & SitemapTextBit)
+                             || platform::writeFileAtomically(folder.filePath(kSitemapTxt), sitemap::textFile(rows));
+    if ((bits & SitemapGzipBit) && !noUrlSet) {
+        const QByteArray gz = packed.valid() ? packed.get() : QByteArray();
+        if (gz.isEmpty() || !platform::writeFileAtomically(folder.filePath(kSitemapGz), gz))
+            failed << kSitemapGz;
+    }
+    if (!pageWritten)
+        failed << kSitemapHtml;
+    if (!textWritten)
+        failed << kSitemapTxt;
     (void)writeFile(folder, kRobotsTxt, WideToOemString(s.robotsText), &failed);
     if (omitted)
         *omitted = omission;
