@@ -66,14 +66,38 @@ bool allDigits(QStringView text)
     return true;
 }
 
-// Writes into room the caller reserved: at most nine bytes ("%XX" three times) per UTF-16 unit.
+// ":" and up to five digits, a port number a URI parser takes.
+bool isPort(QStringView colonAndDigits)
+{
+    return colonAndDigits.startsWith(u':') && colonAndDigits.size() <= 6 && allDigits(colonAndDigits.sliced(1))
+           && (colonAndDigits.size() == 1 || colonAndDigits.sliced(1).toInt() <= 65535);
+}
+
+// Appends to the array through room made ahead: each piece first asks for room for its UTF-16
+// units, at most nine bytes ("%XX" three times) each.
 class UriWriter {
 public:
-    explicit UriWriter(char* at)
-        : m_at(at) {}
-    char* end() const { return m_at; }
+    explicit UriWriter(QByteArray* out)
+        : m_out(out), m_size(out->size()) {}
 
-    void put(char c) { *m_at++ = c; }
+    // Cuts the array to what was written.
+    void finish() { m_out->resize(m_size); }
+
+    void room(qsizetype units)
+    {
+        if (m_out->size() < m_size + 9 * units)
+            m_out->resize(m_size + 9 * units);
+        m_data = m_out->data();
+    }
+
+    void put(char c) { m_data[m_size++] = c; }
+
+    void putAscii(QStringView text)
+    {
+        room(text.size());
+        for (const QChar c : text)
+            put(char(c.unicode()));
+    }
 
     void putEncoded(char32_t codePoint)
     {
@@ -107,6 +131,7 @@ public:
     // digits.
     void putPart(QStringView text, unsigned allowed)
     {
+        room(text.size());
         const qsizetype n = text.size();
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t c = text[i].unicode();
@@ -124,28 +149,25 @@ public:
     }
 
     // A host in brackets (an IP literal) stays as it is; a name that is not ASCII takes its
-    // ASCII form when it has one.
+    // ASCII form when it has one. A port that is no number is part of the name.
     void putHostAndPort(QStringView hostPort)
     {
         if (hostPort.startsWith(u'[')) {
             const qsizetype close = hostPort.indexOf(u']');
             const QStringView after = close > 0 ? hostPort.sliced(close + 1) : QStringView();
-            bool literal = close > 1 && (after.isEmpty() || after.startsWith(u':'));
+            bool literal = close > 1 && (after.isEmpty() || isPort(after));
             for (qsizetype i = 1; literal && i < close; ++i) {
                 const char16_t c = hostPort[i].unicode();
                 literal = isAsciiLetter(c) || isAsciiDigit(c) || c == u':' || c == u'.';
             }
             if (literal) {
-                for (qsizetype i = 0; i <= close; ++i)
-                    put(char(hostPort[i].unicode()));
+                putAscii(hostPort.first(close + 1));
                 putPort(after);
                 return;
             }
         }
         const qsizetype colon = hostPort.lastIndexOf(u':');
-        const QStringView port = colon >= 0 ? hostPort.sliced(colon) : QStringView();
-        const bool hasPort = colon >= 0 && port.size() <= 6 && allDigits(port.sliced(1))
-                             && (port.size() == 1 || port.sliced(1).toInt() <= 65535);
+        const bool hasPort = colon >= 0 && isPort(hostPort.sliced(colon));
         const QStringView host = hasPort ? hostPort.first(colon) : hostPort;
         bool ascii = true;
         for (const QChar c : host)
@@ -156,20 +178,20 @@ public:
         else
             putPart(host, kInHost);
         if (hasPort)
-            putPort(port);
+            putPort(hostPort.sliced(colon));
     }
 
-    // ":" and its digits; an empty port means the scheme's own and is left out.
-    void putPort(QStringView port)
+    // An empty port means the scheme's own and is left out.
+    void putPort(QStringView colonAndDigits)
     {
-        if (port.size() <= 1)
-            return;
-        for (const QChar c : port)
-            put(char(c.unicode()));
+        if (colonAndDigits.size() > 1)
+            putAscii(colonAndDigits);
     }
 
 private:
-    char* m_at;
+    QByteArray* m_out;
+    qsizetype m_size;
+    char* m_data = nullptr;
 };
 
 char16_t unit(QChar c)
@@ -293,24 +315,20 @@ bool isSchemaDate(QStringView text)
 
 void appendPublishedAddress(QStringView address, QByteArray* out)
 {
-    const qsizetype start = out->size();
-    out->resize(start + 9 * address.size());
-    UriWriter w(out->data() + start);
+    UriWriter w(out);
     qsizetype at = schemeLength(address);
     if (at > 0) {
-        for (qsizetype i = 0; i <= at; ++i)
-            w.put(char(address[i].unicode()));
+        w.putAscii(address.first(at + 1));
         ++at;
         if (address.sliced(at).startsWith(u"//")) {
-            w.put('/');
-            w.put('/');
+            w.putAscii(u"//");
             at += 2;
             const qsizetype end = indexOfAny(address, at, u"/?#");
             const QStringView authority = address.sliced(at, end - at);
             const qsizetype userEnd = authority.lastIndexOf(u'@');
             if (userEnd >= 0) {
                 w.putPart(authority.first(userEnd), kInUserInfo);
-                w.put('@');
+                w.putAscii(u"@");
             }
             w.putHostAndPort(authority.sliced(userEnd + 1));
             at = end;
@@ -327,10 +345,10 @@ void appendPublishedAddress(QStringView address, QByteArray* out)
         w.putPart(rest, kInPath);
     } else {
         w.putPart(rest.first(hash), kInPath);
-        w.put('#');
+        w.putAscii(u"#");
         w.putPart(rest.sliced(hash + 1), kInPath);
     }
-    out->resize(w.end() - out->constData());
+    w.finish();
 }
 
 QByteArray publishedAddress(QStringView address)
