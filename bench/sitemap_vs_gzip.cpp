@@ -18,6 +18,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Each figure is the best of this many runs, so that other work on the machine counts less.
+constexpr int kRuns = 7;
+
 // Best of a few runs, in milliseconds.
 double bestOf(int runs, const std::function<void()>& work)
 {
@@ -59,14 +62,14 @@ int main(int argc, char** argv)
     snapshot.added = rows(50000);
 
     bool written = true;
-    const double allOutputs = bestOf(3, [&] { written = WriteSitemapFiles(snapshot).isEmpty() && written; });
+    const double allOutputs = bestOf(kRuns, [&] { written = WriteSitemapFiles(snapshot).isEmpty() && written; });
     const QString xml = dir.filePath(QStringLiteral("sitemap.xml"));
     const qint64 xmlBytes = QFile(xml).size();
     const qint64 ourGzBytes = QFile(dir.filePath(QStringLiteral("sitemap.xml.gz"))).size();
 
     SitemapSnapshot gzipOnly = snapshot;
     gzipOnly.fileType = QStringLiteral("2");
-    const double ourGzip = bestOf(3, [&] { written = WriteSitemapFiles(gzipOnly).isEmpty() && written; });
+    const double ourGzip = bestOf(kRuns, [&] { written = WriteSitemapFiles(gzipOnly).isEmpty() && written; });
     if (!written) {
         std::fprintf(stderr, "the sitemap files could not be written\n");
         return 1;
@@ -74,7 +77,7 @@ int main(int argc, char** argv)
 
     const QString peerOut = dir.filePath(QStringLiteral("peer.xml.gz"));
     bool peerOk = true;
-    const double peerGzip = bestOf(3, [&] {
+    const double peerGzip = bestOf(kRuns, [&] {
         QProcess gzip;
         gzip.setStandardOutputFile(peerOut);
         gzip.start(QStringLiteral("gzip"), {QStringLiteral("-6"), QStringLiteral("-c"), xml});
@@ -96,7 +99,7 @@ int main(int argc, char** argv)
 
     SitemapSnapshot tenth = snapshot;
     tenth.added = rows(10000);
-    const double small = bestOf(3, [&] { written = WriteSitemapFiles(tenth).isEmpty() && written; });
+    const double small = bestOf(kRuns, [&] { written = WriteSitemapFiles(tenth).isEmpty() && written; });
     if (!written) {
         std::fprintf(stderr, "the sitemap files of 10,000 addresses could not be written\n");
         return 1;
