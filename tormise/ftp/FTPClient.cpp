@@ -228,6 +228,7 @@ bool CFTPClient::ReadReplyLine(QString& line, Clock::time_point deadline)
             if (count == 0) {
                 // The server closed: a last line without '\n' is still a line.
                 if (m_pendingReplyBytes.isEmpty()) {
+                    ReportError(QStringLiteral("The server closed the connection."), __LINE__);
                     m_controlSocket->Cleanup();
                     return false;
                 }
@@ -407,6 +408,21 @@ CommandResult CFTPClient::PrintWorkingDirectory(QString& text)
         text = blank < 0 ? QString() : reply.Text().mid(blank + 1);
     }
     return result;
+}
+
+CommandResult CFTPClient::WorkingFolder(QString& path)
+{
+    QString text;
+    const CommandResult result = PrintWorkingDirectory(text);
+    if (result != CommandResult::Ok)
+        return result;
+    const qsizetype first = text.indexOf(u'"');
+    const qsizetype last = text.lastIndexOf(u'"');
+    if (first < 0 || last <= first)
+        return CommandResult::Failed;
+    path = text.mid(first + 1, last - first - 1);
+    path.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return CommandResult::Ok;
 }
 
 CommandResult CFTPClient::MakeDirectory(const QString& path)

@@ -75,6 +75,9 @@ enum class [[nodiscard]] CommandResult{Ok = 0, Refused = 1, Failed = -1};
 // What a data transfer came to.
 enum class [[nodiscard]] TransferResult{Failed = 0, Done = 1, Aborted = 2};
 
+// What the server says of a path: there, not there, or no exact answer.
+enum class [[nodiscard]] FilePresence{Missing = 0, Present = 1, Uncertain = 2};
+
 // The client side of one FTP control connection. No exception leaves it: socket failures are
 // reported through NotifyError and turn into the operation's failure value.
 class CFTPClient {
@@ -140,6 +143,8 @@ public:
     CommandResult ChangeToParentDirectory();
     CommandResult ChangeWorkingDirectory(const QString& path);
     CommandResult PrintWorkingDirectory(QString& text);
+    // The folder between the first and the last '"' of the PWD reply ("" inside is one '"').
+    CommandResult WorkingFolder(QString& path);
     CommandResult MakeDirectory(const QString& path);
     CommandResult Delete(const QString& path);
     CommandResult RemoveDirectory(const QString& path);
@@ -165,8 +170,11 @@ public:
     TransferResult RunDataCommand(ITransferNotification& sink, const TransferType& representation,
                                   TransferKind kind, const QString& path, bool passive, qint64 restartOffset = 0);
     // The parsed entries of a LIST of the path; the vector is untouched when listing fails.
+    // Each line the parser cannot read is reported with its text.
     [[nodiscard]] bool List(const QString& path, TFTPFileStatusShPtrVec& entries, bool passive);
-    // With resume allowed, a partial local file is continued from its end (REST).
+    // With resume allowed, a partial local file is continued from its end (REST). Without, an
+    // existing local file is replaced only once the download is done. A failed download leaves
+    // no empty file it made.
     TransferResult DownloadFile(const QString& remotePath, const QString& localPath,
                                 const TransferType& representation, bool passive);
     // With resume allowed, a file the server has in part is completed with APPE.
@@ -176,7 +184,11 @@ public:
     static TransferResult SiteToSiteCopy(const QString& targetPath, CFTPClient& sourceClient,
                                          CFTPClient& targetClient, const QString& sourcePath,
                                          const TransferType& representation, bool passive);
-    [[nodiscard]] bool FileExists(const QString& path, bool passive);
+    // Asked in the ways that name exactly one path: MLST where offered, SIZE in binary type,
+    // else the listing of its folder searched for the name. Never a LIST of the path itself:
+    // servers take '*', '?', '[' and '{' in it for a pattern. Uncertain where no exact answer
+    // comes (a folder the server will not enter, a name its listings may hide).
+    FilePresence FileExists(const QString& path, bool passive);
 
 protected:
     using Clock = std::chrono::steady_clock;
@@ -204,15 +216,18 @@ protected:
     };
 
     // Data side: opening the connection, moving the bytes, giving up on a transfer.
+    // expectedBytes: what a download must receive (-1 when not known); fewer is a failure.
     TransferResult RunDataCommandInScope(ITransferNotification& sink, const TransferType& representation,
-                                         TransferKind kind, const QString& path, bool passive, qint64 restartOffset);
+                                         TransferKind kind, const QString& path, bool passive, qint64 restartOffset,
+                                         qint64 expectedBytes = -1);
     [[nodiscard]] bool OpenPassiveConnection(nsSocket::IBlockingSocket& data, TransferKind kind, const QString& command,
                                              qint64 restartOffset, bool& finalReplyPending);
     [[nodiscard]] bool OpenActiveConnection(nsSocket::IBlockingSocket& data, TransferKind kind, const QString& command,
                                             qint64 restartOffset, bool& finalReplyPending);
     [[nodiscard]] bool SendTransferCommand(TransferKind kind, const QString& command, qint64 restartOffset,
                                            bool& finalReplyPending);
-    TransferResult ReceiveData(nsSocket::IBlockingSocket& data, ITransferNotification& sink, std::vector<char>& buffer);
+    TransferResult ReceiveData(nsSocket::IBlockingSocket& data, ITransferNotification& sink, std::vector<char>& buffer,
+                               qint64 expectedBytes);
     TransferResult SendData(nsSocket::IBlockingSocket& data, ITransferNotification& sink, std::vector<char>& buffer);
     // False when an abort was asked for; throws the time-out when the socket stays idle.
     [[nodiscard]] bool WaitForDataSocket(const nsSocket::IBlockingSocket& data, short events,
@@ -221,6 +236,11 @@ protected:
     [[nodiscard]] bool SetRepresentation(const TransferType& representation);
     // -1 when the server gives no size. Asked in binary type, which servers require.
     [[nodiscard]] qint64 RemoteFileSize(const QString& path);
+    // As List; `unreadable` counts the lines the parser could not read.
+    [[nodiscard]] bool ListEntries(const QString& path, TFTPFileStatusShPtrVec& entries, bool passive, int& unreadable);
+    // The path's name searched in a listing of its folder, taken from inside that folder so that
+    // no server reads a pattern into the names. The working folder is restored.
+    FilePresence FindInFolderListing(const QString& path, bool passive);
     // Over a copy of the set, so that an observer may detach itself while it is told.
     template <class Call>
     void Notify(Call call)

@@ -22,6 +22,8 @@ namespace {
 constexpr std::size_t kDataChunkBytes = 64 * 1024;
 // How often a data loop waiting for its socket looks at the abort flag.
 constexpr int kAbortPollMilliseconds = 100;
+// A listing line shown in the log is cut here: lines run together could fill the log.
+constexpr qsizetype kShownLineChars = 300;
 
 QString transferCommand(TransferKind kind, const QString& path)
 {
@@ -110,7 +112,7 @@ TransferResult CFTPClient::RunDataCommand(ITransferNotification& sink, const Tra
 
 TransferResult CFTPClient::RunDataCommandInScope(ITransferNotification& sink, const TransferType& representation,
                                                  TransferKind kind, const QString& path, bool passive,
-                                                 qint64 restartOffset)
+                                                 qint64 restartOffset, qint64 expectedBytes)
 {
     const QString command = transferCommand(kind, path);
     if (!IsConnected() || command.isEmpty() || !SetRepresentation(representation))
@@ -139,7 +141,8 @@ TransferResult CFTPClient::RunDataCommandInScope(ITransferNotification& sink, co
     }
 
     std::vector<char> buffer(kDataChunkBytes);
-    TransferResult result = sendsData(kind) ? SendData(*data, sink, buffer) : ReceiveData(*data, sink, buffer);
+    TransferResult result = sendsData(kind) ? SendData(*data, sink, buffer)
+                                            : ReceiveData(*data, sink, buffer, expectedBytes);
     if (result == TransferResult::Aborted)
         return TransferResult::Aborted;
     if (result == TransferResult::Done && !sink.Finish()) {
@@ -259,7 +262,8 @@ void CFTPClient::AbandonAbortedTransfer(IBlockingSocket& data)
     (void)SendAndReadReply(QStringLiteral("ABOR"), reply);
 }
 
-TransferResult CFTPClient::ReceiveData(IBlockingSocket& data, ITransferNotification& sink, std::vector<char>& buffer)
+TransferResult CFTPClient::ReceiveData(IBlockingSocket& data, ITransferNotification& sink, std::vector<char>& buffer,
+                                       qint64 expectedBytes)
 {
     Notify([](CNotification& o) { o.NotifyReceiveStart(); });
     qint64 total = 0;
@@ -271,8 +275,17 @@ TransferResult CFTPClient::ReceiveData(IBlockingSocket& data, ITransferNotificat
                 break;
             }
             const std::size_t count = data.Receive(buffer.data(), buffer.size(), m_timeoutSeconds);
-            if (count == 0)
+            if (count == 0) {
+                // An upload the server breaks off fails with a socket error; a download just ends.
+                if (expectedBytes >= 0 && total < expectedBytes) {
+                    ReportError(QStringLiteral("The server closed the data connection after %1 of %2 bytes.")
+                                    .arg(total)
+                                    .arg(expectedBytes),
+                                __LINE__);
+                    result = TransferResult::Failed;
+                }
                 break;
+            }
             if (m_abortRequested) {
                 result = TransferResult::Aborted;
                 break;
@@ -333,19 +346,37 @@ TransferResult CFTPClient::SendData(IBlockingSocket& data, ITransferNotification
 
 bool CFTPClient::List(const QString& path, TFTPFileStatusShPtrVec& entries, bool passive)
 {
+    int unreadable = 0;
+    return ListEntries(path, entries, passive, unreadable);
+}
+
+bool CFTPClient::ListEntries(const QString& path, TFTPFileStatusShPtrVec& entries, bool passive, int& unreadable)
+{
     COutputStream stream(m_endOfLine);
     if (RunDataCommand(stream, TransferType::AsciiNonPrint(), TransferKind::List, path, passive) != TransferResult::Done)
         return false;
     entries.clear();
+    unreadable = 0;
     ListingTimeBase timeBase;
     CFTPFileStatus status;
-    QString line;
     const auto take = [&](const QString& text) {
-        if (ParseListingLine(text, status, timeBase)) {
+        switch (ReadListingLine(text, status, timeBase)) {
+        case ListingLine::Entry:
             status.path = path;
             entries.emplace_back(new CFTPFileStatus(status));
+            break;
+        case ListingLine::Unreadable:
+            // An entry the parser cannot read must not vanish without a word.
+            ++unreadable;
+            ReportError(QStringLiteral("Listing line not understood: ")
+                            + (text.size() > kShownLineChars ? text.left(kShownLineChars) + QStringLiteral("...") : text),
+                        __LINE__);
+            break;
+        case ListingLine::NoEntry:
+            break;
         }
     };
+    QString line;
     while (stream.GetNextLine(line))
         take(line);
     // A listing whose last line lacks the line end still lists that entry.
@@ -361,30 +392,38 @@ TransferResult CFTPClient::DownloadFile(const QString& remotePath, const QString
     const TransferScope scope(*this);
     if (!scope)
         return TransferResult::Failed;
+    DownloadTarget target(localPath, m_resumeAllowed);
     CFile file;
-    if (!file.Open(localPath, m_resumeAllowed ? "ab" : "wb") || !file.SeekToEnd()) {
+    if (!target.Open(file)) {
         ReportError(lastSystemError(), __LINE__);
         return TransferResult::Failed;
     }
     const qint64 localLength = std::max<qint64>(file.Position(), 0);
     const qint64 remoteSize = RemoteFileSize(remotePath);
     const qint64 shownSize = std::max<qint64>(remoteSize, 0);
+    // In binary type the file must end up as long as the server said.
+    const bool sizeBinding = representation.type() == TransferType::Type::Image && remoteSize >= 0;
+    const qint64 expectedBytes = sizeBinding ? std::max<qint64>(remoteSize - localLength, 0) : -1;
     Notify([&](CNotification& o) { o.NotifyDownloadStart(remotePath, localPath, shownSize); });
-    TransferResult result = RunDataCommandInScope(file, representation, TransferKind::Retrieve, remotePath, passive, localLength);
+    TransferResult result = RunDataCommandInScope(file, representation, TransferKind::Retrieve, remotePath, passive,
+                                                  localLength, expectedBytes);
     Notify([&](CNotification& o) { o.NotifyDownloadEnd(remotePath, localPath, shownSize); });
     if (!file.Close() && result == TransferResult::Done) {
         ReportError(lastSystemError(), __LINE__);
         result = TransferResult::Failed;
     }
-    // In binary type the local file must end up as long as the server said; a server that
-    // closes early with a 226 must not leave a cut file counted as done.
-    if (result == TransferResult::Done && representation.type() == TransferType::Type::Image && remoteSize >= 0) {
-        const qint64 received = QFileInfo(localPath).size();
+    // More than the server announced is no copy of its file either.
+    if (result == TransferResult::Done && sizeBinding) {
+        const qint64 received = QFileInfo(target.WritePath()).size();
         if (received != remoteSize) {
             ReportError(QStringLiteral("Downloaded file has %1 bytes, the server's %2.").arg(received).arg(remoteSize),
                         __LINE__);
             result = TransferResult::Failed;
         }
+    }
+    if (!target.Finish(result == TransferResult::Done)) {
+        ReportError(lastSystemError(), __LINE__);
+        result = TransferResult::Failed;
     }
     return result;
 }
@@ -470,17 +509,68 @@ TransferResult CFTPClient::SiteToSiteCopy(const QString& targetPath, CFTPClient&
     return sourceDone && targetDone ? TransferResult::Done : TransferResult::Failed;
 }
 
-bool CFTPClient::FileExists(const QString& path, bool passive)
+FilePresence CFTPClient::FileExists(const QString& path, bool passive)
 {
     if (HasFeature(QStringLiteral("MLST"))) {
         FtpReply reply;
-        if (!SendAndReadReply(QStringLiteral("MLST ") + path, reply))
-            return false;
-        return reply.Class() != '4' && reply.Class() != '5';
+        (void)SendAndReadReply(QStringLiteral("MLST ") + path, reply);
+        if (reply.Class() == '2')
+            return FilePresence::Present;
+        // 550 is "no such file"; another refusal (a name the server cannot take) tells nothing.
+        if (reply.Code() == u"550")
+            return FilePresence::Missing;
     }
-    // Some servers answer a LIST of a missing path with an empty listing and 226.
+    if (RemoteFileSize(path) >= 0)
+        return FilePresence::Present;
+    if (!IsConnected())
+        return FilePresence::Uncertain;
+    // SIZE fails for a folder, and for a file on a server that gives no sizes.
+    return FindInFolderListing(path, passive);
+}
+
+FilePresence CFTPClient::FindInFolderListing(const QString& path, bool passive)
+{
+    QString full = path;
+    while (full.size() > 1 && full.endsWith(u'/'))
+        full.chop(1);
+    if (full == u"/")
+        return FilePresence::Present;
+    const qsizetype slash = full.lastIndexOf(u'/');
+    const QString folder = slash < 0 ? QString() : slash == 0 ? QStringLiteral("/")
+                                                              : full.left(slash);
+    const QString name = full.mid(slash + 1);
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return FilePresence::Uncertain;
+
+    QString start;
+    if (!folder.isEmpty()) {
+        if (WorkingFolder(start) != CommandResult::Ok)
+            return FilePresence::Uncertain;
+        switch (ChangeWorkingDirectory(folder)) {
+        case CommandResult::Ok:
+            break;
+        case CommandResult::Refused:
+            // Nothing is in a folder that is not there; one the server will not enter may hold it.
+            return FindInFolderListing(folder, passive) == FilePresence::Missing ? FilePresence::Missing
+                                                                                 : FilePresence::Uncertain;
+        case CommandResult::Failed:
+            return FilePresence::Uncertain;
+        }
+    }
     TFTPFileStatusShPtrVec entries;
-    return List(path, entries, passive) && !entries.empty();
+    int unreadable = 0;
+    const bool listed = ListEntries(QString(), entries, passive, unreadable);
+    // Back where the caller was; the answer stands either way.
+    if (!folder.isEmpty())
+        (void)ChangeWorkingDirectory(start);
+    if (!listed)
+        return FilePresence::Uncertain;
+    for (const auto& entry : entries) {
+        if (entry->name == name)
+            return FilePresence::Present;
+    }
+    // A line the parser could not read may be the entry; servers leave dot files out of listings.
+    return unreadable == 0 && !name.startsWith(u'.') ? FilePresence::Missing : FilePresence::Uncertain;
 }
 
 } // namespace nsFTP

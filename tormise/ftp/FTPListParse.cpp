@@ -62,18 +62,32 @@ qint64 epochOffset()
              + parts.tm_min * 60 + parts.tm_sec);
 }
 
+bool isDotEntry(QStringView name)
+{
+    return name == u"." || name == u"..";
+}
+
 // An entry named "", "." or "..", or one holding '/' or NUL, would make later work act on the
-// listed folder, its parent or a path outside it. A line break in a name is lines run together
-// (a listing with bare line feeds), and no command could carry it.
+// listed folder, its parent or a path outside it. No command could carry a line break.
 bool isUsableName(QStringView name)
 {
-    if (name.isEmpty() || name == u"." || name == u"..")
+    if (name.isEmpty() || isDotEntry(name))
         return false;
     for (QChar c : name) {
         if (c == u'/' || c == u'\0' || c == u'\r' || c == u'\n')
             return false;
     }
     return true;
+}
+
+// An empty line, or the block count ls puts first ("total 24").
+bool isSummaryLine(QStringView line)
+{
+    if (line.isEmpty())
+        return true;
+    if (!line.startsWith(u"total ", Qt::CaseInsensitive))
+        return false;
+    return parseField(line.mid(6).trimmed()).has_value();
 }
 
 // "+facts<TAB>name", facts separated by ','.
@@ -214,8 +228,6 @@ bool isUsableName(QStringView name)
                 status.timePrecision = TimePrecision::RemoteDay;
             }
             QStringView name = line.mid(j + 1);
-            if (name == u"." || name == u"..")
-                return false;
             if (line[0] == u'l') {
                 const qsizetype arrow = name.indexOf(u" -> ");
                 if (arrow >= 0)
@@ -442,10 +454,23 @@ int MonthFromName(QStringView text)
     return -1;
 }
 
-bool ParseListingLine(QStringView line, CFTPFileStatus& status, ListingTimeBase& timeBase)
+ListingLine ReadListingLine(QStringView line, CFTPFileStatus& status, ListingTimeBase& timeBase)
 {
     status.Reset();
-    return parseAnyForm(line, status, timeBase) && isUsableName(status.name);
+    if (parseAnyForm(line, status, timeBase)) {
+        if (isUsableName(status.name))
+            return ListingLine::Entry;
+        const bool dotEntry = isDotEntry(status.name);
+        status.Reset();
+        return dotEntry ? ListingLine::NoEntry : ListingLine::Unreadable;
+    }
+    status.Reset();
+    return isSummaryLine(line.trimmed()) ? ListingLine::NoEntry : ListingLine::Unreadable;
+}
+
+bool ParseListingLine(QStringView line, CFTPFileStatus& status, ListingTimeBase& timeBase)
+{
+    return ReadListingLine(line, status, timeBase) == ListingLine::Entry;
 }
 
 } // namespace nsFTP

@@ -35,9 +35,17 @@ qint64 DayNumberSeconds(qint64 year, int month, qint64 day);
 // Month 0 to 11 of a three-letter English name in any letter case, or -1.
 int MonthFromName(QStringView text);
 
-// Parses one line of a LIST reply in EPLF, UNIX, Multinet/VMS or MS-DOS form into the record
-// (reset first). False for a line of no known form, and for entries named "", "." or ".." or
-// holding '/', NUL, CR or LF.
+// What one line of a listing stands for: an entry; no entry at all (an empty line, the "total"
+// line of ls, the entries "." and ".."); or nothing the parser can read (no known form, or a
+// name no path may hold: empty, or holding '/', NUL, CR or LF).
+enum class ListingLine { Entry,
+                         NoEntry,
+                         Unreadable };
+
+// Reads one line of a LIST reply in EPLF, UNIX, Multinet/VMS or MS-DOS form into the record
+// (reset first).
+[[nodiscard]] ListingLine ReadListingLine(QStringView line, CFTPFileStatus& status, ListingTimeBase& timeBase);
+// True when ReadListingLine finds an entry.
 [[nodiscard]] bool ParseListingLine(QStringView line, CFTPFileStatus& status, ListingTimeBase& timeBase);
 
 } // namespace nsFTP

@@ -3,8 +3,11 @@
 #include "platform/CodePage.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace nsFTP {
 
@@ -33,10 +36,14 @@ bool COutputStream::GetNextLine(QString& line)
 {
     Finish();
     const qsizetype end = m_text.indexOf(m_endOfLine, m_position);
-    if (end < 0)
+    // Servers on Unix may end their lines with a bare line feed.
+    const qsizetype lineFeed = m_text.indexOf(u'\n', m_position);
+    if (end < 0 && lineFeed < 0)
         return false;
-    line = m_text.mid(m_position, end - m_position);
-    m_position = end + m_endOfLine.size();
+    const bool bare = end < 0 || (lineFeed >= 0 && lineFeed < end);
+    const qsizetype stop = bare ? lineFeed : end;
+    line = m_text.mid(m_position, stop - m_position);
+    m_position = stop + (bare ? 1 : m_endOfLine.size());
     return true;
 }
 
@@ -107,6 +114,61 @@ bool CFile::Finish()
 {
     // stdio may still hold the last bytes; a full disk shows only here.
     return m_file && std::fflush(m_file) == 0;
+}
+
+DownloadTarget::DownloadTarget(const QString& localPath, bool resume)
+    : m_localPath(localPath), m_resume(resume), m_writePath(localPath)
+{
+}
+
+DownloadTarget::~DownloadTarget()
+{
+    DiscardTemporary();
+}
+
+bool DownloadTarget::Open(CFile& file)
+{
+    const QFileInfo local(m_localPath);
+    m_existed = local.exists() || local.isSymLink();
+    if (!m_resume && local.isFile()) {
+        // Beside the file a link leads to, which is the one replaced.
+        const QString replaced = local.canonicalFilePath();
+        QTemporaryFile temporary(replaced + QStringLiteral(".XXXXXX"));
+        temporary.setAutoRemove(false);
+        // A folder that takes no new file still lets the file be written in place, as before.
+        if (temporary.open()) {
+            m_writePath = temporary.fileName();
+            m_replacedPath = replaced;
+            temporary.close();
+            (void)QFile::setPermissions(m_writePath, local.permissions()); // a default mode is no failure
+        }
+    }
+    return file.Open(m_writePath, m_resume ? "ab" : "wb") && file.SeekToEnd();
+}
+
+bool DownloadTarget::Finish(bool done)
+{
+    if (!m_replacedPath.isEmpty()) {
+        if (done && std::rename(QFile::encodeName(m_writePath).constData(), QFile::encodeName(m_replacedPath).constData()) == 0) {
+            m_replacedPath.clear();
+            return true;
+        }
+        const int error = errno;
+        DiscardTemporary();
+        errno = error;
+        return !done;
+    }
+    if (!done && !m_existed && QFileInfo(m_localPath).size() == 0)
+        (void)QFile::remove(m_localPath); // a leftover empty file misleads, but is no failure
+    return true;
+}
+
+void DownloadTarget::DiscardTemporary()
+{
+    if (m_replacedPath.isEmpty())
+        return;
+    (void)QFile::remove(m_writePath); // what cannot be removed stays as a stray temporary file
+    m_replacedPath.clear();
 }
 
 } // namespace nsFTP

@@ -20,8 +20,8 @@ public:
     [[nodiscard]] virtual bool Finish() { return true; }
 };
 
-// Collects a listing as text and hands it out line by line. A last line without the
-// end-of-line text is not handed out.
+// Collects a listing as text and hands it out line by line; a line ends at the end-of-line
+// text or at a bare line feed. A last line without either is not handed out.
 class COutputStream : public ITransferNotification {
 public:
     explicit COutputStream(const QString& endOfLine)
@@ -70,6 +70,34 @@ public:
 
 private:
     std::FILE* m_file = nullptr;
+};
+
+// The local side of a download. A download that continues a file or makes a new one writes
+// the file itself; one that replaces a file writes a temporary file beside it, which takes the
+// file's place only once the download is done, so a failed download keeps the copy the user had.
+class DownloadTarget {
+public:
+    DownloadTarget(const QString& localPath, bool resume);
+    ~DownloadTarget();
+    DownloadTarget(const DownloadTarget&) = delete;
+    DownloadTarget& operator=(const DownloadTarget&) = delete;
+
+    // Opens the file to write at its end ("ab" to resume, else "wb"); false with errno set.
+    [[nodiscard]] bool Open(CFile& file);
+    const QString& WritePath() const { return m_writePath; }
+    // Called once the file is closed. Done puts the download in place; otherwise the temporary
+    // file goes, and so does a file made here that received nothing. False, with errno set,
+    // when the download could not be put in place.
+    [[nodiscard]] bool Finish(bool done);
+
+private:
+    void DiscardTemporary();
+
+    QString m_localPath;
+    bool m_resume = false;
+    bool m_existed = false;
+    QString m_writePath;
+    QString m_replacedPath; // not empty while a temporary file stands in for it
 };
 
 } // namespace nsFTP

@@ -118,10 +118,10 @@ void NetBrowser::Connect(const CFtpSiteInfo* site)
         ISessionHost& host;
     } connecting(m_host);
 
+    // A fresh install has no Time_out: the settings dialog's default, not the client's hour.
     bool isNumber = false;
     const int timeoutSeconds = ReadSystemSetting(QStringLiteral("Time_out")).toInt(&isNumber);
-    if (isNumber && timeoutSeconds > 0)
-        m_client.SetTimeout(timeoutSeconds);
+    m_client.SetTimeout(isNumber && timeoutSeconds > 0 ? timeoutSeconds : kDefaultTimeoutSeconds);
 
     if (!site || site->address.isEmpty())
         return;
@@ -163,13 +163,16 @@ NetBrowser::Outcome NetBrowser::ListRemote(const QString& folder, TFTPFileStatus
     return Outcome::Done;
 }
 
-// Without MLST the client looks for a file with a listing, which the user may abort.
+// The client may look for a file in a listing of its folder, which the user may abort. Where
+// the server gives no exact answer the file counts as there: a needless prompt costs a click,
+// a file taken for missing is overwritten unasked.
 NetBrowser::RemoteFile NetBrowser::CheckRemoteFile(const QString& path)
 {
     m_abortSent = false;
-    if (m_client.FileExists(path, m_passive))
-        return RemoteFile::Present;
-    return m_abortSent ? RemoteFile::Aborted : RemoteFile::Missing;
+    const nsFTP::FilePresence presence = m_client.FileExists(path, m_passive);
+    if (m_abortSent)
+        return RemoteFile::Aborted;
+    return presence == nsFTP::FilePresence::Missing ? RemoteFile::Missing : RemoteFile::Present;
 }
 
 void NetBrowser::UseListing(const QString& folder, const TFTPFileStatusShPtrVec& entries)
@@ -231,16 +234,7 @@ int NetBrowser::ListDirectory(const QString& path, int mode)
 
 int NetBrowser::QueryCurrentDirectory(QString& path)
 {
-    QString text;
-    if (m_client.PrintWorkingDirectory(text) != CommandResult::Ok)
-        return 0;
-    const qsizetype first = text.indexOf(u'"');
-    const qsizetype last = text.lastIndexOf(u'"');
-    if (first < 0 || last <= first)
-        return 0;
-    path = text.mid(first + 1, last - first - 1);
-    path.replace(QStringLiteral("\"\""), QStringLiteral("\""));
-    return 1;
+    return m_client.WorkingFolder(path) == CommandResult::Ok ? 1 : 0;
 }
 
 bool NetBrowser::MakeDirectory(const QString& remotePath)
@@ -456,7 +450,7 @@ NetBrowser::Outcome NetBrowser::DownloadOne(const QString& remotePath, const QSt
     return TransferEnded(result);
 }
 
-NetBrowser::Outcome NetBrowser::UploadOne(const QString& localPath, const QString& remotePath)
+NetBrowser::Outcome NetBrowser::UploadOne(const QString& localPath, const QString& remotePath, bool intoNewFolder)
 {
     const qsizetype slash = remotePath.lastIndexOf(u'/');
     if (slash < 0)
@@ -464,7 +458,8 @@ NetBrowser::Outcome NetBrowser::UploadOne(const QString& localPath, const QStrin
     const QString folder = remotePath.left(slash);
     // The commands that follow name the file in full: a folder that is not there shows in them.
     (void)m_client.ChangeWorkingDirectory(folder.isEmpty() ? QStringLiteral("/") : folder);
-    const RemoteFile remote = CheckRemoteFile(remotePath);
+    // Nothing is in a folder this upload has just made.
+    const RemoteFile remote = intoNewFolder ? RemoteFile::Missing : CheckRemoteFile(remotePath);
     if (remote == RemoteFile::Aborted)
         return AbortedByUser();
     QString destination = remotePath;
@@ -649,7 +644,8 @@ NetBrowser::Outcome NetBrowser::WalkUpload(const QString& localFolder, const QSt
         Log(safeFormat(QStringLiteral("Error,%s do not find!"), {localFolder + QStringLiteral("/*.*")}), kLogError);
         return Outcome::Failed;
     }
-    if (m_client.MakeDirectory(remoteFolder) == CommandResult::Failed)
+    const CommandResult made = m_client.MakeDirectory(remoteFolder);
+    if (made == CommandResult::Failed)
         return Outcome::Failed;
     // A link back to a folder being walked would never end.
     const QString canonical = folder.canonicalFilePath();
@@ -667,7 +663,7 @@ NetBrowser::Outcome NetBrowser::WalkUpload(const QString& localFolder, const QSt
         if (entry.isDir())
             result = WalkUpload(entry.filePath(), remotePath, openFolders);
         else if (entry.isFile())
-            result = UploadOne(entry.filePath(), remotePath);
+            result = UploadOne(entry.filePath(), remotePath, made == CommandResult::Ok);
         else
             continue; // sockets, pipes, broken links
         if (result == Outcome::Aborted) {

@@ -29,6 +29,8 @@ public:
     // Results of the transfer operations. The queue takes them unchanged as a job's result
     // bits (queueresult), so the values are fixed.
     enum class [[nodiscard]] SessionResult{Done = 1, Aborted = 2, Failed = 8};
+    // The client's time-out when the settings give none; the settings dialog shows the same.
+    static constexpr int kDefaultTimeoutSeconds = 20;
     // Modes of ListDirectory; any other value lists like kListPath.
     enum ListMode { kListPath = 0,
                     kListUp = 1,
@@ -123,7 +125,7 @@ private:
     bool AskNewName(QString& name);
 
     Outcome DownloadOne(const QString& remotePath, const QString& target, bool siteToSite);
-    Outcome UploadOne(const QString& localPath, const QString& remotePath);
+    Outcome UploadOne(const QString& localPath, const QString& remotePath, bool intoNewFolder = false);
     Outcome TransferEnded(nsFTP::TransferResult clientResult);
     Outcome AbortedByUser();
     Outcome WalkDownload(const QString& target, const QString& remoteFolder, nsFTP::CFTPClient* otherClient);

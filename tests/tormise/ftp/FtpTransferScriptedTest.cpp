@@ -3,7 +3,9 @@
 #include "tests/support/Wait.h"
 #include "tormise/ftp/FTPClient.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -24,6 +27,7 @@
 using nsFTP::CFTPClient;
 using nsFTP::CFtpLogonParams;
 using nsFTP::CommandResult;
+using nsFTP::FilePresence;
 using nsFTP::TransferResult;
 using nsFTP::TransferType;
 
@@ -123,14 +127,26 @@ struct Log : CFTPClient::CNotification {
     QStringList replies;
 };
 
+constexpr size_t kLogonCommands = 3;
+
 // Greeting and logon, then the given exchanges, then a NOOP to show the replies are in step.
-ScriptedFtpServer::Options loggedOnThen(std::vector<ScriptedExchange> exchanges)
+ScriptedFtpServer::Options loggedOnThen(std::vector<ScriptedExchange> exchanges,
+                                        std::string features = "211 no features\r\n")
 {
     std::vector<ScriptedExchange> script{
-        {"USER anonymous", {"230 ok\r\n"}}, {"FEAT", {"211 no features\r\n"}}, {"CWD /", {"250 ok\r\n"}}};
+        {"USER anonymous", {"230 ok\r\n"}}, {"FEAT", {std::move(features)}}, {"CWD /", {"250 ok\r\n"}}};
     script.insert(script.end(), exchanges.begin(), exchanges.end());
     script.push_back({"NOOP", {"200 noop\r\n"}});
     return {{"220 ready\r\n"}, std::move(script)};
+}
+
+// A binary download of /f, 100 bytes by its SIZE, over the passive connection the reply names.
+std::vector<ScriptedExchange> downloadOfF(const std::string& pasvReply, std::vector<std::string> retrReplies)
+{
+    return {{"TYPE I", {"200 ok\r\n"}},
+            {"SIZE /f", {"213 100\r\n"}},
+            {"PASV", {pasvReply}},
+            {"RETR /f", std::move(retrReplies)}};
 }
 
 struct ScriptedClient {
@@ -169,50 +185,199 @@ void waitUntilReceived(const ScriptedFtpServer& server, const std::string& line)
 
 } // namespace
 
-// Downloads the server breaks off: each fails, and the next command still gets its own reply.
+// Downloads the server breaks off: each fails and says why, leaves no empty file behind (what
+// arrived stays, for a resume), and the next command still gets its own reply.
 TEST(FtpTransferScripted, BrokenDownloadsFailInStep)
 {
-    OneShotDataServer halfFile(std::string(50, 'x'));
-    OneShotDataServer idle("");
+    const QString closedEarly = "The server closed the data connection after 50 of 100 bytes.";
     const struct Case {
         const char* what;
         bool passive;
         std::vector<ScriptedExchange> exchanges;
-        bool errorReported; // beyond the server's own reply, which the log shows anyway
+        std::string data; // sent on a passive data connection
+        QStringList errors; // beyond the server's own reply, which the log shows anyway
+        qint64 localBytes; // -1: no local file
     } cases[] = {
-        {"a 226 after half the announced size", true, {{"TYPE I", {"200 ok\r\n"}}, {"SIZE /f", {"213 100\r\n"}}, {"PASV", {halfFile.pasvReply()}}, {"RETR /f", {"150 sending\r\n", "226 done\r\n"}}}, true},
-        {"425 to RETR after the data connection was made", true, {{"TYPE I", {"200 ok\r\n"}}, {"SIZE /f", {"213 100\r\n"}}, {"PASV", {idle.pasvReply()}}, {"RETR /f", {"425 Can't open data connection.\r\n"}}}, false},
-        {"150 but no active connection comes", false, {{"TYPE I", {"200 ok\r\n"}}, {"SIZE /f", {"213 100\r\n"}}, {"PORT", {"200 ok\r\n"}}, {"RETR /f", {"150 connecting\r\n", "425 No connection.\r\n"}}}, true},
+        {"a 226 after half the announced size", true, {{"TYPE I", {"200 ok\r\n"}}, {"SIZE /f", {"213 100\r\n"}}, {"PASV", {"<data>"}}, {"RETR /f", {"150 sending\r\n", "226 done\r\n"}}}, std::string(50, 'x'), {closedEarly}, 50},
+        {"a 426 after half the announced size", true, {{"TYPE I", {"200 ok\r\n"}}, {"SIZE /f", {"213 100\r\n"}}, {"PASV", {"<data>"}}, {"RETR /f", {"150 sending\r\n", "426 Failure writing network stream.\r\n"}}}, std::string(50, 'x'), {closedEarly}, 50},
+        {"425 to RETR after the data connection was made", true, {{"TYPE I", {"200 ok\r\n"}}, {"SIZE /f", {"213 100\r\n"}}, {"PASV", {"<data>"}}, {"RETR /f", {"425 Can't open data connection.\r\n"}}}, "", {}, -1},
+        {"150 but no active connection comes", false, {{"TYPE I", {"200 ok\r\n"}}, {"SIZE /f", {"213 100\r\n"}}, {"PORT", {"200 ok\r\n"}}, {"RETR /f", {"150 connecting\r\n", "425 No connection.\r\n"}}}, "", {"Accept timeout error"}, -1},
     };
     QTemporaryDir local;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScriptedClient scripted(loggedOnThen(c.exchanges));
+        std::optional<OneShotDataServer> data;
+        std::vector<ScriptedExchange> exchanges = c.exchanges;
+        for (ScriptedExchange& exchange : exchanges) {
+            if (exchange.reply == std::vector<std::string>{"<data>"})
+                exchange.reply = {data.emplace(c.data).pasvReply()};
+        }
+        ScriptedClient scripted(loggedOnThen(exchanges));
         ASSERT_TRUE(scripted.loggedOn);
         const QString path = local.filePath(c.what);
         EXPECT_EQ(scripted.client.DownloadFile("/f", path, TransferType::Binary(), c.passive), TransferResult::Failed);
-        EXPECT_EQ(!scripted.log.errors.isEmpty(), c.errorReported) << scripted.log.errors.join('\n').toStdString();
+        EXPECT_EQ(scripted.log.errors, c.errors);
+        EXPECT_EQ(QFileInfo::exists(path) ? QFileInfo(path).size() : -1, c.localBytes);
         EXPECT_FALSE(scripted.client.IsTransferringData());
         scripted.expectInStep();
     }
 }
 
-TEST(FtpTransferScripted, ListingKeepsALastLineWithoutLineEnd)
+// A server that goes away in the middle of a download: the log says where the data stopped and
+// that the connection is gone.
+TEST(FtpTransferScripted, DownloadFromAVanishingServerSaysWhy)
 {
-    OneShotDataServer listing("-rw-r--r-- 1 a b 3 Jan 1 2020 one\r\n"
-                              "drwxr-xr-x 2 a b 4096 Jan 1 2020 two");
-    ScriptedClient scripted(loggedOnThen({{"TYPE A", {"200 ok\r\n"}},
-                                          {"PASV", {listing.pasvReply()}},
-                                          {"LIST /d", {"150 here\r\n", "226 done\r\n"}}}));
+    OneShotDataServer half(std::string(50, 'x'));
+    ScriptedFtpServer::Options options = loggedOnThen(downloadOfF(half.pasvReply(), {"150 sending\r\n"}));
+    options.script.pop_back(); // no NOOP: the server is gone
+    options.closeAtEnd = true;
+    ScriptedClient scripted(std::move(options));
     ASSERT_TRUE(scripted.loggedOn);
-    nsFTP::TFTPFileStatusShPtrVec entries;
-    ASSERT_TRUE(scripted.client.List("/d", entries, true));
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0]->name, "one");
-    EXPECT_EQ(entries[0]->size, 3);
-    EXPECT_EQ(entries[1]->name, "two");
-    EXPECT_TRUE(entries[1]->mayChangeDirectory);
-    scripted.expectInStep();
+    QTemporaryDir local;
+    EXPECT_EQ(scripted.client.DownloadFile("/f", local.filePath("f"), TransferType::Binary(), true),
+              TransferResult::Failed);
+    EXPECT_EQ(scripted.log.errors, (QStringList{"The server closed the data connection after 50 of 100 bytes.",
+                                                "The server closed the connection."}));
+    EXPECT_FALSE(scripted.client.IsConnected());
+}
+
+// Without resume a download replaces the local file only once it is done: a broken one leaves
+// the old file as it was, and no temporary file stays beside it.
+TEST(FtpTransferScripted, ReplacingDownloadKeepsTheOldFileUntilItIsDone)
+{
+    const struct Case {
+        const char* what;
+        std::string data;
+        QByteArray after;
+    } cases[] = {
+        {"broken off", std::string(50, 'n'), "old content"},
+        {"done", std::string(100, 'n'), QByteArray(100, 'n')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir local;
+        const QString path = local.filePath("f.txt");
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write("old content") == 11);
+        old.close();
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+        const QFile::Permissions mode = QFileInfo(path).permissions();
+        OneShotDataServer data(c.data);
+        ScriptedClient scripted(loggedOnThen(downloadOfF(data.pasvReply(), {"150 sending\r\n", "226 done\r\n"})));
+        ASSERT_TRUE(scripted.loggedOn);
+        scripted.client.SetResumeMode(false);
+        (void)scripted.client.DownloadFile("/f", path, TransferType::Binary(), true); // the file tells
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), c.after);
+        EXPECT_EQ(QFileInfo(path).permissions(), mode);
+        EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"f.txt"});
+        scripted.expectInStep();
+    }
+}
+
+// Lines end in CR LF or in a bare line feed, and the last one may have no end; a line the
+// parser cannot read is reported with its text instead of vanishing.
+TEST(FtpTransferScripted, ListingSplitsAtEitherLineEndAndReportsWhatItCannotRead)
+{
+    const struct Case {
+        const char* what;
+        std::string listing;
+        QStringList errors;
+    } cases[] = {
+        {"CR LF, the last line without",
+         "-rw-r--r-- 1 a b 3 Jan 1 2020 one\r\n"
+         "drwxr-xr-x 2 a b 4096 Jan 1 2020 two",
+         {}},
+        {"bare line feeds",
+         "-rw-r--r-- 1 a b 3 Jan 1 2020 one\n"
+         "drwxr-xr-x 2 a b 4096 Jan 1 2020 two\n",
+         {}},
+        {"mixed, with lines that are no entry and one of an unknown date form",
+         "total 8\n"
+         "drwxr-xr-x 2 a b 4096 Jan 1 2020 .\r\n"
+         "-rw-r--r-- 1 a b 3 Jan 1 2020 one\n"
+         "-rw-r--r-- 1 a b 7 2024-01-15 12:00 odd\r\n"
+         "\n"
+         "drwxr-xr-x 2 a b 4096 Jan 1 2020 two\r\n",
+         {"Listing line not understood: -rw-r--r-- 1 a b 7 2024-01-15 12:00 odd"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OneShotDataServer listing(c.listing);
+        ScriptedClient scripted(loggedOnThen({{"TYPE A", {"200 ok\r\n"}},
+                                              {"PASV", {listing.pasvReply()}},
+                                              {"LIST /d", {"150 here\r\n", "226 done\r\n"}}}));
+        ASSERT_TRUE(scripted.loggedOn);
+        nsFTP::TFTPFileStatusShPtrVec entries;
+        ASSERT_TRUE(scripted.client.List("/d", entries, true));
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0]->name, "one");
+        EXPECT_EQ(entries[0]->size, 3);
+        EXPECT_EQ(entries[1]->name, "two");
+        EXPECT_TRUE(entries[1]->mayChangeDirectory);
+        EXPECT_EQ(scripted.log.errors, c.errors);
+        scripted.expectInStep();
+    }
+}
+
+// Whether a file is there is asked in ways that name exactly one path, never by a LIST of the
+// path (a server takes "*?[{" in it for a pattern); where no exact answer comes, the answer
+// says so. A folder listed to find the name is entered, and left again.
+TEST(FtpTransferScripted, TellsWhetherAFileIsThereOnlyFromExactAnswers)
+{
+    constexpr auto present = FilePresence::Present, missing = FilePresence::Missing,
+                   uncertain = FilePresence::Uncertain;
+    const std::string withMlst = "211-Features:\r\n MLST type*;size*;\r\n211 End\r\n";
+    const ScriptedExchange sizeRefused = {"SIZE /d/f", {"550 Could not get file size.\r\n"}};
+    const ScriptedExchange typeI = {"TYPE I", {"200 ok\r\n"}};
+    const ScriptedExchange pwd = {"PWD", {"257 \"/w\" is the current directory\r\n"}};
+    const ScriptedExchange typeA = {"TYPE A", {"200 ok\r\n"}};
+    const ScriptedExchange pasv = {"PASV", {"<data>"}};
+    const ScriptedExchange list = {"LIST", {"150 here\r\n", "226 done\r\n"}};
+    const ScriptedExchange back = {"CWD /w", {"250 ok\r\n"}};
+    const ScriptedExchange intoD = {"CWD /d", {"250 ok\r\n"}};
+    const std::string fileF = "-rw-r--r-- 1 a b 3 Jan 1 2020 f\r\n";
+    const std::string fileG = "-rw-r--r-- 1 a b 3 Jan 1 2020 g\r\n";
+    const struct Case {
+        const char* what;
+        QString path;
+        std::string features;
+        std::vector<ScriptedExchange> exchanges;
+        std::string listing; // what a "<data>" PASV reply's connection sends
+        FilePresence presence;
+    } cases[] = {
+        {"MLST finds it", "/d/f", withMlst, {{"MLST /d/f", {"250-Listing\r\n type=file;size=3; /d/f\r\n250 End\r\n"}}}, "", present},
+        {"MLST: no such file", "/d/f", withMlst, {{"MLST /d/f", {"550 No such file\r\n"}}}, "", missing},
+        {"MLST cannot take the name, SIZE can", "/d/f", withMlst, {{"MLST /d/f", {"501 Bad name\r\n"}}, typeI, {"SIZE /d/f", {"213 3\r\n"}}}, "", present},
+        {"SIZE finds it", "/d/f", "211 no features\r\n", {typeI, {"SIZE /d/f", {"213 3\r\n"}}}, "", present},
+        {"the folder's listing has it", "/d/f", "211 no features\r\n", {typeI, sizeRefused, pwd, intoD, typeA, pasv, list, back}, fileG + "drwxr-xr-x 2 a b 4096 Jan 1 2020 f\r\n", present},
+        {"the folder's listing lacks it", "/d/f", "211 no features\r\n", {typeI, sizeRefused, pwd, intoD, typeA, pasv, list, back}, fileG, missing},
+        {"a line the parser cannot read may be it", "/d/f", "211 no features\r\n", {typeI, sizeRefused, pwd, intoD, typeA, pasv, list, back}, fileG + "-rw-r--r-- 1 a b 3 2024-01-15 12:00 f\r\n", uncertain},
+        {"a listing may leave out a dot name", "/d/.f", "211 no features\r\n", {typeI, {"SIZE /d/.f", {"550 no\r\n"}}, pwd, intoD, typeA, pasv, list, back}, fileG, uncertain},
+        {"a folder that is not there holds nothing", "/d/f", "211 no features\r\n", {typeI, sizeRefused, pwd, {"CWD /d", {"550 No such directory\r\n"}}, pwd, {"CWD /", {"250 ok\r\n"}}, typeA, pasv, list, back}, fileG, missing},
+        {"a folder that is there but will not open", "/d/f", "211 no features\r\n", {typeI, sizeRefused, pwd, {"CWD /d", {"550 Permission denied\r\n"}}, pwd, {"CWD /", {"250 ok\r\n"}}, typeA, pasv, list, back}, "drwx------ 2 a b 4096 Jan 1 2020 d\r\n", uncertain},
+        {"the listing fails", "/d/f", "211 no features\r\n", {typeI, sizeRefused, pwd, intoD, typeA, {"PASV", {"500 no passive today\r\n"}}, back}, "", uncertain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<OneShotDataServer> data; // only where a listing is made: it waits for its connection
+        std::vector<ScriptedExchange> exchanges = c.exchanges;
+        std::vector<std::string> expected;
+        for (ScriptedExchange& exchange : exchanges) {
+            if (exchange.reply == std::vector<std::string>{"<data>"})
+                exchange.reply = {data.emplace(c.listing).pasvReply()};
+            expected.push_back(exchange.expect);
+        }
+        expected.push_back("NOOP");
+        ScriptedClient scripted(loggedOnThen(exchanges, c.features));
+        ASSERT_TRUE(scripted.loggedOn);
+        EXPECT_EQ(scripted.client.FileExists(c.path, true), c.presence);
+        scripted.expectInStep();
+        const std::vector<std::string> received = scripted.server.received();
+        EXPECT_EQ(std::vector<std::string>(received.begin() + std::min(received.size(), kLogonCommands), received.end()),
+                  expected);
+    }
 }
 
 // SIZE goes out in binary type: servers refuse it in ASCII, which would make every resumed

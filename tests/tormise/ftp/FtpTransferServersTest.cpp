@@ -20,6 +20,7 @@
 using nsFTP::CFTPClient;
 using nsFTP::CFtpLogonParams;
 using nsFTP::CommandResult;
+using nsFTP::FilePresence;
 using nsFTP::TransferResult;
 using nsFTP::TransferType;
 using testsupport::FtpTestServer;
@@ -158,13 +159,11 @@ TEST_P(FtpTransfer, UploadsAndDownloadsByteForByte)
     expectInStep();
 }
 
-TEST_P(FtpTransfer, ListsAFolderAndTellsWhatExists)
+TEST_P(FtpTransfer, ListsAFolder)
 {
     ASSERT_TRUE(QDir(m_root.path()).mkpath("docs/inner"));
     ASSERT_TRUE(writeFile(served("docs/a.txt"), "abc"));
     ASSERT_TRUE(writeFile(served("docs/b b.txt"), QByteArray(5000, 'x')));
-    // Over LIST an empty folder lists nothing, so it counts as missing: give it an entry.
-    ASSERT_TRUE(writeFile(served("docs/inner/c.txt"), "c"));
 
     nsFTP::TFTPFileStatusShPtrVec entries;
     ASSERT_TRUE(m_client.List("/docs", entries, passive()));
@@ -174,19 +173,62 @@ TEST_P(FtpTransfer, ListsAFolderAndTellsWhatExists)
         sizes[entry->name] = entry->mayChangeDirectory ? -2 : entry->size;
     }
     EXPECT_EQ(sizes, (std::map<QString, qint64>{{"a.txt", 3}, {"b b.txt", 5000}, {"inner", -2}}));
+    EXPECT_TRUE(m_log.errors.isEmpty()) << m_log.errors.join('\n').toStdString();
 
     // A failed listing leaves what the caller had.
     if (GetParam().kind == FtpTestServer::Kind::Pyftpdlib) {
         EXPECT_FALSE(m_client.List("/missing", entries, passive()));
         EXPECT_EQ(entries.size(), 3u);
     }
+    expectInStep();
+}
 
+// Names a server could take for a pattern are asked for exactly, each beside a file its
+// pattern would match; the working folder stays where it was.
+TEST_P(FtpTransfer, TellsWhatExistsByTheExactName)
+{
+    ASSERT_TRUE(QDir(m_root.path()).mkpath("docs/inner"));
+    for (const char* name : {"brace{a,b}.txt", "bracea.txt", "[x].txt", "x.txt", "star*.txt", "starry.txt", "q?.txt",
+                             "qX.txt", "-l", ".hidden"})
+        ASSERT_TRUE(writeFile(served(QStringLiteral("docs/") + name), name));
+    ASSERT_TRUE(QDir(m_root.path()).mkpath("sub[1]"));
+    ASSERT_TRUE(QDir(m_root.path()).mkpath("elsewhere"));
+    ASSERT_TRUE(writeFile(served("sub[1]/in.txt"), "in"));
+
+    constexpr auto present = FilePresence::Present, missing = FilePresence::Missing;
+    // vsftpd (without MLST) lists no name beginning with '.': such a name is not known missing.
+    const FilePresence hiddenMissing = m_client.HasFeature("MLST") ? missing : FilePresence::Uncertain;
     const struct Case {
         const char* path;
-        bool exists;
-    } cases[] = {{"/docs/a.txt", true}, {"/docs/b b.txt", true}, {"/docs/inner", true}, {"/docs/none.txt", false}, {"/none/a.txt", false}};
+        FilePresence presence;
+    } cases[] = {
+        {"/docs/brace{a,b}.txt", present},
+        {"/docs/brace{c,d}.txt", missing},
+        {"/docs/[x].txt", present},
+        {"/docs/[y].txt", missing},
+        {"/docs/star*.txt", present},
+        {"/docs/sta*.txt", missing},
+        {"/docs/q?.txt", present},
+        {"/docs/q*.txt", missing},
+        {"/docs/-l", present},
+        {"/docs/-a", missing},
+        {"/docs/.hidden", present},
+        {"/docs/.gone", hiddenMissing},
+        {"/docs/inner", present},
+        {"/docs/none.txt", missing},
+        {"/sub[1]/in.txt", present},
+        {"/sub[1]/out.txt", missing},
+        {"/none/a.txt", missing},
+        {"/", present},
+    };
+    ASSERT_EQ(m_client.ChangeWorkingDirectory("/elsewhere"), CommandResult::Ok);
     for (const Case& c : cases)
-        EXPECT_EQ(m_client.FileExists(c.path, passive()), c.exists) << c.path;
+        EXPECT_EQ(m_client.FileExists(c.path, passive()), c.presence) << c.path;
+    QString working;
+    EXPECT_EQ(m_client.WorkingFolder(working), CommandResult::Ok);
+    EXPECT_EQ(working, "/elsewhere");
+    // Nothing here calls for a LIST that names a file.
+    EXPECT_EQ(serverCommands("LIST").filter(QRegularExpression("^LIST .")), QStringList{});
     expectInStep();
 }
 

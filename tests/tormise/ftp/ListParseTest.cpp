@@ -10,8 +10,10 @@
 #include <random>
 
 using nsFTP::CFTPFileStatus;
+using nsFTP::ListingLine;
 using nsFTP::ListingTimeBase;
 using nsFTP::ParseListingLine;
+using nsFTP::ReadListingLine;
 using nsFTP::TimePrecision;
 
 namespace {
@@ -159,49 +161,60 @@ TEST(ListParse, KeepsOwnerGroupAndModeTexts)
     EXPECT_EQ(status.linkCount, QStringLiteral("3"));
 }
 
-TEST(ListParse, RejectsWhatIsNoEntry)
+// A line that names no entry is passed over; one the parser cannot read is told apart, so
+// that it can be reported instead of vanishing.
+TEST(ListParse, RejectsWhatIsNoEntryAndTellsWhatItCannotRead)
 {
-    const char* lines[] = {
-        "",
-        "d",
-        "total 12",
-        "-rw-r--r-- 1 a b 10 Jan 1 1999", // nothing after the year
-        "-rw-r--r-- 1 a b 10 Jan 1 99 x", // year shorter than four characters
-        "-rw-r--r-- 1 a b 10 Jan 1 1999 ", // empty name
-        "drwxr-xr-x 2 a b 4096 Jan 1 12:00 .",
-        "drwxr-xr-x 2 a b 4096 Jan 1 12:00 ..",
-        "lrwxrwxrwx 1 a b 4 Feb 2 10:00 .. -> x", // a link named ".." is still the parent
-        "-rw-r--r-- 1 a b 10 Jan 1 12:00 ../../etc/passwd",
-        "+r,\t/etc/passwd",
-        // A listing with bare line feeds reaches the parser as one line; a name holding a line
-        // break could never go into a command anyway.
-        "-rw-r--r-- 1 a b 10 Jan 1 2020 one\n-rw-r--r-- 1 a b 10 Jan 1 2020 two\n",
-        "+r,\tx\ry",
-        "04-27-00  09:09PM  5 a/b",
-        "-rw-r--r-- 1 a b 10 Foo 1 12:00 x", // no month at all
-        "-rw-r--r-- 1 a b 10 Jan xx 12:00 x", // day not a number
-        "-rw-r--r-- 1 a b 10 Jan 1 1a:00 x", // hours not a number
-        "+i1,m2,/", // EPLF without TAB
-        "+/,\t", // EPLF with an empty name
-        "FILE.TXT;1 2 1-XYZ-2001 00:00", // no month
-        "FILE.TXT;1 2 1-JAN-2001", // ends before the time
-        "FILE.TXT;1",
-        ";1 2 1-JAN-2001 00:00 x", // empty name
-        "04-27-00  21:09       <DIR>          x", // no AM/PM
-        "13-01-00  09:09PM  5 x", // month out of range
-        "00-01-00  09:09PM  5 x",
-        "04-27-00  09:09PM  5", // no name
-        "04-27-00  09:09PM       <DIR>",
-        "4-",
-        "hello world",
+    constexpr auto none = ListingLine::NoEntry, unreadable = ListingLine::Unreadable;
+    const std::pair<const char*, ListingLine> lines[] = {
+        {"", none},
+        {"   ", none},
+        {"total 12", none},
+        {"TOTAL 0", none},
+        {"drwxr-xr-x 2 a b 4096 Jan 1 12:00 .", none},
+        {"drwxr-xr-x 2 a b 4096 Jan 1 12:00 ..", none},
+        {"lrwxrwxrwx 1 a b 4 Feb 2 10:00 .. -> x", none}, // a link named ".." is still the parent
+        {"+/,\t.", none},
+        {"d", unreadable},
+        {"total", unreadable},
+        {"total twelve", unreadable},
+        {"-rw-r--r-- 1 a b 10 Jan 1 1999", unreadable}, // nothing after the year
+        {"-rw-r--r-- 1 a b 10 Jan 1 99 x", unreadable}, // year shorter than four characters
+        {"-rw-r--r-- 1 a b 10 Jan 1 1999 ", unreadable}, // empty name
+        {"-rw-r--r-- 1 a b 10 Jan 1 12:00 ../../etc/passwd", unreadable},
+        {"+r,\t/etc/passwd", unreadable},
+        // Lines run together: a name holding a line break could never go into a command.
+        {"-rw-r--r-- 1 a b 10 Jan 1 2020 one\n-rw-r--r-- 1 a b 10 Jan 1 2020 two\n", unreadable},
+        {"+r,\tx\ry", unreadable},
+        {"04-27-00  09:09PM  5 a/b", unreadable},
+        {"-rw-r--r-- 1 a b 10 Foo 1 12:00 x", unreadable}, // no month at all
+        {"-rw-r--r-- 1 a b 10 Jan xx 12:00 x", unreadable}, // day not a number
+        {"-rw-r--r-- 1 a b 10 Jan 1 1a:00 x", unreadable}, // hours not a number
+        {"-rw-r--r-- 1 a b 10 2024-01-15 12:00 x", unreadable}, // a date form of its own
+        {"+i1,m2,/", unreadable}, // EPLF without TAB
+        {"+/,\t", unreadable}, // EPLF with an empty name
+        {"FILE.TXT;1 2 1-XYZ-2001 00:00", unreadable}, // no month
+        {"FILE.TXT;1 2 1-JAN-2001", unreadable}, // ends before the time
+        {"FILE.TXT;1", unreadable},
+        {";1 2 1-JAN-2001 00:00 x", unreadable}, // empty name
+        {"04-27-00  21:09       <DIR>          x", unreadable}, // no AM/PM
+        {"13-01-00  09:09PM  5 x", unreadable}, // month out of range
+        {"00-01-00  09:09PM  5 x", unreadable},
+        {"04-27-00  09:09PM  5", unreadable}, // no name
+        {"04-27-00  09:09PM       <DIR>", unreadable},
+        {"4-", unreadable},
+        {"hello world", unreadable},
     };
     ListingTimeBase base(kCaptureNow);
-    for (const char* line : lines) {
+    for (const auto& [line, kind] : lines) {
+        SCOPED_TRACE(line);
         CFTPFileStatus status;
-        EXPECT_FALSE(ParseListingLine(QString::fromUtf8(line), status, base)) << line;
+        EXPECT_EQ(ReadListingLine(QString::fromUtf8(line), status, base), kind);
+        EXPECT_FALSE(ParseListingLine(QString::fromUtf8(line), status, base));
+        EXPECT_TRUE(status.name.isEmpty());
     }
     CFTPFileStatus status;
-    EXPECT_FALSE(ParseListingLine(QStringLiteral("+r,\tx") + QChar(u'\0') + QStringLiteral("y"), status, base));
+    EXPECT_EQ(ReadListingLine(QStringLiteral("+r,\tx") + QChar(u'\0') + QStringLiteral("y"), status, base), unreadable);
 }
 
 TEST(ListParse, GuessesTheYearOfATimeWithoutOne)

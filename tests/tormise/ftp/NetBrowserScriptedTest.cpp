@@ -48,6 +48,14 @@ std::vector<ScriptedExchange> logonThen(const std::vector<ScriptedExchange>& mor
     return script;
 }
 
+// A LIST of the folder, whose lines the data server sends.
+std::vector<ScriptedExchange> listingOf(const OneShotDataServer& data, const std::string& folder)
+{
+    return {{"TYPE A", {"200 Type set\r\n"}},
+            {"PASV", {data.passiveReply()}},
+            {"LIST " + folder, {"150 Here it comes\r\n", "226 Done\r\n"}}};
+}
+
 CFtpSiteInfo siteOn(quint16 port, const QString& address = QStringLiteral("127.0.0.1"))
 {
     CFtpSiteInfo site;
@@ -164,12 +172,7 @@ TEST_F(NetBrowserScripted, MaliciousListingNamesNeverReachALocalPath)
                                  "-rw-r--r--   1 u  g      5 Jan  1  2020 a/b\r\n"
                                  "drwxr-xr-x   2 u  g   4096 Jan  1  2020 ..\r\n"
                                  "drwxr-xr-x   2 u  g   4096 Jan  1  2020 .\r\n");
-    ScriptedFtpServer server({.greeting = {"220 Welcome\r\n"},
-                              .script = logonThen({
-                                  {"TYPE A", {"200 Type set\r\n"}},
-                                  {"PASV", {data.passiveReply()}},
-                                  {"LIST /d", {"150 Here it comes\r\n", "226 Done\r\n"}},
-                              })});
+    ScriptedFtpServer server({.greeting = {"220 Welcome\r\n"}, .script = logonThen(listingOf(data, "/d"))});
     QTemporaryDir outside;
     const QString target = outside.filePath("in/target");
     const CFtpSiteInfo site = siteOn(server.port());
@@ -188,6 +191,27 @@ TEST_F(NetBrowserScripted, MaliciousListingNamesNeverReachALocalPath)
         {"Skipped the listed name \"sub\\..\" in /d.", 0x14},
     };
     EXPECT_EQ(m_host.linesContaining("Skipped"), skipped);
+}
+
+// A listing whose lines end in bare line feeds shows its entries; a line of a date form the
+// parser does not know is logged with its text as an error, not dropped without a word.
+TEST_F(NetBrowserScripted, ListingWithBareLineFeedsShowsItsEntriesAndLogsWhatItCannotRead)
+{
+    const OneShotDataServer data("-rw-r--r--   1 u  g      5 Jan  1  2020 one.txt\n"
+                                 "-rw-r--r--   1 u  g      5 2020-01-01 10:00 two.txt\n"
+                                 "drwxr-xr-x   2 u  g   4096 Jan  1  2020 sub\n");
+    ScriptedFtpServer server({.greeting = {"220 Welcome\r\n"}, .script = logonThen(listingOf(data, "/d"))});
+    const CFtpSiteInfo site = siteOn(server.port());
+    NetBrowser session(&site, m_host);
+    ASSERT_TRUE(session.IsConnected());
+    ASSERT_EQ(session.ListDirectory("/d", NetBrowser::kListPath), 1);
+    QStringList names;
+    for (const auto& entry : session.CurrentListing())
+        names << entry->name;
+    EXPECT_EQ(names, (QStringList{"one.txt", "sub"}));
+    const std::vector<LogEntry> unreadable = {
+        {"Listing line not understood: -rw-r--r--   1 u  g      5 2020-01-01 10:00 two.txt", 0x14}};
+    EXPECT_EQ(m_host.linesContaining("not understood"), unreadable);
 }
 
 TEST_F(NetBrowserScripted, TreeRemovalDeletesALinkAsAFileAndStopsAtAFolderItCannotEnter)
@@ -310,7 +334,8 @@ TEST_F(NetBrowserScripted, ProgressIsReportedAtMostEvery50Milliseconds)
 
 TEST_F(NetBrowserScripted, TimeOutSettingBecomesTheClientsTimeOut)
 {
-    const std::pair<QString, int> cases[] = {{"1", 1}, {"45", 45}, {"", 3600}, {"0", 3600}, {"soon", 3600}};
+    // A fresh install has no Time_out: the settings dialog's default, not an hour.
+    const std::pair<QString, int> cases[] = {{"1", 1}, {"45", 45}, {"", 20}, {"0", 20}, {"soon", 20}, {"-5", 20}};
     for (const auto& [setting, seconds] : cases) {
         SCOPED_TRACE(setting.toStdString());
         ASSERT_TRUE(WriteSystemSetting("Time_out", setting));

@@ -118,6 +118,19 @@ private:
     mutable QString m_logonFolder;
 };
 
+// Names a server could take for a pattern, each with a name its pattern matches; that one lies
+// beside it on the server, so a LIST of the name would find the wrong file, or none.
+struct PatternName {
+    const char* name;
+    const char* decoy;
+};
+const PatternName kPatternNames[] = {
+    {"brace{a,b}.txt", "bracea.txt"},
+    {"[x].txt", "x.txt"},
+    {"star*.txt", "starry.txt"},
+    {"q?.txt", "qX.txt"},
+};
+
 class NetBrowserServer : public testing::TestWithParam<FtpTestServer::Kind> {
 protected:
     void SetUp() override
@@ -219,8 +232,14 @@ TEST_P(NetBrowserServer, ListingsComeFromTheCacheUntilARefreshWhichStaysInTheFol
 
 TEST_P(NetBrowserServer, FileExistsAnswersDecideEachDownloadOfABatch)
 {
-    writeFile(m_served.local("r1.txt"), "remote one");
-    writeFile(m_served.local("r2.txt"), "remote two");
+    for (const PatternName& name : kPatternNames)
+        writeFile(m_served.local(name.decoy), "decoy");
+    // Plain names, then names a server could take for a pattern.
+    const std::pair<QString, QString> batches[] = {
+        {"r1.txt", "r2.txt"},
+        {kPatternNames[0].name, kPatternNames[1].name},
+        {kPatternNames[2].name, kPatternNames[3].name},
+    };
     auto session = connect(m_host);
     const QString caption = m_host.language.GetText(QStringLiteral("FILE_REPLACE_DLG_TITLE"));
     const QString renameTexts = m_host.language.GetText(QStringLiteral("RENAME_FILE_DLG_TITLE")) + u'|'
@@ -250,31 +269,38 @@ TEST_P(NetBrowserServer, FileExistsAnswersDecideEachDownloadOfABatch)
         {"resume, then overwrite", "remote", {96, 16}, {}, {done, done}, "remote one", "remote two", 2, missing},
         {"prompt closed", "local one", {2, 2}, {}, {failed, failed}, "local one", "local two", 2, missing},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString folder = m_local.filePath(c.name);
-        writeFile(folder + "/r1.txt", c.localOne);
-        writeFile(folder + "/r2.txt", "local two");
-        m_host.replaceAnswers = c.answers;
-        m_host.names = c.names;
-        m_host.replaceFiles.clear();
-        m_host.replaceCaptions.clear();
-        m_host.nameTitles.clear();
-        session->ResetPromptAnswers();
+    for (const auto& [one, two] : batches) {
+        SCOPED_TRACE(one.toStdString() + ", " + two.toStdString());
+        writeFile(m_served.local(one), "remote one");
+        writeFile(m_served.local(two), "remote two");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QString folder = m_local.filePath(one + u'/' + c.name);
+            writeFile(folder + u'/' + one, c.localOne);
+            writeFile(folder + u'/' + two, "local two");
+            m_host.replaceAnswers = c.answers;
+            m_host.names = c.names;
+            m_host.replaceFiles.clear();
+            m_host.replaceCaptions.clear();
+            m_host.nameTitles.clear();
+            session->ResetPromptAnswers();
 
-        const auto first = session->DownloadFile(m_served.remote("r1.txt", *session), folder + "/r1.txt", false);
-        const auto second = session->DownloadFile(m_served.remote("r2.txt", *session), folder + "/r2.txt", false);
-        EXPECT_EQ(std::make_pair(first, second), c.results);
-        EXPECT_EQ(readFile(folder + "/r1.txt"), c.one);
-        EXPECT_EQ(readFile(folder + "/r2.txt"), c.two);
-        EXPECT_EQ(readFile(folder + "/renamed.txt"), c.renamed);
-        EXPECT_EQ(m_host.replaceFiles.size(), c.prompts);
-        EXPECT_EQ(m_host.replaceFiles.value(0), folder + "/r1.txt");
-        EXPECT_EQ(m_host.replaceCaptions.value(0), caption);
-        if (!c.names.empty()) {
-            EXPECT_EQ(m_host.nameTitles, QStringList{renameTexts});
+            const auto first = session->DownloadFile(m_served.remote(one, *session), folder + u'/' + one, false);
+            const auto second = session->DownloadFile(m_served.remote(two, *session), folder + u'/' + two, false);
+            EXPECT_EQ(std::make_pair(first, second), c.results);
+            EXPECT_EQ(readFile(folder + u'/' + one), c.one);
+            EXPECT_EQ(readFile(folder + u'/' + two), c.two);
+            EXPECT_EQ(readFile(folder + "/renamed.txt"), c.renamed);
+            EXPECT_EQ(m_host.replaceFiles.size(), c.prompts);
+            EXPECT_EQ(m_host.replaceFiles.value(0), folder + u'/' + one);
+            EXPECT_EQ(m_host.replaceCaptions.value(0), caption);
+            if (!c.names.empty()) {
+                EXPECT_EQ(m_host.nameTitles, QStringList{renameTexts});
+            }
         }
     }
+    for (const PatternName& name : kPatternNames)
+        EXPECT_EQ(readFile(m_served.local(name.decoy)), "decoy");
 
     // No remote file: failed without a prompt.
     m_host.replaceFiles.clear();
@@ -286,6 +312,8 @@ TEST_P(NetBrowserServer, FileExistsAnswersDecideEachDownloadOfABatch)
 
 TEST_P(NetBrowserServer, FileExistsAnswersDecideEachUpload)
 {
+    for (const PatternName& name : kPatternNames)
+        writeFile(m_served.local(name.decoy), "decoy");
     auto session = connect(m_host);
     const QString local = m_local.filePath("up.txt");
     writeFile(local, "new content");
@@ -295,7 +323,7 @@ TEST_P(NetBrowserServer, FileExistsAnswersDecideEachUpload)
         std::deque<int> answers;
         std::deque<std::optional<QString>> names;
         NetBrowser::SessionResult result;
-        QByteArray remoteAfter; // the served target.txt
+        QByteArray remoteAfter; // the served target
         QByteArray renamedAfter; // the served other.txt
         int prompts;
     };
@@ -303,29 +331,75 @@ TEST_P(NetBrowserServer, FileExistsAnswersDecideEachUpload)
     const QByteArray missing("<missing>");
     const Case cases[] = {
         {"skip", local, {48}, {}, done, "old", missing, 1},
+        {"skip all", local, {64}, {}, done, "old", missing, 1},
         {"overwrite", local, {16}, {}, done, "new content", missing, 1},
+        {"overwrite all", local, {32}, {}, done, "new content", missing, 1},
         // The server's three bytes are taken for the start of ours.
         {"resume", local, {96}, {}, done, "old content", missing, 1},
         {"rename", local, {80}, {"other"}, done, "old", "new content", 1},
         {"rename cancelled", local, {80}, {std::nullopt}, done, "old", missing, 1},
+        {"prompt closed", local, {2}, {}, done, "old", missing, 1},
         {"no local file", m_local.filePath("gone.txt"), {16}, {}, failed, "old", missing, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        writeFile(m_served.local("target.txt"), "old");
-        QFile::remove(m_served.local("other.txt"));
-        m_host.replaceAnswers = c.answers;
-        m_host.names = c.names;
-        m_host.replaceFiles.clear();
-        m_host.log.clear();
-        session->ResetPromptAnswers();
-        EXPECT_EQ(session->UploadFile(c.localPath, m_served.remote("target.txt", *session)), c.result);
-        EXPECT_EQ(readFile(m_served.local("target.txt")), c.remoteAfter);
-        EXPECT_EQ(readFile(m_served.local("other.txt")), c.renamedAfter);
-        EXPECT_EQ(m_host.replaceFiles.size(), c.prompts);
+    // A plain name, then names a server could take for a pattern.
+    QStringList targets{"target.txt"};
+    for (const PatternName& name : kPatternNames)
+        targets << name.name;
+    for (const QString& target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            writeFile(m_served.local(target), "old");
+            QFile::remove(m_served.local("other.txt"));
+            m_host.replaceAnswers = c.answers;
+            m_host.names = c.names;
+            m_host.replaceFiles.clear();
+            m_host.log.clear();
+            session->ResetPromptAnswers();
+            EXPECT_EQ(session->UploadFile(c.localPath, m_served.remote(target, *session)), c.result);
+            EXPECT_EQ(readFile(m_served.local(target)), c.remoteAfter);
+            EXPECT_EQ(readFile(m_served.local("other.txt")), c.renamedAfter);
+            EXPECT_EQ(m_host.replaceFiles.size(), c.prompts);
+        }
     }
+    for (const PatternName& name : kPatternNames)
+        EXPECT_EQ(readFile(m_served.local(name.decoy)), "decoy");
     const std::vector<LogEntry> notFound = {{"Error," + m_local.filePath("gone.txt") + " do not find!", 0x14}};
     EXPECT_EQ(m_host.linesContaining("do not find"), notFound);
+}
+
+// Where nothing is in the way, names a server could take for a pattern go up and down without
+// a prompt, and one that is not on the server fails to download without leaving a file behind,
+// though a file its pattern matches is there.
+TEST_P(NetBrowserServer, NamesLikePatternsGoUpAndDownWhereNothingIsInTheWay)
+{
+    for (const PatternName& name : kPatternNames) {
+        writeFile(m_served.local(QStringLiteral("folder/") + name.decoy), "decoy");
+        writeFile(m_served.local(QStringLiteral("decoys/") + name.decoy), "decoy");
+    }
+    auto session = connect(m_host);
+    for (const PatternName& name : kPatternNames) {
+        SCOPED_TRACE(name.name);
+        const QString remote = m_served.remote(QStringLiteral("folder/") + name.name, *session);
+        const QByteArray content = QByteArray("content of ") + name.name;
+        writeFile(m_local.filePath(QStringLiteral("up/") + name.name), content);
+
+        EXPECT_EQ(session->UploadFile(m_local.filePath(QStringLiteral("up/") + name.name), remote),
+                  NetBrowser::SessionResult::Done);
+        EXPECT_EQ(readFile(m_served.local(QStringLiteral("folder/") + name.name)), content);
+        const QString down = m_local.filePath(QStringLiteral("down/") + name.name);
+        ASSERT_TRUE(QDir().mkpath(m_local.filePath("down")));
+        EXPECT_EQ(session->DownloadFile(remote, down, false), NetBrowser::SessionResult::Done);
+        EXPECT_EQ(readFile(down), content);
+
+        const QString gone = m_local.filePath(QStringLiteral("gone/") + name.name);
+        ASSERT_TRUE(QDir().mkpath(m_local.filePath("gone")));
+        EXPECT_EQ(session->DownloadFile(m_served.remote(QStringLiteral("decoys/") + name.name, *session), gone, false),
+                  NetBrowser::SessionResult::Failed);
+        EXPECT_FALSE(QFileInfo::exists(gone));
+        EXPECT_EQ(readFile(m_served.local(QStringLiteral("folder/") + name.decoy)), "decoy");
+    }
+    EXPECT_TRUE(m_host.replaceFiles.isEmpty());
 }
 
 namespace {
@@ -376,7 +450,7 @@ TEST_P(NetBrowserServer, AbortStopsAFolderTransferWhereverItLandsAndTheSessionGo
     auto session = connect(m_host);
     const auto remote = [&](const char* path) { return m_served.remote(path, *session); };
     const auto escaped = [&](const char* path) { return QRegularExpression::escape(remote(path)); };
-    // Without MLST the client checks a file's presence with a listing of its own.
+    // Without MLST the client looks for a file SIZE does not find in a listing of its folder.
     const bool checksByListing = !session->Client().HasFeature("MLST");
     struct Case {
         const char* name;
@@ -391,9 +465,8 @@ TEST_P(NetBrowserServer, AbortStopsAFolderTransferWhereverItLandsAndTheSessionGo
          [&] { return session->UploadFolder(m_local.filePath("big"), remote("up")); }},
         {"download, in a sub-folder's listing", "LIST " + escaped("nest/a"),
          [&] { return session->DownloadFolder(m_local.filePath("nest1"), remote("nest"), false); }},
-        {"download, in the check of a file", "LIST " + escaped("nest/a/x.txt"),
-         [&] { return session->DownloadFolder(m_local.filePath("nest2"), remote("nest"), false); }, true},
-        {"upload, in the check of a file that is there", "LIST " + escaped("old/x.txt"),
+        // x.txt is there (SIZE tells), y.txt is looked for in the folder's listing.
+        {"upload, in the check of a file that is not there", "LIST",
          [&] { return session->UploadFolder(m_local.filePath("new"), remote("old")); }, true},
     };
     int notices = 0;
@@ -407,7 +480,7 @@ TEST_P(NetBrowserServer, AbortStopsAFolderTransferWhereverItLandsAndTheSessionGo
             EXPECT_EQ(c.transfer(), NetBrowser::SessionResult::Aborted);
             EXPECT_TRUE(aborter.fired);
             // Nothing is listed, checked or moved once the user aborted.
-            const QStringList moved = aborter.commandsAfter.filter(QRegularExpression("^(LIST|RETR|STOR|APPE|MLST) "));
+            const QStringList moved = aborter.commandsAfter.filter(QRegularExpression("^(LIST|RETR|STOR|APPE|MLST|SIZE)( |$)"));
             EXPECT_TRUE(moved.isEmpty()) << moved.join(u'|').toStdString();
         }
         EXPECT_EQ(m_host.abortNotices, ++notices);
