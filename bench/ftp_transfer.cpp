@@ -1,11 +1,15 @@
 // Moves files through vsftpd on 127.0.0.1 with our FTP client and, in the same run, with
-// curl: a large file down (RETR) and up (STOR), then 1,000 files of 4 KiB down over one
-// control connection. Prints MB/s, files per second and our figure as a share of curl's.
+// curl: a large file down (RETR) and up (STOR), then 1,000 files of 4 KiB down and up, each
+// tool over one control connection. Prints MB/s, files per second and our figure as a share
+// of curl's.
 //
 //   bench_ftp_transfer [large file size in MiB, default 1024] [rounds, default 2]
 //
 // Each figure is the best of the rounds; ours and curl's alternate, so both see the same
-// page cache.
+// page cache. Both use active data connections: curl 7.88 now and then waits a whole second
+// before it opens a passive one (up to a minute per 1,000 files), which would measure that
+// wait, not the transfer. A phase that fails ends the run with its name; neither tool leaves
+// an empty file of a failed download behind.
 #include "tormise/ftp/FTPClient.h"
 
 #include <QCoreApplication>
@@ -30,6 +34,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr bool kPassive = false; // see the top
 constexpr int kSmallFiles = 1000;
 constexpr int kSmallFileBytes = 4096;
 
@@ -93,7 +98,10 @@ std::unique_ptr<QProcess> startVsftpd(const QString& folder, const QString& root
         "anon_upload_enable=YES", "anon_other_write_enable=YES", "anon_world_readable_only=NO", "anon_umask=022",
         "pasv_enable=YES", QStringLiteral("pasv_min_port=%1").arg(passive),
         QStringLiteral("pasv_max_port=%1").arg(std::min(65535, passive + 3000)), "port_enable=YES",
-        "connect_from_port_20=NO", "secure_chroot_dir=" + folder + "/empty", "xferlog_enable=NO"};
+        "connect_from_port_20=NO", "secure_chroot_dir=" + folder + "/empty", "xferlog_enable=NO",
+        // Our control connection waits idle while curl runs its phases: the default five
+        // minutes would end it. The server lives an hour at most anyway.
+        "idle_session_timeout=7200", "data_connection_timeout=7200"};
     const QString config = folder + "/vsftpd.conf";
     if (!writeFile(config, (lines.join('\n') + '\n').toUtf8()))
         return nullptr;
@@ -107,18 +115,12 @@ std::unique_ptr<QProcess> startVsftpd(const QString& folder, const QString& root
     return listens(port) ? std::move(process) : nullptr;
 }
 
-double secondsOf(const std::function<bool()>& work, bool* ok)
-{
-    const auto start = Clock::now();
-    *ok = work() && *ok;
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 bool runCurl(const QStringList& arguments)
 {
     QProcess curl;
     curl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    curl.start("curl", QStringList{"-s", "-S"} + arguments);
+    // Active data connections (see the top); a failed download leaves no file.
+    curl.start("curl", QStringList{"-s", "-S", "--ftp-port", "127.0.0.1", "--remove-on-error"} + arguments);
     return curl.waitForFinished(-1) && curl.exitStatus() == QProcess::NormalExit && curl.exitCode() == 0;
 }
 
@@ -182,68 +184,94 @@ int main(int argc, char** argv)
     // Anonymous vsftpd leaves us in its root folder's real path after CWD /.
     const QString remoteRoot = root;
     const auto image = nsFTP::TransferType::Binary();
-    bool ok = true;
+
+    const auto smallName = [](int i) { return QStringLiteral("f%1.bin").arg(i, 4, 10, QLatin1Char('0')); };
+    const QString curlRange = QStringLiteral("f[0001-%1].bin").arg(kSmallFiles, 4, 10, QLatin1Char('0'));
+    // Runs one phase and keeps its time; a failure ends the rounds, named.
+    QString failed;
+    const auto phase = [&](const QString& name, int round, const std::function<bool()>& work) {
+        if (!failed.isEmpty())
+            return 0.0;
+        const auto start = Clock::now();
+        if (!work())
+            failed = QStringLiteral("round %1: %2").arg(round + 1).arg(name);
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    const auto ours = [](nsFTP::TransferResult result) { return result == nsFTP::TransferResult::Done; };
+    // Our transfer of each small file in turn, named as on the server.
+    const auto eachSmallFile = [&](const std::function<nsFTP::TransferResult(const QString&)>& transfer) {
+        for (int i = 1; i <= kSmallFiles; ++i) {
+            if (!ours(transfer(smallName(i))))
+                return false;
+        }
+        return true;
+    };
 
     Best retr;
     Best stor;
-    Best files;
-    for (int round = 0; round < rounds; ++round) {
+    Best filesDown;
+    Best filesUp;
+    for (int round = 0; round < rounds && failed.isEmpty(); ++round) {
         QFile::remove(local + "/ours.bin");
         QFile::remove(local + "/curl.bin");
-        const double oursRetr = secondsOf([&] {
-            return client.DownloadFile(remoteRoot + "/large.bin", local + "/ours.bin", image, true)
-                   == nsFTP::TransferResult::Done;
-        },
-                                          &ok);
-        const double curlRetr = secondsOf([&] { return runCurl({"-o", local + "/curl.bin", url + "large.bin"}); }, &ok);
+        const double oursRetr = phase("our RETR", round, [&] {
+            return ours(client.DownloadFile(remoteRoot + "/large.bin", local + "/ours.bin", image, kPassive));
+        });
+        const double curlRetr = phase("curl's RETR", round, [&] { return runCurl({"-o", local + "/curl.bin", url + "large.bin"}); });
         retr.take(oursRetr, curlRetr);
 
         QFile::remove(root + "/up-ours.bin");
         QFile::remove(root + "/up-curl.bin");
-        const double oursStor = secondsOf([&] {
-            return client.UploadFile(local + "/ours.bin", remoteRoot + "/up-ours.bin", image, true)
-                   == nsFTP::TransferResult::Done;
-        },
-                                          &ok);
-        const double curlStor = secondsOf([&] { return runCurl({"-T", local + "/curl.bin", url + "up-curl.bin"}); }, &ok);
+        const double oursStor = phase("our STOR", round, [&] {
+            return ours(client.UploadFile(local + "/ours.bin", remoteRoot + "/up-ours.bin", image, kPassive));
+        });
+        const double curlStor = phase("curl's STOR", round, [&] { return runCurl({"-T", local + "/curl.bin", url + "up-curl.bin"}); });
         stor.take(oursStor, curlStor);
 
-        QDir(local + "/small-ours").removeRecursively();
-        QDir(local + "/small-curl").removeRecursively();
-        QDir().mkpath(local + "/small-ours");
-        const double oursFiles = secondsOf([&] {
-            for (int i = 1; i <= kSmallFiles; ++i) {
-                const QString name = QStringLiteral("f%1.bin").arg(i, 4, 10, QLatin1Char('0'));
-                if (client.DownloadFile(remoteRoot + "/small/" + name, local + "/small-ours/" + name, image, true)
-                    != nsFTP::TransferResult::Done)
-                    return false;
-            }
-            return true;
-        },
-                                           &ok);
-        const double curlFiles = secondsOf([&] {
-            return runCurl({"--create-dirs", "-o", local + "/small-curl/f#1.bin", url + "small/f[0001-1000].bin"});
-        },
-                                           &ok);
-        files.take(oursFiles, curlFiles);
+        for (const QString& folder : {local + "/small-ours", local + "/small-curl", root + "/up-small-ours", root + "/up-small-curl"}) {
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+        }
+        const double oursDown = phase("our RETR of the small files", round, [&] {
+            return eachSmallFile([&](const QString& name) {
+                return client.DownloadFile(remoteRoot + "/small/" + name, local + "/small-ours/" + name, image, kPassive);
+            });
+        });
+        const double curlDown = phase("curl's RETR of the small files", round, [&] {
+            return runCurl({"-o", local + "/small-curl/f#1.bin", url + "small/" + curlRange});
+        });
+        filesDown.take(oursDown, curlDown);
+
+        const double oursUp = phase("our STOR of the small files", round, [&] {
+            return eachSmallFile([&](const QString& name) {
+                return client.UploadFile(local + "/small-ours/" + name, remoteRoot + "/up-small-ours/" + name, image, kPassive);
+            });
+        });
+        const double curlUp = phase("curl's STOR of the small files", round, [&] {
+            return runCurl({"-T", local + "/small-curl/" + curlRange, url + "up-small-curl/"});
+        });
+        filesUp.take(oursUp, curlUp);
     }
     const qint64 bytes = mebibytes << 20;
-    const bool same = QFileInfo(local + "/ours.bin").size() == bytes && QFileInfo(local + "/curl.bin").size() == bytes
-                      && QFileInfo(root + "/up-ours.bin").size() == bytes
-                      && QFileInfo(root + "/up-curl.bin").size() == bytes
-                      && QDir(local + "/small-ours").entryList(QDir::Files).size() == kSmallFiles
-                      && QDir(local + "/small-curl").entryList(QDir::Files).size() == kSmallFiles;
+    const auto fileCount = [](const QString& folder) { return QDir(folder).entryList(QDir::Files).size(); };
+    if (failed.isEmpty()
+        && !(QFileInfo(local + "/ours.bin").size() == bytes && QFileInfo(local + "/curl.bin").size() == bytes
+             && QFileInfo(root + "/up-ours.bin").size() == bytes && QFileInfo(root + "/up-curl.bin").size() == bytes
+             && fileCount(local + "/small-ours") == kSmallFiles && fileCount(local + "/small-curl") == kSmallFiles
+             && fileCount(root + "/up-small-ours") == kSmallFiles && fileCount(root + "/up-small-curl") == kSmallFiles))
+        failed = QStringLiteral("a file came out the wrong size, or files are missing");
     (void)client.Logout(); // the figures are in; a refused QUIT changes none of them
     server->terminate();
     server->waitForFinished();
-    if (!ok || !same) {
-        std::fprintf(stderr, "a transfer failed or a file came out the wrong size\n");
+    if (!failed.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failed));
         return 1;
     }
 
     std::printf("vsftpd on 127.0.0.1, best of %d rounds\n", rounds);
     printRate(QStringLiteral("RETR %1 MiB").arg(mebibytes).toUtf8().constData(), bytes / 1e6, "MB/s", retr);
     printRate(QStringLiteral("STOR %1 MiB").arg(mebibytes).toUtf8().constData(), bytes / 1e6, "MB/s", stor);
-    printRate("RETR 1000 x 4 KiB, one conn.", kSmallFiles, "files/s", files);
+    printRate("RETR 1000 x 4 KiB, one conn.", kSmallFiles, "files/s", filesDown);
+    printRate("STOR 1000 x 4 KiB, one conn.", kSmallFiles, "files/s", filesUp);
     return 0;
 }
