@@ -1,6 +1,7 @@
 // Unpacking speed of the updater's zip layer beside Info-ZIP's unzip, on the same archives
 // in the same run: one large entry (MB/s) and many small ones (entries/s, and whether the
-// time per entry stays flat as the count grows). Everything lives under /tmp and is removed.
+// time per entry stays flat as the count grows). The goal is at least 0.9 of unzip's speed
+// on each. Everything lives under /tmp and is removed.
 #include "update/core/ZipArchive.h"
 
 #include <QDir>
@@ -92,6 +93,11 @@ std::pair<double, double> compare(const QString& zipPath, const QString& work)
     return {ours, theirs};
 }
 
+const char* verdict(double ours, double theirs)
+{
+    return theirs / ours >= 0.9 ? "" : " (below the goal of 0.9)";
+}
+
 long peakKb(int who)
 {
     rusage usage{};
@@ -117,9 +123,9 @@ int main()
     QFile::remove(w + "/large.dat");
     const auto [oursLarge, unzipLarge] = compare(w + "/large.zip", w);
     std::printf("one 512 MB entry (%.0f MB packed): ours %.2f s = %.0f MB/s, unzip %.2f s = "
-                "%.0f MB/s, time ratio ours/unzip %.2f\n",
+                "%.0f MB/s, speed ours/unzip %.2f%s\n",
                 QFileInfo(w + "/large.zip").size() / 1048576.0, oursLarge, 512 / oursLarge,
-                unzipLarge, 512 / unzipLarge, oursLarge / unzipLarge);
+                unzipLarge, 512 / unzipLarge, unzipLarge / oursLarge, verdict(oursLarge, unzipLarge));
     QFile::remove(w + "/large.zip");
 
     QRandomGenerator random(7);
@@ -146,9 +152,9 @@ int main()
         if (perEntryFirst == 0)
             perEntryFirst = perEntry;
         std::printf("%d small entries: ours %.2f s = %.0f entries/s (%.1f us each, x%.2f of the "
-                    "first size), unzip %.2f s = %.0f entries/s, time ratio ours/unzip %.2f\n",
+                    "first size), unzip %.2f s = %.0f entries/s, speed ours/unzip %.2f%s\n",
                     entries, ours, entries / ours, perEntry, perEntry / perEntryFirst, theirs,
-                    entries / theirs, ours / theirs);
+                    entries / theirs, theirs / ours, verdict(ours, theirs));
         QFile::remove(zipPath);
     }
     std::printf("peak memory: ours %ld KB (whole process), largest zip or unzip child %ld KB\n", peakKb(RUSAGE_SELF),

@@ -109,11 +109,14 @@ PendingFile::~PendingFile()
 
 bool PendingFile::create()
 {
+    constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    m_fd = ::openat(m_folderFd, m_name.constData(), kCreate, 0666);
+    if (m_fd >= 0 || errno != EEXIST)
+        return m_fd >= 0;
     for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
         m_tempName = ".unpack-"
                      + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".tmp";
-        m_fd = ::openat(m_folderFd, m_tempName.constData(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        m_fd = ::openat(m_folderFd, m_tempName.constData(), kCreate, 0666);
         if (m_fd < 0 && errno != EEXIST)
             break;
     }
@@ -127,17 +130,23 @@ bool PendingFile::create()
     return true;
 }
 
+const QByteArray& PendingFile::writtenName() const
+{
+    return m_tempName.isEmpty() ? m_name : m_tempName;
+}
+
 bool PendingFile::commit(const QDateTime& accessTime, const QDateTime& modificationTime)
 {
     setFileTimes(m_fd, accessTime, modificationTime);
     const int fd = m_fd;
     m_fd = -1;
-    if (::close(fd) != 0
-        || ::renameat(m_folderFd, m_tempName.constData(), m_folderFd, m_name.constData()) != 0) {
-        ::unlinkat(m_folderFd, m_tempName.constData(), 0);
-        return false;
-    }
-    return true;
+    const bool closed = ::close(fd) == 0;
+    if (closed
+        && (m_tempName.isEmpty()
+            || ::renameat(m_folderFd, m_tempName.constData(), m_folderFd, m_name.constData()) == 0))
+        return true;
+    ::unlinkat(m_folderFd, writtenName().constData(), 0);
+    return false;
 }
 
 void PendingFile::discard()
@@ -146,7 +155,7 @@ void PendingFile::discard()
         return;
     ::close(m_fd);
     m_fd = -1;
-    ::unlinkat(m_folderFd, m_tempName.constData(), 0);
+    ::unlinkat(m_folderFd, writtenName().constData(), 0);
 }
 
 void setFileTimes(int fd, const QDateTime& accessTime, const QDateTime& modificationTime)

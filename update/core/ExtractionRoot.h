@@ -43,8 +43,10 @@ private:
     int m_lastFolder = -1;
 };
 
-// A file written under a temporary name in its folder and renamed over the target at the
-// end, so a link planted at the target is replaced, never written through.
+// A file being extracted. A name that is free is created as it is (refusing anything planted
+// there meanwhile, a link included); one that exists is written under a temporary name in
+// its folder and renamed over it at the end, so a link planted there is replaced, never
+// written through, and the old file stays whole until the new one is.
 class PendingFile {
 public:
     PendingFile(int folderFd, const QString& name);
@@ -59,9 +61,11 @@ public:
     void discard();
 
 private:
+    const QByteArray& writtenName() const;
+
     int m_folderFd;
     QByteArray m_name;
-    QByteArray m_tempName;
+    QByteArray m_tempName; // empty when the file is created under its own name
     int m_fd = -1;
 };
 

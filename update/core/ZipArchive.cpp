@@ -117,9 +117,13 @@ int ZipArchive::openReader(const ZipTarget& source)
     m_source = std::move(archiveSource);
     m_count = int(global.number_entry);
     m_readerIndex = -1;
+    m_positions.clear();
+    m_brokenAt = INT_MAX;
     m_openIndex = -1;
+    m_openFresh = false;
     m_cachedIndex = -1;
     m_writtenTotal = 0;
+    m_freeBytes = -1;
     m_buffer.resize(kReadChunk);
     return ZipOk;
 }
@@ -135,6 +139,7 @@ int ZipArchive::Close()
     m_root.close();
     m_count = 0;
     m_readerIndex = -1;
+    m_positions.clear();
     m_cachedIndex = -1;
     return ZipOk;
 }
@@ -145,23 +150,70 @@ void ZipArchive::closeOpenEntry()
         return;
     unzCloseCurrentFile(reader(m_reader));
     m_openIndex = -1;
+    m_openFresh = false;
 }
 
+void ZipArchive::rememberPosition()
+{
+    unz64_file_pos position{};
+    if (m_readerIndex == int(m_positions.size())
+        && unzGetFilePos64(reader(m_reader), &position) == UNZ_OK)
+        m_positions.emplace_back(position.pos_in_zip_directory, position.num_of_file);
+}
+
+// An entry passed before is gone to directly; a later one is walked to from the last entry
+// known. A directory that breaks off is remembered as broken from there on, so asking for
+// every index past the break costs nothing more than the walk up to it.
 int ZipArchive::positionOn(int index)
 {
-    if (m_readerIndex < 0 || index < m_readerIndex) {
-        m_readerIndex = -1;
-        if (unzGoToFirstFile(reader(m_reader)) != UNZ_OK)
+    if (index == m_readerIndex)
+        return ZipOk;
+    closeOpenEntry();
+    if (index >= m_brokenAt)
+        return ZipHeaderCorrupt;
+    const int known = int(m_positions.size());
+    if (index < known || (known > 0 && m_readerIndex != known - 1)) {
+        const auto& [offset, number] = m_positions[size_t(qMin(index, known - 1))];
+        const unz64_file_pos position{offset, number};
+        if (unzGoToFilePos64(reader(m_reader), &position) != UNZ_OK) {
+            m_readerIndex = -1;
             return ZipHeaderCorrupt;
+        }
+        m_readerIndex = qMin(index, known - 1);
+    } else if (known == 0) {
+        if (unzGoToFirstFile(reader(m_reader)) != UNZ_OK) {
+            m_readerIndex = -1;
+            m_brokenAt = 0;
+            return ZipHeaderCorrupt;
+        }
         m_readerIndex = 0;
+        rememberPosition();
     }
     while (m_readerIndex < index) {
         if (unzGoToNextFile(reader(m_reader)) != UNZ_OK) {
+            m_brokenAt = m_readerIndex + 1;
             m_readerIndex = -1;
             return ZipHeaderCorrupt;
         }
         ++m_readerIndex;
+        rememberPosition();
     }
+    return ZipOk;
+}
+
+// Opens the data of the entry the reader stands on, or keeps it open when nothing of it has
+// been read yet: the information and the extraction of one entry read its local header once.
+int ZipArchive::openEntryData(int index)
+{
+    if (m_openIndex == index && m_openFresh)
+        return ZipOk;
+    closeOpenEntry();
+    if (int result = positionOn(index))
+        return result;
+    if (unzOpenCurrentFile(reader(m_reader)) != UNZ_OK)
+        return ZipHeaderCorrupt;
+    m_openIndex = index;
+    m_openFresh = true;
     return ZipOk;
 }
 
@@ -188,18 +240,18 @@ int ZipArchive::readCurrentEntry(int index, Entry* entry)
             != UNZ_OK)
             return ZipExtraReadError;
     } else {
-        int method = 0;
-        int level = 0;
-        if (unzOpenCurrentFile3(reader(m_reader), &method, &level, 1, nullptr) != UNZ_OK)
+        // Left open for the extraction that mostly follows.
+        if (openEntryData(index) != ZipOk)
             return ZipHeaderCorrupt;
         const int extraSize = unzGetLocalExtrafield(reader(m_reader), nullptr, 0);
         extra = QByteArray(qMax(extraSize, 0), '\0');
         const int extraRead = extraSize > 0
                                   ? unzGetLocalExtrafield(reader(m_reader), extra.data(), unsigned(extraSize))
                                   : 0;
-        unzCloseCurrentFile(reader(m_reader));
-        if (extraSize < 0 || extraRead != extraSize)
+        if (extraSize < 0 || extraRead != extraSize) {
+            closeOpenEntry();
             return ZipExtraReadError;
+        }
     }
 
     Entry e;
@@ -213,20 +265,19 @@ int ZipArchive::readCurrentEntry(int index, Entry* entry)
     e.info.attributes = windowsAttributes(e.externalAttributes);
     e.info.compressedSize = qint64(qMin<quint64>(central.compressed_size, LLONG_MAX));
     e.info.uncompressedSize = qint64(qMin<quint64>(central.uncompressed_size, LLONG_MAX));
-    const QDateTime dosTime = dosDateTimeToDateTime(quint32(central.dosDate));
+    const QDateTime dosTime = m_dosTimes.convert(quint32(central.dosDate));
     e.info.accessTime = e.info.creationTime = e.info.modificationTime = dosTime;
     applyExtendedTimestamp(extra, &e.info);
     *entry = e;
     return ZipOk;
 }
 
-int ZipArchive::entryAt(int index, Entry* entry, bool positionReader)
+// The cache holds information only; the reader is positioned when data is read.
+int ZipArchive::entryAt(int index, Entry* entry)
 {
-    // The cache holds information only; the reader is positioned on its own, so a cached
-    // entry never leaves it reading another one.
     if (index == m_cachedIndex) {
         *entry = m_cached;
-        return positionReader ? positionOn(index) : ZipOk;
+        return ZipOk;
     }
     if (int result = positionOn(index))
         return result;
@@ -241,14 +292,15 @@ int ZipArchive::GetEntryInfo(int index, ZipEntryInfo& info)
 {
     if (!m_reader || index < -1 || index >= m_count)
         return ZipBadArguments;
-    closeOpenEntry();
+    if (m_openIndex != index || !m_openFresh)
+        closeOpenEntry();
     if (index == -1) {
         info = ZipEntryInfo();
         info.index = m_count;
         return ZipOk;
     }
     Entry entry;
-    if (int result = entryAt(index, &entry, false))
+    if (int result = entryAt(index, &entry))
         return result;
     info = entry.info;
     return ZipOk;
@@ -274,11 +326,12 @@ int ZipArchive::ExtractEntry(int index, const ZipTarget& destination)
         return ZipBadArguments;
     if (destination.kind == ZipKind::Memory)
         return extractToMemory(index, destination);
-    closeOpenEntry();
+    if (m_openIndex != index || !m_openFresh)
+        closeOpenEntry();
     if (destination.kind != ZipKind::Handle && destination.kind != ZipKind::FileName)
         return ZipBadArguments;
     Entry entry;
-    if (int result = entryAt(index, &entry, true))
+    if (int result = entryAt(index, &entry))
         return result;
     if (int result = checkExtractable(entry))
         return result;
@@ -308,7 +361,10 @@ int ZipArchive::extractToFile(const Entry& entry, const QString& destination)
     // A name ending in a separator names a folder; no file can be created under it.
     if (destination.endsWith(u'/') || destination.endsWith(u'\\'))
         return ZipFileError;
-    if (entry.declaredSize > quint64(m_root.freeBytes()))
+    // The file system is asked once; what this archive writes is counted off since.
+    if (m_freeBytes < 0)
+        m_freeBytes = m_root.freeBytes();
+    if (entry.declaredSize > quint64(m_freeBytes))
         return ZipTooLarge;
     const QString fileName = parts->takeLast();
     const int folder = m_root.openFolder(*parts);
@@ -319,7 +375,10 @@ int ZipArchive::extractToFile(const Entry& entry, const QString& destination)
         return ZipFileError;
     if (int result = copyEntryData(file.fd(), entry))
         return result;
-    return file.commit(entry.info.accessTime, entry.info.modificationTime) ? ZipOk : ZipFileError;
+    if (!file.commit(entry.info.accessTime, entry.info.modificationTime))
+        return ZipFileError;
+    m_freeBytes -= qint64(entry.declaredSize);
+    return ZipOk;
 }
 
 int ZipArchive::extractToHandle(const Entry& entry, int fd)
@@ -336,23 +395,31 @@ int ZipArchive::extractToHandle(const Entry& entry, int fd)
 
 int ZipArchive::copyEntryData(int fd, const Entry& entry)
 {
-    if (unzOpenCurrentFile(reader(m_reader)) != UNZ_OK)
+    if (openEntryData(entry.info.index) != ZipOk)
         return ZipReadWriteError;
-    bool failed = false;
+    m_openFresh = false;
+    int failure = ZipOk;
     quint64 total = 0;
     for (;;) {
+        if (cancelled()) {
+            failure = ZipCancelled;
+            break;
+        }
         const int n = unzReadCurrentFile(reader(m_reader), m_buffer.data(), kReadChunk);
         if (n == 0)
             break;
         if (n < 0 || !writeAll(fd, m_buffer.data(), n)) {
-            failed = true;
+            failure = ZipReadWriteError;
             break;
         }
         total += quint64(n);
     }
     // The reader's checksum verdict counts, and so does a short entry it would pass.
     const int verdict = unzCloseCurrentFile(reader(m_reader));
-    if (failed || verdict != UNZ_OK || total != entry.declaredSize)
+    m_openIndex = -1;
+    if (failure != ZipOk)
+        return failure;
+    if (verdict != UNZ_OK || total != entry.declaredSize)
         return ZipReadWriteError;
     return ZipOk;
 }
@@ -363,16 +430,17 @@ int ZipArchive::extractToMemory(int index, const ZipTarget& destination)
         return ZipBadArguments;
     if (destination.produced)
         *destination.produced = 0;
-    if (m_openIndex != index) {
-        closeOpenEntry();
+    if (m_openIndex != index || m_openFresh) {
+        if (m_openIndex != index)
+            closeOpenEntry();
         Entry entry;
-        if (int result = entryAt(index, &entry, true))
+        if (int result = entryAt(index, &entry))
             return result;
         if (int result = checkExtractable(entry))
             return result;
-        if (unzOpenCurrentFile(reader(m_reader)) != UNZ_OK)
+        if (openEntryData(index) != ZipOk)
             return ZipDecompressError;
-        m_openIndex = index;
+        m_openFresh = false;
         m_openProduced = 0;
         m_openDeclared = entry.declaredSize;
     }

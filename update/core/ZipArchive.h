@@ -5,7 +5,10 @@
 #include "update/core/ZipEntryInfo.h"
 #include "update/core/ZipResult.h"
 
+#include <atomic>
+#include <climits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace update {
@@ -18,8 +21,9 @@ struct ZipLimits {
     qint64 maxTotalSize = qint64(4) << 30; // everything one archive writes out
 };
 
-// One open archive over the minizip reader. Entries are found by index; the reader rewinds
-// when an earlier entry is asked for. Files are extracted only below the root given at open.
+// One open archive over the minizip reader. Entries are found by index; an entry once passed
+// is found again directly, so any order of access reads the central directory once. Files
+// are extracted only below the root given at open.
 class ZipArchive {
 public:
     explicit ZipArchive(const ZipLimits& limits = {});
@@ -37,6 +41,9 @@ public:
     [[nodiscard]] int ExtractEntry(int index, const ZipTarget& destination);
     int Close(); // always ZipOk
 
+    // Once the flag is set, an extraction under way stops with ZipCancelled.
+    void setCancelFlag(const std::atomic<bool>* flag) { m_cancel = flag; }
+
 private:
     struct Entry {
         ZipEntryInfo info;
@@ -48,14 +55,17 @@ private:
 
     [[nodiscard]] int openReader(const ZipTarget& source);
     [[nodiscard]] int positionOn(int index);
+    void rememberPosition();
     [[nodiscard]] int readCurrentEntry(int index, Entry* entry);
-    [[nodiscard]] int entryAt(int index, Entry* entry, bool positionReader);
+    [[nodiscard]] int entryAt(int index, Entry* entry);
+    [[nodiscard]] int openEntryData(int index);
     [[nodiscard]] int checkExtractable(const Entry& entry) const;
     [[nodiscard]] int copyEntryData(int fd, const Entry& entry);
     [[nodiscard]] int extractToFile(const Entry& entry, const QString& destination);
     [[nodiscard]] int extractToHandle(const Entry& entry, int fd);
     [[nodiscard]] int extractToMemory(int index, const ZipTarget& destination);
     void closeOpenEntry();
+    bool cancelled() const { return m_cancel && m_cancel->load(); }
 
     ZipLimits m_limits;
     void* m_reader = nullptr;
@@ -63,12 +73,19 @@ private:
     ExtractionRoot m_root;
     int m_count = 0;
     int m_readerIndex = -1; // entry the reader stands on; -1 unknown
-    int m_openIndex = -1; // entry open for reading into memory
+    // Where each entry passed so far begins in the central directory.
+    std::vector<std::pair<quint64, quint64>> m_positions;
+    int m_brokenAt = INT_MAX; // first entry whose central header could not be read
+    int m_openIndex = -1; // entry whose data the reader has open
+    bool m_openFresh = false; // nothing of it read yet
     quint64 m_openProduced = 0;
     quint64 m_openDeclared = 0;
     int m_cachedIndex = -1;
     Entry m_cached;
     quint64 m_writtenTotal = 0; // declared sizes of the entries written out so far
+    qint64 m_freeBytes = -1; // left on the root's file system; asked once per archive
+    DosTimeConverter m_dosTimes;
+    const std::atomic<bool>* m_cancel = nullptr;
     std::vector<char> m_buffer;
 };
 

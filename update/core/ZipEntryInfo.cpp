@@ -61,6 +61,22 @@ QDateTime dosDateTimeToDateTime(quint32 dosDateTime)
     return QDateTime(day, clock);
 }
 
+QDateTime DosTimeConverter::convert(quint32 dosDateTime)
+{
+    const quint32 hour = dosDateTime >> 11;
+    if (hour != m_hour) {
+        const QDateTime start = dosDateTimeToDateTime(hour << 11);
+        m_hour = hour;
+        m_hourValid = start.isValid();
+        m_hourStart = m_hourValid ? start.toSecsSinceEpoch() : 0;
+    }
+    const int minute = int((dosDateTime >> 5) & 0x3F);
+    const int seconds = int((dosDateTime & 0x1F) * 2);
+    if (!m_hourValid || minute > 59 || seconds > 59)
+        return {};
+    return QDateTime::fromSecsSinceEpoch(m_hourStart + minute * 60 + seconds, Qt::UTC);
+}
+
 QDateTime TimeTToFileTime(qint64 seconds)
 {
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);

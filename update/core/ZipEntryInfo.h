@@ -38,6 +38,18 @@ bool isSpecialFileEntry(quint32 externalAttributes);
 // fields are out of range.
 QDateTime dosDateTimeToDateTime(quint32 dosDateTime);
 
+// The same for every entry of one archive. Asking the time-zone rules is slow and an
+// archive's entries mostly share a few hours, so each hour is looked up once.
+class DosTimeConverter {
+public:
+    QDateTime convert(quint32 dosDateTime);
+
+private:
+    quint32 m_hour = 0xFFFFFFFF; // DOS date and hour of the start below
+    qint64 m_hourStart = 0; // seconds since the epoch
+    bool m_hourValid = false;
+};
+
 // A time_t in UTC.
 QDateTime TimeTToFileTime(qint64 seconds);
 

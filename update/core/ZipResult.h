@@ -16,6 +16,7 @@ enum ZipResult : int {
     ZipEntryRefused = 0x900, // unsafe name or destination, name too long, link or device
     ZipEntryUnsupported = 0xA00, // encrypted, or a method other than stored and deflated
     ZipTooLarge = 0xB00, // over the entry size, total size or count limits, or the free space
+    ZipCancelled = 0xC00, // the caller's cancel flag was set during the extraction
     ZipBadArguments = 0x10000,
     ZipWrongHandleKind = 0x80000,
     ZipAlreadyOpen = 0x1000000,

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
@@ -223,6 +224,20 @@ TEST_F(ZipExtract, DamagedOrUnsupportedEntriesFail)
         EXPECT_EQ(readFile(root.filePath("dir/entry.bin")), "earlier");
         EXPECT_EQ(listTree(root.path()), QStringList({"after.txt", "dir", "dir/entry.bin"}));
     }
+}
+
+TEST_F(ZipExtract, CancelStopsAnExtractionAndLeavesNoFile)
+{
+    const QByteArray bytes = makeZip({{"big", QByteArray(200000, 'b')}, {"next", "n"}});
+    std::atomic<bool> cancel{true};
+    ZipArchive archive;
+    archive.setCancelFlag(&cancel);
+    ASSERT_EQ(archive.Open(ZipTarget::fromMemory(bytes.constData(), bytes.size()), dir.path()), ZipOk);
+    EXPECT_EQ(archive.ExtractEntry(0, ZipTarget::fromFileName("big")), ZipCancelled);
+    EXPECT_TRUE(listTree(dir.path()).isEmpty());
+    cancel = false;
+    EXPECT_EQ(archive.ExtractEntry(0, ZipTarget::fromFileName("big")), ZipOk);
+    EXPECT_EQ(readFile(dir.filePath("big")), QByteArray(200000, 'b'));
 }
 
 TEST_F(ZipExtract, LimitsAreCheckedBeforeWriting)

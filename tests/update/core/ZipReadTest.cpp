@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,34 @@ protected:
             EXPECT_EQ(GetZipEntry(zip, i, entries[size_t(i)]), ZipOk) << i;
         return entries;
     }
+
+    // The information of every entry of an archive made of the specs.
+    std::vector<ZipEntryInfo> listMade(const std::vector<EntrySpec>& specs)
+    {
+        const QByteArray bytes = makeZip(specs);
+        ZipHandle* zip = OpenZipArchive(ZipTarget::fromMemory(bytes.constData(), bytes.size()), root());
+        EXPECT_NE(zip, nullptr);
+        if (!zip)
+            return {};
+        auto entries = listAll(zip);
+        EXPECT_EQ(CloseZipArchive(zip), ZipOk);
+        EXPECT_EQ(entries.size(), specs.size());
+        return entries;
+    }
 };
+
+// Bytes this process has read from files so far: the work a walk through an archive does,
+// whatever the speed of the machine.
+qint64 bytesReadSoFar()
+{
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
 
 QByteArray threeEntries()
 {
@@ -186,14 +214,10 @@ TEST_F(ZipRead, AttributesFromExternalAttributes)
     std::vector<EntrySpec> specs;
     for (const Case& c : cases)
         specs.push_back(EntrySpec(c.name, {}, c.external));
-    const QByteArray bytes = makeZip(specs);
-    ZipHandle* zip = OpenZipArchive(ZipTarget::fromMemory(bytes.constData(), bytes.size()), root());
-    ASSERT_NE(zip, nullptr);
-    const auto entries = listAll(zip);
+    const auto entries = listMade(specs);
     ASSERT_EQ(entries.size(), std::size(cases));
     for (size_t i = 0; i < entries.size(); ++i)
         EXPECT_EQ(entries[i].attributes, cases[i].attributes) << cases[i].name;
-    EXPECT_EQ(CloseZipArchive(zip), ZipOk);
 }
 
 TEST_F(ZipRead, TimesFromDosFieldsOrTheUtBlock)
@@ -223,10 +247,7 @@ TEST_F(ZipRead, TimesFromDosFieldsOrTheUtBlock)
     std::vector<EntrySpec> specs;
     for (const Case& c : cases)
         specs.push_back(EntrySpec(c.name, "x").withExtra(c.extra));
-    const QByteArray bytes = makeZip(specs);
-    ZipHandle* zip = OpenZipArchive(ZipTarget::fromMemory(bytes.constData(), bytes.size()), root());
-    ASSERT_NE(zip, nullptr);
-    const auto entries = listAll(zip);
+    const auto entries = listMade(specs);
     ASSERT_EQ(entries.size(), std::size(cases));
     for (size_t i = 0; i < entries.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
@@ -234,7 +255,36 @@ TEST_F(ZipRead, TimesFromDosFieldsOrTheUtBlock)
         EXPECT_EQ(entries[i].accessTime, cases[i].access);
         EXPECT_EQ(entries[i].creationTime, cases[i].creation);
     }
-    EXPECT_EQ(CloseZipArchive(zip), ZipOk);
+}
+
+// Entries of one archive share the look-up of their hour; each still gets its own time.
+TEST_F(ZipRead, DosTimesAcrossHoursAndDays)
+{
+    const QDateTime times[] = {
+        {QDate(2020, 6, 15), QTime(10, 30, 20)},
+        {QDate(2020, 6, 15), QTime(10, 59, 58)},
+        {QDate(2020, 6, 15), QTime(11, 0, 0)},
+        {QDate(2020, 6, 15), QTime(10, 0, 2)},
+        {QDate(2020, 12, 31), QTime(23, 59, 58)},
+        {QDate(1980, 1, 1), QTime(0, 0, 0)},
+        {QDate(2107, 12, 31), QTime(23, 59, 58)},
+        {QDate(2020, 6, 15), QTime(10, 30, 20)},
+    };
+    std::vector<EntrySpec> specs;
+    for (const QDateTime& time : times) {
+        EntrySpec spec("e" + QByteArray::number(int(specs.size())), "x");
+        spec.year = time.date().year();
+        spec.month = time.date().month();
+        spec.day = time.date().day();
+        spec.hour = time.time().hour();
+        spec.minute = time.time().minute();
+        spec.second = time.time().second();
+        specs.push_back(spec);
+    }
+    const auto entries = listMade(specs);
+    ASSERT_EQ(entries.size(), std::size(times));
+    for (size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(entries[i].modificationTime, times[i]) << i;
 }
 
 TEST_F(ZipRead, TimesWrittenByZip)
@@ -280,6 +330,50 @@ TEST_F(ZipRead, RepeatedInformationComesFromTheCache)
     EXPECT_EQ(again.uncompressedSize, 3);
     EXPECT_EQ(again.modificationTime, first.modificationTime);
     EXPECT_EQ(CloseZipArchive(zip), ZipOk);
+}
+
+// Every index past a break in the central directory once walked all the entries before it
+// again: 16,000 entries took minutes. Each entry now costs the same at any size.
+TEST_F(ZipRead, DirectoryClaimingTwiceItsEntriesFailsInLinearWork)
+{
+    auto bytesPerEntry = [&](int entries) {
+        std::vector<EntrySpec> specs;
+        for (int i = 0; i < entries; ++i)
+            specs.push_back(EntrySpec("d/f" + QByteArray::number(i), "x").stored());
+        QByteArray bytes = makeZip(specs);
+        const qsizetype end = bytes.size() - 22; // both entry counts of the end record
+        qToLittleEndian<quint16>(quint16(2 * entries), bytes.data() + end + 8);
+        qToLittleEndian<quint16>(quint16(2 * entries), bytes.data() + end + 10);
+        const QString path = dir.filePath(QString::number(entries) + ".zip");
+        writeFile(path, bytes);
+        QTemporaryDir out;
+
+        const qint64 before = bytesReadSoFar();
+        ZipHandle* zip = OpenZipArchive(ZipTarget::fromFileName(path), out.path());
+        EXPECT_NE(zip, nullptr);
+        ZipEntryInfo count;
+        EXPECT_EQ(GetZipEntry(zip, -1, count), ZipOk);
+        EXPECT_EQ(count.index, 2 * entries);
+        QList<int> results;
+        for (int i = 0; i < count.index; ++i) {
+            ZipEntryInfo info;
+            int result = GetZipEntry(zip, i, info);
+            if (result == ZipOk)
+                result = ExtractZipEntry(zip, i, ZipTarget::fromFileName(info.name));
+            results << result;
+        }
+        EXPECT_EQ(CloseZipArchive(zip), ZipOk);
+        const double perEntry = double(bytesReadSoFar() - before) / count.index;
+        EXPECT_EQ(results.count(ZipOk), entries);
+        EXPECT_EQ(results.count(ZipHeaderCorrupt), entries);
+        EXPECT_EQ(results.indexOf(ZipHeaderCorrupt), entries);
+        EXPECT_EQ(listTree(out.path()).size(), entries + 1);
+        return perEntry;
+    };
+    ASSERT_GE(bytesReadSoFar(), 0);
+    const double few = bytesPerEntry(2000);
+    const double many = bytesPerEntry(16000);
+    EXPECT_LT(many, few * 1.5) << "bytes read per entry: " << few << " for 2,000, " << many << " for 16,000";
 }
 
 } // namespace
