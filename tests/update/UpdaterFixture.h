@@ -27,6 +27,15 @@ inline QByteArray readFile(const QString& path)
     return bytes;
 }
 
+// A whole program for this machine, told apart from others by the tag after its last section.
+inline QByteArray program(const QByteArray& tag)
+{
+    const QByteArray bytes = readFile(QStringLiteral("/usr/bin/true"));
+    EXPECT_TRUE(bytes.startsWith("\x7f"
+                                 "ELF"));
+    return bytes + tag;
+}
+
 class UpdaterFixture : public testing::Test {
 protected:
     update::UpdateDescription description(const QStringList& urls)

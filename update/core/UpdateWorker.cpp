@@ -1,5 +1,7 @@
 #include "update/core/UpdateWorker.h"
 
+#include "update/core/PackInstaller.h"
+#include "update/core/ProgramFile.h"
 #include "update/core/ZipArchive.h"
 
 #include "platform/HttpSession.h"
@@ -9,7 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QMutex>
 #include <QUrl>
 
 namespace update {
@@ -23,20 +25,21 @@ QString packExtension(const QString& url)
     return dot < 0 ? QString() : name.mid(dot);
 }
 
-// "a/b/Tool.zip" -> "Tool"; "" when the name has no ".".
-QString packBase(const QString& url)
-{
-    const QString name = packFileName(QUrl(url).path().isEmpty() ? url : QUrl(url).path());
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? QString() : name.left(dot);
-}
-
 bool replacesProgram(const QString& extension)
 {
     return extension.isEmpty() || extension.compare(QLatin1String(".exe"), Qt::CaseInsensitive) == 0;
 }
 
+QMutex g_hookMutex;
+std::function<void(int)> g_unpackHook;
+
 } // namespace
+
+void UpdateWorker::setUnpackHook(std::function<void(int entry)> hook)
+{
+    QMutexLocker lock(&g_hookMutex);
+    g_unpackHook = std::move(hook);
+}
 
 UpdateWorker::UpdateWorker(UpdateDescription description, UpdateSink& sink)
     : m_description(std::move(description)), m_sink(sink)
@@ -51,80 +54,30 @@ QString UpdateWorker::localPathFor(const QString& url) const
     return m_description.programPath + extension;
 }
 
-QString UpdateWorker::programFileFor(const QString& url) const
+QString UpdateWorker::programName() const
 {
-    const QString base = packBase(url);
-    return base.isEmpty() ? QString() : m_description.programFolder() + base;
+    return QFileInfo(m_description.programPath).fileName();
 }
 
-// The backup is a copy: the program stays in place even when a pack does not bring it back.
-void UpdateWorker::backupProgramFile(const QString& url)
+UpdateWorker::PackResult UpdateWorker::failed(const QString& status)
 {
-    const QString program = programFileFor(url);
-    if (program.isEmpty() || !QFileInfo(program).isFile())
-        return;
-    QFile::remove(program + QStringLiteral(".bak"));
-    QFile::copy(program, program + QStringLiteral(".bak"));
+    m_downloadOk = false;
+    m_sink.setStatus(status.left(255));
+    return PackResult::Failed;
 }
 
-void UpdateWorker::restoreProgramFile(const QString& url)
+UpdateWorker::PackResult UpdateWorker::interrupted()
 {
-    const QString program = programFileFor(url);
-    const QString backup = program + QStringLiteral(".bak");
-    if (program.isEmpty() || !QFileInfo(backup).isFile())
-        return; // nothing to put back: never remove the program without a backup
-    QFile::remove(program);
-    QFile::copy(backup, program);
+    m_sink.setStatus(texts::kInterrupted);
+    m_sink.cancelled();
+    return PackResult::Cancelled;
 }
 
-bool UpdateWorker::unpack(const QString& zipPath, const QString& url)
+UpdateWorker::PackResult UpdateWorker::download(const QString& url, const QString& path)
 {
-    const QString root = QFileInfo(zipPath).absolutePath();
-    ZipHandle* archive = OpenZipArchive(ZipTarget::fromFileName(zipPath), root);
-    int count = 0;
-    if (archive) {
-        ZipEntryInfo info;
-        if (GetZipEntry(archive, -1, info) == ZipOk)
-            count = info.index;
-    }
-    bool restored = false;
-    bool allOk = archive != nullptr;
-    for (int j = 0; j < count; ++j) {
-        ZipEntryInfo info;
-        int result = GetZipEntry(archive, j, info);
-        if (result == ZipOk)
-            result = ExtractZipEntry(archive, j, ZipTarget::fromFileName(info.name));
-        if (result != ZipOk) {
-            allOk = false;
-            if (!restored) { // a second restore would find the backup already used
-                restoreProgramFile(url);
-                restored = true;
-            }
-        }
-    }
-    // Only read from, and by the handle opened above: closing it loses nothing.
-    if (archive)
-        (void)CloseZipArchive(archive);
-    QFile::remove(zipPath);
-    return allOk;
-}
-
-UpdateWorker::PackResult UpdateWorker::runPack(const QString& url)
-{
-    m_sink.setStatus(texts::kRequesting);
-    if (m_description.programPath.isEmpty()) { // no program named: a pack has no folder to go to
-        m_sink.showMessage(texts::kNoFolder);
-        m_sink.setStatus(platform::safeFormat(QStringLiteral("Cannot write %s."), {packFileName(url)}));
-        m_downloadOk = false;
-        return PackResult::Failed;
-    }
-    const QString localPath = localPathFor(url);
-    QSaveFile local(localPath);
-    if (!local.open(QIODevice::WriteOnly)) {
-        m_sink.setStatus(platform::safeFormat(QStringLiteral("Cannot write %s."), {localPath}));
-        m_downloadOk = false;
-        return PackResult::Failed;
-    }
+    QFile local(path);
+    if (!local.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return failed(platform::safeFormat(texts::kCannotWrite, {path}));
 
     platform::HttpSession http;
     platform::HttpOptions options;
@@ -178,43 +131,110 @@ UpdateWorker::PackResult UpdateWorker::runPack(const QString& url)
     };
 
     const platform::HttpResponse response = http.get(url, options, sink, progress, headersReady);
-    if (m_cancel.load()) {
-        local.cancelWriting();
-        m_sink.setStatus(texts::kInterrupted);
-        m_sink.cancelled();
-        return PackResult::Cancelled;
-    }
+    if (m_cancel.load())
+        return interrupted();
+    writeFailed = writeFailed || !local.flush();
+    local.close();
     if (writeFailed || !response.complete()) {
-        local.cancelWriting();
-        m_downloadOk = false;
         const bool badStatus = response.status != 0 && (response.status < 200 || response.status >= 300);
-        QString why = writeFailed ? platform::safeFormat(QStringLiteral("Cannot write %s."), {localPath})
-                      : badStatus ? platform::safeFormat(QStringLiteral("The server answered %d."), {int(response.status)})
-                                  : response.curlError;
-        m_sink.setStatus(why.left(255));
-        return PackResult::Failed;
+        return failed(writeFailed ? platform::safeFormat(texts::kCannotWrite, {path})
+                      : badStatus ? platform::safeFormat(texts::kServerAnswered, {int(response.status)})
+                                  : response.curlError);
     }
-    m_downloadOk = true;
-    if (size < 0)
+    if (size < 0) { // no length announced: the bar is full now that the answer is complete
         size = done;
+        m_sink.setProgressRange(size);
+    }
     report(true);
+    return PackResult::Done;
+}
 
-    backupProgramFile(url); // before the new file takes the program's place
-    if (replacesProgram(packExtension(url)))
-        local.setPermissions(local.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup
-                             | QFileDevice::ExeOther | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!local.commit()) {
-        restoreProgramFile(url);
-        m_downloadOk = false;
-        m_sink.setStatus(platform::safeFormat(QStringLiteral("Cannot write %s."), {localPath}));
-        return PackResult::Failed;
+UpdateWorker::PackResult UpdateWorker::unpack(const QString& zipPath, const QString& folder)
+{
+    std::function<void(int)> hook;
+    {
+        QMutexLocker lock(&g_hookMutex);
+        hook = g_unpackHook;
     }
-    if (localPath.endsWith(QLatin1String("zip"), Qt::CaseInsensitive) && !unpack(localPath, url)) {
-        // The backup is back in place: the new version is not there to run.
-        m_downloadOk = false;
-        m_sink.setStatus(platform::safeFormat(QStringLiteral("Cannot unpack %s."), {packFileName(url)}));
+    ZipArchive archive;
+    archive.setCancelFlag(&m_cancel);
+    if (archive.Open(ZipTarget::fromFileName(zipPath), folder) != ZipOk)
         return PackResult::Failed;
+    ZipEntryInfo count;
+    if (archive.GetEntryInfo(-1, count) != ZipOk)
+        return PackResult::Failed;
+    for (int j = 0; j < count.index; ++j) {
+        if (hook)
+            hook(j);
+        if (m_cancel.load())
+            return PackResult::Cancelled;
+        ZipEntryInfo info;
+        int result = archive.GetEntryInfo(j, info);
+        const std::optional<QStringList> parts = splitEntryPath(info.name);
+        if (result == ZipOk && parts && !PackInstaller::mayInstall(*parts))
+            result = ZipEntryRefused;
+        if (result == ZipOk)
+            result = archive.ExtractEntry(j, ZipTarget::fromFileName(info.name));
+        if (result == ZipCancelled)
+            return PackResult::Cancelled;
+        if (result != ZipOk)
+            return PackResult::Failed; // the first bad entry ends it: nothing will be installed
     }
+    return PackResult::Done;
+}
+
+// Lays the pack's files out in the staging folder as they will go into the program folder,
+// and checks the program among them.
+UpdateWorker::PackResult UpdateWorker::stage(const QString& url, const PackInstaller& installer)
+{
+    const QString local = localPathFor(url);
+    if (local.endsWith(QLatin1String("zip"), Qt::CaseInsensitive)) {
+        const PackResult unpacked = unpack(installer.downloadPath(), installer.filesFolder());
+        if (unpacked == PackResult::Cancelled)
+            return interrupted();
+        if (unpacked == PackResult::Failed)
+            return failed(platform::safeFormat(texts::kCannotUnpack, {packFileName(url)}));
+    } else if (!QFile::rename(installer.downloadPath(), installer.filesFolder() + QFileInfo(local).fileName())) {
+        return failed(platform::safeFormat(texts::kCannotWrite, {local}));
+    }
+    const QString program = installer.filesFolder() + programName();
+    if (QFileInfo(program).exists() || QFileInfo(program).isSymLink()) {
+        if (!isCompleteProgram(program))
+            return failed(platform::safeFormat(texts::kNotAProgram, {packFileName(url)}));
+        QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                           | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    }
+    return m_cancel.load() ? interrupted() : PackResult::Done;
+}
+
+UpdateWorker::PackResult UpdateWorker::runPack(const QString& url)
+{
+    m_sink.setStatus(texts::kRequesting);
+    m_sink.setProgressPosition(0);
+    m_sink.setPercentText(QStringLiteral("0%"));
+    m_lastDownloadComplete = false;
+    if (m_description.programPath.isEmpty()) { // no program named: a pack has no folder to go to
+        m_sink.showMessage(texts::kNoFolder);
+        return failed(platform::safeFormat(texts::kCannotWrite, {packFileName(url)}));
+    }
+    PackInstaller installer(m_description.programFolder());
+    if (!installer.prepare())
+        return failed(platform::safeFormat(texts::kCannotWrite, {installer.filesFolder()}));
+    PackResult result = download(url, installer.downloadPath());
+    m_lastDownloadComplete = result == PackResult::Done;
+    if (result == PackResult::Done)
+        result = stage(url, installer);
+    // Every kind of pack: the program is backed up before anything is replaced.
+    const QString backup = programName() + QStringLiteral(".bak");
+    if (result == PackResult::Done && !installer.backUp(programName(), backup))
+        result = failed(platform::safeFormat(texts::kCannotWrite, {m_description.programFolder() + backup}));
+    if (result != PackResult::Done) {
+        installer.discard();
+        return result;
+    }
+    if (!installer.install())
+        return failed(platform::safeFormat(texts::kCannotInstall, {packFileName(url)}));
+    m_downloadOk = true;
     return PackResult::Done;
 }
 
@@ -224,7 +244,13 @@ bool UpdateWorker::run()
         if (runPack(url) == PackResult::Cancelled)
             return false;
     }
-    m_sink.setPercentText(QStringLiteral("100%"));
+    if (m_description.packUrls.isEmpty()) {
+        m_sink.setProgressRange(1);
+        m_sink.setProgressPosition(1);
+    }
+    // The bar and the percent show what was done: a download cut off stays where it ended.
+    if (m_lastDownloadComplete)
+        m_sink.setPercentText(QStringLiteral("100%"));
     if (m_downloadOk)
         m_sink.setStatus(texts::kFinished);
     m_sink.finished();

@@ -1,16 +1,18 @@
+#include "update/core/PackInstaller.h"
 #include "update/core/UpdateDescription.h"
 #include "update/core/UpdateWorker.h"
 
 #include "platform/UpdateFileNames.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestServers.h"
 #include "tests/support/Wait.h"
 #include "tests/update/UpdaterFixture.h"
+#include "tests/update/core/ZipFixtures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -19,30 +21,13 @@
 #include <thread>
 
 using namespace update;
+using updatertest::program;
 using updatertest::readFile;
 using updatertest::UpdaterFixture;
 using updatertest::writeFile;
+using ziptest::makeZip;
 
 namespace {
-
-// A zip made by Python's zipfile: name -> content.
-QByteArray makeZip(const QList<QPair<QString, QByteArray>>& entries)
-{
-    QTemporaryDir dir;
-    QString script = "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n";
-    int n = 0;
-    for (const auto& [name, content] : entries) {
-        const QString part = dir.filePath(QString::number(n++));
-        writeFile(part, content);
-        script += QStringLiteral("z.writestr('%1', open('%2','rb').read())\n").arg(name, part);
-    }
-    script += "z.close()\n";
-    QProcess python;
-    python.start("/usr/bin/python3", {"-c", script, dir.filePath("p.zip")});
-    python.waitForFinished(20000);
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return readFile(dir.filePath("p.zip"));
-}
 
 QString siteJson(const QList<QPair<QString, QByteArray>>& files, const QString& extra = {})
 {
@@ -129,17 +114,19 @@ TEST(UpdateDescription, ReadsKeysDefaultsAndFindsTheProgram)
 TEST_F(UpdaterFixture, ZipPackReplacesFilesAndKeepsABackup)
 {
     writeFile(path("Quelvar"), "old program");
-    const QByteArray zip = makeZip({{"Quelvar", "new program"}, {"Language/English.ini", "[ALL]\nA=b\n"}});
+    const QByteArray zip = makeZip({{"Quelvar", program("new")}, {"Language/English.ini", "[ALL]\nA=b\n"}});
     testsupport::HttpTestServer server({.siteJson = siteJson({{"/packs/Quelvar.zip", zip}})});
     ASSERT_TRUE(server.start());
 
     RecordingSink sink;
     UpdateWorker worker(description({server.url("/packs/Quelvar.zip")}), sink);
     EXPECT_TRUE(worker.run());
-    EXPECT_EQ(readFile(path("Quelvar")), "new program");
+    EXPECT_EQ(readFile(path("Quelvar")), program("new"));
+    EXPECT_TRUE(QFileInfo(path("Quelvar")).isExecutable());
     EXPECT_EQ(readFile(path("Quelvar.bak")), "old program");
     EXPECT_EQ(readFile(path("Language/English.ini")), "[ALL]\nA=b\n");
-    EXPECT_FALSE(QFile::exists(path("Quelvar.zip")));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"Language", "Quelvar", "Quelvar.bak"}));
     EXPECT_TRUE(sink.done);
     EXPECT_EQ(sink.range, zip.size());
     EXPECT_EQ(sink.statuses.first(), "Requesting the update file...");
@@ -151,8 +138,7 @@ TEST_F(UpdaterFixture, ZipPackReplacesFilesAndKeepsABackup)
 
 TEST_F(UpdaterFixture, FailedAnswersReplaceNothingAndLaterPacksStillRun)
 {
-    writeFile(path("Quelvar"), "old program");
-    const QByteArray exe = "#!/bin/sh\necho new\n";
+    const QByteArray exe = program("new");
     testsupport::HttpTestServer server({.siteJson = siteJson({{"/Quelvar", exe}},
                                                              "\"/gone.zip\": {\"status\": 404, \"body\": \"not here\"}")});
     ASSERT_TRUE(server.start());
@@ -175,7 +161,7 @@ TEST_F(UpdaterFixture, FailedAnswersReplaceNothingAndLaterPacksStillRun)
         UpdateWorker worker(description(c.urls), sink);
         EXPECT_TRUE(worker.run());
         EXPECT_EQ(readFile(path("Quelvar")), c.program) << c.urls.join(' ').toStdString();
-        EXPECT_FALSE(QFile::exists(path("Quelvar.zip")));
+        EXPECT_FALSE(QFile::exists(path(kStagingFolder)));
         if (!c.lastStatus.isEmpty())
             EXPECT_EQ(sink.statuses.last(), c.lastStatus);
         else
@@ -183,6 +169,37 @@ TEST_F(UpdaterFixture, FailedAnswersReplaceNothingAndLaterPacksStillRun)
         EXPECT_TRUE(sink.done);
     }
     EXPECT_TRUE(QFileInfo(path("Quelvar")).isExecutable());
+    EXPECT_EQ(readFile(path("Quelvar.bak")), "old program");
+}
+
+// A download that is no whole program never takes the program's place: an answer cut off with
+// no length announced reads as complete, and an error page may come with status 200.
+TEST_F(UpdaterFixture, APackThatIsNoWholeProgramReplacesNothing)
+{
+    const QByteArray exe = program("new");
+    const QByteArray page = "<html><body>Sorry, the file has moved.</body></html>";
+    testsupport::HttpTestServer server({.siteJson = siteJson(
+                                            {{"/page/Quelvar", page},
+                                             {"/page/Quelvar.exe", page},
+                                             {"/page/Quelvar.zip", makeZip({{"Quelvar", page}, {"Language/English.ini", "new"}})}},
+                                            QStringLiteral(R"("/cut/Quelvar": {"partial_bytes": %1, "body_base64": "%2",
+                                                "headers": {"Transfer-Encoding": "identity", "Connection": "close"}})")
+                                                .arg(exe.size() / 2)
+                                                .arg(QString::fromLatin1(exe.toBase64())))});
+    ASSERT_TRUE(server.start());
+    for (const QString pack : {"/cut/Quelvar", "/page/Quelvar", "/page/Quelvar.exe", "/page/Quelvar.zip"}) {
+        SCOPED_TRACE(pack.toStdString());
+        writeFile(path("Quelvar"), "old program");
+        writeFile(path("Language/English.ini"), "old");
+        RecordingSink sink;
+        EXPECT_TRUE(UpdateWorker(description({server.url(pack)}), sink).run());
+        EXPECT_EQ(readFile(path("Quelvar")), "old program");
+        EXPECT_EQ(readFile(path("Language/English.ini")), "old");
+        EXPECT_FALSE(QFile::exists(path(kStagingFolder)));
+        EXPECT_EQ(sink.statuses.last(), packFileName(pack) + " is not a program for this system.");
+        EXPECT_TRUE(sink.done);
+    }
+    EXPECT_FALSE(QFile::exists(path("Quelvar.bak"))); // nothing was about to be replaced
 }
 
 TEST_F(UpdaterFixture, WithoutAProgramNamedNoPackIsWritten)
@@ -202,25 +219,47 @@ TEST_F(UpdaterFixture, WithoutAProgramNamedNoPackIsWritten)
     EXPECT_EQ(sink.messages, QStringList{"Error 1.0\n"});
 }
 
-TEST_F(UpdaterFixture, FailingEntryRestoresTheBackupOnce)
+// Whatever is wrong with an entry, it is found before any file of the pack takes its place.
+TEST_F(UpdaterFixture, APackWithABadThirdEntryInstallsNothing)
 {
-    writeFile(path("Quelvar"), "old program");
-    const QByteArray zip = makeZip({{"Quelvar", "new program"}, {"../evil", "x"}, {"/abs", "y"}});
-    testsupport::HttpTestServer server({.siteJson = siteJson({{"/Quelvar.zip", zip}})});
-    ASSERT_TRUE(server.start());
-    RecordingSink sink;
-    UpdateWorker worker(description({server.url("/Quelvar.zip")}), sink);
-    EXPECT_TRUE(worker.run());
-    EXPECT_EQ(readFile(path("Quelvar")), "old program");
-    EXPECT_FALSE(QFile::exists(QFileInfo(m_dir.path()).absolutePath() + "/evil"));
-    EXPECT_FALSE(QFile::exists(path("Quelvar.zip")));
+    struct Case {
+        const char* what;
+        ziptest::EntrySpec third;
+        bool damageData = false;
+    };
+    const Case cases[] = {
+        {"leaves the folder", {"../evil", "x"}},
+        {"absolute", {"/tmp/evil", "x"}},
+        {"a link", {"link", "/etc/passwd", ziptest::kUnixLink}},
+        {"damaged data", {"damaged.bin", QByteArray(4000, 'd')}, true},
+        {"into the staging folder", {kStagingFolder.toUtf8() + "/plan", "D x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(path("Quelvar"), "old program");
+        writeFile(path("Language/English.ini"), "old");
+        QByteArray zip = makeZip({{"Quelvar", program("new")}, {"Language/English.ini", "new"}, c.third, {"after.txt", "after"}});
+        if (c.damageData)
+            ziptest::patchEntry(&zip, 2, ziptest::Field::Crc, ziptest::entryField(zip, 2, ziptest::Field::Crc) ^ 1);
+        testsupport::HttpTestServer server({.siteJson = siteJson({{"/Quelvar.zip", zip}})});
+        ASSERT_TRUE(server.start());
+        RecordingSink sink;
+        EXPECT_TRUE(UpdateWorker(description({server.url("/Quelvar.zip")}), sink).run());
+        EXPECT_EQ(readFile(path("Quelvar")), "old program");
+        EXPECT_EQ(readFile(path("Language/English.ini")), "old");
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList({"Language", "Quelvar"}));
+        EXPECT_FALSE(QFile::exists(QFileInfo(m_dir.path()).absolutePath() + "/evil"));
+        EXPECT_FALSE(QFile::exists("/tmp/evil"));
+        EXPECT_EQ(sink.statuses.last(), "Cannot unpack Quelvar.zip.");
+    }
 }
 
 TEST_F(UpdaterFixture, CancelDuringADownloadLeavesEverythingAsItWas)
 {
     writeFile(path("Quelvar"), "old program");
     testsupport::HttpTestServer server(
-        {.siteJson = R"({"/slow.zip": {"stall": true, "headers": {"Content-Length": "100000"}}})"});
+        {.siteJson = R"({"/slow.zip": {"stall": true, "body": "PK partial", "headers": {"Content-Length": "100000"}}})"});
     ASSERT_TRUE(server.start());
     RecordingSink sink;
     UpdateWorker worker(description({server.url("/slow.zip"), server.url("/never.zip")}), sink);
@@ -232,7 +271,34 @@ TEST_F(UpdaterFixture, CancelDuringADownloadLeavesEverythingAsItWas)
     EXPECT_FALSE(sink.done);
     EXPECT_EQ(sink.statuses.last(), "User interrupted the download progress.");
     EXPECT_EQ(readFile(path("Quelvar")), "old program");
-    EXPECT_FALSE(QFile::exists(path("Quelvar.zip")));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Quelvar"});
+    EXPECT_EQ(server.requests().filter("never").size(), 0);
+}
+
+TEST_F(UpdaterFixture, CancelDuringUnpackingInstallsNothing)
+{
+    writeFile(path("Quelvar"), "old program");
+    std::vector<ziptest::EntrySpec> entries = {{"Quelvar", program("new")}};
+    for (int i = 0; i < 20; ++i)
+        entries.push_back({"data/" + QByteArray::number(i) + ".txt", QByteArray(3000, char('a' + i))});
+    testsupport::HttpTestServer server({.siteJson = siteJson({{"/Quelvar.zip", makeZip(entries)}})});
+    ASSERT_TRUE(server.start());
+    RecordingSink sink;
+    UpdateWorker worker(description({server.url("/Quelvar.zip"), server.url("/never.zip")}), sink);
+    QList<int> unpacked;
+    UpdateWorker::setUnpackHook([&](int entry) {
+        unpacked << entry;
+        if (entry == 5)
+            worker.requestCancel();
+    });
+    EXPECT_FALSE(worker.run());
+    UpdateWorker::setUnpackHook({});
+    EXPECT_EQ(unpacked, QList<int>({0, 1, 2, 3, 4, 5}));
+    EXPECT_TRUE(sink.wasCancelled);
+    EXPECT_FALSE(sink.done);
+    EXPECT_EQ(sink.statuses.last(), "User interrupted the download progress.");
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Quelvar"});
+    EXPECT_EQ(readFile(path("Quelvar")), "old program");
     EXPECT_EQ(server.requests().filter("never").size(), 0);
 }
 
@@ -247,9 +313,10 @@ TEST_F(UpdaterFixture, DamagedAndShortPacksAndALargeOne)
     QTemporaryDir root;
     QByteArray big(30 * 1024 * 1024, Qt::Uninitialized);
     QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(big.data()), big.size() / 4);
+    big = program(big);
     writeFile(root.filePath("big.zip"), makeZip({{"Quelvar", big}}));
     // A chunked answer: no length known in advance.
-    const QByteArray small = makeZip({{"Quelvar", "chunked program"}});
+    const QByteArray small = makeZip({{"Quelvar", program("chunked")}});
     QByteArray chunked;
     for (qsizetype at = 0; at < small.size(); at += 100) {
         const QByteArray piece = small.mid(at, 100);
@@ -266,16 +333,16 @@ TEST_F(UpdaterFixture, DamagedAndShortPacksAndALargeOne)
     {
         RecordingSink sink;
         EXPECT_TRUE(UpdateWorker(description({server.url("/bad.zip")}), sink).run());
-        EXPECT_EQ(readFile(path("Quelvar")), "old program"); // checksum failure restores
-        EXPECT_FALSE(QFile::exists(path("Quelvar.zip")));
+        EXPECT_EQ(readFile(path("Quelvar")), "old program"); // a checksum failure installs nothing
         EXPECT_EQ(sink.statuses.last(), "Cannot unpack bad.zip."); // never "Download finished"
+        EXPECT_EQ(sink.percents.last(), "100%"); // the download itself was whole
     }
     {
         RecordingSink sink;
         EXPECT_TRUE(UpdateWorker(description({server.url("/short.zip")}), sink).run());
         EXPECT_EQ(readFile(path("Quelvar")), "old program");
-        EXPECT_FALSE(QFile::exists(path("Quelvar.zip")));
         EXPECT_FALSE(sink.statuses.last().startsWith("Download finished"));
+        EXPECT_NE(sink.percents.last(), "100%"); // the bar is not full either
     }
     {
         RecordingSink sink;
@@ -294,9 +361,10 @@ TEST_F(UpdaterFixture, DamagedAndShortPacksAndALargeOne)
     {
         RecordingSink sink;
         EXPECT_TRUE(UpdateWorker(description({server.url("/chunked.zip")}), sink).run());
-        EXPECT_EQ(readFile(path("Quelvar")), "chunked program");
+        EXPECT_EQ(readFile(path("Quelvar")), program("chunked"));
         EXPECT_EQ(sink.statuses.last(), "Download finished, click to run the new version.");
-        EXPECT_EQ(sink.range, 0); // no length known: the bar has no range
+        EXPECT_EQ(sink.range, small.size()); // no length announced: the bar is filled at the end
+        EXPECT_EQ(sink.percents.last(), "100%");
     }
     {
         RecordingSink sink; // no packs at all: straight to the end
@@ -304,4 +372,5 @@ TEST_F(UpdaterFixture, DamagedAndShortPacksAndALargeOne)
         EXPECT_TRUE(sink.done);
         EXPECT_EQ(sink.percents, QStringList{"100%"});
     }
+    EXPECT_FALSE(QFile::exists(path(kStagingFolder)));
 }
