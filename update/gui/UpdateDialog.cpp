@@ -1,6 +1,9 @@
 #include "update/gui/UpdateDialog.h"
 
+#include "update/core/PackInstaller.h"
 #include "update/core/UpdateWorker.h"
+#include "update/gui/ElidedLabel.h"
+#include "update/gui/UpdateMessageBox.h"
 
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
@@ -35,19 +38,29 @@ public:
     void showMessage(const QString& text) override { post(&CUpdateDlg::showError, text); }
     void finished() override
     {
-        m_bridge.post([dialog = m_dialog] { dialog->showFinished(); });
+        m_bridge.post([dialog = m_dialog, live = m_live] {
+            if (*live)
+                dialog->showFinished();
+        });
     }
     void cancelled() override {}
+
+    // On the window's thread: reports still on their way, and any later ones, are dropped.
+    void mute() { *m_live = false; }
 
 private:
     template <class Value>
     void post(void (CUpdateDlg::*show)(Value), std::decay_t<Value> value)
     {
-        m_bridge.post([dialog = m_dialog, show, value] { (dialog->*show)(value); });
+        m_bridge.post([dialog = m_dialog, live = m_live, show, value] {
+            if (*live)
+                (dialog->*show)(value);
+        });
     }
 
     platform::WorkerBridge m_bridge;
     CUpdateDlg* m_dialog;
+    std::shared_ptr<bool> m_live = std::make_shared<bool>(true); // read and written on the window's thread
 };
 
 namespace {
@@ -88,14 +101,13 @@ CUpdateDlg::CUpdateDlg(UpdateDescription description, QWidget* parent)
     : QDialog(parent), m_description(std::move(description))
 {
     m_banner = new QLabel(this);
-    m_status = new QLabel(this);
+    m_status = new ElidedLabel(this);
     m_packs = new QListWidget(this);
     m_progress = new QProgressBar(this);
     m_progress->setTextVisible(false);
     m_percent = new QLabel(QStringLiteral("0%"), this);
-    m_website = new QLabel(this);
-    m_website->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_thanks = new QLabel(this);
+    m_website = new ElidedLabel(this);
+    m_thanks = new ElidedLabel(this);
     m_button1 = new QPushButton(kUpdate, this);
     m_button2 = new QPushButton(kExit, this);
     m_button1->setAutoDefault(false);
@@ -120,6 +132,14 @@ CUpdateDlg::CUpdateDlg(UpdateDescription description, QWidget* parent)
     connect(m_button1, &QPushButton::clicked, this, &CUpdateDlg::OnOK);
     connect(m_button2, &QPushButton::clicked, this, &CUpdateDlg::OnCancel);
     OnInitDialog();
+    // The percent label is as wide as its widest text, so nothing shown moves the others.
+    m_percent->setMinimumWidth(m_percent->fontMetrics().horizontalAdvance(QStringLiteral("100%")));
+    setFixedSize(sizeHint());
+}
+
+QLabel* CUpdateDlg::statusLabel() const
+{
+    return m_status;
 }
 
 CUpdateDlg::~CUpdateDlg()
@@ -185,36 +205,86 @@ void CUpdateDlg::joinWorker()
         m_thread.join();
 }
 
+std::thread CUpdateDlg::makeWorkerThread(std::function<void()> body)
+{
+    return std::thread(std::move(body));
+}
+
 void CUpdateDlg::StartUpdate()
 {
-    // A cancelled worker ends at its next read; wait for it so that only one ever runs.
-    joinWorker();
     m_button1->setEnabled(false);
     m_button2->setText(kCancel);
     m_cancelPressed = false;
-    m_worker.reset();
+    if (m_running) {
+        // At most one worker runs: the cancelled one is finishing. Its reports go no
+        // further, and the new one starts when it has ended.
+        m_sink->mute();
+        m_after = AfterWorker::Start;
+        return;
+    }
+    launchWorker();
+}
+
+void CUpdateDlg::launchWorker()
+{
+    m_after = AfterWorker::Nothing;
     m_sink = std::make_unique<QueuedUpdateSink>(this);
     m_worker = std::make_unique<UpdateWorker>(m_description, *m_sink);
     try {
-        // The worker tells how it ended through the sink.
-        m_thread = std::thread([worker = m_worker.get()] { (void)worker->run(); });
+        // The worker tells how it ended through the sink; its thread's last act says that it
+        // has ended, after all of its reports.
+        m_thread = makeWorkerThread([worker = m_worker.get(), ends = &m_ends, dialog = this] {
+            (void)worker->run();
+            ends->post([dialog] { dialog->workerEnded(); });
+        });
+        m_running = true;
     } catch (const std::system_error&) {
+        m_worker.reset();
+        m_sink.reset();
         platform::showMessage({windowTitle(), texts::kThreadFailed, platform::MessageButtons::Ok,
                                platform::MessageIcon::Error});
+        // Nothing runs: the window is as it was before Update, so it can be tried again.
+        m_button1->setEnabled(true);
+        m_button2->setText(kExit);
     }
+}
+
+void CUpdateDlg::workerEnded()
+{
+    joinWorker(); // its thread has no more to do
+    m_running = false;
+    m_worker.reset();
+    m_sink.reset();
+    switch (std::exchange(m_after, AfterWorker::Nothing)) {
+    case AfterWorker::Start: launchWorker(); break;
+    case AfterWorker::Accept: endAndStartProgram(QDialog::Accepted); break;
+    case AfterWorker::Reject: endAndStartProgram(QDialog::Rejected); break;
+    case AfterWorker::Nothing: break;
+    }
+}
+
+// Finish and Exit both end the updater and start the program, once its worker has ended:
+// never beside a worker still moving files.
+void CUpdateDlg::endAndStartProgram(int result)
+{
+    if (m_running) {
+        m_after = result == QDialog::Accepted ? AfterWorker::Accept : AfterWorker::Reject;
+        m_button1->setEnabled(false);
+        m_button2->setEnabled(false);
+        return;
+    }
+    done(result);
+    startProgram();
 }
 
 void CUpdateDlg::OnOK()
 {
     if (!m_button1->isEnabled())
         return;
-    if (m_button1->text() == kUpdate) {
+    if (m_button1->text() == kUpdate)
         StartUpdate();
-    } else if (m_button1->text() == kFinish) {
-        joinWorker();
-        startProgram();
-        accept();
-    }
+    else if (m_button1->text() == kFinish)
+        endAndStartProgram(QDialog::Accepted);
 }
 
 void CUpdateDlg::OnCancel()
@@ -222,6 +292,8 @@ void CUpdateDlg::OnCancel()
     if (m_button2->text() == kCancel) {
         if (m_worker)
             m_worker->requestCancel();
+        if (m_after == AfterWorker::Start) // a start still waiting for the last worker: dropped
+            m_after = AfterWorker::Nothing;
         m_cancelPressed = true;
         m_percent->setText(QStringLiteral("0%"));
         m_progress->setValue(0);
@@ -230,9 +302,7 @@ void CUpdateDlg::OnCancel()
     } else if (m_button2->text() == kExit) {
         if (m_worker)
             m_worker->requestCancel();
-        joinWorker();
-        reject();
-        startProgram();
+        endAndStartProgram(QDialog::Rejected);
     }
 }
 
@@ -277,7 +347,13 @@ int RunUpdateApp(int argc, char** argv)
     const QString file = findDescriptionFile(folder);
     if (file.isEmpty())
         return 0;
-    CUpdateDlg dialog(readUpdateDescription(file, folder));
+    installMessageBoxHandler();
+    const UpdateDescription description = readUpdateDescription(file, folder);
+    // A run killed part-way is finished off first: an install it left half done is rolled
+    // back. When that fails its backups stay, and the next pack reports the folder.
+    if (!description.programPath.isEmpty())
+        (void)PackInstaller(description.programFolder()).recover();
+    CUpdateDlg dialog(description);
     dialog.exec();
     return 0;
 }

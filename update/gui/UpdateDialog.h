@@ -2,8 +2,11 @@
 
 #include "update/core/UpdateDescription.h"
 
+#include "platform/WorkerBridge.h"
+
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -14,11 +17,14 @@ class QPushButton;
 
 namespace update {
 
+class ElidedLabel;
 class UpdateWorker;
 class QueuedUpdateSink;
 
 // The updater's one window: the packs to fetch, progress, and two buttons whose captions
-// decide what they do ("Update"/"Finish", "Exit"/"Cancel").
+// decide what they do ("Update"/"Finish", "Exit"/"Cancel"). The window never waits for its
+// worker: what has to wait for a worker's end (the next run, closing) is done when the
+// worker reports that it has ended. Its size never depends on the texts it shows.
 class CUpdateDlg : public QDialog {
     Q_OBJECT
 public:
@@ -27,7 +33,7 @@ public:
 
     QPushButton* updateButton() const { return m_button1; }
     QPushButton* exitButton() const { return m_button2; }
-    QLabel* statusLabel() const { return m_status; }
+    QLabel* statusLabel() const;
     QLabel* percentLabel() const { return m_percent; }
     QProgressBar* progressBar() const { return m_progress; }
     QListWidget* packList() const { return m_packs; }
@@ -39,11 +45,23 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Starts the worker's thread; throws std::system_error when the system cannot, as
+    // std::thread does.
+    virtual std::thread makeWorkerThread(std::function<void()> body);
 
 private:
     friend class QueuedUpdateSink;
 
+    // What waits for the running worker's end.
+    enum class AfterWorker { Nothing,
+                             Start,
+                             Accept,
+                             Reject };
+
     void OnInitDialog();
+    void launchWorker();
+    void workerEnded();
+    void endAndStartProgram(int result);
     void startProgram();
     void joinWorker();
 
@@ -58,20 +76,23 @@ private:
     UpdateDescription m_description;
     QPushButton* m_button1;
     QPushButton* m_button2;
-    QLabel* m_status;
+    ElidedLabel* m_status;
     QProgressBar* m_progress;
     QListWidget* m_packs;
     QLabel* m_percent;
     QLabel* m_banner;
-    QLabel* m_website;
-    QLabel* m_thanks;
+    ElidedLabel* m_website;
+    ElidedLabel* m_thanks;
 
     // One sink per worker: a cancelled worker's reports still on their way when a new start
-    // replaces its sink go with it.
+    // is asked for go no further.
     std::unique_ptr<QueuedUpdateSink> m_sink;
     std::unique_ptr<UpdateWorker> m_worker;
     std::thread m_thread;
+    bool m_running = false; // until the worker's end has been reported
+    AfterWorker m_after = AfterWorker::Nothing;
     bool m_cancelPressed = false; // for the current worker
+    platform::WorkerBridge m_ends{this}; // carries each worker's last act: it has ended
 };
 
 // The application: finds the description file beside the updater and runs the dialog.

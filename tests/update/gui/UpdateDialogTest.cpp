@@ -1,5 +1,7 @@
+#include "update/core/PackInstaller.h"
 #include "update/core/UpdateWorker.h"
 #include "update/gui/UpdateDialog.h"
+#include "update/gui/UpdateMessageBox.h"
 
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,10 +24,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <system_error>
 #include <utility>
 
 using namespace update;
+using updatertest::program;
 using updatertest::readFile;
 using updatertest::UpdaterFixture;
 using updatertest::writeFile;
@@ -57,6 +65,103 @@ protected:
 private:
     std::function<void()> m_before;
     int m_reports = 0;
+};
+
+// A zip of the given files, made by the zip tool.
+QByteArray zipOf(const QList<QPair<QString, QByteArray>>& files)
+{
+    QTemporaryDir dir;
+    for (const auto& [name, bytes] : files)
+        writeFile(dir.filePath("in/" + name), bytes);
+    QProcess zip;
+    zip.setWorkingDirectory(dir.filePath("in"));
+    zip.start("zip", {"-q", "-r", "-X", dir.filePath("pack.zip"), "."});
+    EXPECT_TRUE(zip.waitForFinished(60000) && zip.exitCode() == 0) << zip.readAllStandardError().toStdString();
+    return readFile(dir.filePath("pack.zip"));
+}
+
+// Holds the worker just before it unpacks the given entry of a zip pack, until released. The
+// wait ends by itself after the test's time-out: only a window that waits for its worker lets
+// it run out, and that is then told.
+class UnpackHold {
+public:
+    explicit UnpackHold(int entry)
+        : m_entry(entry)
+    {
+        UpdateWorker::setUnpackHook([this](int index) { hold(index); });
+    }
+    ~UnpackHold()
+    {
+        release();
+        UpdateWorker::setUnpackHook({});
+    }
+    bool reached() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_reached;
+    }
+    bool gaveUp() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_gaveUp;
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_released = true;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    void hold(int index)
+    {
+        std::unique_lock lock(m_mutex);
+        if (index != m_entry || m_reached)
+            return;
+        m_reached = true;
+        m_gaveUp = !m_changed.wait_for(lock, std::chrono::milliseconds(testsupport::kWaitTimeoutMs),
+                                       [this] { return m_released; });
+    }
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    const int m_entry;
+    bool m_reached = false;
+    bool m_released = false;
+    bool m_gaveUp = false;
+};
+
+// Closes each message box as soon as it shows, with its OK button, and keeps what it said.
+class BoxCloser : public QObject {
+public:
+    BoxCloser() { QCoreApplication::instance()->installEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        auto* box = qobject_cast<QMessageBox*>(receiver);
+        if (box && event->type() == QEvent::Show) {
+            shown << box->windowTitle() + ": " + box->text();
+            QMetaObject::invokeMethod(
+                box, [box] { box->button(QMessageBox::Ok)->click(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+// The system refuses the worker's thread.
+class DialogWithoutThreads : public CUpdateDlg {
+public:
+    using CUpdateDlg::CUpdateDlg;
+
+protected:
+    std::thread makeWorkerThread(std::function<void()>) override
+    {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
 };
 
 } // namespace
@@ -136,10 +241,12 @@ TEST_F(UpdaterFixture, CancelThenUpdateAgainRunsOneWorkerAtATime)
     EXPECT_EQ(dialog.exitButton()->text(), "Exit");
     EXPECT_TRUE(dialog.updateButton()->isEnabled());
     EXPECT_EQ(dialog.updateButton()->text(), "Update");
-    QTest::mouseClick(dialog.updateButton(), Qt::LeftButton); // the cancelled worker is waited for
+    QTest::mouseClick(dialog.updateButton(), Qt::LeftButton); // starts once the cancelled worker has ended
     EXPECT_EQ(dialog.exitButton()->text(), "Cancel");
+    ASSERT_EVENTUALLY(server.requests().size() == 2);
     QTest::mouseClick(dialog.exitButton(), Qt::LeftButton);
     QTest::mouseClick(dialog.exitButton(), Qt::LeftButton); // Exit: ends and starts the program
+    ASSERT_EVENTUALLY(!dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(started.size(), 1);
     platform::setStartProgramHook({});
@@ -193,6 +300,7 @@ TEST_F(UpdaterFixture, ClosingTheWindowActsAsCancelAndOldReportsAreDropped)
     EXPECT_EQ(dialog.exitButton()->text(), "Cancel");
     dialog.close();
     dialog.close(); // now "Exit"
+    ASSERT_EVENTUALLY(!dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     platform::setStartProgramHook({});
 }
@@ -211,6 +319,141 @@ TEST_F(UpdaterFixture, DestroyingTheDialogStopsItsWorkerFirst)
     QCoreApplication::sendPostedEvents(); // the late reports of the joined worker find no window
     EXPECT_EQ(readFile(path("Quelvar")), "old program");
     EXPECT_FALSE(QFile::exists(path("Quelvar.zip")));
+}
+
+TEST_F(UpdaterFixture, MessageBoxesAreShownThroughTheHandler)
+{
+    installMessageBoxHandler();
+    BoxCloser boxes;
+    {
+        DialogWithoutThreads dialog(description({}));
+        dialog.show();
+        QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
+        EXPECT_EQ(boxes.shown, QStringList{"Quelvar Update: Create work thread failed!"});
+        // Nothing runs, so nothing is locked: Update may be pressed again.
+        EXPECT_TRUE(dialog.updateButton()->isEnabled());
+        EXPECT_EQ(dialog.exitButton()->text(), "Exit");
+    }
+    boxes.shown.clear();
+    UpdateDescription d = description({"http://127.0.0.1/Quelvar.zip"});
+    d.programPath.clear(); // a pack has no folder to go to
+    CUpdateDlg dialog(d);
+    dialog.show();
+    QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
+    ASSERT_EVENTUALLY_EQ(dialog.updateButton()->text(), QStringLiteral("Finish"));
+    EXPECT_EQ(boxes.shown, QStringList{"Quelvar Update: Error 1.0\n"});
+    platform::setMessageHandler({});
+}
+
+// A window whose worker is held in the unpacking of a zip pack while the test uses the window.
+class HeldInUnpacking : public UpdaterFixture {
+protected:
+    void SetUp() override
+    {
+        writeFile(path("Quelvar"), "old program");
+        const QByteArray zip = zipOf({{"Quelvar", program("new")}, {"a.txt", "a"}, {"b.txt", "b"}});
+        m_server = std::make_unique<testsupport::HttpTestServer>(testsupport::HttpTestServer::Options{
+            .siteJson = QStringLiteral(R"({"/Quelvar.zip": {"body_base64": "%1"}})").arg(QString::fromLatin1(zip.toBase64()))});
+        ASSERT_TRUE(m_server->start());
+        platform::setStartProgramHook([this](const QString& started, const QStringList&) {
+            m_started << started;
+            return true;
+        });
+        m_dialog = std::make_unique<CUpdateDlg>(description({m_server->url("/Quelvar.zip")}));
+        m_dialog->show();
+        QTest::mouseClick(m_dialog->updateButton(), Qt::LeftButton);
+        ASSERT_EVENTUALLY(m_hold.reached());
+    }
+    void TearDown() override
+    {
+        m_hold.release();
+        m_dialog.reset();
+        platform::setStartProgramHook({});
+    }
+
+    UnpackHold m_hold{1};
+    std::unique_ptr<testsupport::HttpTestServer> m_server;
+    std::unique_ptr<CUpdateDlg> m_dialog;
+    QStringList m_started;
+};
+
+// The next run waits for the cancelled worker's end; the window does not.
+TEST_F(HeldInUnpacking, UpdateAgainAfterACancelAnswersAtOnce)
+{
+    CUpdateDlg& dialog = *m_dialog;
+    QTest::mouseClick(dialog.exitButton(), Qt::LeftButton); // Cancel
+    QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
+    EXPECT_FALSE(m_hold.gaveUp()) << "Update waited for the cancelled worker";
+    EXPECT_EQ(dialog.exitButton()->text(), "Cancel");
+    EXPECT_FALSE(dialog.updateButton()->isEnabled());
+    EXPECT_EQ(m_server->requests().size(), 1); // one worker at a time
+    m_hold.release();
+    ASSERT_EVENTUALLY_EQ(dialog.updateButton()->text(), QStringLiteral("Finish"));
+    EXPECT_EQ(m_server->requests().size(), 2);
+    EXPECT_EQ(dialog.statusLabel()->text(), texts::kFinished);
+    EXPECT_EQ(readFile(path("Quelvar")), program("new"));
+}
+
+TEST_F(HeldInUnpacking, CancelInstallsNothing)
+{
+    CUpdateDlg& dialog = *m_dialog;
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    m_hold.release();
+    ASSERT_EVENTUALLY_EQ(dialog.statusLabel()->text(), texts::kInterrupted);
+    EXPECT_EQ(dialog.percentLabel()->text(), "0%");
+    EXPECT_EQ(dialog.progressBar()->value(), 0);
+    EXPECT_EQ(dialog.updateButton()->text(), "Update");
+    EXPECT_TRUE(dialog.updateButton()->isEnabled());
+    EXPECT_EQ(readFile(path("Quelvar")), "old program");
+    EXPECT_EVENTUALLY(!QFile::exists(path(kStagingFolder)));
+    EXPECT_FALSE(m_hold.gaveUp());
+}
+
+// Exit ends the updater and starts the program once its worker has ended, without the window
+// waiting for it.
+TEST_F(HeldInUnpacking, ExitAnswersAtOnce)
+{
+    CUpdateDlg& dialog = *m_dialog;
+    QTest::keyClick(&dialog, Qt::Key_Escape); // Cancel
+    dialog.close(); // Exit, as closing the window is
+    EXPECT_FALSE(m_hold.gaveUp()) << "Exit waited for the worker";
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(m_started.isEmpty()); // never beside a worker that may still move files
+    m_hold.release();
+    ASSERT_EVENTUALLY(!dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(m_started, QStringList{m_dir.filePath("Quelvar")});
+    EXPECT_EQ(readFile(path("Quelvar")), "old program");
+    EXPECT_FALSE(QFile::exists(path(kStagingFolder)));
+}
+
+TEST_F(UpdaterFixture, TheWindowKeepsItsSizeAndShowsWhatWasDone)
+{
+    writeFile(path("Quelvar"), "old program");
+    const QString longName(300, u'n');
+    testsupport::HttpTestServer server({.siteJson = QStringLiteral(R"({"/%1": {"body": "<html>moved</html>"},
+        "/cut.zip": {"partial_bytes": 20000, "body": "%2", "headers": {"Connection": "close"}}})")
+                                                        .arg(longName, QString(50000, u'z'))});
+    ASSERT_TRUE(server.start());
+    {
+        CUpdateDlg dialog(description({server.url("/" + longName)}));
+        dialog.show();
+        const QSize size = dialog.size();
+        QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
+        ASSERT_EVENTUALLY_EQ(dialog.updateButton()->text(), QStringLiteral("Finish"));
+        EXPECT_EQ(dialog.statusLabel()->text(), QString(255, u'n')); // the message, cut to its line
+        EXPECT_EQ(dialog.size(), size);
+        EXPECT_LE(dialog.statusLabel()->geometry().right(), dialog.width());
+    }
+    CUpdateDlg dialog(description({server.url("/cut.zip")}));
+    dialog.show();
+    QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
+    ASSERT_EVENTUALLY_EQ(dialog.updateButton()->text(), QStringLiteral("Finish"));
+    const QProgressBar* bar = dialog.progressBar();
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_LT(bar->value(), bar->maximum());
+    EXPECT_EQ(dialog.percentLabel()->text(), QString::number(qint64(bar->value()) * 100 / bar->maximum()) + "%");
+    EXPECT_EQ(readFile(path("Quelvar")), "old program");
 }
 
 TEST(UpdaterProgram, WithoutADescriptionFileEndsAtOnce)
