@@ -219,7 +219,7 @@ UpdateWorker::PackResult UpdateWorker::runPack(const QString& url)
     }
     PackInstaller installer(m_description.programFolder());
     if (!installer.prepare())
-        return failed(platform::safeFormat(texts::kCannotWrite, {installer.filesFolder()}));
+        return failed(platform::safeFormat(texts::kCannotWrite, {m_description.programFolder()}));
     PackResult result = download(url, installer.downloadPath());
     m_lastDownloadComplete = result == PackResult::Done;
     if (result == PackResult::Done)
