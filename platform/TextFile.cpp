@@ -35,16 +35,20 @@ bool readWholeFile(const QString& path, QByteArray* bytes)
     return file.error() == QFileDevice::NoError;
 }
 
-QByteArray encodeUtf16LeWithBom(const QString& text)
+QByteArray encodeUtf16Le(const QString& text)
 {
     QByteArray out;
-    out.reserve(2 + text.size() * 2);
-    out.append('\xFF').append('\xFE');
+    out.reserve(text.size() * 2);
     for (QChar c : text) {
         const char16_t u = c.unicode();
         out.append(char(u & 0xFF)).append(char(u >> 8));
     }
     return out;
+}
+
+QByteArray encodeUtf16LeWithBom(const QString& text)
+{
+    return QByteArray("\xFF\xFE", 2) + encodeUtf16Le(text);
 }
 
 static QString decodeUtf16(const QByteArray& bytes, qsizetype start, bool bigEndian)

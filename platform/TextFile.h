@@ -19,6 +19,8 @@ namespace platform {
 
 // UTF-16LE with a byte-order mark, as the tag and log files are stored.
 QByteArray encodeUtf16LeWithBom(const QString& text);
+// The same without the mark (text appended to such a file).
+QByteArray encodeUtf16Le(const QString& text);
 
 // Decodes a text file by its mark: UTF-16LE or UTF-16BE with a mark, UTF-8 with or without
 // one; bytes that are not valid UTF-8 are read as Windows-1252.

@@ -1,9 +1,6 @@
-#include <QCoreApplication>
-#include <QTextStream>
+#include "tormise/gui/app/FtpApp.h"
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QTextStream(stdout) << "Tormise: the FTP client's window is not built yet.\n";
-    return 0;
+    return tormise::RunTormise(argc, argv);
 }

@@ -53,18 +53,20 @@ CAutoUpdater::Result CAutoUpdater::Check(const QString& folderAddress, const QSt
     return answer == platform::MessageAnswer::Ok ? NewerAccepted : NewerDeclined;
 }
 
-int CAutoUpdater::CheckAndRun(const QString& folderAddress, bool silent, const std::function<void()>& closeMainWindow)
+int CAutoUpdater::CheckAndRun(const QString& folderAddress, bool silent, const CloseMainWindow& closeMainWindow)
 {
     switch (Check(folderAddress)) {
     case NewerAccepted:
-        // Started before the window closes: a program that closed for an updater that
-        // never ran would just be gone.
-        if (QFileInfo(updaterPath).isFile() && platform::startProgram(updaterPath, {})) {
-            if (closeMainWindow)
-                closeMainWindow();
-        } else {
+        if (!QFileInfo(updaterPath).isFile()) {
             showExclamation(updaterMissingText);
+            break;
         }
+        // The updater replaces this program: it starts only once the window has really
+        // closed. A window that stays open (a transfer runs) starts nothing.
+        if (closeMainWindow && !closeMainWindow())
+            break;
+        if (!platform::startProgram(updaterPath, {}))
+            showExclamation(updaterMissingText);
         break;
     case NoConnection:
     case AddressNotOpened:
@@ -85,7 +87,7 @@ QString CAutoUpdater::GetFileVersion(const QString& path)
     return platform::runningProgramFileVersion(path, QStringLiteral(TORMISE_PROGRAM_VERSION));
 }
 
-void CheckForUpdate(const CLanguageManager& language, bool silent, const std::function<void()>& closeMainWindow)
+void CheckForUpdate(const CLanguageManager& language, bool silent, const CAutoUpdater::CloseMainWindow& closeMainWindow)
 {
     CAutoUpdater updater;
     updater.updaterMissingText = language.GetText(QStringLiteral("NOT_FIND_UPDATE_EXE"));

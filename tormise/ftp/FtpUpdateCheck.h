@@ -41,9 +41,13 @@ public:
     Result Check(const QString& folderAddress);
     Result Check(const QString& folderAddress, const QString& ownVersion);
 
-    // Runs Check and acts on its result: starts the updater and then closes the main
-    // window, or shows the message that fits. Always 1.
-    int CheckAndRun(const QString& folderAddress, bool silent, const std::function<void()>& closeMainWindow);
+    // Asks the main window to close; true when it really closed (it refuses while a
+    // transfer runs).
+    using CloseMainWindow = std::function<bool()>;
+
+    // Runs Check and acts on its result: closes the main window and, once it has really
+    // closed, starts the updater; or shows the message that fits. Always 1.
+    int CheckAndRun(const QString& folderAddress, bool silent, const CloseMainWindow& closeMainWindow);
 
     // Our own version when path names the running program file; "" for any other file.
     static QString GetFileVersion(const QString& path);
@@ -54,6 +58,6 @@ private:
 
 // The check the program runs at start-up (silent) and from its Options menu: texts from
 // the language, updater and update.ini in ftp/.
-void CheckForUpdate(const CLanguageManager& language, bool silent, const std::function<void()>& closeMainWindow);
+void CheckForUpdate(const CLanguageManager& language, bool silent, const CAutoUpdater::CloseMainWindow& closeMainWindow);
 
 } // namespace tormise

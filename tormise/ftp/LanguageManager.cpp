@@ -66,6 +66,22 @@ int CurrentLocaleId()
     }
 }
 
+std::optional<int> LanguageIndexForCommandLine(const QString& commandLine)
+{
+    static const QLatin1String kArgument("-L[");
+    const qsizetype start = commandLine.indexOf(kArgument);
+    if (start < 0)
+        return std::nullopt;
+    const qsizetype nameStart = start + kArgument.size();
+    const qsizetype end = commandLine.indexOf(u']', nameStart);
+    const QString name = commandLine.mid(nameStart, end < 0 ? -1 : end - nameStart);
+    static const char* const kFiles[] = {"chinese(simplified).ini", "chinese(traditional).ini", "japanese.ini"};
+    for (int index = 0; index < 3; ++index)
+        if (name.compare(QLatin1String(kFiles[index]), Qt::CaseInsensitive) == 0)
+            return index;
+    return 3;
+}
+
 CLanguageManager::CLanguageManager()
 {
     ScanLanguages();

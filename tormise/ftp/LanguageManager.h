@@ -4,6 +4,8 @@
 #include <QMutex>
 #include <QString>
 
+#include <optional>
+
 // The FTP client's settings file (ftp/settings.ini, section "System Setting").
 QString GetSettingsIniPath();
 QString GetLanguageFolder();
@@ -15,6 +17,10 @@ QString ReadSystemSetting(const QString& key);
 int LanguageIndexForLocaleId(int localeId);
 // The user's locale as a Windows locale id (0x0804, 0x0404, 0x0411, 0x0409, ...).
 int CurrentLocaleId();
+// The language a command line asks for with "-L[<file name>]": 0 for chinese(simplified).ini,
+// 1 chinese(traditional).ini, 2 japanese.ini, 3 any other name (without case); none without
+// the argument. The name ends at the first "]" (or with the command line).
+std::optional<int> LanguageIndexForCommandLine(const QString& commandLine);
 
 // Scans ftp/language for language files, chooses the language at start-up (on a first run
 // from the user's locale) and looks texts up by key. Texts are read from any thread; the

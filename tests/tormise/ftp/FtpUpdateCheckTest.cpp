@@ -148,19 +148,22 @@ TEST_F(FtpUpdateCheckTest, CheckAndRunActsOnTheResult)
         bool silent;
         bool updaterExists;
         bool startSucceeds;
+        bool windowCloses;
         platform::MessageAnswer answer;
         QStringList messages;
-        bool started;
+        bool closeAsked;
+        bool startTried;
     };
     using A = platform::MessageAnswer;
     const Case cases[] = {
-        {"accepted", "/far/", true, true, true, A::Ok, {"newer?"}, true},
-        {"declined", "/far/", true, true, true, A::Cancel, {"newer?"}, false},
-        {"updater missing", "/far/", true, false, true, A::Ok, {"newer?", "no updater"}, false},
-        {"updater does not start", "/far/", false, true, false, A::Ok, {"newer?", "no updater"}, false},
-        {"no newer, silent", "/old/", true, true, true, A::Ok, {}, false},
-        {"no newer, asked for", "/old/", false, true, true, A::Ok, {"no newer"}, false},
-        {"no description, silent", "/missing/", true, true, true, A::Ok, {"no connection"}, false},
+        {"accepted", "/far/", true, true, true, true, A::Ok, {"newer?"}, true, true},
+        {"declined", "/far/", true, true, true, true, A::Cancel, {"newer?"}, false, false},
+        {"updater missing", "/far/", true, false, true, true, A::Ok, {"newer?", "no updater"}, false, false},
+        {"updater does not start", "/far/", false, true, false, true, A::Ok, {"newer?", "no updater"}, true, true},
+        {"window stays open", "/far/", false, true, true, false, A::Ok, {"newer?"}, true, false},
+        {"no newer, silent", "/old/", true, true, true, true, A::Ok, {}, false, false},
+        {"no newer, asked for", "/old/", false, true, true, true, A::Ok, {"no newer"}, false, false},
+        {"no description, silent", "/missing/", true, true, true, true, A::Ok, {"no connection"}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,14 +175,18 @@ TEST_F(FtpUpdateCheckTest, CheckAndRunActsOnTheResult)
         started.clear();
         answer = c.answer;
         startSucceeds = c.startSucceeds;
-        int closed = 0;
+        int closeAsked = 0;
         CAutoUpdater updater;
         prepare(updater);
-        EXPECT_EQ(updater.CheckAndRun(server.url(c.folder), c.silent, [&closed] { ++closed; }), 1);
+        const auto closeWindow = [&] {
+            ++closeAsked;
+            EXPECT_TRUE(started.isEmpty()) << "the updater started before the window closed";
+            return c.windowCloses;
+        };
+        EXPECT_EQ(updater.CheckAndRun(server.url(c.folder), c.silent, closeWindow), 1);
         EXPECT_EQ(messages, c.messages);
-        EXPECT_EQ(closed, c.started ? 1 : 0);
-        const bool triedStart = c.updaterExists && c.answer == A::Ok && QString(c.folder) == "/far/";
-        EXPECT_EQ(started, triedStart ? QStringList{updaterPath()} : QStringList{});
+        EXPECT_EQ(closeAsked, c.closeAsked ? 1 : 0);
+        EXPECT_EQ(started, c.startTried ? QStringList{updaterPath()} : QStringList{});
     }
 }
 
@@ -189,7 +196,10 @@ TEST_F(FtpUpdateCheckTest, ProgramCheckUsesTheFtpFolder)
     CAutoUpdater::SetUpdateFolderOverride(server.url("/far/"));
     const CLanguageManager language;
     int closed = 0;
-    tormise::CheckForUpdate(language, true, [&closed] { ++closed; });
+    tormise::CheckForUpdate(language, true, [&closed] {
+        ++closed;
+        return true;
+    });
     EXPECT_EQ(descriptionBytes(), "[Program]\nVersion=999.0\n");
     EXPECT_EQ(started, QStringList{updaterPath()});
     EXPECT_EQ(closed, 1);

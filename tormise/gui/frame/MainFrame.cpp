@@ -1,0 +1,349 @@
+#include "tormise/gui/frame/MainFrame.h"
+
+#include "platform/MessageBox.h"
+#include "tormise/ftp/LanguageManager.h"
+#include "tormise/ftp/SiteRecords.h"
+#include "tormise/gui/app/FtpApp.h"
+#include "tormise/gui/frame/ExtStatusControlBar.h"
+#include "tormise/gui/frame/SplitterWndEx.h"
+#include "tormise/gui/panes/DirectoryView.h"
+#include "tormise/gui/views/InformationView.h"
+#include "tormise/gui/views/QueueView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QProgressBar>
+
+namespace {
+
+QString text(const CftpApp& app, const char* key)
+{
+    return app.Language().GetText(QString::fromLatin1(key));
+}
+
+// A ratio as the settings keep it ("%0.2f", never with a decimal comma).
+QString ratioText(double ratio)
+{
+    return QString::number(ratio, 'f', 2);
+}
+
+// An empty value keeps 0.5; text that is no number reads as the C runtime reads it: its
+// leading number, or 0.
+double ratioFrom(const QString& value)
+{
+    const QString trimmed = value.trimmed();
+    if (trimmed.isEmpty())
+        return 0.5;
+    for (qsizetype length = trimmed.size(); length > 0; --length) {
+        bool ok = false;
+        const double ratio = QLocale::c().toDouble(QStringView(trimmed).left(length), &ok);
+        if (ok)
+            return ratio;
+    }
+    return 0.0;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CftpApp& app, QWidget* parent)
+    : QMainWindow(parent), m_app(app), m_title(QStringLiteral("Tormise"))
+{
+    setWindowTitle(m_title);
+    setWindowIcon(app.m_smallIcon);
+    createStatusBar();
+    createPanes();
+    createMenus();
+    readRatios();
+    m_ready = true;
+    resize(1000, 700);
+}
+
+CMainFrame::~CMainFrame()
+{
+    m_app.SetLogPane(nullptr);
+}
+
+void CMainFrame::createPanes()
+{
+    m_outer = new CSplitterWndEx(Qt::Vertical, this);
+    m_top = new CSplitterWndEx(Qt::Horizontal, m_outer);
+    m_bottom = new CSplitterWndEx(Qt::Horizontal, m_outer);
+    m_left = new CDirectoryView(*this, m_app.Language(), m_top);
+    ++m_app.m_paneCounter; // the right pane's lists count from here
+    m_right = new CDirectoryView(*this, m_app.Language(), m_top);
+    m_queue = new CQueueView(*this, m_app.Language(), m_bottom);
+    m_log = new CInformationView(m_app.Language(), m_bottom);
+    m_top->addWidget(m_left);
+    m_top->addWidget(m_right);
+    m_bottom->addWidget(m_queue);
+    m_bottom->addWidget(m_log);
+    m_outer->addWidget(m_top);
+    m_outer->addWidget(m_bottom);
+    setCentralWidget(m_outer);
+    m_app.SetLogPane(m_log);
+    m_activePane = m_left;
+
+    m_router = std::make_unique<tormise::FrameRouter>(tormise::FrameRouter::Panes{m_left, m_right, m_queue, m_log},
+                                                      *static_cast<tormise::IFrameSide*>(this));
+    connect(m_outer, &CSplitterWndEx::resized, this, &CMainFrame::LayoutPanes);
+    for (CSplitterWndEx* splitter : {m_outer, m_top, m_bottom})
+        connect(splitter, &QSplitter::splitterMoved, this, [this] { StoreRatios(); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (CDirectoryView* pane : {m_left, m_right})
+            if (now && (now == pane || pane->isAncestorOf(now)))
+                m_activePane = pane;
+    });
+}
+
+void CMainFrame::createStatusBar()
+{
+    m_statusBar = new CExtStatusControlBar(this);
+    setStatusBar(m_statusBar);
+    m_statusBar->SetIndicators({0, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL});
+    // The lock keys' states are not known here: their panes show greyed names.
+    const char* const lockNames[] = {"CAP", "NUM", "SCRL"};
+    for (int index = 1; index <= 3; ++index) {
+        (void)m_statusBar->SetPaneText(index, QString::fromLatin1(lockNames[index - 1])); // indexes exist
+        (void)m_statusBar->SetPaneStyle(index, CExtStatusControlBar::SBPS_DISABLED);
+    }
+    m_progress = new QProgressBar;
+    m_progress->setRange(0, kProgressSteps);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(false);
+    m_progress->setMaximumHeight(14);
+    // Both panes are new and their places exist: neither can be refused.
+    (void)m_statusBar->AddPane(ID_PROGRESS_PANE, 4);
+    (void)m_statusBar->SetPaneWidth(4, 200);
+    (void)m_statusBar->AddPaneControl(m_progress, ID_PROGRESS_PANE, true);
+    (void)m_statusBar->AddPane(ID_SPEED_PANE, 5);
+    (void)m_statusBar->SetPaneWidth(5, 50);
+    (void)m_statusBar->SetPaneText(5, QStringLiteral("0.0 KB/s"));
+}
+
+QAction* CMainFrame::addCommand(QMenu* menu, int commandId)
+{
+    QAction* action = menu->addAction(QString());
+    action->setData(commandId);
+    connect(action, &QAction::triggered, this, [this, commandId] { onCommand(commandId); });
+    return action;
+}
+
+void CMainFrame::createMenus()
+{
+    QMenuBar* bar = menuBar();
+    for (int position = 0; position < 5; ++position)
+        m_topMenus.append(bar->addMenu(QString()));
+    m_quickConnect = m_topMenus[0]->addMenu(QString());
+    m_quickConnect->menuAction()->setData(ID_QUICK_CONNECT);
+    addCommand(m_topMenus[0], ID_APP_EXIT);
+    addCommand(m_topMenus[1], ID_SITE_MANAGEMENT);
+    addCommand(m_topMenus[2], ID_SETUP)->setShortcut(Qt::Key_F2);
+    addCommand(m_topMenus[2], ID_UPDATE);
+    m_languageMenu = m_topMenus[3];
+    addCommand(m_topMenus[4], ID_APP_ABOUT);
+    addCommand(m_topMenus[4], ID_WEB_ADDRESS);
+    buildLanguageMenu();
+    RebuildQuickConnectMenu();
+    SetMenuTexts();
+}
+
+void CMainFrame::buildLanguageMenu()
+{
+    m_languageMenu->clear();
+    const QMap<QString, QString> indexes = m_app.Language().Indexes();
+    for (auto it = indexes.cbegin(); it != indexes.cend(); ++it) {
+        const int commandId = ID_LANGUAGE_FIRST + it.value().trimmed().toInt();
+        addCommand(m_languageMenu, commandId)->setText(it.key());
+    }
+}
+
+QMenu* CMainFrame::TopMenu(int position) const
+{
+    return position >= 0 && position < m_topMenus.size() ? m_topMenus[position] : nullptr;
+}
+
+void CMainFrame::SetMenuTexts()
+{
+    static const char* const kTopKeys[] = {"MAIN_MENU_SESSION", "MAIN_MENU_SITE", "MAIN_MENU_OPTION",
+                                           "MAIN_MENU_LANGUAGE", "MAIN_MENU_HELP"};
+    for (int position = 0; position < m_topMenus.size(); ++position)
+        m_topMenus[position]->setTitle(text(m_app, kTopKeys[position]));
+    struct ItemKey {
+        int commandId;
+        const char* key;
+    };
+    static const ItemKey kItemKeys[] = {
+        {ID_QUICK_CONNECT, "SUB_MENU_SESSION_QUICK_CON"}, {ID_APP_EXIT, "SUB_MENU_SESSION_EXIT"}, {ID_SITE_MANAGEMENT, "SUB_MENU_SITE"}, {ID_SETUP, "SUB_MENU_SETUP"}, {ID_UPDATE, "SUB_MENU_UPDATE"}, {ID_APP_ABOUT, "SUB_MENU_ABOUT"}, {ID_WEB_ADDRESS, "SUB_MENU_WEBADDR"}};
+    for (QMenu* menu : m_topMenus) {
+        for (QAction* action : menu->actions()) {
+            const int commandId = action->data().toInt();
+            for (const ItemKey& item : kItemKeys)
+                if (item.commandId == commandId)
+                    action->setText(text(m_app, item.key));
+            action->setStatusTip(GetMessageString(commandId));
+        }
+    }
+}
+
+QString CMainFrame::GetMessageString(int commandId) const
+{
+    switch (commandId) {
+    case 106: return text(m_app, "ID_MENU_LAN_CHINESE_S_PROMOT");
+    case 107: return text(m_app, "ID_LAN_RESERVE_1_PROMOT");
+    case 108: return text(m_app, "ID_LAN_RESERVE_2_PROMOT");
+    case 109: return text(m_app, "ID_LAN_RESERVE_3_PROMOT");
+    case ID_QUICK_CONNECT: return text(m_app, "ID_QUICK_CONNECT_PROMOT");
+    case ID_SITE_MANAGEMENT: return text(m_app, "ID_SITE_MANAGEMENT_PROMOT");
+    case ID_SETUP: return text(m_app, "ID_SetUp_PROMOT");
+    case ID_APP_ABOUT: return text(m_app, "ID_APP_ABOUT_PROMOT");
+    case ID_APP_EXIT: return text(m_app, "ID_APP_EXIT_PROMOT");
+    default: return text(m_app, "ID_NO_LAN_HERE");
+    }
+}
+
+void CMainFrame::RebuildQuickConnectMenu()
+{
+    m_quickConnect->clear();
+    CFtpSiteMap sites;
+    // A site file that cannot be read gives an empty menu; the site manager tells why.
+    (void)LoadSiteTable(m_app.m_siteFile, sites);
+    int commandId = ID_QUICK_CONNECT_FIRST;
+    for (const auto& [name, site] : sites) {
+        QAction* action = m_quickConnect->addAction(name + QStringLiteral(": ") + site->address
+                                                    + QStringLiteral(" :") + site->GetPortText());
+        action->setData(commandId++);
+        // The action carries its site's name: a changed site list never connects elsewhere.
+        connect(action, &QAction::triggered, this, [this, siteName = name] {
+            emit quickConnectChosen(siteName);
+            if (CDirectoryView* pane = ActiveDirectoryPane())
+                pane->OnFrameMessage({tormise::msg::kConnectSite, siteName, 0});
+        });
+    }
+}
+
+CDirectoryView* CMainFrame::ActiveDirectoryPane() const
+{
+    return m_activePane;
+}
+
+void CMainFrame::onCommand(int commandId)
+{
+    if (commandId >= ID_LANGUAGE_FIRST && commandId <= ID_LANGUAGE_LAST) {
+        SwitchLanguage(commandId);
+        return;
+    }
+    switch (commandId) {
+    case ID_APP_EXIT: m_app.OnAppExit(); break;
+    case ID_SITE_MANAGEMENT: m_app.OnSiteManager(); break;
+    case ID_SETUP: m_app.OnSystemSetup(); break;
+    case ID_UPDATE: m_app.OnCheckForUpdate(); break;
+    case ID_APP_ABOUT: m_app.OnAppAbout(); break;
+    case ID_WEB_ADDRESS: m_app.OnWebAddress(); break;
+    default: break;
+    }
+}
+
+void CMainFrame::SwitchLanguage(int commandId)
+{
+    const int index = commandId - ID_LANGUAGE_FIRST;
+    CLanguageManager& language = m_app.Language();
+    const QMap<QString, QString> indexes = language.Indexes();
+    for (auto it = indexes.cbegin(); it != indexes.cend(); ++it) {
+        bool ok = false;
+        if (it.value().trimmed().toInt(&ok) == index && ok
+            && it.key().compare(language.CurrentLanguage(), Qt::CaseInsensitive) != 0)
+            language.SetCurrentLanguage(it.key());
+    }
+    SetMenuTexts();
+    m_router->BroadcastLanguageChanged();
+}
+
+QVariant CMainFrame::Send(tormise::IFramePane* sender, const tormise::FrameMessage& message)
+{
+    return m_router->Send(sender, message);
+}
+
+void CMainFrame::readRatios()
+{
+    m_heightRatio = ratioFrom(ReadSystemSetting(QStringLiteral("Splitter_height")));
+    m_directoryRatio = ratioFrom(ReadSystemSetting(QStringLiteral("Dir_Width")));
+    m_queueRatio = ratioFrom(ReadSystemSetting(QStringLiteral("Queue_Width")));
+}
+
+void CMainFrame::LayoutPanes()
+{
+    if (!m_ready || m_layingOut)
+        return;
+    m_layingOut = true;
+    const QSize client = m_outer->size();
+    const bool firstRun = ReadSystemSetting(QStringLiteral("First_Run")).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    const double height = firstRun ? 0.5 : m_heightRatio;
+    const double directory = firstRun ? 0.5 : m_directoryRatio;
+    const double queue = firstRun ? 0.5 : m_queueRatio;
+    m_outer->SetIdealSizes({int(client.height() * height)});
+    m_top->SetIdealSizes({int(client.width() * directory)});
+    m_bottom->SetIdealSizes({int(client.width() * queue)});
+    m_layingOut = false;
+}
+
+void CMainFrame::StoreRatios()
+{
+    if (!m_ready)
+        return;
+    const QSize client = m_outer->size();
+    const auto first = [](const CSplitterWndEx* splitter) { return splitter->sizes().value(0); };
+    if (client.height() > 0 && first(m_outer) > 0)
+        m_heightRatio = double(first(m_outer)) / client.height();
+    if (client.width() > 0 && first(m_top) > 0)
+        m_directoryRatio = double(first(m_top)) / client.width();
+    if (client.width() > 0 && first(m_bottom) > 0)
+        m_queueRatio = double(first(m_bottom)) / client.width();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_app.m_transferRunning) {
+        platform::showMessage({m_title, QStringLiteral("Transfering......")});
+        event->ignore();
+        return;
+    }
+    // Settings that cannot be written only cost the next start its layout and folder.
+    (void)WriteSystemSetting(QStringLiteral("Splitter_height"), ratioText(m_heightRatio));
+    (void)WriteSystemSetting(QStringLiteral("Dir_Width"), ratioText(m_directoryRatio));
+    (void)WriteSystemSetting(QStringLiteral("Queue_Width"), ratioText(m_queueRatio));
+    if (ReadSystemSetting(QStringLiteral("Local_Path")).isEmpty())
+        (void)WriteSystemSetting(QStringLiteral("Local_path"), m_app.PathInLocalFolder(QString()));
+    event->accept();
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    // Whatever sets the caption, it stays the program's name.
+    if (event->type() == QEvent::WindowTitleChange && windowTitle() != m_title)
+        setWindowTitle(m_title);
+    QMainWindow::changeEvent(event);
+}
+
+void CMainFrame::ProgressBegin(qint64 bytes)
+{
+    m_progressTotal = bytes;
+    m_progress->setValue(0);
+    m_progress->show();
+}
+
+void CMainFrame::ProgressPosition(qint64 bytes)
+{
+    const qint64 total = qMax<qint64>(m_progressTotal, 1);
+    m_progress->setValue(int(double(qBound<qint64>(0, bytes, total)) / double(total) * kProgressSteps));
+}
+
+void CMainFrame::ProgressEnd()
+{
+    m_progress->hide();
+}
+
+void CMainFrame::ShowSpeed(const QString& speed)
+{
+    (void)m_statusBar->SetPaneText(m_statusBar->CommandToIndex(ID_SPEED_PANE), speed + QStringLiteral("/s")); // the pane exists
+}

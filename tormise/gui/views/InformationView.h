@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/WorkerBridge.h"
+#include "tormise/gui/frame/FramePane.h"
+#include "tormise/gui/views/InfoLogModel.h"
+
+#include <QWidget>
+
+#include <mutex>
+#include <vector>
+
+class CInfoListBox;
+class CLanguageManager;
+
+// The protocol log pane (bottom right of the frame). Any thread adds lines; they are stamped
+// and labelled on the sender's thread and reach the list in batches on the window's thread,
+// so many senders at once leave the window responsive.
+class CInformationView : public QWidget, public tormise::IFramePane {
+    Q_OBJECT
+public:
+    explicit CInformationView(const CLanguageManager& language, QWidget* parent = nullptr);
+    ~CInformationView() override;
+
+    // From any thread: one line of the log. One sender's lines keep their order.
+    void AddLine(const QString& text, int flags);
+
+    QVariant OnFrameMessage(const tormise::FrameMessage& message) override;
+
+    CInfoListBox* ListBox() const { return m_list; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void flushPending();
+    void takeLabels();
+
+    const CLanguageManager& m_language;
+    CInfoListBox* m_list;
+
+    std::mutex m_pendingMutex;
+    std::vector<tormise::InfoLogModel::Line> m_pending;
+    bool m_flushPosted = false;
+    QString m_leftLabel;
+    QString m_rightLabel;
+    platform::WorkerBridge m_bridge;
+};
