@@ -9,7 +9,7 @@
 namespace {
 
 // Keys the code of one program looks up: LangText("KEY") in the generator,
-// GetText("KEY") in the FTP client.
+// GetText("KEY") and the keys of its tables, TextKey("KEY"), in the FTP client.
 QSet<QString> keysLookedUp(const QString& folder, const QString& function)
 {
     QSet<QString> keys;
@@ -37,7 +37,7 @@ TEST(LanguageFiles, EveryKeyTheCodeLooksUpIsInEnglish)
     };
     const Program programs[] = {
         {QV_SOURCE_DIR "/quelvar", "LangText", QV_BIN_DIR "/Language/English.ini"},
-        {QV_SOURCE_DIR "/tormise", "GetText", QV_BIN_DIR "/ftp/language/English.ini"},
+        {QV_SOURCE_DIR "/tormise", "(?:GetText|TextKey)", QV_BIN_DIR "/ftp/language/English.ini"},
     };
     for (const Program& p : programs) {
         ASSERT_TRUE(QFile::exists(p.languageFile)) << p.languageFile.toStdString();

@@ -22,6 +22,15 @@ int CurrentLocaleId();
 // the argument. The name ends at the first "]" (or with the command line).
 std::optional<int> LanguageIndexForCommandLine(const QString& commandLine);
 
+// A key of the language file held in a table until it is looked up. Spelled out as
+// TextKey(<the key as a literal>) so that the check of English.ini finds it, as it finds the
+// keys given to GetText.
+struct TextKey {
+    constexpr explicit TextKey(const char* name)
+        : key(name) {}
+    const char* key;
+};
+
 // Scans ftp/language for language files, chooses the language at start-up (on a first run
 // from the user's locale) and looks texts up by key. Texts are read from any thread; the
 // current language is changed by the window thread.
@@ -33,6 +42,8 @@ public:
     void ChooseStartLanguage();
     [[nodiscard]] bool SelectByIndex(int index);
     QString GetText(const QString& key) const;
+    QString GetText(const char* key) const { return GetText(QString::fromLatin1(key)); }
+    QString GetText(TextKey key) const { return GetText(key.key); }
     int LoadCurrentLanguage(QString& out) const;
     [[nodiscard]] bool SaveCurrentLanguage(const QString& name) const;
 

@@ -43,15 +43,6 @@ std::optional<std::uint32_t> LineColour(int flags)
     return colour;
 }
 
-const char* PaneLabelKey(int flags)
-{
-    if (flags & kRightPane)
-        return "RIGHT_VIEW_HINT";
-    if (flags & kLeftPane)
-        return "LEFT_VIEW_HINT";
-    return nullptr;
-}
-
 SaveResult AppendToLogFile(const QString& path, const QStringList& lines, const QDate& date, QString* errorText)
 {
     QFile file(path);

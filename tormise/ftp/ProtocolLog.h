@@ -30,10 +30,6 @@ QString FormatLine(const QTime& time, const QString& paneLabel, const QString& t
 // win: the pane's kind colours, then command black, then session event dark red.
 std::optional<std::uint32_t> LineColour(int flags);
 
-// The language key of the pane label a line shows; none without a pane flag. The right
-// pane's wins when both are set.
-const char* PaneLabelKey(int flags);
-
 enum class [[nodiscard]] SaveResult{Saved, CannotOpen, CannotWrite};
 
 // Appends the lines to the log file, each as " yyyy-MM-dd " + line + CR LF in UTF-16LE. A file

@@ -60,6 +60,25 @@ TEST(LanguageChoice, LocaleIdsToLanguageIndex)
         EXPECT_EQ(LanguageIndexForLocaleId(lcid), index) << std::hex << lcid;
 }
 
+TEST(LanguageChoice, CommandLineArgumentToLanguageIndex)
+{
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"Tormise -L[japanese.ini]", 2},
+        {"Tormise -L[JAPANESE.INI]", 2},
+        {"Tormise -L[chinese(simplified).ini]", 0},
+        {"Tormise -L[Chinese(Traditional).ini]", 1},
+        {"Tormise -L[english.ini]", 3},
+        {"Tormise -L[.ini]", 3}, // the generator sends "-L[%s.ini]" with an empty name
+        {"Tormise -L[french.ini]", 3},
+        {"Tormise -L[japanese.ini] --verbose", 2}, // the name ends at "]"
+        {"Tormise -L[japanese.ini", 2},
+        {"Tormise", std::nullopt},
+        {"Tormise -L japanese.ini", std::nullopt},
+    };
+    for (const auto& [commandLine, index] : cases)
+        EXPECT_EQ(LanguageIndexForCommandLine(QString::fromUtf8(commandLine)), index) << commandLine;
+}
+
 TEST_F(LanguageFolder, ScanTakesIniFilesOnlyAndFirstRunPersistsTheChoice)
 {
     CLanguageManager manager; // first run: no settings file yet

@@ -22,12 +22,11 @@ CAboutDlg::CAboutDlg(const CLanguageManager& language, QWidget* parent)
     setWindowIcon(icon);
     m_icon->setPixmap(icon.pixmap(32, 32));
 
-    const auto text = [&language](const char* key) { return language.GetText(QString::fromLatin1(key)); };
-    setWindowTitle(text("ABOUT_DLG_TITLE"));
-    m_ok->setText(text("IDOK_POP_NEWFF"));
+    setWindowTitle(language.GetText("ABOUT_DLG_TITLE"));
+    m_ok->setText(language.GetText("IDOK_POP_NEWFF"));
     const QString version = tormise::CAutoUpdater::GetFileVersion(platform::programFile());
-    m_version->setText(platform::safeFormat(text("ABOUT_VERSION"), {version}));
-    m_second->setText(text("ABOUT_COPYRIGHT"));
+    m_version->setText(platform::safeFormat(language.GetText("ABOUT_VERSION"), {version}));
+    m_second->setText(language.GetText("ABOUT_COPYRIGHT"));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(16, 16, 16, 12);

@@ -66,8 +66,7 @@ CSysSetupDlg::CSysSetupDlg(const CLanguageManager& language, const QIcon& smallI
 
 void CSysSetupDlg::OnInitDialog()
 {
-    const auto text = [this](const char* key) { return m_language.GetText(QString::fromLatin1(key)); };
-    setWindowTitle(text("SYSTEM_SETUP_TITLE"));
+    setWindowTitle(m_language.GetText("SYSTEM_SETUP_TITLE"));
 
     // The spin box keeps the time-out a whole number of seconds in its range.
     m_timeOut->setRange(kMinimumTimeOut, kMaximumTimeOut);
@@ -81,12 +80,12 @@ void CSysSetupDlg::OnInitDialog()
     const QString autoUpdate = ReadSystemSetting(QStringLiteral("Auto_Update"));
     m_autoUpdate->setChecked(autoUpdate.isEmpty() || autoUpdate.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
 
-    m_localPathLabel->setText(text("STATIC_LOCAL_PATH"));
-    m_timeOutLabel->setText(text("STATIC_TIME_OUT"));
-    m_select->setText(text("BTN_SELECT_LOCAL_P"));
-    m_save->setText(text("BTN_SAVE"));
-    m_cancel->setText(text("BTN_CANCEL"));
-    m_autoUpdate->setText(text("AUTO_UPDATE"));
+    m_localPathLabel->setText(m_language.GetText("STATIC_LOCAL_PATH"));
+    m_timeOutLabel->setText(m_language.GetText("STATIC_TIME_OUT"));
+    m_select->setText(m_language.GetText("BTN_SELECT_LOCAL_P"));
+    m_save->setText(m_language.GetText("BTN_SAVE"));
+    m_cancel->setText(m_language.GetText("BTN_CANCEL"));
+    m_autoUpdate->setText(m_language.GetText("AUTO_UPDATE"));
 }
 
 void CSysSetupDlg::OnSelectFolder()

@@ -17,11 +17,6 @@
 
 namespace {
 
-QString text(const CftpApp& app, const char* key)
-{
-    return app.Language().GetText(QString::fromLatin1(key));
-}
-
 // A ratio as the settings keep it ("%0.2f", never with a decimal comma).
 QString ratioText(double ratio)
 {
@@ -165,22 +160,32 @@ QMenu* CMainFrame::TopMenu(int position) const
 
 void CMainFrame::SetMenuTexts()
 {
-    static const char* const kTopKeys[] = {"MAIN_MENU_SESSION", "MAIN_MENU_SITE", "MAIN_MENU_OPTION",
-                                           "MAIN_MENU_LANGUAGE", "MAIN_MENU_HELP"};
+    static constexpr TextKey kTopKeys[] = {TextKey("MAIN_MENU_SESSION"), TextKey("MAIN_MENU_SITE"),
+                                           TextKey("MAIN_MENU_OPTION"), TextKey("MAIN_MENU_LANGUAGE"),
+                                           TextKey("MAIN_MENU_HELP")};
     for (int position = 0; position < m_topMenus.size(); ++position)
-        m_topMenus[position]->setTitle(text(m_app, kTopKeys[position]));
+        m_topMenus[position]->setTitle(m_app.Language().GetText(kTopKeys[position]));
     struct ItemKey {
         int commandId;
-        const char* key;
+        TextKey key;
     };
-    static const ItemKey kItemKeys[] = {
-        {ID_QUICK_CONNECT, "SUB_MENU_SESSION_QUICK_CON"}, {ID_APP_EXIT, "SUB_MENU_SESSION_EXIT"}, {ID_SITE_MANAGEMENT, "SUB_MENU_SITE"}, {ID_SETUP, "SUB_MENU_SETUP"}, {ID_UPDATE, "SUB_MENU_UPDATE"}, {ID_APP_ABOUT, "SUB_MENU_ABOUT"}, {ID_WEB_ADDRESS, "SUB_MENU_WEBADDR"}};
+    // clang-format off
+    static constexpr ItemKey kItemKeys[] = {
+        {ID_QUICK_CONNECT, TextKey("SUB_MENU_SESSION_QUICK_CON")},
+        {ID_APP_EXIT, TextKey("SUB_MENU_SESSION_EXIT")},
+        {ID_SITE_MANAGEMENT, TextKey("SUB_MENU_SITE")},
+        {ID_SETUP, TextKey("SUB_MENU_SETUP")},
+        {ID_UPDATE, TextKey("SUB_MENU_UPDATE")},
+        {ID_APP_ABOUT, TextKey("SUB_MENU_ABOUT")},
+        {ID_WEB_ADDRESS, TextKey("SUB_MENU_WEBADDR")},
+    };
+    // clang-format on
     for (QMenu* menu : m_topMenus) {
         for (QAction* action : menu->actions()) {
             const int commandId = action->data().toInt();
             for (const ItemKey& item : kItemKeys)
                 if (item.commandId == commandId)
-                    action->setText(text(m_app, item.key));
+                    action->setText(m_app.Language().GetText(item.key));
             action->setStatusTip(GetMessageString(commandId));
         }
     }
@@ -189,16 +194,16 @@ void CMainFrame::SetMenuTexts()
 QString CMainFrame::GetMessageString(int commandId) const
 {
     switch (commandId) {
-    case 106: return text(m_app, "ID_MENU_LAN_CHINESE_S_PROMOT");
-    case 107: return text(m_app, "ID_LAN_RESERVE_1_PROMOT");
-    case 108: return text(m_app, "ID_LAN_RESERVE_2_PROMOT");
-    case 109: return text(m_app, "ID_LAN_RESERVE_3_PROMOT");
-    case ID_QUICK_CONNECT: return text(m_app, "ID_QUICK_CONNECT_PROMOT");
-    case ID_SITE_MANAGEMENT: return text(m_app, "ID_SITE_MANAGEMENT_PROMOT");
-    case ID_SETUP: return text(m_app, "ID_SetUp_PROMOT");
-    case ID_APP_ABOUT: return text(m_app, "ID_APP_ABOUT_PROMOT");
-    case ID_APP_EXIT: return text(m_app, "ID_APP_EXIT_PROMOT");
-    default: return text(m_app, "ID_NO_LAN_HERE");
+    case 106: return m_app.Language().GetText("ID_MENU_LAN_CHINESE_S_PROMOT");
+    case 107: return m_app.Language().GetText("ID_LAN_RESERVE_1_PROMOT");
+    case 108: return m_app.Language().GetText("ID_LAN_RESERVE_2_PROMOT");
+    case 109: return m_app.Language().GetText("ID_LAN_RESERVE_3_PROMOT");
+    case ID_QUICK_CONNECT: return m_app.Language().GetText("ID_QUICK_CONNECT_PROMOT");
+    case ID_SITE_MANAGEMENT: return m_app.Language().GetText("ID_SITE_MANAGEMENT_PROMOT");
+    case ID_SETUP: return m_app.Language().GetText("ID_SetUp_PROMOT");
+    case ID_APP_ABOUT: return m_app.Language().GetText("ID_APP_ABOUT_PROMOT");
+    case ID_APP_EXIT: return m_app.Language().GetText("ID_APP_EXIT_PROMOT");
+    default: return m_app.Language().GetText("ID_NO_LAN_HERE");
     }
 }
 
