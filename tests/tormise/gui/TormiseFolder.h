@@ -96,8 +96,9 @@ protected:
 inline void saveScreenshot(QWidget* window, const QString& name)
 {
     const QString folder = qEnvironmentVariable("QV_SCREENSHOT_DIR");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(window->grab().save(QDir(folder).filePath(name + ".png")));
+    }
 }
 
 } // namespace tormisetest

@@ -28,16 +28,22 @@ CAboutDlg::CAboutDlg(const CLanguageManager& language, QWidget* parent)
     m_version->setText(platform::safeFormat(language.GetText("ABOUT_VERSION"), {version}));
     m_second->setText(language.GetText("ABOUT_COPYRIGHT"));
 
+    QFont bold = m_version->font();
+    bold.setBold(true);
+    m_version->setFont(bold);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(16, 16, 16, 12);
     grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(6);
     grid->addWidget(m_icon, 0, 0, 2, 1, Qt::AlignTop);
-    grid->addWidget(m_version, 0, 1);
-    grid->addWidget(m_second, 1, 1);
+    grid->addWidget(m_version, 0, 1, Qt::AlignLeft);
+    grid->addWidget(m_second, 1, 1, Qt::AlignLeft);
+    grid->setColumnStretch(1, 1);
+    grid->setRowMinimumHeight(2, 8);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_ok);
-    grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->addLayout(buttons, 3, 0, 1, 2);
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, [this] { done(1); });
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));

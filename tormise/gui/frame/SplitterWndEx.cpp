@@ -57,6 +57,12 @@ void CSplitterWndEx::resizeEvent(QResizeEvent* event)
     emit resized();
 }
 
+std::vector<int> CSplitterWndEx::paneSizes() const
+{
+    const QList<int> current = sizes();
+    return {current.begin(), current.end()};
+}
+
 int CSplitterWndEx::availableLength() const
 {
     const QRect inner = contentsRect();

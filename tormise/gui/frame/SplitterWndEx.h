@@ -21,7 +21,7 @@ public:
     // minimum kMinimumPane; the panes are sized at once.
     void SetIdealSizes(const std::vector<int>& ideal);
     // The panes' current sizes along the split.
-    std::vector<int> paneSizes() const { return {sizes().begin(), sizes().end()}; }
+    std::vector<int> paneSizes() const;
     // The room the panes share: the splitter's length less its borders.
     int availableLength() const;
 
