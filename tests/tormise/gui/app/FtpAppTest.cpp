@@ -232,3 +232,14 @@ TEST_F(FtpAppTest, SiteManagerClosingRebuildsTheQuickConnectMenu)
     ASSERT_EQ(a.MainFrame()->QuickConnectMenu()->actions().size(), 1);
     EXPECT_EQ(a.MainFrame()->QuickConnectMenu()->actions().first()->text(), "home: 127.0.0.1 :21");
 }
+
+TEST_F(FtpAppTest, HelpOpensTheMakersPageAndExitCloses)
+{
+    CftpApp& a = makeApp();
+    ASSERT_EQ(a.InitInstance({"Tormise"}), CftpApp::StartResult::WindowShown);
+    a.OnWebAddress();
+    EXPECT_EQ(opened, QStringList{CftpApp::kMakerHomePage});
+    a.OnAppExit();
+    EXPECT_FALSE(a.MainFrame()->isVisible());
+    EXPECT_FALSE(setting("Dir_Width").isEmpty()); // closed by its own rules
+}
