@@ -26,11 +26,16 @@ void CInformationView::takeLabels()
 void CInformationView::AddLine(const QString& text, int flags)
 {
     const QTime time = platform::wallNow().time();
+    QString label;
+    {
+        std::lock_guard lock(m_pendingMutex);
+        label = (flags & protocollog::kRightPane) ? m_rightLabel : (flags & protocollog::kLeftPane) ? m_leftLabel
+                                                                                                    : QString();
+    }
+    // Formatted outside the lock: the senders and the window's thread only meet to hand over.
+    tormise::InfoLogModel::Line line{protocollog::FormatLine(time, label, text), flags};
     std::lock_guard lock(m_pendingMutex);
-    const QString label = (flags & protocollog::kRightPane)  ? m_rightLabel
-                          : (flags & protocollog::kLeftPane) ? m_leftLabel
-                                                             : QString();
-    m_pending.push_back({protocollog::FormatLine(time, label, text), flags});
+    m_pending.push_back(std::move(line));
     // One flush on its way collects every line that arrives until it runs.
     if (!m_flushPosted) {
         m_flushPosted = true;
@@ -43,8 +48,17 @@ void CInformationView::flushPending()
     std::vector<tormise::InfoLogModel::Line> batch;
     {
         std::lock_guard lock(m_pendingMutex);
-        batch.swap(m_pending);
-        m_flushPosted = false;
+        if (m_pending.size() <= kBatchLines) {
+            batch.assign(std::make_move_iterator(m_pending.begin()), std::make_move_iterator(m_pending.end()));
+            m_pending.clear();
+            m_flushPosted = false;
+        } else {
+            // A bounded piece at a time, so the window's other events run in between.
+            const auto end = m_pending.begin() + kBatchLines;
+            batch.assign(std::make_move_iterator(m_pending.begin()), std::make_move_iterator(end));
+            m_pending.erase(m_pending.begin(), end);
+            m_bridge.post([this] { flushPending(); });
+        }
     }
     tormise::InfoLogModel* lines = m_list->Lines();
     lines->appendLines(std::move(batch));

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -18,6 +19,9 @@ class CLanguageManager;
 class CInformationView : public QWidget, public tormise::IFramePane {
     Q_OBJECT
 public:
+    // Lines taken into the list at one go at the most.
+    static constexpr std::size_t kBatchLines = 4096;
+
     explicit CInformationView(const CLanguageManager& language, QWidget* parent = nullptr);
     ~CInformationView() override;
 
@@ -39,7 +43,7 @@ private:
     CInfoListBox* m_list;
 
     std::mutex m_pendingMutex;
-    std::vector<tormise::InfoLogModel::Line> m_pending;
+    std::deque<tormise::InfoLogModel::Line> m_pending;
     bool m_flushPosted = false;
     QString m_leftLabel;
     QString m_rightLabel;
