@@ -12,6 +12,7 @@
 #include "tormise/gui/frame/MessageRoutes.h"
 #include "tormise/gui/frame/SplitterWndEx.h"
 #include "tormise/gui/panes/DirectoryView.h"
+#include "tormise/ftp/ProtocolLog.h"
 #include "tormise/gui/views/InfoListBox.h"
 #include "tormise/gui/views/InformationView.h"
 
@@ -215,4 +216,30 @@ TEST_F(MainFrameTest, StatusBarShowsTransferProgressAndSpeed)
     EXPECT_EQ(bar->GetPaneInfoEx(5)->text, "3.2 KB/s");
     (void)frame->Send(frame->LeftPane(), {tormise::msg::kProgressEnd, 0, 0});
     EXPECT_FALSE(frame->Progress()->isVisible());
+}
+
+TEST_F(MainFrameTest, FrameWithALogScreenshot)
+{
+    makeApp();
+    auto frame = frameOfWidth(1000, 700);
+    using namespace protocollog;
+    const std::pair<const char*, int> lines[] = {
+        {"Connecting to ftp.alpha.example:21", kLeftPane | kSessionEvent},
+        {"220 Welcome to the alpha FTP service", kLeftPane | kReply},
+        {"USER tester", kLeftPane | kCommand},
+        {"331 Please specify the password.", kLeftPane | kReply},
+        {"PASS ********", kLeftPane | kCommand},
+        {"230 Login successful.", kLeftPane | kReply},
+        {"Tormise FTP client 1.0", kLeftPane | kInformation},
+        {"Connecting to 10.0.0.2:2121", kRightPane | kSessionEvent},
+        {"220 beta ready", kRightPane | kReply},
+        {"USER anonymous", kRightPane | kCommand},
+        {"530 Login incorrect.", kRightPane | kError},
+        {"Transfer queue: 3 jobs waiting", kInformationOther},
+    };
+    for (const auto& [text, flags] : lines)
+        app->LogLine(text, flags);
+    const auto* model = frame->LogPane()->ListBox()->model();
+    ASSERT_EVENTUALLY(model->rowCount() == int(std::size(lines)));
+    tormisetest::saveScreenshot(frame.get(), "tormise-frame-log");
 }
