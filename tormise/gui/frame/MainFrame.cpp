@@ -56,6 +56,8 @@ CMainFrame::CMainFrame(CftpApp& app, QWidget* parent)
 
 CMainFrame::~CMainFrame()
 {
+    // Focus moves while the widgets go; the panes are no longer there to compare.
+    disconnect(m_focusWatch);
     m_app.SetLogPane(nullptr);
 }
 
@@ -84,7 +86,7 @@ void CMainFrame::createPanes()
     connect(m_outer, &CSplitterWndEx::resized, this, &CMainFrame::LayoutPanes);
     for (CSplitterWndEx* splitter : {m_outer, m_top, m_bottom})
         connect(splitter, &QSplitter::splitterMoved, this, [this] { StoreRatios(); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         for (CDirectoryView* pane : {m_left, m_right})
             if (now && (now == pane || pane->isAncestorOf(now)))
                 m_activePane = pane;

@@ -120,4 +120,5 @@ private:
     qint64 m_progressTotal = 0;
     const QString m_title;
     CDirectoryView* m_activePane = nullptr;
+    QMetaObject::Connection m_focusWatch;
 };
