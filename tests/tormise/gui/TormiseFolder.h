@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -91,14 +90,5 @@ protected:
     std::function<void(const platform::MessageRequest&)> onMessage;
     std::function<void(const QString&)> onStart;
 };
-
-// With QV_SCREENSHOT_DIR set, saves the window's picture as <dir>/<name>.png.
-inline void saveScreenshot(QWidget* window, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("QV_SCREENSHOT_DIR");
-    if (!folder.isEmpty()) {
-        EXPECT_TRUE(window->grab().save(QDir(folder).filePath(name + ".png")));
-    }
-}
 
 } // namespace tormisetest

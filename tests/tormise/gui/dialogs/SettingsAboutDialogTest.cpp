@@ -5,6 +5,7 @@
 
 #include "skin/FolderChooser.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/WindowShow.h"
 #include "tests/tormise/gui/TormiseFolder.h"
 #include "tormise/ftp/FtpHelpers.h"
 #include "tormise/ftp/LanguageManager.h"
@@ -128,10 +129,7 @@ TEST_F(DialogTest, SettingsAndAboutScreenshot)
 {
     setSetting("Local_path", "/home/someone/Downloads");
     CSysSetupDlg settings(*language, skin::loadIcon(128));
-    settings.show();
-    tormisetest::saveScreenshot(&settings, "tormise-settings");
+    testsupport::showAndShoot(settings, "tormise-settings");
     CAboutDlg about(*language);
-    about.show();
-    tormisetest::saveScreenshot(&about, "tormise-about");
-    EXPECT_TRUE(settings.isVisible() && about.isVisible());
+    testsupport::showAndShoot(about, "tormise-about");
 }

@@ -5,6 +5,7 @@
 
 #include "tests/support/QtPrinters.h"
 #include "tests/support/Wait.h"
+#include "tests/support/WindowShow.h"
 #include "tests/tormise/gui/TormiseFolder.h"
 #include "tormise/ftp/SiteRecords.h"
 #include "tormise/gui/app/FtpApp.h"
@@ -241,5 +242,5 @@ TEST_F(MainFrameTest, FrameWithALogScreenshot)
         app->LogLine(text, flags);
     const auto* model = frame->LogPane()->ListBox()->model();
     ASSERT_EVENTUALLY(model->rowCount() == int(std::size(lines)));
-    tormisetest::saveScreenshot(frame.get(), "tormise-frame-log");
+    testsupport::showAndShoot(*frame, "tormise-frame-log");
 }
