@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QProcess>
+#include <QTimer>
 
 namespace {
 
@@ -157,7 +158,10 @@ TEST_F(FtpAppTest, AutoUpdateDecidesTheCheckAtStart)
         setSetting("Auto_Update", value);
         CftpApp& a = makeApp();
         ASSERT_EQ(a.InitInstance({"Tormise"}), CftpApp::StartResult::WindowShown);
-        QCoreApplication::processEvents(); // the check runs once the window is up
+        // The check is queued to run once the window is up; a call queued after it runs after it.
+        bool queuedAfter = false;
+        QTimer::singleShot(0, [&queuedAfter] { queuedAfter = true; });
+        EXPECT_EVENTUALLY(queuedAfter);
         EXPECT_EQ(server.requests().size(), QString(value).isEmpty() ? 1 : 0);
         app.reset();
     }
