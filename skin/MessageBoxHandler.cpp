@@ -1,25 +1,16 @@
 #include "skin/MessageBoxHandler.h"
 
+#include "platform/MessageBox.h"
+
 #include <QApplication>
-#include <QIcon>
 #include <QMessageBox>
+#include <QThread>
 
 namespace skin {
 
 namespace {
 
-QMessageBox::StandardButtons buttonsOf(platform::MessageButtons buttons)
-{
-    switch (buttons) {
-    case platform::MessageButtons::Ok: return QMessageBox::Ok;
-    case platform::MessageButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case platform::MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case platform::MessageButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    }
-    return QMessageBox::Ok;
-}
-
-QMessageBox::Icon iconOf(platform::MessageIcon icon)
+QMessageBox::Icon boxIcon(platform::MessageIcon icon)
 {
     switch (icon) {
     case platform::MessageIcon::None: return QMessageBox::NoIcon;
@@ -31,25 +22,41 @@ QMessageBox::Icon iconOf(platform::MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
-} // namespace
-
-platform::MessageAnswer answerOfButton(int standardButton)
+QMessageBox::StandardButtons boxButtons(platform::MessageButtons buttons)
 {
-    switch (standardButton) {
+    switch (buttons) {
+    case platform::MessageButtons::Ok: return QMessageBox::Ok;
+    case platform::MessageButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case platform::MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case platform::MessageButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+platform::MessageAnswer showBox(const platform::MessageRequest& request, const QIcon& windowIcon)
+{
+    QMessageBox box(boxIcon(request.icon), request.caption, request.text, boxButtons(request.buttons),
+                    QApplication::activeWindow());
+    if (!windowIcon.isNull())
+        box.setWindowIcon(windowIcon);
+    switch (box.exec()) {
     case QMessageBox::Ok: return platform::MessageAnswer::Ok;
     case QMessageBox::Yes: return platform::MessageAnswer::Yes;
     case QMessageBox::No: return platform::MessageAnswer::No;
-    default: return platform::MessageAnswer::Cancel; // closed by Esc or the window's close
+    default: return platform::MessageAnswer::Cancel; // Esc or the window's close
     }
 }
+
+} // namespace
 
 void installMessageBoxHandler(const QIcon& windowIcon)
 {
     platform::setMessageHandler([windowIcon](const platform::MessageRequest& request) {
-        QMessageBox box(iconOf(request.icon), request.caption, request.text, buttonsOf(request.buttons),
-                        QApplication::activeWindow());
-        box.setWindowIcon(windowIcon);
-        return answerOfButton(box.exec());
+        if (QThread::currentThread() == qApp->thread())
+            return showBox(request, windowIcon);
+        QMetaObject::invokeMethod(
+            qApp, [request, windowIcon] { (void)showBox(request, windowIcon); }, Qt::QueuedConnection);
+        return platform::MessageAnswer::Ok;
     });
 }
 

@@ -1,16 +1,13 @@
 #pragma once
 
-#include "platform/MessageBox.h"
-
-class QIcon;
+#include <QIcon>
 
 namespace skin {
 
-// The answer a box of that request gives for the button pressed.
-platform::MessageAnswer answerOfButton(int standardButton);
-
-// Shows the programs' message boxes as real windows (modal, over the active window), with the
-// request's caption and the program's icon. Each program installs it before its first window.
-void installMessageBoxHandler(const QIcon& windowIcon);
+// Makes the platform's message boxes real boxes (modal, over the active window, with the
+// request's caption and the program's icon). Each program installs it before its first
+// window; without it a box's text only reaches stderr. A box asked for off the window's
+// thread, where nobody may wait for an answer, is shown later and answered OK at once.
+void installMessageBoxHandler(const QIcon& windowIcon = {});
 
 } // namespace skin

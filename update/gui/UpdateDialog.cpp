@@ -3,7 +3,7 @@
 #include "update/core/PackInstaller.h"
 #include "update/core/UpdateWorker.h"
 #include "update/gui/ElidedLabel.h"
-#include "update/gui/UpdateMessageBox.h"
+#include "skin/MessageBoxHandler.h"
 
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
@@ -347,7 +347,7 @@ int RunUpdateApp(int argc, char** argv)
     const QString file = findDescriptionFile(folder);
     if (file.isEmpty())
         return 0;
-    installMessageBoxHandler();
+    skin::installMessageBoxHandler();
     const UpdateDescription description = readUpdateDescription(file, folder);
     // A run killed part-way is finished off first: an install it left half done is rolled
     // back. When that fails its backups stay, and the next pack reports the folder.

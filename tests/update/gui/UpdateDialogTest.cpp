@@ -1,7 +1,7 @@
 #include "update/core/PackInstaller.h"
 #include "update/core/UpdateWorker.h"
 #include "update/gui/UpdateDialog.h"
-#include "update/gui/UpdateMessageBox.h"
+#include "skin/MessageBoxHandler.h"
 
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
@@ -323,7 +323,7 @@ TEST_F(UpdaterFixture, DestroyingTheDialogStopsItsWorkerFirst)
 
 TEST_F(UpdaterFixture, MessageBoxesAreShownThroughTheHandler)
 {
-    installMessageBoxHandler();
+    skin::installMessageBoxHandler();
     BoxCloser boxes;
     {
         DialogWithoutThreads dialog(description({}));
