@@ -83,6 +83,16 @@ void DrawLabelText(QPainter& painter, const LabelRecord& label)
     painter.restore();
 }
 
+void CenterWindow(QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
 QRect taskbarRect(const QRect& screen, const QRect& available)
 {
     // Edges in the right-and-bottom-excluded convention.

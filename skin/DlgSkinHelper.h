@@ -59,6 +59,9 @@ struct LabelRecord {
 
 void DrawLabelText(QPainter& painter, const LabelRecord& label);
 
+// Centres the window on the available area of its screen (the primary screen when it has none).
+void CenterWindow(QWidget* window);
+
 // Moves the rectangle's edge away from the taskbar. The taskbar is what the screen's
 // available geometry leaves out of its full geometry.
 void AdjustForTaskbar(QRect& rect);

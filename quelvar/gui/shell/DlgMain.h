@@ -1,0 +1,186 @@
+#pragma once
+
+#include "quelvar/gui/shell/TrayIcon.h"
+
+#include "skin/MyDialog.h"
+
+#include <QRect>
+#include <QSystemTrayIcon>
+
+#include <array>
+#include <memory>
+
+class CBackGround;
+class CMainPage;
+class CDlgMainCGrp;
+class CDlgMainCLog;
+class CDlgMainCPro;
+class CDlgMainCRes;
+class CDlgMainCRun;
+class CMenuXP;
+class CMyTreeCtrl;
+class CNButtonEx;
+class CNStaticEx;
+class CNStaticExLink;
+class QStackedWidget;
+
+// The generator's one top-level window: the project tree on the left, a stack of five pages
+// on the right (group page, project editor, stored-run page, crawl-run page, result page, in
+// that order), the toolbar and window buttons of a captionless skinned frame, the version
+// labels and the tray icon. The tree reports selections through the CMyDialog hooks; the
+// pages reach the window through the operations below. Commands are in MainCommands.cpp.
+class CDlgMain : public CMyDialog {
+    Q_OBJECT
+public:
+    static constexpr int kTemplateId = 102;
+    static constexpr int kCloseResult = 102;
+
+    // Control and command ids.
+    enum : int {
+        IDC_SETUP = 1001,
+        IDC_MAXIMISE = 1004,
+        IDC_MINIMISE = 1005,
+        IDC_NEW = 1006,
+        IDC_FTP = 1007,
+        IDC_PING = 1008,
+        IDC_SCHEDULER = 1009,
+        IDC_UPDATE = 1010,
+        IDC_TREE = 1011,
+        IDC_DELETE = 1029,
+        IDC_ADD = 1030,
+        IDC_RENAME = 1031,
+        IDC_DELETE_LEFT = 1032,
+        IDC_LANGUAGE = 1230,
+        IDC_CLOSE = 1284,
+        IDC_VERSION = 1292,
+        IDC_VERSION_NEW = 1293,
+    };
+    enum : int {
+        ID_TREE_GROUP_DELETE = 1041,
+        ID_TREE_GROUP_RENAME = 1042,
+        ID_TREE_PROJECT_RENAME = 1045,
+        ID_TREE_PROJECT_DELETE = 1046,
+        ID_TREE_RUN_DELETE = 1054,
+    };
+    // Timers: the new-project prompt when there is no group, the scheduler walk, the
+    // start-up update check.
+    enum : int {
+        kTimerScheduler = 1000,
+        kTimerFirstGroup = 1001,
+        kTimerAutoUpdate = 1002,
+    };
+    enum WindowState : int { Maximised = 1,
+                             Normal = 3 };
+    // Page kinds of ShowPage: the node kinds.
+    enum : int { GroupPage = 0,
+                 EditorPage = 1,
+                 StoredRunPage = 2 };
+
+    explicit CDlgMain(QWidget* parent = nullptr);
+    ~CDlgMain() override;
+
+    // Shows the window (unless it went to the tray at set-up) and runs it until it ends;
+    // returns its result code. The selected project is saved on the way out, whatever ended
+    // the window.
+    int RunModal();
+
+    // Called by the crawl-run page when a run has been recorded: remembers it and adds it
+    // under its project's node. Null is ignored.
+    void AddRunToTree(CMyObject* run);
+    // The run page's Next: with a project selected, shows the result page and starts loading
+    // the run recorded last. False (nothing done) otherwise.
+    bool ShowResultPage();
+    // 0 group page, 1 editor, 2 stored-run page; other kinds change nothing.
+    void ShowPage(int kind) override;
+    void OnTreeSelChanged(CMyObject* node) override;
+    void OnTreeSelChanging(CMyObject* node) override;
+    void OnTreeCommand(int commandId, CMyObject* node) override;
+
+    // The commands of buttons, menus and the tray.
+    void OnCommand(int commandId);
+
+    // Saves the selected project through the editor (when a project is selected).
+    void SaveSelectedProject();
+    // Every way out of the program: saves the selected project, takes the icon out of the
+    // tray and ends the window with the code.
+    void EndProgram(int code);
+
+    CMyTreeCtrl* tree() const { return m_tree; }
+    TrayIcon& trayIcon() { return m_trayIcon; }
+    CDlgMainCGrp* groupPage() const { return m_groupPage; }
+    CDlgMainCPro* editorPage() const { return m_editorPage; }
+    CDlgMainCLog* storedRunPage() const { return m_storedRunPage; }
+    CDlgMainCRun* runPage() const { return m_runPage; }
+    CDlgMainCRes* resultPage() const { return m_resultPage; }
+    // The five pages in stack order.
+    std::array<CMainPage*, 5> pages() const;
+    QWidget* currentPage() const;
+    CMyObject* currentRun() const { return m_currentRun; }
+    int windowState() const { return m_windowState; }
+    QRect restoreRect() const { return m_restoreRect; }
+    CNButtonEx* button(int id) const;
+    CNStaticEx* versionLabel() const { return m_version; }
+    CNStaticExLink* newVersionLabel() const { return m_versionNew; }
+    CMenuXP* setupMenu() const { return m_setupMenu; }
+    CMenuXP* languageMenu() const { return m_languageMenu; }
+    // Whether the timer is running (the scheduler walk, the first-group prompt, the update).
+    bool isTimerActive(int timerId) const;
+
+    // The language button's bitmap for a language's image index (outside 0..7: English's).
+    static int languageButtonBitmap(int imageIndex);
+    // The language menu's icon for the item at that position (beyond the eighth: none).
+    static int languageMenuIcon(int position);
+
+public slots:
+    // A page asks for a record's node to be selected.
+    void SelectRecord(CMyObject* record);
+    // Every text again from the current language file: the window's own, then each page's.
+    void ApplyAllTexts();
+    void OnTrayActivated(QSystemTrayIcon::ActivationReason reason);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void reject() override;
+
+private:
+    void OnInitDialog();
+    void createButtons();
+    void createPages();
+    void createTree();
+    void startTimers();
+    void ApplyOwnTexts();
+    void SetLanguageButton();
+    void LayoutChildren();
+    void ToggleMaximise();
+    void OnTimer(int timerId);
+    void killOneShot(int timerId);
+    void OnClose();
+    void OnDelete(CMyObject* node);
+    // Every page lets go of the records that are about to be freed.
+    void DetachRecords(const QList<CMyObject*>& records);
+
+    CMyObject* m_currentRun = nullptr;
+    CMyObject* m_scheduledJob = nullptr;
+    CMyTreeCtrl* m_tree = nullptr;
+    CMenuXP* m_languageMenu = nullptr;
+    QStackedWidget* m_pageStack = nullptr;
+    CDlgMainCGrp* m_groupPage = nullptr;
+    CDlgMainCPro* m_editorPage = nullptr;
+    CDlgMainCLog* m_storedRunPage = nullptr;
+    CDlgMainCRun* m_runPage = nullptr;
+    CDlgMainCRes* m_resultPage = nullptr;
+    TrayIcon m_trayIcon;
+    int m_windowState = Normal;
+    QRect m_restoreRect;
+    std::unique_ptr<CBackGround> m_background;
+    CMenuXP* m_setupMenu = nullptr;
+    std::array<CNButtonEx*, 14> m_buttons{};
+    CNStaticEx* m_version = nullptr;
+    CNStaticExLink* m_versionNew = nullptr;
+    std::array<int, 3> m_timers{}; // Qt's timer ids of 1000, 1001, 1002; 0 when stopped
+    bool m_ended = false;
+};

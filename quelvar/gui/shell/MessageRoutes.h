@@ -1,0 +1,45 @@
+#pragma once
+
+class QObject;
+
+// The numbered messages of the generator's windows, each as a signal of its sender and a
+// method of its receiver. A sent message is a direct call on the GUI thread; a posted one is
+// a queued call, handled after the sender's handler has returned. Every connection of a
+// numbered message goes through connectMessage, so this table is the one place that says
+// who reaches whom.
+namespace quelvar {
+
+namespace msg {
+constexpr int kSelectRecord = 0x40D; // a page asks the main window to select a record
+constexpr int kApplyLanguage = 0x41D; // re-apply every text after a language change
+constexpr int kNewVersionLink = 0x456; // the new-version label was clicked
+constexpr int kTrayNotify = 0x900; // the tray icon's mouse messages
+} // namespace msg
+
+enum class Delivery { Sent,
+                      Posted };
+
+struct MessageRoute {
+    int message;
+    const char* sender; // class name of the sender
+    const char* signal; // its signal, normalised signature
+    const char* receiver; // class name of the receiver
+    const char* method; // its slot, normalised signature
+    Delivery delivery;
+};
+
+inline constexpr MessageRoute kMessageRoutes[] = {
+    {msg::kSelectRecord, "CDlgMainCGrp", "selectRecordRequested(CMyObject*)", "CDlgMain", "SelectRecord(CMyObject*)", Delivery::Sent},
+    {msg::kTrayNotify, "QSystemTrayIcon", "activated(QSystemTrayIcon::ActivationReason)", "CDlgMain",
+     "OnTrayActivated(QSystemTrayIcon::ActivationReason)", Delivery::Sent},
+};
+
+// The route of the message whose sender and receiver are of the named classes (or derive
+// from them); null when the table has none.
+const MessageRoute* findRoute(int message, const QObject* sender, const QObject* receiver);
+
+// Connects the message from sender to receiver as the table says. False (nothing connected)
+// when the table has no such route or either side lacks its signal or method.
+[[nodiscard]] bool connectMessage(int message, QObject* sender, QObject* receiver);
+
+} // namespace quelvar
