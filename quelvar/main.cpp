@@ -1,10 +1,12 @@
-#include <QCoreApplication>
-#include <QTextStream>
+#include "quelvar/gui/shell/SiteMapApp.h"
 
-// The generator's window is not built yet: the program says so and ends.
+#include <QApplication>
+
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QTextStream(stdout) << "Quelvar: the sitemap engine is built; its window comes next.\n";
+    QApplication app(argc, argv);
+    CSiteMapApp theApp;
+    // False once the main window has ended (or at once when another copy runs).
+    (void)theApp.InitInstance();
     return 0;
 }

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kCornerSquare = 10;
 constexpr QRgb kTransparentKey = 0xFF00FF; // as RGB: magenta
 
 // Copies the piece over the rectangle row by row, each copy clipped to the rectangle so the
@@ -148,16 +147,16 @@ QImage CBackGround::composeFrame(const QSize& windowSize, const QSize& rectSize)
     return image;
 }
 
-QRegion CBackGround::shapeOf(const QImage& frame)
+QRegion CBackGround::shapeOf(const QImage& frame, int cornerSquare)
 {
     const int W = frame.width(), H = frame.height();
     QRegion region(0, 0, W, H);
-    const int xs[2] = {0, W - kCornerSquare};
-    const int ys[2] = {0, H - kCornerSquare};
+    const int xs[2] = {0, W - cornerSquare};
+    const int ys[2] = {0, H - cornerSquare};
     for (int cy : ys) {
         for (int cx : xs) {
-            for (int y = std::max(cy, 0); y < std::min(cy + kCornerSquare, H); ++y) {
-                for (int x = std::max(cx, 0); x < std::min(cx + kCornerSquare, W); ++x) {
+            for (int y = std::max(cy, 0); y < std::min(cy + cornerSquare, H); ++y) {
+                for (int x = std::max(cx, 0); x < std::min(cx + cornerSquare, W); ++x) {
                     if ((frame.pixel(x, y) & 0xFFFFFF) == kTransparentKey)
                         region -= QRegion(x, y, 1, 1);
                 }

@@ -46,8 +46,9 @@ public:
 
     // The fill and the pieces for a window of windowSize, edges tiled within rectSize.
     QImage composeFrame(const QSize& windowSize, const QSize& rectSize) const;
-    // The whole rectangle less the magenta pixels of the four 10 x 10 corner squares.
-    static QRegion shapeOf(const QImage& frame);
+    // The whole rectangle less the magenta pixels of the four corner squares.
+    static constexpr int kCornerSquare = 10;
+    static QRegion shapeOf(const QImage& frame, int cornerSquare = kCornerSquare);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,8 @@
 
 #include "quelvar/gui/shell/TrayIcon.h"
 
+#include "quelvar/engine/ProjectRecord.h"
+
 #include "skin/MyDialog.h"
 
 #include <QRect>

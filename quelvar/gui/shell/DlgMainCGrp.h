@@ -2,13 +2,14 @@
 
 #include "quelvar/gui/shell/MainPage.h"
 
+#include "quelvar/engine/ProjectRecord.h"
+
 #include "skin/ChildWndLayout.h"
 
 #include <QIcon>
 
 #include <array>
 
-class CMyObject;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quelvar/engine/ProjectRecord.h"
+
 #include <QIcon>
 #include <QList>
 #include <QTreeWidget>
@@ -8,7 +10,6 @@
 
 class CMenuXP;
 class CMyDialog;
-class CMyObject;
 class QMenu;
 
 // The project tree: groups at the root, each group's projects under it, each project's
