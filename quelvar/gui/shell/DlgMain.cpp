@@ -15,6 +15,7 @@
 #include "quelvar/engine/RecordLists.h"
 #include "quelvar/engine/TextHelpers.h"
 
+#include "platform/Clock.h"
 #include "platform/SafeFormat.h"
 #include "platform/UpdateFileNames.h"
 
@@ -93,6 +94,8 @@ CDlgMain::CDlgMain(QWidget* parent)
     createButtons();
     m_version = new CNStaticEx(this);
     skin::setControlId(m_version, IDC_VERSION);
+    // The new-version label follows right behind; a little room keeps the two texts apart.
+    m_version->setContentsMargins(0, 0, 12, 0);
     m_versionNew = new CNStaticExLink(this);
     skin::setControlId(m_versionNew, IDC_VERSION_NEW);
     setWindowIcon(skin::loadIcon(TrayIcon::kIconId));
@@ -233,7 +236,9 @@ void CDlgMain::createTree()
 
 void CDlgMain::startTimers()
 {
-    const auto start = [this](int timerId, int ms) { m_timers[timerId - kTimerScheduler] = startTimer(ms); };
+    const auto start = [this](int timerId, int ms) {
+        m_timers[timerId - kTimerScheduler] = startTimer(platform::timerInterval(std::chrono::milliseconds(ms)));
+    };
     if (!g_GroupList)
         start(kTimerFirstGroup, 500);
     start(kTimerScheduler, 60000);

@@ -139,6 +139,8 @@ public slots:
     // Every text again from the current language file: the window's own, then each page's.
     void ApplyAllTexts();
     void OnTrayActivated(QSystemTrayIcon::ActivationReason reason);
+    // The system's close and the dialog's cancel go through Close.
+    void reject() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -146,7 +148,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
-    void reject() override;
 
 private:
     void OnInitDialog();

@@ -165,13 +165,18 @@ QString CSiteMapApp::LanguageFileForId(const QString& id)
 
 QString CSiteMapApp::ChooseLanguageFile()
 {
+    return ChooseLanguageFile(GetSystemLanguageId());
+}
+
+QString CSiteMapApp::ChooseLanguageFile(const QString& systemLanguageId)
+{
     const QString folder = GetModuleFolder() + files::kLanguageFolder + u'/';
     const QString current = ReadIniString(files::kSettingsIni, files::kSettingsSection, QStringLiteral("Current_Language"));
     QString chosen;
     if (current.isEmpty()) {
         // Never chosen: the system's language, asked again at every start until a choice is
         // stored.
-        const QString file = LanguageFileForId(GetSystemLanguageId());
+        const QString file = LanguageFileForId(systemLanguageId);
         const QString section = QStringLiteral("General Settings");
         const QString key = QStringLiteral("Language");
         // Only a record of the start; a read-only program folder starts all the same.

@@ -10,9 +10,7 @@
 
 #include "platform/Clock.h"
 
-#include "skin/Artwork.h"
 #include "skin/BackGround.h"
-#include "skin/MessageBoxHandler.h"
 #include "skin/NButtonEx.h"
 
 #include <QApplication>
@@ -59,8 +57,6 @@ CSiteMapApp* CSiteMapApp::instance()
 
 bool CSiteMapApp::InitInstance()
 {
-    skin::setArtworkProgram(artwork::Program::Quelvar);
-    skin::installMessageBoxHandler(skin::loadIcon(128));
     // The main window hides into the tray and comes back; only its own end ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 

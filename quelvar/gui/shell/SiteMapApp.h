@@ -53,6 +53,7 @@ public:
     // Current_Language, else the system language's file; English.ini when that file is
     // missing.
     static QString ChooseLanguageFile();
+    static QString ChooseLanguageFile(const QString& systemLanguageId);
     // The system language as four upper-case hexadecimal digits of its Windows language id.
     static QString GetSystemLanguageId();
     static QString LanguageIdOfLocale(const QLocale& locale);

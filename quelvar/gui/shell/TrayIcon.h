@@ -4,13 +4,13 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QWidget>
 
 #include <functional>
 #include <optional>
 
 class QMenu;
 class QSystemTrayIcon;
-class QWidget;
 
 // The program's icon in the notification area while the main window is hidden: brings the
 // window back and offers Show and Exit on its menu. It acts on the window it was given (the
