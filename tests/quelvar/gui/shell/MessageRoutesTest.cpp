@@ -1,0 +1,57 @@
+#include "ShellFixture.h"
+
+#include "quelvar/gui/shell/DlgMain.h"
+#include "quelvar/gui/shell/DlgMainCGrp.h"
+#include "quelvar/gui/shell/MessageRoutes.h"
+
+#include <QSystemTrayIcon>
+
+#include <functional>
+#include <map>
+#include <set>
+
+namespace {
+
+using shelltest::ShellFixture;
+
+// One object of every class the table names. A route between classes of its own needs its
+// classes here.
+std::unique_ptr<QObject> make(const std::string& className)
+{
+    static const std::map<std::string, std::function<std::unique_ptr<QObject>()>> factories{
+        {"CDlgMain", [] { return std::make_unique<CDlgMain>(); }},
+        {"CDlgMainCGrp", [] { return std::make_unique<CDlgMainCGrp>(); }},
+        {"QSystemTrayIcon", [] { return std::make_unique<QSystemTrayIcon>(); }},
+    };
+    const auto found = factories.find(className);
+    return found == factories.end() ? nullptr : found->second();
+}
+
+class MessageRoutes : public ShellFixture {};
+
+TEST_F(MessageRoutes, EveryRouteConnectsItsSendersSignalToItsReceiversMethod)
+{
+    std::set<std::pair<int, std::string>> seen;
+    for (const quelvar::MessageRoute& route : quelvar::kMessageRoutes) {
+        SCOPED_TRACE(testing::Message() << std::hex << route.message << " " << route.sender << " -> " << route.receiver);
+        EXPECT_TRUE(seen.insert({route.message, route.sender}).second) << "one route per message and sender";
+        auto sender = make(route.sender);
+        auto receiver = make(route.receiver);
+        ASSERT_TRUE(sender && receiver) << "no object of the route's classes";
+        EXPECT_EQ(quelvar::findRoute(route.message, sender.get(), receiver.get()), &route);
+        EXPECT_TRUE(quelvar::connectMessage(route.message, sender.get(), receiver.get()));
+    }
+}
+
+TEST_F(MessageRoutes, AMessageWithoutARouteConnectsNothing)
+{
+    auto page = make("CDlgMainCGrp");
+    auto icon = make("QSystemTrayIcon");
+    auto window = make("CDlgMain");
+    EXPECT_FALSE(quelvar::connectMessage(quelvar::msg::kSelectRecord, icon.get(), window.get())) << "wrong sender";
+    EXPECT_FALSE(quelvar::connectMessage(quelvar::msg::kSelectRecord, page.get(), icon.get())) << "wrong receiver";
+    EXPECT_FALSE(quelvar::connectMessage(0x999, page.get(), window.get()));
+    EXPECT_FALSE(quelvar::connectMessage(quelvar::msg::kSelectRecord, page.get(), nullptr));
+}
+
+} // namespace
