@@ -70,7 +70,7 @@ CDlgMainCGrp::CDlgMainCGrp(QWidget* parent)
         list->setResizeMode(QListView::Adjust);
         list->setWrapping(true);
         list->setWordWrap(true);
-        list->setGridSize(QSize(110, 64));
+        list->setGridSize(QSize(150, 64));
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         m_lists[i] = list;
     }

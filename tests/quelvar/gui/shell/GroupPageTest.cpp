@@ -23,6 +23,7 @@ protected:
         addProject(group, "13", "delta.example", kScheduleMonthly);
         addProject(addGroup("2", "Own sites"), "21", "gamma.example");
         LoadProjectTree();
+        m_page.ApplyLanguage(); // built before the fixture named its language file
         m_page.resize(701, 504);
     }
     static QStringList names(const QListWidget* list)
