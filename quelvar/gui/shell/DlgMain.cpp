@@ -87,7 +87,7 @@ const QString kWindowText = QStringLiteral("Site Map Program");
 } // namespace
 
 CDlgMain::CDlgMain(QWidget* parent)
-    : CMyDialog(kTemplateId, parent), m_trayIcon(this), m_background(std::make_unique<CBackGround>())
+    : CMyDialog(kTemplateId, parent), m_background(std::make_unique<CBackGround>())
 {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     m_setupMenu = new CMenuXP(this);

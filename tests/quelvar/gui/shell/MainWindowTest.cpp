@@ -378,9 +378,21 @@ TEST_F(MainWindow, DoubleClickMaximisesAndTheButtonRestores)
     QTest::mouseDClick(window.get(), Qt::LeftButton, {}, QPoint(600, 30));
     EXPECT_EQ(window->windowState(), CDlgMain::Maximised);
     EXPECT_EQ(window->geometry(), window->screen()->geometry());
+    // Maximised, the top band no longer drags the window.
+    const auto drag = [&window](QPoint from, QPoint by) {
+        const QPoint before = window->pos();
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(window.get(), from + by);
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, from + by);
+        return window->pos() - before;
+    };
+    EXPECT_EQ(drag({600, 30}, {40, 30}), QPoint(0, 0));
+
     window->OnCommand(CDlgMain::IDC_MAXIMISE);
     EXPECT_EQ(window->windowState(), CDlgMain::Normal);
     EXPECT_EQ(window->size(), normal);
+    EXPECT_EQ(drag({600, 30}, {40, 30}), QPoint(40, 30));
+    EXPECT_EQ(drag({20, 400}, {40, 30}), QPoint(0, 0)) << "only the top band drags";
 }
 
 } // namespace
