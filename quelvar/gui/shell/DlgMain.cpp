@@ -77,8 +77,8 @@ constexpr std::array<int, 8> kFrameBitmaps{173, 174, 175, 179, 180, 176, 177, 17
 
 constexpr QSize kDesignSize(1020, 686);
 constexpr int kDragBandHeight = 50;
-// Page area and tree, as distances from the client's edges (left, top, right, bottom).
-constexpr QMargins kTreeMargins(49, 135, 0, 45); // right edge fixed at L + 293
+// The tree from (L + 49, T + 135) to (L + 293, B - 45); the pages from the client's edges.
+constexpr QMargins kTreeMargins(49, 135, 0, 45);
 constexpr int kTreeRight = 293;
 constexpr QMargins kPageMargins(301, 134, 18, 48);
 
