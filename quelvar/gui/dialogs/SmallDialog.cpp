@@ -1,11 +1,12 @@
 #include "quelvar/gui/dialogs/SmallDialog.h"
 
+#include "quelvar/gui/shell/PageKeys.h"
+
 #include "skin/ControlId.h"
 #include "skin/DlgSkinHelper.h"
 #include "skin/NButtonEx.h"
 #include "skin/WindowDrag.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace quelvar {
@@ -64,15 +65,8 @@ void SmallDialog::paintEvent(QPaintEvent*)
 
 void SmallDialog::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
+    if (!swallowPageKey(event))
         QDialog::keyPressEvent(event);
-    }
 }
 
 void setupButton(CNButtonEx& button, bool enabled, const std::array<int, 3>& bitmaps, std::uint32_t disabledColour)

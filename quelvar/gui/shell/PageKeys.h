@@ -2,8 +2,8 @@
 
 #include <QKeyEvent>
 
-// Pages swallow Enter and Escape: neither may close the main window or leave a page. True
-// when the key was one of them (and is taken).
+// Pages and small dialogs swallow Enter and Escape: neither may close a window or leave a
+// page. True when the key was one of them (and is taken).
 inline bool swallowPageKey(QKeyEvent* event)
 {
     switch (event->key()) {

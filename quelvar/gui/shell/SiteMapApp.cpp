@@ -10,21 +10,14 @@
 
 #include "platform/Clock.h"
 
-#include "skin/BackGround.h"
-#include "skin/NButtonEx.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QPainter>
 #include <QTimer>
 
 namespace {
 
 CSiteMapApp* g_theApp = nullptr;
-
-// The small dialogs' frame: pieces 1 to 8.
-constexpr std::array<int, 8> kDialogFrameBitmaps{235, 236, 237, 242, 241, 238, 239, 240};
 
 constexpr std::chrono::milliseconds kSplashHold(1000);
 
@@ -39,7 +32,7 @@ void holdFor(std::chrono::milliseconds time)
 } // namespace
 
 CSiteMapApp::CSiteMapApp()
-    : m_instance(QStringLiteral("Quelvar")), m_background(std::make_unique<CBackGround>())
+    : m_instance(QStringLiteral("Quelvar"))
 {
     Q_ASSERT(!g_theApp);
     g_theApp = this;
@@ -86,42 +79,6 @@ bool CSiteMapApp::InitInstance()
         }
         mainWindow.RunModal();
     }
-    m_background->SetWindow(nullptr);
     FreeRecordLists();
     return false;
-}
-
-void CSiteMapApp::SetupButton(CNButtonEx& button, int enabled, const std::array<int, 3>& ids, std::uint32_t color)
-{
-    button.SetBitmaps(ids[0], ids[1], ids[2], ids[0]);
-    if (!enabled)
-        button.SetDisabledTextColor(color);
-    button.EnableButton(enabled);
-}
-
-CBackGround* CSiteMapApp::background()
-{
-    return g_theApp ? g_theApp->m_background.get() : nullptr;
-}
-
-void CSiteMapApp::AttachBackground(QWidget* dialog)
-{
-    CBackGround* painter = background();
-    if (!painter)
-        return;
-    painter->SetWindow(dialog);
-    for (int part = 1; part <= 8; ++part)
-        painter->SetBitmap(part, kDialogFrameBitmaps[part - 1]);
-}
-
-void CSiteMapApp::PaintBackground(QWidget* dialog, QPainter& painter)
-{
-    CBackGround* background = CSiteMapApp::background();
-    if (!background || !background->window())
-        return;
-    // The painter serves the dialog opened last; one opened before it takes it back to paint.
-    if (background->window() != dialog)
-        background->SetWindow(dialog);
-    background->SetBkColor(0xFFFFFF);
-    background->Paint(&painter, dialog->rect());
 }

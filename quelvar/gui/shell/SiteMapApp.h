@@ -4,21 +4,13 @@
 
 #include <QString>
 
-#include <array>
-#include <cstdint>
 #include <functional>
-#include <memory>
 
-class CBackGround;
 class CDlgMain;
-class CNButtonEx;
 class QLocale;
-class QPainter;
-class QWidget;
 
-// The generator's application object: the start-up sequence, and the skin that every small
-// dialog shares (one background painter and the title offset). Exactly one exists while the
-// program runs; the skin operations do nothing while none exists.
+// The generator's application object: the start-up sequence. Exactly one exists while the
+// program runs.
 class CSiteMapApp {
 public:
     CSiteMapApp();
@@ -37,18 +29,6 @@ public:
     // runs: the benchmark and the tests end it from here.
     void SetMainWindowHook(std::function<void(CDlgMain&)> hook) { m_mainWindowHook = std::move(hook); }
 
-    // The skin of the small dialogs.
-    // Bitmaps ids[0] normal and disabled, ids[1] hover, ids[2] pressed; with enabled 0 the
-    // colour becomes the disabled caption's colour; then the button is enabled or not.
-    static void SetupButton(CNButtonEx& button, int enabled, const std::array<int, 3>& ids, std::uint32_t color);
-    // The shared painter paints this dialog from now on, with the small dialogs' frame.
-    static void AttachBackground(QWidget* dialog);
-    // Paints the dialog's frame; a dialog the painter serves no more is attached again first.
-    static void PaintBackground(QWidget* dialog, QPainter& painter);
-    static CBackGround* background();
-    static constexpr int kTitleX = 10;
-    static constexpr int kTitleY = 6;
-
     // The language file to start with: the one whose Language_Name is the stored
     // Current_Language, else the system language's file; English.ini when that file is
     // missing.
@@ -65,6 +45,5 @@ public:
 
 private:
     platform::SingleInstanceLock m_instance;
-    std::unique_ptr<CBackGround> m_background;
     std::function<void(CDlgMain&)> m_mainWindowHook;
 };

@@ -1,9 +1,9 @@
 #include "ShellFixture.h"
-#include "Screenshot.h"
 
 #include "quelvar/gui/shell/DlgMainCGrp.h"
 
 #include "tests/support/Wait.h"
+#include "tests/support/WindowShow.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -103,7 +103,7 @@ TEST_F(GroupPage, Screenshot)
     CMyObject* beta = project("beta.example");
     beta->ScheduledRunActive = 1;
     m_page.SetRunning(beta);
-    shelltest::screenshot(&m_page, QStringLiteral("quelvar-group-page"));
+    testsupport::showAndShoot(m_page, QStringLiteral("quelvar-group-page"));
 }
 
 } // namespace

@@ -51,7 +51,6 @@ protected:
     bool ended() const { return m_finished && !m_finished->isEmpty(); }
     int endCode() const { return m_finished->constLast().constFirst().toInt(); }
 
-    shelltest::MessageRecorder m_messages;
     std::unique_ptr<QSignalSpy> m_finished;
 };
 
@@ -102,11 +101,7 @@ TEST_F(MainWindow, ARecordedRunGoesUnderItsProjectAndTheResultPageLoadsIt)
 {
     auto window = open();
     window->SelectRecord(group("Own sites"));
-    auto fresh = std::make_unique<CMyObject>();
-    fresh->Kind = CMyObject::RunNode;
-    fresh->Name = QStringLiteral("20260301000000001");
-    fresh->Parent = project("shop.example.org");
-    CMyObject* run = AddRecord(std::move(fresh));
+    CMyObject* run = recordedRun(project("shop.example.org"), QStringLiteral("20260301000000001"));
     ASSERT_NE(run, nullptr);
 
     window->AddRunToTree(nullptr);
@@ -239,16 +234,16 @@ TEST_F(MainWindow, DeleteAsksWithTheNameAndFreesTheNodeAfterEveryPageLetGo)
     window->AddRunToTree(g_RunList);
     const QString folder = group("Customer sites")->FolderPath;
 
-    m_messages.answer = platform::MessageAnswer::No;
+    answer = platform::MessageAnswer::No;
     window->SelectRecord(group("Customer sites"));
     window->OnCommand(CDlgMain::IDC_DELETE);
-    ASSERT_EQ(m_messages.requests.size(), 1u);
-    EXPECT_EQ(m_messages.requests[0].text,
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].text,
               "Delete \"Customer sites\"?\nEverything stored under \"Customer sites\" is deleted from the disk with it.");
-    EXPECT_EQ(m_messages.requests[0].buttons, platform::MessageButtons::YesNo);
+    EXPECT_EQ(requests[0].buttons, platform::MessageButtons::YesNo);
     EXPECT_NE(group("Customer sites"), nullptr);
 
-    m_messages.answer = platform::MessageAnswer::Yes;
+    answer = platform::MessageAnswer::Yes;
     window->OnTreeCommand(CDlgMain::ID_TREE_GROUP_DELETE, group("Customer sites"));
     EXPECT_EQ(group("Customer sites"), nullptr);
     EXPECT_EQ(g_ProjectList, nullptr);
@@ -276,11 +271,11 @@ TEST_F(MainWindow, DeleteOfARunAsksWithItsNameAndNothingIsDeletedDuringARun)
     window->OnTreeCommand(CDlgMain::ID_TREE_RUN_DELETE, run);
     g_ScheduledRunActive = 0;
     window->OnTreeCommand(CDlgMain::ID_TREE_RUN_DELETE, nullptr);
-    EXPECT_TRUE(m_messages.requests.empty());
+    EXPECT_TRUE(requests.empty());
 
     window->OnCommand(CDlgMain::IDC_DELETE_LEFT);
-    ASSERT_EQ(m_messages.requests.size(), 1u);
-    EXPECT_EQ(m_messages.requests[0].text, "Delete the run 20260201000000001 and its files?");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].text, "Delete the run 20260201000000001 and its files?");
     EXPECT_EQ(g_RunList, nullptr);
     EXPECT_EQ(window->tree()->GetSelectedRecord(), group("Customer sites"));
 }

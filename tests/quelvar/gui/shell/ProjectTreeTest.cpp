@@ -225,11 +225,7 @@ TEST_F(ProjectTree, InsertedRecordsGoLastUnderTheirParentWhichOpens)
 {
     ASSERT_EQ(m_tree.FillTree(), 1);
     m_owner.calls.clear();
-    auto run = std::make_unique<CMyObject>();
-    run->Kind = CMyObject::RunNode;
-    run->Name = QStringLiteral("20260301000000001");
-    run->Parent = record("shop.example.org");
-    CMyObject* kept = AddRecord(std::move(run));
+    CMyObject* kept = recordedRun(record("shop.example.org"), QStringLiteral("20260301000000001"));
     ASSERT_NE(kept, nullptr);
     m_tree.InsertRecordTree(kept, static_cast<QTreeWidgetItem*>(kept->Parent->TreeItem));
     EXPECT_EQ(dump(m_tree).mid(4, 2), QStringList({"  shop.example.org", "    20260301000000001"}));

@@ -1,8 +1,6 @@
 #pragma once
 
-// A program folder of the generator's own for one test: Language/English.ini from the
-// sources, Settings.ini, a fresh update.ini (so start-up asks no server), and a Product tree
-// built node by node. Every global the shell touches is put back afterwards.
+#include "tests/quelvar/gui/ProductFolderFixture.h"
 
 #include "quelvar/gui/shell/AppGlobals.h"
 #include "quelvar/gui/shell/TrayIcon.h"
@@ -17,41 +15,26 @@
 
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
-#include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace shelltest {
 
-// Records every message box and answers with `answer`.
-class MessageRecorder {
-public:
-    MessageRecorder()
-    {
-        platform::setMessageHandler([this](const platform::MessageRequest& request) {
-            requests.push_back(request);
-            return answer;
-        });
-    }
-    ~MessageRecorder() { platform::setMessageHandler({}); }
-
-    std::vector<platform::MessageRequest> requests;
-    platform::MessageAnswer answer = platform::MessageAnswer::Yes;
-};
-
-class ShellFixture : public testing::Test {
+// On top of a Product folder of its own: Language/English.ini copied into the program folder
+// (tests rewrite it), Settings.ini without update checks or a start in the tray, a fresh
+// update.ini (so start-up asks no server), a lock folder of its own, and message boxes
+// recorded and answered with `answer`. Every global the shell touches is put back afterwards.
+class ShellFixture : public ProductFolderFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        platform::setProgramFolderOverride(m_dir.path());
+        ProductFolderFixture::SetUp();
         platform::setInstanceLockFolderOverride(m_dir.filePath("locks"));
         ASSERT_TRUE(QDir().mkpath(m_dir.filePath(files::kLanguageFolder)));
         ASSERT_TRUE(QFile::copy(QStringLiteral(QV_SOURCE_DIR "/quelvar/res/Language/English.ini"), englishIni()));
@@ -59,19 +42,21 @@ protected:
         setting("Is_Auto_Update", "0");
         setting("IS_LOAD_TO_TASKBAR_WHEN_RUN", "0");
         writeFile("update.ini", "[Program]\r\nVersion=1.0\r\n");
+        platform::setMessageHandler([this](const platform::MessageRequest& request) {
+            requests.push_back(request);
+            return answer;
+        });
     }
 
     void TearDown() override
     {
-        FreeRecordLists();
         g_CrawlRunning = 0;
         g_ScheduledRunActive = 0;
         g_UpdateResult = CAutoUpdater::NoNewerVersion;
         g_NewVersion.clear();
-        g_LanguageFile.set(QString());
         TrayIcon::SetAvailabilityOverride(std::nullopt);
         platform::setInstanceLockFolderOverride(QString());
-        platform::setProgramFolderOverride(QString());
+        ProductFolderFixture::TearDown();
     }
 
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
@@ -93,19 +78,27 @@ protected:
                                              QString::fromLatin1(key), QString::fromLatin1(value)));
     }
 
-    // Nodes on disk, as the wizard and a run leave them. Folder names are ids; the tree lists
-    // them in folder-name order.
-    QString addGroup(const QString& id, const QString& name)
+    using ProductFolderFixture::addProject;
+    using ProductFolderFixture::addRun;
+    QString addProject(const QString& groupFolder, const QString& id, const QString& name, int schedule)
     {
-        return addNode(QStringLiteral("Product/") + id, kGroupDatName, name, kGroupDatTags, 1);
-    }
-    QString addProject(const QString& groupFolder, const QString& id, const QString& name, int schedule = 1)
-    {
-        return addNode(groupFolder + u'/' + id, kProductDatName, name, {1, kProductTagCount}, schedule);
+        return addProject(groupFolder, id, name, [schedule](CMyObject& project) { project.Sch_Type = schedule; });
     }
     QString addRun(const QString& projectFolder, const QString& id)
     {
-        return addNode(projectFolder + u'/' + id, kLogDatName, id, kRunLogTags, 1);
+        return addRun(projectFolder, id, QStringLiteral("http://example.com/"));
+    }
+
+    // A run just recorded in memory, as a crawl hands it over: listed, not yet in the tree.
+    static CMyObject* recordedRun(CMyObject* project, const QString& id)
+    {
+        auto run = std::make_unique<CMyObject>();
+        run->Kind = CMyObject::RunNode;
+        run->Name = id;
+        run->Parent = project;
+        CMyObject* kept = AddRecord(std::move(run));
+        EXPECT_NE(kept, nullptr);
+        return kept;
     }
 
     static QStringList namesOf(const CMyObject* head)
@@ -115,28 +108,9 @@ protected:
             out << r->Name;
         return out;
     }
-    static CMyObject* find(CMyObject* head, const QString& name)
-    {
-        for (CMyObject* r = head; r; r = r->Next)
-            if (r->Name == name)
-                return r;
-        return nullptr;
-    }
 
-    QTemporaryDir m_dir;
-
-private:
-    QString addNode(const QString& relativeFolder, const QString& datName, const QString& name, TagRange tags,
-                    int schedule)
-    {
-        const QString folder = path(relativeFolder);
-        EXPECT_TRUE(QDir().mkpath(folder));
-        CMyObject record;
-        record.Name = name;
-        record.Sch_Type = schedule;
-        EXPECT_TRUE(CreateTagFile(folder + u'/' + datName, record, tags));
-        return relativeFolder;
-    }
+    std::vector<platform::MessageRequest> requests;
+    platform::MessageAnswer answer = platform::MessageAnswer::Yes;
 };
 
 } // namespace shelltest

@@ -1,6 +1,7 @@
-#include "Screenshot.h"
 
 #include "quelvar/gui/shell/DlgWelcome.h"
+
+#include "tests/support/WindowShow.h"
 
 #include <QRegion>
 
@@ -38,7 +39,7 @@ TEST(Welcome, TheWindowHasThePicturesSizeAndItsCutCorners)
 TEST(Welcome, Screenshot)
 {
     CDlgWelcome splash;
-    shelltest::screenshot(&splash, QStringLiteral("quelvar-splash"));
+    testsupport::showAndShoot(splash, QStringLiteral("quelvar-splash"));
 }
 
 } // namespace
