@@ -36,7 +36,7 @@ namespace {
 constexpr int kGroups = 50;
 constexpr int kProjectsPerGroup = 20;
 constexpr int kRunsPerProject = 20;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 QString id(int n)
 {
@@ -74,10 +74,10 @@ bool layOut(const QString& folder)
     return true;
 }
 
-double median(std::vector<double> v)
+// The best round: other work on the machine only ever adds time.
+double best(const std::vector<double>& v)
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return *std::min_element(v.begin(), v.end());
 }
 
 double readBytes(const QString& folder)
@@ -167,10 +167,10 @@ int main(int argc, char** argv)
         reads.push_back(loadTree());
         starts.push_back(startUp(items));
     }
-    const double read = median(reads), start = median(starts);
-    std::printf("Quelvar start-up: %d groups, %d projects, %d runs (%d tree items), median of %d rounds\n", kGroups,
+    const double read = best(reads), start = best(starts);
+    std::printf("Quelvar start-up: %d groups, %d projects, %d runs (%d tree items), best of %d rounds\n", kGroups,
                 kGroups * kProjectsPerGroup, kGroups * kProjectsPerGroup * kRunsPerProject, items, kRounds);
-    std::printf("  plain reads of the tag files' bytes     %9.1f ms\n", median(bytes));
+    std::printf("  plain reads of the tag files' bytes     %9.1f ms\n", best(bytes));
     std::printf("  tree loader reading the tag files alone %9.1f ms\n", read);
     std::printf("  start to main window shown              %9.1f ms (plus the splash's fixed 1000 ms)\n", start);
     std::printf("  ratio window / tag files read           %9.2f\n", start / read);

@@ -25,6 +25,16 @@ bool IsOnRecordThread()
 
 namespace {
 
+// The last record of each list. Only the functions here link and unlink records, so they
+// keep it: adding stays one step however long a list grows (a start-up adds tens of thousands
+// of runs).
+CMyObject* g_tails[3] = {nullptr, nullptr, nullptr};
+
+CMyObject*& tailOf(int kind)
+{
+    return g_tails[kind];
+}
+
 // A project's group or a run's project must still be listed: a record posted by a worker
 // arrives later, perhaps after the user deleted its parent. Compares addresses only, so a
 // freed parent is never read.
@@ -50,11 +60,17 @@ CMyObject* AddRecord(std::unique_ptr<CMyObject> record)
     if (!head || !parentIsListed(*record))
         return nullptr;
     record->Prev = record->Next = nullptr;
+    CMyObject*& tail = tailOf(record->Kind);
+    CMyObject* added = record.release();
     if (!*head) {
-        *head = record.release();
-        return *head;
+        *head = tail = added;
+        return added;
     }
-    return CMyObject::Append(*head, record.release());
+    Q_ASSERT(tail && !tail->Next);
+    tail->Next = added;
+    added->Prev = tail;
+    tail = added;
+    return added;
 }
 
 bool RemoveRecord(CMyObject* record)
@@ -65,11 +81,20 @@ bool RemoveRecord(CMyObject* record)
     CMyObject** head = RecordListOfKind(record->Kind);
     if (!head || !*head)
         return false;
-    if (record != *head)
-        return CMyObject::RemoveNode(*head, record) == 1;
+    CMyObject*& tail = tailOf(record->Kind);
+    CMyObject* before = record->Prev;
+    if (record != *head) {
+        // Unlinked only when it is in this list; then, as the last, its predecessor takes over.
+        const bool removed = CMyObject::RemoveNode(*head, record) == 1;
+        if (removed && tail == record)
+            tail = before;
+        return removed;
+    }
     *head = record->Next;
     if (*head)
         (*head)->Prev = nullptr;
+    else
+        tail = nullptr;
     delete record;
     return true;
 }
@@ -102,4 +127,6 @@ void FreeRecordLists()
             delete record;
         }
     }
+    for (CMyObject*& tail : g_tails)
+        tail = nullptr;
 }

@@ -262,6 +262,27 @@ TEST_F(RecordListsTest, RemovingTheHeadPromotesItsSuccessor)
     EXPECT_EQ(g_RunList, run);
 }
 
+TEST_F(RecordListsTest, AddingAfterRemovalsGoesBehindWhatIsLastNow)
+{
+    add(CMyObject::ProjectNode, "a");
+    add(CMyObject::ProjectNode, "b");
+    CMyObject* c = add(CMyObject::ProjectNode, "c");
+    EXPECT_TRUE(RemoveRecord(c));
+    add(CMyObject::ProjectNode, "d");
+    EXPECT_EQ(names(g_ProjectList), (QStringList{"a", "b", "d"}));
+
+    while (g_ProjectList)
+        EXPECT_TRUE(RemoveRecord(g_ProjectList));
+    add(CMyObject::ProjectNode, "e");
+    add(CMyObject::ProjectNode, "f");
+    EXPECT_EQ(names(g_ProjectList), (QStringList{"e", "f"}));
+
+    FreeRecordLists();
+    add(CMyObject::ProjectNode, "g");
+    add(CMyObject::ProjectNode, "h");
+    EXPECT_EQ(names(g_ProjectList), (QStringList{"g", "h"}));
+}
+
 TEST_F(RecordListsTest, WorkerHandsItsRecordToTheGuiThread)
 {
     CMyObject* project = add(CMyObject::ProjectNode, "p");
