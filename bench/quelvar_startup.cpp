@@ -135,7 +135,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString folder = dir.path();
     platform::setProgramFolderOverride(folder);
-    platform::setInstanceLockFolderOverride(folder);
+    platform::setSingleInstanceFolderOverride(folder);
     QDir().mkpath(folder + "/Language");
     QFile::copy(QCoreApplication::applicationDirPath() + "/../bin/Language/English.ini", folder + "/Language/English.ini");
     const QString settings = folder + u'/' + files::kSettingsIni;

@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         ProductFolderFixture::SetUp();
-        platform::setInstanceLockFolderOverride(m_dir.filePath("locks"));
+        platform::setSingleInstanceFolderOverride(m_dir.filePath("locks"));
         ASSERT_TRUE(QDir().mkpath(m_dir.filePath(files::kLanguageFolder)));
         ASSERT_TRUE(QFile::copy(QStringLiteral(QV_SOURCE_DIR "/quelvar/res/Language/English.ini"), englishIni()));
         g_LanguageFile.set(englishIni());
@@ -55,7 +55,7 @@ protected:
         g_UpdateResult = CAutoUpdater::NoNewerVersion;
         g_NewVersion.clear();
         TrayIcon::SetAvailabilityOverride(std::nullopt);
-        platform::setInstanceLockFolderOverride(QString());
+        platform::setSingleInstanceFolderOverride(QString());
         ProductFolderFixture::TearDown();
     }
 

@@ -74,8 +74,8 @@ TEST_F(Startup, TheSplashGivesWayToTheMainWindowWithTheTree)
 
 TEST_F(Startup, ASecondCopyEndsWithoutAWindow)
 {
-    platform::SingleInstance first(QStringLiteral("Quelvar"));
-    ASSERT_TRUE(first.tryAcquire());
+    platform::SingleInstanceLock first(QStringLiteral("Quelvar"));
+    ASSERT_TRUE(first.tryLock());
     ShownWindows shown;
     CSiteMapApp app;
     EXPECT_FALSE(start(app));
