@@ -137,6 +137,11 @@ int CNFileDat::GetInt(const QString& tag) const
     return leadingDecimal(GetValue(tag));
 }
 
+bool CNFileDat::HoldsTag(const QString& value)
+{
+    return holdsTag(value);
+}
+
 int CNFileDat::SetValue(const QString& tag, const QString& value)
 {
     if (!isTag(tag) || holdsTag(value))

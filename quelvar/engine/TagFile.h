@@ -46,6 +46,8 @@ public:
     // "<Name>" or the value holds something of that form (or its close form), which a later
     // lookup would take for an element boundary.
     [[nodiscard]] int SetValue(const QString& tag, const QString& value);
+    // Whether SetValue refuses the value: it holds a "<Name>" or "</Name>".
+    static bool HoldsTag(const QString& value);
 
     // Replaces the kept file by the mark and the text, through a temporary file and a rename
     // so that a crash leaves either the old or the new file. 0 (nothing written) when the file

@@ -65,8 +65,13 @@ void SmallDialog::paintEvent(QPaintEvent*)
 
 void SmallDialog::keyPressEvent(QKeyEvent* event)
 {
+    const bool escape = event->key() == Qt::Key_Escape;
     if (!swallowPageKey(event))
         QDialog::keyPressEvent(event);
+    else if (escape)
+        onEscapeKey();
+    else
+        onEnterKey();
 }
 
 void setupButton(CNButtonEx& button, bool enabled, const std::array<int, 3>& bitmaps, std::uint32_t disabledColour)
@@ -75,6 +80,14 @@ void setupButton(CNButtonEx& button, bool enabled, const std::array<int, 3>& bit
     if (!enabled)
         button.SetDisabledTextColor(disabledColour);
     button.EnableButton(enabled ? 1 : 0);
+}
+
+void setupActionButton(CNButtonEx& button)
+{
+    constexpr std::uint32_t kActionTextColour = 0xB47841;
+    button.SetTextColor(kActionTextColour);
+    button.SetDrawStyle(4);
+    button.SetBitmaps(280, 279, 278, 278);
 }
 
 } // namespace quelvar

@@ -16,7 +16,7 @@ namespace quelvar {
 // What every small dialog of the generator wears: no window frame, the dialog skin (pieces
 // 235 to 242) painted behind its controls with the title on its top band, the close button
 // at the top right, and a surface that drags the window from any point. Enter and Escape do
-// nothing: a small dialog ends only by its own buttons. Colours are 0x00BBGGRR.
+// nothing unless the dialog says otherwise (onEnterKey, onEscapeKey). Colours are 0x00BBGGRR.
 class SmallDialog : public QDialog {
     Q_OBJECT
 public:
@@ -31,11 +31,22 @@ protected:
     CDpiScaler& dpi() { return m_dpi; }
     // Gives the control its id and its place, both as the dialog's design has them at 96 DPI.
     void placeControl(QWidget* control, int id, int x, int y, int width, int height);
+    // A new control of the dialog, placed as above.
+    template <class Control>
+    Control* addControl(int id, int x, int y, int width, int height)
+    {
+        auto* control = new Control(this);
+        placeControl(control, id, x, y, width, height);
+        return control;
+    }
     // A message box with an OK button under the program's caption.
     static void tell(const QString& text, platform::MessageIcon icon);
     // The skin; a dialog that draws more calls it first.
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Enter and Escape do nothing unless a dialog gives them a meaning here.
+    virtual void onEnterKey() {}
+    virtual void onEscapeKey() {}
 
 private:
     CDpiScaler m_dpi;
@@ -47,5 +58,9 @@ private:
 // serving while disabled; a disabled button's caption takes disabledColour. Then enables or
 // disables the button.
 void setupButton(CNButtonEx& button, bool enabled, const std::array<int, 3>& bitmaps, std::uint32_t disabledColour);
+
+// The small dialogs' captioned action button (create, OK, search, move): blue caption on the
+// wide button face, whose pressed bitmap also serves while disabled.
+void setupActionButton(CNButtonEx& button);
 
 } // namespace quelvar

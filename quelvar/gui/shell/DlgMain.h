@@ -48,6 +48,7 @@ public:
         IDC_SCHEDULER = 1009,
         IDC_UPDATE = 1010,
         IDC_TREE = 1011,
+        IDM_SETTINGS = 1025,
         IDC_DELETE = 1029,
         IDC_ADD = 1030,
         IDC_RENAME = 1031,
@@ -163,6 +164,9 @@ private:
     void killOneShot(int timerId);
     void OnClose();
     void OnDelete(CMyObject* node);
+    void OnNewWizard();
+    void OnRename(CMyObject* node);
+    void OnSettings();
     // Every page lets go of the records that are about to be freed.
     void DetachRecords(const QList<CMyObject*>& records);
 

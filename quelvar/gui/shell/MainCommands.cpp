@@ -1,8 +1,13 @@
 // The main window's commands: its buttons, menus, the tray and the tree's context menu.
 #include "quelvar/gui/shell/DlgMain.h"
 
+#include "quelvar/gui/dialogs/DlgMainAdd.h"
+#include "quelvar/gui/dialogs/DlgMainEdt.h"
+#include "quelvar/gui/dialogs/DlgMainSet.h"
 #include "quelvar/gui/shell/AppGlobals.h"
+#include "quelvar/gui/editor/DlgMainCPro.h"
 #include "quelvar/gui/shell/DlgMainCGrp.h"
+#include "quelvar/gui/shell/MessageRoutes.h"
 #include "quelvar/gui/shell/MyTreeCtrl.h"
 #include "quelvar/gui/shell/PageKeys.h"
 
@@ -16,6 +21,7 @@
 #include "platform/SafeFormat.h"
 
 #include <QCursor>
+#include <QTreeWidgetItem>
 
 namespace {
 
@@ -34,6 +40,10 @@ void CDlgMain::OnCommand(int commandId)
     case IDC_CLOSE: OnClose(); break;
     case IDC_DELETE:
     case IDC_DELETE_LEFT: OnDelete(m_tree->GetSelectedRecord()); break;
+    case IDC_NEW:
+    case IDC_ADD: OnNewWizard(); break;
+    case IDC_RENAME: OnRename(m_tree->GetSelectedRecord()); break;
+    case IDM_SETTINGS: OnSettings(); break;
     case TrayIcon::IDM_TRAY_SHOW: m_trayIcon.ShowFromTray(); break;
     case TrayIcon::IDM_TRAY_EXIT: EndProgram(0); break;
     default: break;
@@ -48,6 +58,8 @@ void CDlgMain::OnTreeCommand(int commandId, CMyObject* node)
     case ID_TREE_GROUP_DELETE:
     case ID_TREE_PROJECT_DELETE:
     case ID_TREE_RUN_DELETE: OnDelete(node); break;
+    case ID_TREE_GROUP_RENAME:
+    case ID_TREE_PROJECT_RENAME: OnRename(node); break;
     default: break;
     }
 }
@@ -100,6 +112,47 @@ void CDlgMain::OnDelete(CMyObject* node)
     m_tree->DeleteRecord(node);
     if (!run)
         m_groupPage->Refresh();
+}
+
+// The wizard has put the new records into the lists; the tree shows them and the new project
+// is selected, which loads it into the editor.
+void CDlgMain::OnNewWizard()
+{
+    if (crawlRunning())
+        return;
+    CDlgMainAdd wizard;
+    if (wizard.exec() != QDialog::Accepted)
+        return;
+    auto* groupItem = static_cast<QTreeWidgetItem*>(wizard.group()->TreeItem);
+    if (!wizard.usedExistingGroup() || !groupItem)
+        groupItem = m_tree->InsertRecord(wizard.group(), nullptr);
+    m_tree->InsertRecord(wizard.project(), groupItem);
+    m_tree->SelectRecord(wizard.project());
+    m_editorPage->ShowTab(0);
+    m_groupPage->Refresh();
+}
+
+void CDlgMain::OnRename(CMyObject* node)
+{
+    if (crawlRunning() || !node || node->Kind == CMyObject::RunNode)
+        return;
+    CDlgMainEdt dialog(node);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (auto* item = static_cast<QTreeWidgetItem*>(node->TreeItem))
+        item->setText(0, node->Name);
+    if (node->Kind == CMyObject::ProjectNode)
+        m_editorPage->LoadProject(node);
+    m_groupPage->Refresh();
+}
+
+void CDlgMain::OnSettings()
+{
+    if (crawlRunning())
+        return;
+    CDlgMainSet dialog;
+    (void)quelvar::connectMessage(quelvar::msg::kApplyLanguage, &dialog, this); // the table holds this route
+    dialog.exec();
 }
 
 void CDlgMain::OnTrayActivated(QSystemTrayIcon::ActivationReason reason)

@@ -30,6 +30,7 @@ struct MessageRoute {
 
 inline constexpr MessageRoute kMessageRoutes[] = {
     {msg::kSelectRecord, "CDlgMainCGrp", "selectRecordRequested(CMyObject*)", "CDlgMain", "SelectRecord(CMyObject*)", Delivery::Sent},
+    {msg::kApplyLanguage, "CDlgMainSet", "languageChanged(int,int)", "CDlgMain", "ApplyAllTexts()", Delivery::Sent},
     {msg::kTrayNotify, "QSystemTrayIcon", "activated(QSystemTrayIcon::ActivationReason)", "CDlgMain",
      "OnTrayActivated(QSystemTrayIcon::ActivationReason)", Delivery::Sent},
 };

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "quelvar/gui/dialogs/DlgMainAdd.h"
 #include "quelvar/gui/editor/DlgMainCPro.h"
 #include "quelvar/gui/pages/DlgMainCLog.h"
 #include "quelvar/gui/pages/DlgMainCRes.h"
@@ -15,6 +16,7 @@
 #include "tests/support/TimerIntervals.h"
 #include "tests/support/Wait.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -294,7 +296,20 @@ TEST_F(MainWindow, TimersStartByTheGroupsAndTheSettings)
     auto window = open();
     EXPECT_TRUE(window->isTimerActive(CDlgMain::kTimerFirstGroup));
     EXPECT_TRUE(window->isTimerActive(CDlgMain::kTimerAutoUpdate));
+    // Without a group the first-group timer opens the new-project wizard; it is closed here.
+    int wizards = 0;
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&wizards] {
+        if (auto* wizard = qobject_cast<CDlgMainAdd*>(QApplication::activeModalWidget())) {
+            ++wizards;
+            wizard->reject();
+        }
+    });
+    closer.start();
     immediate.settle();
+    closer.stop();
+    EXPECT_EQ(wizards, 1);
     EXPECT_FALSE(window->isTimerActive(CDlgMain::kTimerFirstGroup)) << "each runs once";
     EXPECT_FALSE(window->isTimerActive(CDlgMain::kTimerAutoUpdate));
     EXPECT_TRUE(window->isTimerActive(CDlgMain::kTimerScheduler));

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "quelvar/gui/dialogs/DlgMainSet.h"
 #include "quelvar/gui/shell/DlgMain.h"
 #include "quelvar/gui/shell/DlgMainCGrp.h"
 #include "quelvar/gui/shell/MessageRoutes.h"
@@ -21,6 +22,7 @@ std::unique_ptr<QObject> make(const std::string& className)
     static const std::map<std::string, std::function<std::unique_ptr<QObject>()>> factories{
         {"CDlgMain", [] { return std::make_unique<CDlgMain>(); }},
         {"CDlgMainCGrp", [] { return std::make_unique<CDlgMainCGrp>(); }},
+        {"CDlgMainSet", [] { return std::make_unique<CDlgMainSet>(); }},
         {"QSystemTrayIcon", [] { return std::make_unique<QSystemTrayIcon>(); }},
     };
     const auto found = factories.find(className);
