@@ -101,9 +101,9 @@ void CDlgMainAdd::OnCreate()
         accept();
 }
 
-void CDlgMainAdd::refuse(const char* key, bool selectAll)
+void CDlgMainAdd::refuse(const QString& text, bool selectAll)
 {
-    tell(LangText(QString::fromLatin1(key)), platform::MessageIcon::Warning);
+    tell(text, platform::MessageIcon::Warning);
     m_projectEdit->setFocus();
     if (selectAll)
         m_projectEdit->selectAll();
@@ -114,7 +114,7 @@ bool CDlgMainAdd::validate()
     m_useExisting = !m_newRadio->isChecked();
     const QString projectName = m_projectEdit->text().trimmed();
     if (!IsUsableRecordName(projectName)) {
-        refuse("AFX_MSG_INVALID_PROJECT_NAME", false);
+        refuse(LangText(QStringLiteral("AFX_MSG_INVALID_PROJECT_NAME")), false);
         return false;
     }
     QString groupName;
@@ -125,18 +125,18 @@ bool CDlgMainAdd::validate()
         }
         m_group = recordAt(m_groupBox, m_groupBox->currentIndex());
         if (ProjectNameTaken(projectName, m_group)) {
-            refuse("ATTENTION_PROJECT_EXIST", true);
+            refuse(LangText(QStringLiteral("ATTENTION_PROJECT_EXIST")), true);
             return false;
         }
         groupName = m_groupBox->currentText();
     } else {
         groupName = m_groupEdit->text().trimmed();
         if (!IsUsableRecordName(groupName)) {
-            refuse("AFX_MSG_INVALID_GROUP_NAME", false);
+            refuse(LangText(QStringLiteral("AFX_MSG_INVALID_GROUP_NAME")), false);
             return false;
         }
         if (GroupNameTaken(groupName)) {
-            refuse("ATTENTION_GROUP_EXIST", true);
+            refuse(LangText(QStringLiteral("ATTENTION_GROUP_EXIST")), true);
             return false;
         }
     }

@@ -45,8 +45,8 @@ private:
     void applyRadio();
     [[nodiscard]] bool validate();
     [[nodiscard]] bool create();
-    // The message of the key; the focus goes to the project name, its text selected or not.
-    void refuse(const char* key, bool selectAll);
+    // Says the text; the focus goes to the project name, its text selected or not.
+    void refuse(const QString& text, bool selectAll);
 
     QRadioButton* m_existingRadio;
     QRadioButton* m_newRadio;

@@ -40,8 +40,8 @@ CDlgMainEdt::CDlgMainEdt(CMyObject* record, QWidget* parent)
 
     if (m_record) {
         const bool group = isGroup(*m_record);
-        setTitle(LangText(QLatin1String(group ? "IDM_TRE_GRP_EDT" : "IDM_TRE_PRO_EDT")));
-        m_hint->SetText(LangText(QLatin1String(group ? "IDC_STATIC_POP_GROUP_HINT_EDIT" : "IDC_STATIC_NGP_HINT")));
+        setTitle(group ? LangText(QStringLiteral("IDM_TRE_GRP_EDT")) : LangText(QStringLiteral("IDM_TRE_PRO_EDT")));
+        m_hint->SetText(group ? LangText(QStringLiteral("IDC_STATIC_POP_GROUP_HINT_EDIT")) : LangText(QStringLiteral("IDC_STATIC_NGP_HINT")));
         m_name->setText(m_record->Name);
     }
     m_name->setFocus();
@@ -58,7 +58,7 @@ void CDlgMainEdt::OnOK()
     const bool group = isGroup(*m_record);
     const QString name = m_name->text().trimmed();
     if (!IsUsableRecordName(name)) {
-        tell(LangText(QLatin1String(group ? "AFX_MSG_INVALID_GROUP_NAME" : "AFX_MSG_INVALID_PROJECT_NAME")),
+        tell(group ? LangText(QStringLiteral("AFX_MSG_INVALID_GROUP_NAME")) : LangText(QStringLiteral("AFX_MSG_INVALID_PROJECT_NAME")),
              platform::MessageIcon::Warning);
         m_name->setFocus();
         m_name->selectAll();
@@ -66,7 +66,7 @@ void CDlgMainEdt::OnOK()
     }
     const bool taken = group ? GroupNameTaken(name, m_record) : ProjectNameTaken(name, m_record->Parent, m_record);
     if (taken) {
-        tell(LangText(QLatin1String(group ? "ATTENTION_GROUP_EXIST" : "ATTENTION_PROJECT_EXIST")),
+        tell(group ? LangText(QStringLiteral("ATTENTION_GROUP_EXIST")) : LangText(QStringLiteral("ATTENTION_PROJECT_EXIST")),
              platform::MessageIcon::Warning);
         return;
     }
