@@ -56,12 +56,14 @@ int PrepareRunFolder(const CMyObject& run, const QString& templatePath)
     return 0;
 }
 
-int CrawlRun(SiteCrawler& crawler, CMyObject& run)
+int CrawlRun(SiteCrawler& crawler, CMyObject& run, const std::atomic<bool>* stopAsked)
 {
     crawler.Configure(run);
     run.RunResult = crawler.Open();
     if (run.RunResult != 0)
         return run.RunResult;
+    if (stopAsked && stopAsked->load())
+        (void)crawler.SetStopEvent(); // always 0
     while (crawler.Step() != 0) {
     }
     crawler.SetStopEvent();

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 class CMyObject;
@@ -31,8 +32,9 @@ std::unique_ptr<CMyObject> MakeRunRecord(CMyObject* project, RunOrigin origin);
 
 // Configures and opens the crawler on the run, steps until it is done and signals its stop
 // event. Open's code becomes the run's RunResult and is returned. The database stays open
-// for the results page.
-[[nodiscard]] int CrawlRun(SiteCrawler& crawler, CMyObject& run);
+// for the results page. A stop asked before Open (which clears the crawler's request) is
+// passed on to the crawl.
+[[nodiscard]] int CrawlRun(SiteCrawler& crawler, CMyObject& run, const std::atomic<bool>* stopAsked = nullptr);
 
 // Writes the run's Log.dat (the first sixteen tags), creating the folder again when it is
 // gone: 0 or kRecordFailed.

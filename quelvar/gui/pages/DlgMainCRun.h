@@ -1,15 +1,68 @@
 #pragma once
 
+#include "quelvar/engine/InteractiveRun.h"
+#include "quelvar/gui/bridge/QueuedCrawlerLog.h"
+#include "quelvar/gui/bridge/QueuedRunReport.h"
 #include "quelvar/gui/shell/MainPage.h"
 
-// The crawl-run page: the log of an interactive crawl under way, Stop and Next.
-class CDlgMainCRun : public CMainPage {
+#include <memory>
+
+class CNButtonEx;
+class QLabel;
+class QListWidget;
+class SiteCrawler;
+
+// The crawl-run page: the log of an interactive crawl under way, Stop and Next. The run
+// itself is an InteractiveRun on a worker; its log lines and reports come back through the
+// bridge, and the run list, the tree and the buttons change here, on the page's thread.
+class CDlgMainCRun : public CMainPage, private quelvar::CrawlerLogView, private quelvar::RunView {
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 244;
+    static constexpr int IDC_BTN_STOP = 1200;
+    static constexpr int IDC_LIST_LOG = 1225;
+    static constexpr int IDC_STC_TITLE_LOG = 1266;
+    static constexpr int IDC_MAIN_NEXT = 1286;
 
-    explicit CDlgMainCRun(QWidget* parent = nullptr);
+    // crawler: the interactive crawler (g_Crawler), which the results page reads after.
+    explicit CDlgMainCRun(QWidget* parent = nullptr, SiteCrawler* crawler = nullptr);
+    ~CDlgMainCRun() override;
 
     // Starts an interactive crawl of the project; 1 without waiting for it.
     int Start(CMyObject* project);
+    void OnStop();
+    void OnNext();
+    void ApplyLanguage() override;
+    void DetachRecord(const CMyObject* record) override;
+
+    QListWidget* logList() const { return m_log; }
+    CNButtonEx* stopButton() const { return m_stop; }
+    CNButtonEx* nextButton() const { return m_next; }
+    bool isRunning() const { return m_run.isRunning(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void layOut();
+    void FinishRun(std::unique_ptr<CMyObject> run);
+    void returnToProject();
+
+    void insertLine(int position, const QString& line) override;
+    void removeLine(int position) override;
+    void prepareFailed(int code) override;
+    void crawlStarted() override;
+    void runFinished(int result) override;
+
+    SiteCrawler& m_crawler;
+    QLabel* m_title;
+    QListWidget* m_log;
+    CNButtonEx* m_stop;
+    CNButtonEx* m_next;
+    CMyObject* m_project = nullptr; // the project of the run under way or last run
+    bool m_recorded = false; // the last run was recorded, so Next shows its results
+
+    InteractiveRun m_run;
+    std::unique_ptr<quelvar::QueuedCrawlerLog> m_logSink;
+    std::unique_ptr<quelvar::QueuedRunReport> m_report;
 };
