@@ -1,0 +1,101 @@
+#include "quelvar/engine/ResultLoader.h"
+
+#include "quelvar/engine/SiteCrawler.h"
+#include "quelvar/engine/TextHelpers.h"
+
+#include <cmath>
+#include <system_error>
+
+namespace {
+
+const QString kNoTime = QStringLiteral("None");
+
+// "%.1f" as the program always showed it: 0.85 is "0.9", never "0,9".
+QString formatPriority(double priority)
+{
+    return QString::number(std::round(priority * 10.0) / 10.0, 'f', 1);
+}
+
+} // namespace
+
+ResultPageRow MakeResultRow(const RunPageRow& page, int depth, const ResultRules& rules,
+                            const std::function<QDateTime()>& now)
+{
+    ResultPageRow row;
+    row.url = page.url.trimmed();
+    row.title = page.title.trimmed();
+    row.priority = row.url == rules.startUrl ? QStringLiteral("1.0") : formatPriority(rules.priorities[depth - 1]);
+    row.lastModified = page.time.trimmed();
+    if (row.lastModified.isEmpty() && rules.lastTime != kNoTime)
+        row.lastModified = FormatW3cTime(now());
+    row.changeFrequency = rules.changeFrequency;
+    return row;
+}
+
+ResultLoader::ResultLoader(QObject* parent)
+    : QObject(parent)
+{
+}
+
+ResultLoader::~ResultLoader()
+{
+    wait();
+}
+
+bool ResultLoader::start(SiteCrawler& crawler, const QString& startUrl, const QString& lastTime)
+{
+    if (m_running.exchange(true))
+        return false;
+    wait();
+    ResultRules rules{startUrl, lastTime, {}, crawler.ChangeFrequency()};
+    for (int depth = 1; depth <= 5; ++depth)
+        rules.priorities[depth - 1] = crawler.Priority(depth);
+    try {
+        m_thread = std::thread([this, &crawler, rules] {
+            const int result = load(crawler.Database(), rules);
+            m_running.store(false);
+            emit finished(result);
+        });
+    } catch (const std::system_error&) {
+        m_running.store(false);
+        return false;
+    }
+    return true;
+}
+
+int ResultLoader::load(RunDatabase& database, const ResultRules& rules)
+{
+    const auto now = [] { return QDateTime::currentDateTime(); };
+    for (int depth = 1; depth <= 5; ++depth) {
+        QList<RunPageRow> pages;
+        if (const crawlcode::Code read = database.readCheckedPages(depth, &pages); read != crawlcode::kOk)
+            return read;
+        QList<ResultPageRow> batch;
+        batch.reserve(qMin<qsizetype>(pages.size(), kBatchRows));
+        for (const RunPageRow& page : pages) {
+            batch.append(MakeResultRow(page, depth, rules, now));
+            if (batch.size() == kBatchRows) {
+                emit pagesLoaded(batch);
+                batch.clear();
+            }
+        }
+        if (!batch.isEmpty())
+            emit pagesLoaded(batch);
+    }
+    QList<RunDeadLinkRow> dead;
+    if (const crawlcode::Code read = database.readDeadLinks(&dead); read != crawlcode::kOk)
+        return read;
+    for (RunDeadLinkRow& row : dead) {
+        row.url = row.url.trimmed();
+        row.reason = row.reason.trimmed();
+    }
+    if (!dead.isEmpty())
+        emit deadLinksLoaded(dead);
+    return -1;
+}
+
+void ResultLoader::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
