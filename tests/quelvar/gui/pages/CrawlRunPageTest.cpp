@@ -11,6 +11,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestServers.h"
 #include "tests/support/Wait.h"
+#include "tests/support/WindowShow.h"
 
 #include <QListWidget>
 #include <QTest>
@@ -138,16 +139,22 @@ TEST_F(CrawlRunPage, CrawlOfASiteIsRecordedInTheFolderTheListAndTheTree)
     EXPECT_TRUE(requests.empty());
 }
 
-TEST_F(CrawlRunPage, StopEndsACrawlOfASlowSiteWhichIsRecordedAsUsual)
+// A start page linking to pages that each answer late.
+QByteArray slowSite(int pages, int delayMs)
 {
     QByteArray site = R"({"/": {"body": ")";
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < pages; ++i)
         site += "<a href=p" + QByteArray::number(i) + ".html>p</a>";
     site += R"(", "headers": {"Content-Type": "text/html"}})";
-    for (int i = 0; i < 40; ++i)
-        site += ", \"/p" + QByteArray::number(i) + R"(.html": {"body": "<title>p</title>", "delay_ms": 200})";
-    site += "}";
-    open(site.constData());
+    for (int i = 0; i < pages; ++i)
+        site += ", \"/p" + QByteArray::number(i) + R"(.html": {"body": "<title>p</title>", "delay_ms": )"
+                + QByteArray::number(delayMs) + "}";
+    return site + "}";
+}
+
+TEST_F(CrawlRunPage, StopEndsACrawlOfASlowSiteWhichIsRecordedAsUsual)
+{
+    open(slowSite(40, 200).constData());
     (void)page()->Start(m_project); // always 1
     EXPECT_EVENTUALLY(page()->stopButton()->isEnabled() && page()->logList()->count() >= 2);
     QTest::mouseClick(page()->stopButton(), Qt::LeftButton);
@@ -186,6 +193,19 @@ TEST_F(CrawlRunPage, ARunWhoseDatabaseWillNotOpenIsNotRecordedAndNextReturnsToTh
     QTest::mouseClick(page()->nextButton(), Qt::LeftButton);
     EXPECT_EQ(g_CrawlRunning.load(), 0);
     EXPECT_EQ(m_window->currentPage(), static_cast<QWidget*>(m_window->editorPage()));
+}
+
+TEST_F(CrawlRunPage, Screenshot)
+{
+    open(slowSite(400, 20).constData());
+    m_project->Count = QStringLiteral("5000");
+    CDlgMainCRun page;
+    page.resize(701, 504);
+    (void)page.Start(m_project); // always 1
+    EXPECT_EVENTUALLY(m_server->requests().size() >= 30);
+    testsupport::showAndShoot(page, "quelvar-crawl-run");
+    page.OnStop();
+    EXPECT_EVENTUALLY(!page.isRunning() && page.nextButton()->isEnabled());
 }
 
 } // namespace
