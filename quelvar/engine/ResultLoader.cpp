@@ -3,6 +3,8 @@
 #include "quelvar/engine/SiteCrawler.h"
 #include "quelvar/engine/TextHelpers.h"
 
+#include <QDateTime>
+
 #include <cmath>
 #include <system_error>
 
@@ -19,7 +21,7 @@ QString formatPriority(double priority)
 } // namespace
 
 ResultPageRow MakeResultRow(const RunPageRow& page, int depth, const ResultRules& rules,
-                            const std::function<QDateTime()>& now)
+                            const std::function<QString()>& nowText)
 {
     ResultPageRow row;
     row.url = page.url.trimmed();
@@ -27,7 +29,7 @@ ResultPageRow MakeResultRow(const RunPageRow& page, int depth, const ResultRules
     row.priority = row.url == rules.startUrl ? QStringLiteral("1.0") : formatPriority(rules.priorities[depth - 1]);
     row.lastModified = page.time.trimmed();
     if (row.lastModified.isEmpty() && rules.lastTime != kNoTime)
-        row.lastModified = FormatW3cTime(now());
+        row.lastModified = nowText();
     row.changeFrequency = rules.changeFrequency;
     return row;
 }
@@ -65,7 +67,17 @@ bool ResultLoader::start(SiteCrawler& crawler, const QString& startUrl, const QS
 
 int ResultLoader::load(RunDatabase& database, const ResultRules& rules)
 {
-    const auto now = [] { return QDateTime::currentDateTime(); };
+    // The time is taken per row; its text changes once a second, so it is made once a second.
+    qint64 second = -1;
+    QString text;
+    const auto now = [&second, &text] {
+        const QDateTime moment = QDateTime::currentDateTime();
+        if (moment.toSecsSinceEpoch() != second) {
+            second = moment.toSecsSinceEpoch();
+            text = FormatW3cTime(moment);
+        }
+        return text;
+    };
     for (int depth = 1; depth <= 5; ++depth) {
         QList<RunPageRow> pages;
         if (const crawlcode::Code read = database.readCheckedPages(depth, &pages); read != crawlcode::kOk)

@@ -3,7 +3,6 @@
 #include "quelvar/engine/CrawlCodes.h"
 #include "quelvar/engine/RunDatabase.h"
 
-#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -32,10 +31,10 @@ struct ResultRules {
 };
 
 // The row of a checked page of the depth: values trimmed; the depth's priority with one
-// decimal, rounded half up and without the locale; a fresh time (taken by now) where none was
-// stored, unless the run says "None".
+// decimal, rounded half up and without the locale; a fresh time (nowText, asked per row) where
+// none was stored, unless the run says "None".
 ResultPageRow MakeResultRow(const RunPageRow& page, int depth, const ResultRules& rules,
-                            const std::function<QDateTime()>& now);
+                            const std::function<QString()>& nowText);
 
 // Reads the checked pages of Deep1..Deep5 (depth 1 first, each in address order) and the dead
 // links of a crawled run on a thread of its own, through the crawler's open connection. Rows
