@@ -1,6 +1,7 @@
 #include "tests/quelvar/gui/shell/ShellFixture.h"
 
 #include "quelvar/gui/editor/DlgMainCPro.h"
+#include "quelvar/gui/pages/DlgMainCRes.h"
 #include "quelvar/gui/pages/DlgMainCRun.h"
 #include "quelvar/gui/shell/DlgMain.h"
 #include "quelvar/gui/shell/MyTreeCtrl.h"
@@ -8,11 +9,13 @@
 #include "quelvar/engine/TagFile.h"
 
 #include "skin/NButtonEx.h"
+#include "skin/NListCtrlEx.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestServers.h"
 #include "tests/support/Wait.h"
 #include "tests/support/WindowShow.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -70,6 +73,7 @@ protected:
             project.Deepth = "3";
             project.Count = "100";
             project.Level1 = "0.8";
+            project.Level2 = "0.85";
         });
         load();
         m_project = find(g_ProjectList, "site");
@@ -80,7 +84,11 @@ protected:
     }
 
     CDlgMainCRun* page() const { return m_window->runPage(); }
-    bool finished() const { return !page()->isRunning() && page()->nextButton()->isEnabled(); }
+    // The run's last report has reached the page.
+    bool finished() const
+    {
+        return !page()->isRunning() && !page()->stopButton()->isEnabled() && page()->nextButton()->isEnabled();
+    }
     QStringList logLines() const
     {
         QStringList lines;
@@ -137,6 +145,18 @@ TEST_F(CrawlRunPage, CrawlOfASiteIsRecordedInTheFolderTheListAndTheTree)
     EXPECT_EQ(g_CrawlRunning.load(), 1);
     EXPECT_FALSE(logLines().isEmpty());
     EXPECT_TRUE(requests.empty());
+
+    // Next shows the results of the run, loaded through the crawler's open database.
+    QTest::mouseClick(page()->nextButton(), Qt::LeftButton);
+    CDlgMainCRes* results = m_window->resultPage();
+    EXPECT_EQ(m_window->currentPage(), static_cast<QWidget*>(results));
+    EXPECT_EVENTUALLY_EQ(results->totalLabel()->text(), QStringLiteral("Total: 3"));
+    const CNListCtrlEx* added = results->addedList();
+    ASSERT_EQ(added->GetItemCount(), 3);
+    const QStringList expected[] = {{base, "1.0"}, {base + "a.html", "0.8"}, {base + "docs/", "0.9"}};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ((QStringList{added->GetItemText(i, 0), added->GetItemText(i, 1)}), expected[i]) << i;
+    EXPECT_EQ(results->deadLinkList()->GetItemCount(), 1);
 }
 
 // A start page linking to pages that each answer late.
