@@ -27,7 +27,9 @@ protected:
     void runToEnd(const QString& templatePath)
     {
         ASSERT_TRUE(m_job.start(MakeRunRecord(&m_project, RunOrigin::Interactive), templatePath, m_crawler, &m_log));
-        ASSERT_TRUE(m_finished.wait(60000));
+        // Joined: every report has been made, and the spies are read after the worker wrote.
+        m_job.wait();
+        ASSERT_EQ(m_finished.size(), 1);
     }
     // A start page linking to pages that each answer late.
     static SiteBuilder slowSite(int pages)
@@ -109,7 +111,8 @@ TEST_F(InteractiveRunTest, AStopAskedAsTheRunStartsEndsItsCrawlAndASecondStartWa
     ASSERT_TRUE(m_job.start(MakeRunRecord(&m_project, RunOrigin::Interactive), templateDatabasePath(), m_crawler, &m_log));
     m_job.stop();
     EXPECT_FALSE(m_job.start(MakeRunRecord(&m_project, RunOrigin::Interactive), templateDatabasePath(), m_crawler, &m_log));
-    ASSERT_TRUE(m_finished.wait(60000));
+    m_job.wait();
+    ASSERT_EQ(m_finished.size(), 1);
     EXPECT_EQ(m_finished.constFirst().constFirst().toInt(), 0);
     const std::unique_ptr<CMyObject> run = m_job.takeRun();
     ASSERT_NE(run, nullptr);

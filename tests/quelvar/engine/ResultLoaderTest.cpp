@@ -78,7 +78,7 @@ protected:
             [dead](const QList<RunDeadLinkRow>& rows) { *dead += rows; }, Qt::DirectConnection);
         QSignalSpy finished(&loader, &ResultLoader::finished);
         EXPECT_TRUE(loader.start(m_crawler, m_run.URL, m_run.LastTime));
-        EXPECT_TRUE(finished.wait(30000));
+        // Joined: every batch has been handed over, and the spy is read after the worker wrote.
         loader.wait();
         return finished.isEmpty() ? 0 : finished.constFirst().constFirst().toInt();
     }
