@@ -96,19 +96,51 @@ bool DeleteLocalFiles(const QStringList& paths)
 
 namespace {
 
-[[nodiscard]] bool copyTree(const QString& from, const QString& to)
+// One copy or move: what is done so far, and whether the person stopped it.
+struct TreeCopy {
+    const LocalFileOperationHost* host = nullptr;
+    qint64 total = 0;
+    qint64 done = 0;
+    bool stopped = false;
+
+    // Counts a file as done; false once the person stopped.
+    bool step(qint64 files = 1)
+    {
+        done += files;
+        if (!stopped && host && host->progress && !host->progress(done, total))
+            stopped = true;
+        return !stopped;
+    }
+};
+
+// Files (and links) of the tree, links never followed.
+qint64 countFiles(const QString& path)
 {
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isDir())
+        return 1;
+    qint64 count = 0;
+    const auto entries = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : entries)
+        count += countFiles(path + u'/' + name);
+    return count;
+}
+
+[[nodiscard]] bool copyTree(const QString& from, const QString& to, TreeCopy& run)
+{
+    if (run.stopped)
+        return false;
     const QFileInfo info(from);
     if (info.isSymLink()) // copy the link itself, never what it points at
-        return QFile::link(info.symLinkTarget(), to);
+        return QFile::link(info.symLinkTarget(), to) && run.step();
     if (!info.isDir())
-        return QFile::copy(from, to);
+        return QFile::copy(from, to) && run.step();
     if (!QDir().mkpath(to))
         return false;
     bool ok = true;
     const auto entries = QDir(from).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : entries)
-        ok = copyTree(from + u'/' + name, to + u'/' + name) && ok;
+        ok = copyTree(from + u'/' + name, to + u'/' + name, run) && ok;
     return ok;
 }
 
@@ -123,29 +155,63 @@ bool isInsideFolder(const QString& folder, const QString& source)
     return to == from || to.startsWith(from + u'/');
 }
 
+bool removeItem(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path);
+}
+
+// An existing target may go only when the person says so, and never when it is the source
+// itself or a folder that holds the source.
+bool mayReplace(const QString& source, const QString& target, const LocalFileOperationHost* host)
+{
+    const QString from = QFileInfo(source).absoluteFilePath();
+    const QFileInfo targetInfo(target);
+    const QString canonicalSource = QFileInfo(QFileInfo(from).absolutePath()).canonicalFilePath() + u'/' + QFileInfo(from).fileName();
+    const QString canonicalTarget = targetInfo.isSymLink()
+                                        ? QFileInfo(targetInfo.absolutePath()).canonicalFilePath() + u'/' + targetInfo.fileName()
+                                        : targetInfo.canonicalFilePath();
+    if (canonicalTarget == canonicalSource || canonicalSource.startsWith(canonicalTarget + u'/'))
+        return false;
+    return host && host->replace && host->replace(target);
+}
+
 } // namespace
 
-bool CopyOrMoveLocalFiles(const QString& destinationFolder, const QStringList& paths, LocalFileOperation operation)
+bool CopyOrMoveLocalFiles(const QString& destinationFolder, const QStringList& paths, LocalFileOperation operation,
+                          const LocalFileOperationHost* host)
 {
     if (paths.isEmpty())
         return true;
     if (!QFileInfo(destinationFolder).isDir())
         return false;
+    TreeCopy run{host};
+    for (const QString& source : paths)
+        run.total += countFiles(source);
     bool all = true;
     for (const QString& source : paths) {
+        if (run.stopped)
+            return false;
         const QString target = QDir(destinationFolder).filePath(QFileInfo(source).fileName());
-        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink() || isInsideFolder(destinationFolder, source)) {
-            all = false; // never overwrite silently, never copy a folder into itself
+        if (isInsideFolder(destinationFolder, source)) {
+            all = false; // a folder into itself would never end
             continue;
         }
-        if (operation == LocalFileOperation::Move && QDir().rename(source, target))
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+            if (!mayReplace(source, target, host) || !removeItem(target)) {
+                all = false; // never overwrite without asking
+                continue;
+            }
+        }
+        const qint64 files = countFiles(source);
+        if (operation == LocalFileOperation::Move && QDir().rename(source, target)) {
+            (void)run.step(files); // a stop asked now ends the operation at the next item
             continue;
-        const bool copied = copyTree(source, target);
+        }
+        const bool copied = copyTree(source, target, run);
         all = copied && all;
-        if (copied && operation == LocalFileOperation::Move) {
-            const QFileInfo info(source);
-            all = (info.isDir() && !info.isSymLink() ? QDir(source).removeRecursively() : QFile::remove(source)) && all;
-        }
+        if (copied && operation == LocalFileOperation::Move)
+            all = removeItem(source) && all;
     }
-    return all;
+    return all && !run.stopped;
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 // Small helpers shared across the FTP client.
 
@@ -32,8 +33,17 @@ std::uint64_t ParseFileSize(const QString& text);
 [[nodiscard]] bool DeleteLocalFiles(const QStringList& paths);
 enum class LocalFileOperation { Copy,
                                 Move };
+// What a person is asked during a copy or move. Either may be empty.
+struct LocalFileOperationHost {
+    // An item of that name is already in the destination: true replaces it.
+    std::function<bool(const QString& target)> replace;
+    // After each file (done of total): false stops the operation there.
+    std::function<bool(qint64 done, qint64 total)> progress;
+};
 // Copies or moves files and folders (recursively) into an existing folder. An empty list is
 // true at once; a destination that is not a folder is false without any operation. A folder
-// is never copied or moved into itself or below itself (that copy would never end).
+// is never copied or moved into itself or below itself (that copy would never end), links are
+// copied as links, and an existing item is replaced only when the host says so (never the
+// source itself, nor a folder holding it). False when anything was left undone.
 [[nodiscard]] bool CopyOrMoveLocalFiles(const QString& destinationFolder, const QStringList& paths,
-                                        LocalFileOperation operation);
+                                        LocalFileOperation operation, const LocalFileOperationHost* host = nullptr);

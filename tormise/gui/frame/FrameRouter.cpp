@@ -50,6 +50,9 @@ QVariant FrameRouter::Send(IFramePane* sender, const FrameMessage& incoming)
     case RouteReceiver::LogPane:
         result = deliver(m_panes.log, *route, incoming);
         break;
+    case RouteReceiver::QueuePane:
+        result = deliver(m_panes.queue, *route, incoming);
+        break;
     case RouteReceiver::AllPanes:
         for (IFramePane* pane : {m_panes.left, m_panes.right, m_panes.queue, m_panes.log})
             deliver(pane, *route, incoming);

@@ -20,8 +20,10 @@ constexpr int kOtherClient = 15; // () -> the opposite pane's FTP client
 constexpr int kYourClient = 16; // () -> the pane's own FTP client
 constexpr int kRefreshOther = 17; // (_, what) refresh the opposite pane
 constexpr int kRefresh = 18; // (what) 1 the remote listing, other values the local one
+constexpr int kTotalSpaceColumn = 19; // (1 / 0) the local list's last column shows total space or times
 constexpr int kKeepAlive = 23; // (_, off) the opposite pane's keep-alive off (1) or on (0)
 constexpr int kSpeedText = 24; // (text) transfer speed for the status bar
+constexpr int kQueueEntry = 27; // (queue entry fields) the queue appends the entry
 constexpr int kRemotePath = 28; // () -> the opposite pane's current remote path
 constexpr int kDispatchQueueEntry = 29; // (queue entry fields) -> QueueDispatch
 constexpr int kSiteName = 30; // () -> the site name of the pane's session, "" when none
@@ -32,6 +34,7 @@ constexpr int kConnectOther = 34; // (_, site name) the opposite pane connects t
 constexpr int kCaptionColour = 35; // (_, grey) pane caption colours: 1 grey, 0 blue
 constexpr int kPaneColour = 36; // () -> 8 left pane, 16 right pane
 constexpr int kResetCounters = 38; // () reset the session's transfer counters
+constexpr int kRunQueue = 42; // () the queue runs all its rows
 constexpr int kEnableControls = 43; // (group 0-4, enable) a group of pane controls
 constexpr int kLanguageChanged = 45; // () the pane sets its texts again
 constexpr int kStoreRatios = 48; // () the frame keeps the current split ratios
@@ -53,6 +56,7 @@ enum class RouteReceiver {
     EachRemoteTopPane, // left, then right: each that answers kIsRemoteMode non-zero
     Frame, // the frame itself
     LogPane, // the protocol log
+    QueuePane, // the transfer queue
     AllPanes, // left, right, queue, log, in that order (sent by the frame itself)
 };
 

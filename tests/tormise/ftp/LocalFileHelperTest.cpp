@@ -1,0 +1,365 @@
+// The local pane's helper on real folders in a temporary tree: rows, kinds and texts, the
+// computer above the root, opening, renaming, moving, and the copy-or-move it moves with.
+
+#include "tormise/ftp/LocalFileHelper.h"
+
+#include "platform/MessageBox.h"
+#include "tests/support/QtPrinters.h"
+#include "tormise/ftp/ProtocolLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using tormise::LocalFileHelper;
+using tormise::LocalRow;
+
+namespace {
+
+class LocalFileHelperTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        root = m_dir.path();
+        platform::setMessageHandler([this](const platform::MessageRequest& request) {
+            messages.append(request.text);
+            return answer;
+        });
+    }
+    void TearDown() override { platform::setMessageHandler({}); }
+
+    QString path(const QString& relative) const { return root + u'/' + relative; }
+    void write(const QString& relative, qint64 size = 0)
+    {
+        QFile file(path(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << relative.toStdString();
+        ASSERT_TRUE(file.resize(size));
+    }
+    void mkdir(const QString& relative) { ASSERT_TRUE(QDir().mkpath(path(relative))); }
+    QString read(const QString& relative)
+    {
+        QFile file(path(relative));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString("<missing>");
+    }
+    void writeText(const QString& relative, const QByteArray& text)
+    {
+        QFile file(path(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    LocalFileHelper makeHelper()
+    {
+        LocalFileHelper::Hooks hooks;
+        hooks.folderChanged = [this](bool atComputer) { folderChanges.append(atComputer); };
+        hooks.log = [this](const QString& text, int flags) {
+            logLines.append(text);
+            logFlags.append(flags);
+        };
+        return LocalFileHelper("Computer", hooks);
+    }
+
+    static const LocalRow* rowNamed(const LocalFileHelper& helper, const QString& name)
+    {
+        for (const LocalRow& row : helper.rows())
+            if (row.name == name)
+                return &row;
+        return nullptr;
+    }
+    static QStringList names(const LocalFileHelper& helper)
+    {
+        QStringList list;
+        for (const LocalRow& row : helper.rows())
+            list.append(row.name);
+        return list;
+    }
+
+    QTemporaryDir m_dir;
+    QString root;
+    QStringList messages;
+    QStringList logLines;
+    QList<int> logFlags;
+    QList<bool> folderChanges;
+    platform::MessageAnswer answer = platform::MessageAnswer::Ok;
+};
+
+} // namespace
+
+TEST_F(LocalFileHelperTest, RowsOfAFolderStartWithTheParentRowAndKnowFoldersFromFiles)
+{
+    mkdir("docs");
+    write("a.txt", 100);
+    write("odd?name", 10);
+    write(".hidden", 1);
+    LocalFileHelper helper = makeHelper();
+    EXPECT_EQ(names(helper), QStringList{"Parent Directory"}); // before any folder: the parent row only
+    ASSERT_TRUE(helper.openPath(root));
+    EXPECT_EQ(helper.currentPath(), QDir::cleanPath(root));
+    EXPECT_EQ(folderChanges, QList<bool>{false});
+
+    const QList<LocalRow>& rows = helper.rows();
+    ASSERT_EQ(rows.size(), 4); // the hidden file is not listed
+    EXPECT_EQ(rows[0].name, "Parent Directory");
+    EXPECT_EQ(rows[0].kind, LocalRow::kFolder);
+    EXPECT_EQ(rows[0].icon, LocalRow::Icon::Parent);
+
+    const LocalRow* folder = rowNamed(helper, "docs");
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->kind, LocalRow::kFolder);
+    EXPECT_EQ(folder->sizeText, "   "); // a folder's size is blank
+    EXPECT_FALSE(folder->typeText.isEmpty());
+    EXPECT_EQ(folder->timeText, QFileInfo(path("docs")).lastModified().toString("yyyy-MM-dd HH:mm"));
+
+    const LocalRow* file = rowNamed(helper, "a.txt");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->kind, LocalRow::kFile);
+    EXPECT_EQ(file->bytes, 100);
+    EXPECT_EQ(file->sizeText, "0.10 KB");
+    EXPECT_EQ(helper.pathOf("a.txt"), path("a.txt"));
+
+    // A '?' in a name is a character like any other: the row keeps it whole.
+    const LocalRow* odd = rowNamed(helper, "odd?name");
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->sizeText, "0.01 KB");
+    EXPECT_EQ(helper.pathOf("odd?name"), path("odd?name"));
+}
+
+TEST_F(LocalFileHelperTest, SizeTextsAreSixtyFourBitAndChangeUnitAt1024)
+{
+    const std::pair<qint64, const char*> cases[] = {
+        {0, "0.00 KB"},
+        {1023, "1.00 KB"},
+        {1048575, "1024.00 KB"}, // just below 1024 KB, rounded
+        {1048576, "1.00 MB"},
+        {qint64(1) << 32, "4.00 GB"},
+        {qint64(5) << 30, "5.00 GB"},
+        {(qint64(5) << 30) + (qint64(1) << 29), "5.50 GB"},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(LocalFileHelper::sizeText(bytes), text) << bytes;
+
+    // A sparse file of 5 GiB on disk shows its size, also as a listed row.
+    write("big.iso", qint64(5) << 30);
+    QString size, time;
+    LocalFileHelper::sizeAndTimeText(path("big.iso"), false, size, time);
+    EXPECT_EQ(size, "5.00 GB");
+    EXPECT_FALSE(time.isEmpty());
+    LocalFileHelper helper = makeHelper();
+    ASSERT_TRUE(helper.openPath(root));
+    ASSERT_NE(rowNamed(helper, "big.iso"), nullptr);
+    EXPECT_EQ(rowNamed(helper, "big.iso")->bytes, qint64(5) << 30);
+    EXPECT_EQ(rowNamed(helper, "big.iso")->sizeText, "5.00 GB");
+}
+
+TEST_F(LocalFileHelperTest, AboveTheRootIsTheComputerWithItsFileSystemsAndNothingAboveIt)
+{
+    mkdir("inner");
+    LocalFileHelper helper = makeHelper();
+    ASSERT_TRUE(helper.openPath(path("inner")));
+    EXPECT_EQ(helper.openItem(QString(), true), LocalFileHelper::kOpenedFolder);
+    EXPECT_EQ(helper.currentPath(), QDir::cleanPath(root));
+    ASSERT_TRUE(helper.openPath("/"));
+    EXPECT_EQ(helper.openItem(QString(), true), LocalFileHelper::kOpenedFolder);
+    EXPECT_TRUE(helper.isAtComputer());
+    EXPECT_EQ(folderChanges, (QList<bool>{false, false, false, true}));
+
+    // The file system of the temporary folder is a row with its free and total space.
+    const QStorageInfo volume(root);
+    const LocalRow* row = rowNamed(helper, volume.rootPath());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->kind, LocalRow::kFolder);
+    EXPECT_EQ(row->icon, LocalRow::Icon::Volume);
+    EXPECT_TRUE(row->sizeText.endsWith(" GB")) << row->sizeText.toStdString();
+    EXPECT_EQ(row->timeText, QString::number(double(volume.bytesTotal()) / (1 << 30), 'f', 2) + " GB");
+
+    // Nothing above the computer; refresh there changes nothing either.
+    const QStringList before = names(helper);
+    EXPECT_EQ(helper.openItem(QString(), true), LocalFileHelper::kFileOrTop);
+    EXPECT_EQ(helper.refresh(), LocalFileHelper::kFileOrTop);
+    EXPECT_EQ(names(helper), before);
+    EXPECT_EQ(folderChanges.size(), 4);
+
+    // A file system's row opens its root; the combo's computer item opens the computer.
+    EXPECT_EQ(helper.openItem(volume.rootPath(), false), LocalFileHelper::kOpenedFolder);
+    EXPECT_EQ(helper.currentPath(), QDir::cleanPath(volume.rootPath()));
+    const QList<tormise::LocalComboItem> places = helper.fillComboItems();
+    ASSERT_GE(places.size(), 3);
+    EXPECT_EQ(places[0].path, QDir::homePath());
+    EXPECT_EQ(places[1].text, "Computer");
+    EXPECT_EQ(places[1].level, 0);
+    EXPECT_EQ(places[2].level, 1);
+    ASSERT_TRUE(helper.openPath("Computer"));
+    EXPECT_TRUE(helper.isAtComputer());
+}
+
+TEST_F(LocalFileHelperTest, OpeningFilesUnknownNamesAndVanishedFoldersChangesNothing)
+{
+    mkdir("sub");
+    write("note.txt");
+    LocalFileHelper helper = makeHelper();
+    ASSERT_TRUE(helper.openPath(root));
+    const QStringList before = names(helper);
+    EXPECT_EQ(helper.openItem("note.txt", false), LocalFileHelper::kFileOrTop);
+    EXPECT_EQ(helper.openItem("nothing here", false), LocalFileHelper::kNothing);
+    ASSERT_TRUE(QDir(path("sub")).removeRecursively());
+    EXPECT_EQ(helper.openItem("sub", false), LocalFileHelper::kNothing);
+    EXPECT_FALSE(helper.openPath(path("sub")));
+    EXPECT_FALSE(helper.openPath("relative/folder"));
+    EXPECT_FALSE(helper.openPath(path("note.txt")));
+    EXPECT_EQ(helper.currentPath(), QDir::cleanPath(root));
+    EXPECT_EQ(names(helper), before);
+
+    // Going up from a folder that went away lands in the nearest one still there.
+    mkdir("x/y");
+    ASSERT_TRUE(helper.openPath(path("x/y")));
+    ASSERT_TRUE(QDir(path("x")).removeRecursively());
+    EXPECT_EQ(helper.openItem(QString(), true), LocalFileHelper::kOpenedFolder);
+    EXPECT_EQ(helper.currentPath(), QDir::cleanPath(root));
+}
+
+TEST_F(LocalFileHelperTest, RenameRefusesWhatWouldLoseOrMisplaceAFile)
+{
+    writeText("old.txt", "old");
+    writeText("taken.txt", "taken");
+    mkdir("sub");
+    LocalFileHelper helper = makeHelper();
+    ASSERT_TRUE(helper.openPath(root));
+
+    EXPECT_FALSE(helper.rename("old.txt", "taken.txt"));
+    EXPECT_EQ(messages, QStringList{"Already Exist!"});
+    EXPECT_EQ(read("taken.txt"), "taken");
+
+    EXPECT_FALSE(helper.rename("gone.txt", "new.txt"));
+    EXPECT_EQ(logLines, QStringList{"File " + path("gone.txt") + " do not exist now!"});
+    EXPECT_EQ(logFlags, QList<int>{protocollog::kError});
+
+    // A new name is a name: never a path into another folder.
+    for (const char* name : {"sub/old.txt", "..", ".", "", "../old.txt"})
+        EXPECT_FALSE(helper.rename("old.txt", name)) << name;
+    EXPECT_EQ(read("old.txt"), "old");
+    EXPECT_FALSE(QFile::exists(path("sub/old.txt")));
+
+    EXPECT_TRUE(helper.rename("old.txt", "new?.txt"));
+    EXPECT_EQ(read("new?.txt"), "old");
+    EXPECT_FALSE(QFile::exists(path("old.txt")));
+    EXPECT_TRUE(helper.rename("sub", "Sub"));
+    EXPECT_TRUE(QFileInfo(path("Sub")).isDir());
+}
+
+TEST_F(LocalFileHelperTest, MoveFilesMovesIntoAFolderAndTheirRowsGo)
+{
+    mkdir("target");
+    writeText("a.txt", "a");
+    mkdir("tree/inner");
+    writeText("tree/inner/b.txt", "b");
+    LocalFileHelper helper = makeHelper();
+    ASSERT_TRUE(helper.openPath(root));
+    EXPECT_FALSE(helper.moveFiles(path("a.txt"), {path("tree")})); // no folder to move into
+    EXPECT_FALSE(helper.moveFiles(path("target"), {path("target")})); // a folder into itself
+
+    EXPECT_TRUE(helper.moveFiles(path("target") + "  ", {" " + path("a.txt"), path("tree")}));
+    EXPECT_EQ(read("target/a.txt"), "a");
+    EXPECT_EQ(read("target/tree/inner/b.txt"), "b");
+    EXPECT_EQ(names(helper), (QStringList{"Parent Directory", "target"}));
+}
+
+TEST_F(LocalFileHelperTest, CopyOrMoveAsksBeforeReplacingAndCanBeStopped)
+{
+    mkdir("from/deep");
+    writeText("from/one.txt", "new one");
+    writeText("from/deep/two.txt", "two");
+    mkdir("to");
+    writeText("to/one.txt", "old one");
+    QStringList asked;
+    bool replace = false;
+    QList<qint64> steps;
+    LocalFileOperationHost host;
+    host.replace = [&](const QString& target) {
+        asked.append(target);
+        return replace;
+    };
+    host.progress = [&](qint64 done, qint64 total) {
+        steps.append(done * 100 + total);
+        return true;
+    };
+
+    // Refused: the existing file stays and the rest still goes.
+    EXPECT_FALSE(CopyOrMoveLocalFiles(path("to"), {path("from/one.txt"), path("from/deep")}, LocalFileOperation::Copy, &host));
+    EXPECT_EQ(asked, QStringList{path("to/one.txt")});
+    EXPECT_EQ(read("to/one.txt"), "old one");
+    EXPECT_EQ(read("to/deep/two.txt"), "two");
+
+    // Accepted: replaced.
+    replace = true;
+    asked.clear();
+    EXPECT_TRUE(CopyOrMoveLocalFiles(path("to"), {path("from/one.txt")}, LocalFileOperation::Move, &host));
+    EXPECT_EQ(read("to/one.txt"), "new one");
+    EXPECT_FALSE(QFile::exists(path("from/one.txt")));
+
+    // The source itself, or a folder that holds it, is never replaced, whatever the answer.
+    asked.clear();
+    EXPECT_FALSE(CopyOrMoveLocalFiles(path("to"), {path("to/one.txt")}, LocalFileOperation::Copy, &host));
+    mkdir("nest/nest");
+    writeText("nest/nest/keep.txt", "keep");
+    EXPECT_FALSE(CopyOrMoveLocalFiles(root, {path("nest/nest")}, LocalFileOperation::Move, &host));
+    EXPECT_EQ(read("to/one.txt"), "new one");
+    EXPECT_EQ(read("nest/nest/keep.txt"), "keep");
+    EXPECT_TRUE(asked.isEmpty());
+
+    // A stop asked in the middle ends the copy there and is no success.
+    mkdir("many");
+    for (int index = 0; index < 5; ++index)
+        writeText("many/f" + QString::number(index), "x");
+    mkdir("stopped");
+    int calls = 0;
+    host.progress = [&](qint64, qint64 total) {
+        EXPECT_EQ(total, 5);
+        return ++calls < 2;
+    };
+    EXPECT_FALSE(CopyOrMoveLocalFiles(path("stopped"), {path("many")}, LocalFileOperation::Copy, &host));
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(QDir(path("stopped/many")).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(LocalFileHelperTest, CopyKeepsLinksAsLinksAndNeverFollowsThemOutOfTheTree)
+{
+    mkdir("outside");
+    writeText("outside/secret.txt", "secret");
+    mkdir("tree");
+    ASSERT_TRUE(QFile::link(path("outside"), path("tree/link")));
+    mkdir("copy");
+    EXPECT_TRUE(CopyOrMoveLocalFiles(path("copy"), {path("tree")}, LocalFileOperation::Copy));
+    const QFileInfo copied(path("copy/tree/link"));
+    EXPECT_TRUE(copied.isSymLink());
+    EXPECT_EQ(copied.symLinkTarget(), path("outside"));
+    // Moving the copy away and replacing it removes the link, not what it points at.
+    mkdir("again/tree");
+    LocalFileOperationHost host;
+    host.replace = [](const QString&) { return true; };
+    EXPECT_TRUE(CopyOrMoveLocalFiles(path("again"), {path("copy/tree")}, LocalFileOperation::Move, &host));
+    EXPECT_EQ(read("outside/secret.txt"), "secret");
+    EXPECT_TRUE(QFileInfo(path("again/tree/link")).isSymLink());
+}
+
+TEST_F(LocalFileHelperTest, TypedPathsResolveToTheirNearestExistingFolder)
+{
+    mkdir("a/b");
+    write("a/file.txt");
+    const QString mark = LocalFileHelper::kUnresolvedMark;
+    const std::pair<QString, QString> cases[] = {
+        {"", mark},
+        {"plainname", mark},
+        {"relative/path", mark},
+        {path("a/b"), path("a/b")},
+        {path("a/b/c/d"), path("a/b")},
+        {path("a/file.txt"), path("a")},
+        {"/", "/"},
+        {"/no-such-folder-here/x", "/"},
+        {path("a") + '/' + QString(300, 'z'), path("a")}, // cut to 260 characters first
+    };
+    for (const auto& [typed, folder] : cases)
+        EXPECT_EQ(LocalFileHelper::resolveTypedPath(typed), folder) << typed.toStdString();
+}

@@ -1,0 +1,278 @@
+#include "tormise/ftp/LocalFileHelper.h"
+
+#include "platform/MessageBox.h"
+#include "tormise/ftp/ProtocolLog.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QStorageInfo>
+
+namespace tormise {
+
+namespace {
+
+constexpr double kKilo = 1024.0;
+
+QString twoPlaces(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+QString gigabytes(qint64 bytes)
+{
+    return twoPlaces(double(bytes) / (kKilo * kKilo * kKilo)) + QStringLiteral(" GB");
+}
+
+// Mounted file systems a person keeps files on, in mount order.
+QList<QStorageInfo> localVolumes()
+{
+    QList<QStorageInfo> volumes;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (volume.isValid() && volume.isReady() && volume.bytesTotal() > 0)
+            volumes.append(volume);
+    return volumes;
+}
+
+QString parentOf(const QString& path)
+{
+    const QString parent = QFileInfo(path).absolutePath();
+    return parent == path ? QString() : parent; // above the root is the computer
+}
+
+// A name that stays inside the folder it is given to.
+bool isPlainName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(u'/')
+           && !name.contains(QChar(0));
+}
+
+void rowTexts(const QFileInfo& info, bool isFolder, QString& size, QString& time)
+{
+    time = info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    size = info.isDir() ? QStringLiteral("  ") : LocalFileHelper::sizeText(info.size());
+    if (isFolder)
+        size += u' ';
+}
+
+} // namespace
+
+LocalFileHelper::LocalFileHelper(QString computerName, Hooks hooks)
+    : m_computerName(std::move(computerName)), m_hooks(std::move(hooks))
+{
+    resetRows();
+}
+
+QString LocalFileHelper::sizeText(qint64 bytes)
+{
+    const double kilobytes = double(bytes) / kKilo;
+    if (kilobytes < kKilo)
+        return twoPlaces(kilobytes) + QStringLiteral(" KB");
+    const double megabytes = kilobytes / kKilo;
+    if (megabytes < kKilo)
+        return twoPlaces(megabytes) + QStringLiteral(" MB");
+    return twoPlaces(megabytes / kKilo) + QStringLiteral(" GB");
+}
+
+void LocalFileHelper::sizeAndTimeText(const QString& path, bool isFolder, QString& size, QString& time)
+{
+    size.clear();
+    time.clear();
+    const QFileInfo info(path);
+    if (info.exists())
+        rowTexts(info, isFolder, size, time);
+}
+
+bool LocalFileHelper::freeSpaceText(const QString& rootPath, QString& freeText, QString& totalText)
+{
+    const QStorageInfo volume(rootPath);
+    if (!volume.isValid() || !volume.isReady())
+        return false;
+    freeText = gigabytes(volume.bytesAvailable());
+    totalText = gigabytes(volume.bytesTotal());
+    return true;
+}
+
+QString LocalFileHelper::resolveTypedPath(const QString& text)
+{
+    constexpr qsizetype kMaxPath = 260;
+    QString path = text.left(kMaxPath);
+    if (!path.contains(u'/') || !QDir::isAbsolutePath(path))
+        return QString::fromLatin1(kUnresolvedMark);
+    while (!QFileInfo(path).isDir()) {
+        const qsizetype cut = path.lastIndexOf(u'/');
+        if (cut < 0)
+            return QString::fromLatin1(kUnresolvedMark);
+        path = cut == 0 ? QStringLiteral("/") : path.left(cut);
+    }
+    return path;
+}
+
+QList<LocalComboItem> LocalFileHelper::fillComboItems()
+{
+    m_comboPaths.clear();
+    QList<LocalComboItem> items;
+    const auto add = [&](LocalComboItem item) {
+        m_comboPaths.insert(item.text, item.path);
+        items.append(std::move(item));
+    };
+    const QString home = QDir::homePath();
+    add({QFileInfo(home).fileName().isEmpty() ? home : QFileInfo(home).fileName(), 0, home, LocalRow::Icon::Folder});
+    add({m_computerName, 0, QString(), LocalRow::Icon::Volume});
+    for (const QStorageInfo& volume : localVolumes())
+        add({volume.rootPath(), 1, volume.rootPath(), LocalRow::Icon::Volume});
+    return items;
+}
+
+void LocalFileHelper::resetRows()
+{
+    m_rows.clear();
+    m_paths.clear();
+    LocalRow parent;
+    parent.name = QString::fromLatin1(kParentName);
+    parent.sizeText = QStringLiteral(" ");
+    parent.typeText = QStringLiteral(" ");
+    parent.timeText = QStringLiteral(" ");
+    parent.kind = LocalRow::kFolder;
+    parent.icon = LocalRow::Icon::Parent;
+    m_rows.append(parent);
+}
+
+void LocalFileHelper::setCurrent(const QString& path)
+{
+    m_current = path;
+    resetRows();
+    fillRows();
+    if (m_hooks.folderChanged)
+        m_hooks.folderChanged(isAtComputer());
+}
+
+bool LocalFileHelper::openPath(const QString& path)
+{
+    const auto known = m_comboPaths.constFind(path);
+    const QString target = known != m_comboPaths.cend() ? *known : path;
+    if (target.isEmpty() && known != m_comboPaths.cend()) {
+        setCurrent(QString());
+        return true;
+    }
+    const QFileInfo info(target);
+    if (target.isEmpty() || !info.isAbsolute() || !info.isDir())
+        return false; // a folder that is gone changes nothing
+    setCurrent(QDir::cleanPath(info.absoluteFilePath()));
+    return true;
+}
+
+LocalFileHelper::OpenResult LocalFileHelper::openItem(const QString& name, bool goUp)
+{
+    if (goUp) {
+        if (isAtComputer())
+            return kFileOrTop;
+        QString parent = parentOf(m_current);
+        while (!parent.isEmpty() && !QFileInfo(parent).isDir())
+            parent = parentOf(parent);
+        setCurrent(parent);
+        return kOpenedFolder;
+    }
+    const QString path = pathOf(name);
+    if (path.isEmpty())
+        return kNothing;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return kNothing;
+    if (!info.isDir())
+        return kFileOrTop;
+    setCurrent(QDir::cleanPath(info.absoluteFilePath()));
+    return kOpenedFolder;
+}
+
+LocalFileHelper::OpenResult LocalFileHelper::refresh()
+{
+    if (isAtComputer())
+        return kFileOrTop;
+    resetRows();
+    fillRows();
+    return kNothing;
+}
+
+QString LocalFileHelper::pathOf(const QString& name) const
+{
+    return m_paths.value(name);
+}
+
+bool LocalFileHelper::rename(const QString& oldName, const QString& newName)
+{
+    if (isAtComputer() || !isPlainName(oldName) || !isPlainName(newName))
+        return false;
+    const QDir folder(m_current);
+    const QString from = folder.filePath(oldName);
+    const QString to = folder.filePath(newName);
+    if (!QFileInfo::exists(from) && !QFileInfo(from).isSymLink()) {
+        if (m_hooks.log)
+            m_hooks.log(QStringLiteral("File %1 do not exist now!").arg(from), protocollog::kError);
+        return false;
+    }
+    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) {
+        platform::showMessage({QStringLiteral("Tormise"), QStringLiteral("Already Exist!")});
+        return false;
+    }
+    return QDir().rename(from, to);
+}
+
+bool LocalFileHelper::moveFiles(const QString& targetFolder, const QStringList& paths, const LocalFileOperationHost* host)
+{
+    const QString target = targetFolder.trimmed();
+    if (!QFileInfo(target).isDir())
+        return false;
+    QStringList sources;
+    for (const QString& path : paths)
+        sources.append(path.trimmed());
+    const bool moved = CopyOrMoveLocalFiles(target, sources, LocalFileOperation::Move, host);
+    (void)refresh(); // the moved rows go, whatever part of the move was done
+    return moved;
+}
+
+void LocalFileHelper::fillComputerRows()
+{
+    for (const QStorageInfo& volume : localVolumes()) {
+        LocalRow row;
+        row.name = volume.rootPath();
+        row.kind = LocalRow::kFolder;
+        row.icon = LocalRow::Icon::Volume;
+        row.typeText = QString::fromUtf8(volume.fileSystemType());
+        if (!freeSpaceText(row.name, row.sizeText, row.timeText)) {
+            row.sizeText.clear();
+            row.timeText.clear();
+        }
+        m_paths.insert(row.name, row.name);
+        m_rows.append(row);
+    }
+}
+
+void LocalFileHelper::fillRows()
+{
+    if (isAtComputer()) {
+        fillComputerRows();
+        return;
+    }
+    static const QMimeDatabase mimeTypes;
+    static const QString folderType = mimeTypes.mimeTypeForName(QStringLiteral("inode/directory")).comment();
+    const QDir folder(m_current);
+    const QFileInfoList entries = folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::NoSort);
+    m_rows.reserve(entries.size() + 1);
+    m_paths.reserve(entries.size());
+    for (const QFileInfo& info : entries) {
+        LocalRow row;
+        row.name = info.fileName();
+        const bool isFolder = info.isDir();
+        row.kind = isFolder ? LocalRow::kFolder : LocalRow::kFile;
+        row.icon = isFolder ? LocalRow::Icon::Folder : LocalRow::Icon::File;
+        row.bytes = isFolder ? 0 : info.size();
+        rowTexts(info, isFolder, row.sizeText, row.timeText);
+        row.typeText = isFolder ? folderType : mimeTypes.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+        m_paths.insert(row.name, info.absoluteFilePath());
+        m_rows.append(std::move(row));
+    }
+}
+
+} // namespace tormise

@@ -1,0 +1,682 @@
+#include "tormise/gui/panes/LocalDirListCtrl.h"
+
+#include "platform/Launcher.h"
+#include "platform/MessageBox.h"
+#include "platform/SafeFormat.h"
+#include "skin/Artwork.h"
+#include "skin/MenuXP.h"
+#include "tormise/ftp/LanguageManager.h"
+#include "tormise/ftp/LocalFileHelper.h"
+#include "tormise/ftp/ProtocolLog.h"
+#include "tormise/gui/app/FtpApp.h"
+#include "tormise/gui/frame/FramePane.h"
+#include "tormise/gui/frame/MessageRoutes.h"
+#include "tormise/gui/panes/SortMenu.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDataStream>
+#include <QDir>
+#include <QDrag>
+#include <QFile>
+#include <QFileIconProvider>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QProgressDialog>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <climits>
+
+using tormise::LocalFileHelper;
+using tormise::LocalRow;
+
+namespace {
+
+constexpr char kAbortQuestion[] = "Do you really want to abort?";
+constexpr char kUploadRemark[] = "upload to %s";
+constexpr char kSecondSiteNone[] = "Empty";
+constexpr char kZeroSummary[] = "0?0?0?0.0 KB?xxx.xxx.xxx.xxx?";
+
+QPixmap iconPixmap(const QIcon& icon)
+{
+    return icon.pixmap(16, 16);
+}
+
+// The text comparison of the sort: without case, then by code unit so the order is total.
+int compareText(const QString& a, const QString& b)
+{
+    const int folded = a.compare(b, Qt::CaseInsensitive);
+    return folded != 0 ? folded : a.compare(b);
+}
+
+} // namespace
+
+CLocalDirListCtrl::CLocalDirListCtrl(LocalFileHelper& helper, const CLanguageManager& language,
+                                     tormise::IFrameRouter& router, tormise::IFramePane* pane, QWidget* parent)
+    : CNListCtrlEx(parent), m_helper(helper), m_language(language), m_router(router), m_pane(pane)
+{
+    SetStripedRows(1);
+    SetSortable(0); // the menu sorts, keeping the parent row first
+    SetShowSelectionAlways(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    const QFileIconProvider icons;
+    SetImageList({iconPixmap(skin::loadIcon(187)), iconPixmap(icons.icon(QFileIconProvider::Folder)),
+                  iconPixmap(icons.icon(QFileIconProvider::File)), iconPixmap(icons.icon(QFileIconProvider::Drive))});
+    InsertColumn(0, QString(), LVCFMT_LEFT);
+    InsertColumn(1, QString(), LVCFMT_RIGHT);
+    InsertColumn(2, QString(), LVCFMT_RIGHT);
+    InsertColumn(3, QString(), LVCFMT_LEFT);
+    SetTexts(m_helper.isAtComputer());
+    m_askName = [this](const QString& title, const QString& label) {
+        return QInputDialog::getText(this, title, label);
+    };
+    connect(this, &CNListCtrlEx::itemDoubleClicked, this, [this](CNListCtrlEx*, int item) { OpenRow(item); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_filling)
+            reportSelection();
+    });
+}
+
+void CLocalDirListCtrl::SetTexts(bool totalSpaceColumn)
+{
+    static constexpr TextKey kKeys[] = {TextKey("LOCAL_LIST_NAME"), TextKey("LOCAL_LIST_SIZE"),
+                                        TextKey("LOCAL_LIST_TYPE")};
+    for (int column = 0; column < 3; ++column)
+        Rows()->setHeaderData(column, Qt::Horizontal, m_language.GetText(kKeys[column]));
+    Rows()->setHeaderData(3, Qt::Horizontal,
+                          m_language.GetText(totalSpaceColumn ? TextKey("LOCAL_LIST_TOTAL_SPACE") : TextKey("LOCAL_LIST_TIME")));
+}
+
+void CLocalDirListCtrl::resizeEvent(QResizeEvent* event)
+{
+    CNListCtrlEx::resizeEvent(event);
+    const int width = viewport()->width();
+    static constexpr int kPercent[] = {50, 10, 20, 20};
+    for (int column = 0; column < 4; ++column)
+        header()->resizeSection(column, width * kPercent[column] / 100);
+}
+
+// ---- rows ---------------------------------------------------------------------------------
+
+void CLocalDirListCtrl::Fill()
+{
+    const QList<LocalRow>& rows = m_helper.rows();
+    QList<int> order;
+    order.reserve(rows.size());
+    order.append(0);
+    for (int index = 1; index < rows.size(); ++index)
+        if (rows[index].kind == LocalRow::kFolder)
+            order.append(index);
+    for (int index = 1; index < rows.size(); ++index)
+        if (rows[index].kind == LocalRow::kFile)
+            order.append(index);
+    fillInOrder(order);
+}
+
+void CLocalDirListCtrl::fillInOrder(const QList<int>& helperRows)
+{
+    m_filling = true;
+    const QList<LocalRow>& rows = m_helper.rows();
+    std::vector<CListRowsModel::Row> items;
+    items.reserve(helperRows.size());
+    for (int index : helperRows) {
+        const LocalRow& row = rows[index];
+        CListRowsModel::Row item;
+        item.cells = QStringList{row.name, row.sizeText, row.typeText, row.timeText};
+        item.data = quintptr(row.kind + 2 * index);
+        switch (row.icon) {
+        case LocalRow::Icon::Parent: item.image = kParentImage; break;
+        case LocalRow::Icon::Folder: item.image = kFolderImage; break;
+        case LocalRow::Icon::File: item.image = kFileImage; break;
+        case LocalRow::Icon::Volume: item.image = kVolumeImage; break;
+        }
+        items.push_back(std::move(item));
+    }
+    clearSelection();
+    DeleteAllItems();
+    AppendItems(std::move(items));
+    m_filling = false;
+}
+
+int CLocalDirListCtrl::helperRowOf(int item) const
+{
+    return int(GetItemData(item) / 2);
+}
+
+QString CLocalDirListCtrl::nameOf(int item) const
+{
+    const int index = helperRowOf(item);
+    const QList<LocalRow>& rows = m_helper.rows();
+    return index >= 0 && index < rows.size() ? rows[index].name : QString();
+}
+
+QString CLocalDirListCtrl::pathOfRow(int item) const
+{
+    return item > 0 ? m_helper.pathOf(nameOf(item)) : QString();
+}
+
+QList<int> CLocalDirListCtrl::SelectedRows() const
+{
+    QList<int> rows = GetSelectedItems();
+    rows.removeAll(0); // the parent row is never part of a selection
+    return rows;
+}
+
+void CLocalDirListCtrl::sortRows(unsigned flags)
+{
+    const QList<LocalRow>& rows = m_helper.rows();
+    QList<int> order;
+    for (int item = 1; item < GetItemCount(); ++item)
+        order.append(helperRowOf(item));
+    const bool descending = flags & tormise::sortflag::kDescending;
+    const auto key = [&](const LocalRow& a, const LocalRow& b) {
+        if (flags & tormise::sortflag::kSize)
+            return a.bytes < b.bytes ? -1 : (a.bytes > b.bytes ? 1 : 0);
+        if (flags & tormise::sortflag::kDate)
+            return compareText(a.timeText, b.timeText);
+        if (flags & tormise::sortflag::kType)
+            return compareText(a.typeText, b.typeText);
+        return compareText(a.name, b.name);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int compared = key(rows[a], rows[b]);
+        return descending ? compared > 0 : compared < 0;
+    });
+    QList<int> sorted{0};
+    for (int kind : {LocalRow::kFolder, LocalRow::kFile})
+        for (int index : order)
+            if (rows[index].kind == kind)
+                sorted.append(index);
+    fillInOrder(sorted);
+}
+
+// ---- opening ------------------------------------------------------------------------------
+
+void CLocalDirListCtrl::OpenRow(int row)
+{
+    if (row < 0 || row >= GetItemCount())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    if (row == 0) {
+        if (m_helper.openItem(QString(), true) == LocalFileHelper::kOpenedFolder)
+            afterFolderOpened();
+        return;
+    }
+    const QString name = nameOf(row);
+    switch (m_helper.openItem(name, false)) {
+    case LocalFileHelper::kOpenedFolder: afterFolderOpened(); break;
+    case LocalFileHelper::kFileOrTop: {
+        // Pictures are "printed" there, which on this desktop opens them as any file.
+        const QFileInfo info(m_helper.pathOf(name).trimmed());
+        if (info.exists() && !info.isDir() && !platform::openDocument(info.absoluteFilePath()))
+            logLine(QStringLiteral("File %1 can not be opened!").arg(info.absoluteFilePath()));
+        break;
+    }
+    case LocalFileHelper::kNothing: break;
+    }
+}
+
+void CLocalDirListCtrl::afterFolderOpened()
+{
+    Fill();
+    emit folderOpened(m_helper.currentPath());
+    QMetaObject::invokeMethod(
+        this, [this] { emit summaryChanged(QString::fromLatin1(kZeroSummary)); }, Qt::QueuedConnection);
+}
+
+void CLocalDirListCtrl::refreshAndFill()
+{
+    if (m_helper.refresh() != LocalFileHelper::kFileOrTop)
+        Fill();
+}
+
+// ---- selection ----------------------------------------------------------------------------
+
+QString CLocalDirListCtrl::SelectionSummary() const
+{
+    int files = 0;
+    int folders = 0;
+    std::uint64_t bytes = 0;
+    const QList<LocalRow>& rows = m_helper.rows();
+    for (int item : SelectedRows()) {
+        const LocalRow& row = rows[helperRowOf(item)];
+        if (row.kind == LocalRow::kFolder) {
+            ++folders;
+        } else {
+            ++files;
+            bytes += std::uint64_t(row.bytes);
+        }
+    }
+    QString total;
+    FormatFileSize(total, bytes);
+    return QStringLiteral("%1?%2?%3?%4?xxx.xxx.xxx.xxx?").arg(files).arg(folders).arg(files + folders).arg(total);
+}
+
+void CLocalDirListCtrl::reportSelection()
+{
+    emit summaryChanged(SelectionSummary());
+    emit transferPossible(!m_helper.isAtComputer() && remoteConnected() && !SelectedRows().isEmpty());
+}
+
+bool CLocalDirListCtrl::remoteConnected() const
+{
+    return m_router.Send(m_pane, {tormise::msg::kIsConnected, 0, 0}).toInt() != 0;
+}
+
+bool CLocalDirListCtrl::transferRunning() const
+{
+    const CftpApp* app = CftpApp::instance();
+    return app && app->m_transferRunning;
+}
+
+void CLocalDirListCtrl::logLine(const QString& text)
+{
+    const int colour = m_router.Send(m_pane, {tormise::msg::kPaneColour, 0, 0}).toInt();
+    (void)m_router.Send(m_pane, {tormise::msg::kLogLine, text, protocollog::kError | colour}); // no answer
+}
+
+// ---- uploads ------------------------------------------------------------------------------
+
+bool CLocalDirListCtrl::QueueSelection()
+{
+    if (m_helper.isAtComputer() || transferRunning())
+        return false;
+    const QList<int> selected = SelectedRows();
+    QString remoteFolder = m_router.Send(m_pane, {tormise::msg::kRemotePath, 0, 0}).toString();
+    if (remoteFolder == QLatin1String("/"))
+        remoteFolder.clear();
+    const QString site = m_router.Send(m_pane, {tormise::msg::kSiteName, 0, 0}).toString();
+    for (int item : selected) {
+        const QString name = nameOf(item);
+        const QFileInfo info(m_helper.pathOf(name).trimmed());
+        QueueEntry entry;
+        entry.source = info.absoluteFilePath();
+        entry.destination = (remoteFolder + u'/' + name).trimmed();
+        FormatFileSize(entry.sizeText, info.isDir() ? 0 : std::uint64_t(info.size()));
+        entry.remark = platform::safeFormat(QString::fromLatin1(kUploadRemark), {site});
+        entry.flags = QueueEntry::kUploadFlags;
+        entry.site = site;
+        entry.secondSite = QString::fromLatin1(kSecondSiteNone);
+        if (!entry.isWritable()) {
+            // queue.dat keeps its fields apart by '?': such a name would break every later field
+            logLine(QStringLiteral("File %1 can not be queued: its name holds '?'!").arg(entry.source));
+            continue;
+        }
+        (void)m_router.Send(m_pane, {tormise::msg::kQueueEntry, entry.toFields(), 0}); // no answer
+    }
+    return !selected.isEmpty();
+}
+
+// ---- menu ---------------------------------------------------------------------------------
+
+CMenuXP* CLocalDirListCtrl::BuildMenu(bool onRow)
+{
+    auto* menu = new CMenuXP(this);
+    const bool virtualFolder = m_helper.isAtComputer();
+    const bool connected = remoteConnected();
+    const auto add = [&](int id, TextKey key) {
+        bool grey = false;
+        if (virtualFolder && id >= ID_MENU_LOCAL_TRANSFER && id <= ID_MENU_LOCAL_PAST)
+            grey = true;
+        if (!onRow
+            && (id == ID_MENU_LOCAL_TRANSFER || id == ID_MENU_LOCAL_QUEUE || id == ID_MENU_REMOTE_RENAME
+                || id == ID_MENU_REMOTE_DELETE || id == ID_MENU_LOCAL_MOVE))
+            grey = true;
+        if (m_marked.isEmpty() && id == ID_MENU_LOCAL_PAST)
+            grey = true;
+        if (!m_marked.isEmpty() && (id == ID_MENU_LOCAL_MOVE || id == ID_MENU_LOCAL_COPY))
+            grey = true;
+        if (!connected && (id == ID_MENU_LOCAL_TRANSFER || id == ID_MENU_LOCAL_QUEUE))
+            grey = true;
+        menu->AppendItem(grey ? CMenuXP::MF_GRAYED : 0, new CMenuXPText(id, m_language.GetText(key)));
+    };
+    add(ID_MENU_LOCAL_TRANSFER, TextKey("ID_MENU_LOCAL_TRANSFER"));
+    add(ID_MENU_LOCAL_QUEUE, TextKey("ID_MENU_LOCAL_QUEUE"));
+    menu->addSeparator();
+    add(ID_MENU_REMOTE_CREATE_FOLDER, TextKey("ID_MENU_REMOTE_CREATE_FOLDER"));
+    add(ID_MENU_REMOTE_CREATE_FILE, TextKey("ID_MENU_REMOTE_CREATE_FILE"));
+    menu->addSeparator();
+    add(ID_MENU_LOCAL_MOVE, TextKey("ID_MENU_LOCAL_MOVE"));
+    add(ID_MENU_LOCAL_COPY, TextKey("ID_MENU_LOCAL_COPY"));
+    add(ID_MENU_LOCAL_PAST, TextKey("ID_MENU_LOCAL_PAST"));
+    menu->addSeparator();
+    add(ID_MENU_REMOTE_DELETE, TextKey("ID_MENU_REMOTE_DELETE"));
+    add(ID_MENU_REMOTE_RENAME, TextKey("ID_MENU_REMOTE_RENAME"));
+    menu->addSeparator();
+    CMenuXP* sort = tormise::BuildSortMenu(m_language, m_sortFlags, true, menu);
+    sort->setTitle(m_language.GetText(TextKey("ID_MENU_REMOTE_SORTBY")));
+    connect(sort, &CMenuXP::command, menu, &CMenuXP::command);
+    menu->addMenu(sort);
+    menu->addSeparator();
+    add(ID_MENU_REMOTE_REFRESH, TextKey("ID_MENU_REMOTE_REFRESH"));
+    return menu;
+}
+
+void CLocalDirListCtrl::contextMenuEvent(QContextMenuEvent* event)
+{
+    const bool onRow = indexAt(viewport()->mapFromGlobal(event->globalPos())).isValid();
+    CMenuXP* menu = BuildMenu(onRow);
+    int chosen = 0;
+    connect(menu, &CMenuXP::command, this, [&chosen](int id) { chosen = id; });
+    const int direct = menu->exec(event->globalPos());
+    delete menu;
+    OnCommand(direct ? direct : chosen);
+}
+
+void CLocalDirListCtrl::OnCommand(int commandId)
+{
+    using namespace tormise;
+    switch (commandId) {
+    case ID_MENU_LOCAL_TRANSFER:
+        if (QueueSelection()) {
+            (void)m_router.Send(m_pane, {msg::kRunQueue, 0, 0}); // no answer
+            (void)m_router.Send(m_pane, {msg::kResetCounters, 0, 0});
+        }
+        break;
+    case ID_MENU_LOCAL_QUEUE: (void)QueueSelection(); break; // nothing selected queues nothing
+    case ID_MENU_REMOTE_CREATE_FOLDER: createItem(true); break;
+    case ID_MENU_REMOTE_CREATE_FILE: createItem(false); break;
+    case ID_MENU_LOCAL_MOVE:
+    case ID_MENU_LOCAL_COPY:
+        if (m_helper.isAtComputer())
+            break;
+        m_marked.clear();
+        for (int item : SelectedRows())
+            m_marked.append(pathOfRow(item));
+        m_markedMove = commandId == ID_MENU_LOCAL_MOVE;
+        if (!m_marked.isEmpty())
+            viewport()->setCursor(skin::loadCursor(m_markedMove ? 188 : 189));
+        break;
+    case ID_MENU_LOCAL_PAST: pasteMarked(); break;
+    case ID_MENU_REMOTE_DELETE: {
+        if (m_helper.isAtComputer())
+            break;
+        QStringList paths;
+        for (int item : SelectedRows())
+            paths.append(pathOfRow(item));
+        if (!paths.isEmpty() && !DeleteLocalFiles(paths))
+            logLine(QStringLiteral("Some files could not be moved to the trash!"));
+        refreshAndFill();
+        break;
+    }
+    case ID_MENU_REMOTE_RENAME:
+        if (const QList<int> rows = SelectedRows(); !rows.isEmpty())
+            EditLabel(rows.first());
+        break;
+    case ID_MENU_REMOTE_SORT_NAME:
+    case ID_MENU_REMOTE_SORT_SIZE:
+    case ID_MENU_REMOTE_SORT_DATE:
+    case ID_MENU_REMOTE_SORT_TYPE: {
+        const unsigned key = commandId == ID_MENU_REMOTE_SORT_NAME   ? sortflag::kName
+                             : commandId == ID_MENU_REMOTE_SORT_SIZE ? sortflag::kSize
+                             : commandId == ID_MENU_REMOTE_SORT_DATE ? sortflag::kDate
+                                                                     : sortflag::kType;
+        m_sortFlags = key | (m_sortFlags & (sortflag::kAscending | sortflag::kDescending));
+        sortRows(m_sortFlags);
+        break;
+    }
+    case ID_MENU_REMOTE_SORT_DESCENDING:
+    case ID_MENU_REMOTE_SORT_ASCENDING:
+        m_sortFlags = (m_sortFlags & ~(sortflag::kAscending | sortflag::kDescending))
+                      | (commandId == ID_MENU_REMOTE_SORT_DESCENDING ? sortflag::kDescending : sortflag::kAscending);
+        sortRows(m_sortFlags);
+        break;
+    case ID_MENU_REMOTE_REFRESH: refreshAndFill(); break;
+    default: break;
+    }
+}
+
+void CLocalDirListCtrl::createItem(bool folder)
+{
+    if (m_helper.isAtComputer())
+        return;
+    const QString name = m_askName(
+        m_language.GetText(folder ? TextKey("ID_DLG_TITLE_CREATE_NEW_FOLDER") : TextKey("ID_DLG_TITLE_CREATE_NEW_FILE")),
+        m_language.GetText(folder ? TextKey("IDC_STATIC_HINT_FOLDER") : TextKey("IDC_STATIC_HINT_FILE")));
+    if (name.isEmpty())
+        return;
+    if (name.contains(u'/') || name == QLatin1String(".") || name == QLatin1String("..")) {
+        logLine(QStringLiteral("%1 is no name for a file or folder!").arg(name));
+        return;
+    }
+    const QString path = QDir(m_helper.currentPath()).filePath(name);
+    if (QFileInfo::exists(path)) {
+        platform::showMessage({QStringLiteral("Tormise"), QStringLiteral("Already Exist!")});
+        return;
+    }
+    bool made = false;
+    if (folder) {
+        made = QDir().mkdir(path);
+    } else {
+        QFile file(path);
+        made = file.open(QIODevice::NewOnly | QIODevice::WriteOnly);
+    }
+    if (!made)
+        logLine(QStringLiteral("%1 can not be created!").arg(path));
+    refreshAndFill();
+}
+
+LocalFileOperationHost CLocalDirListCtrl::operationHost(const QString& title)
+{
+    auto* progress = new QProgressDialog(title, m_language.GetText(TextKey("BTN_CANCEL")), 0, 0, this);
+    progress->setWindowTitle(title);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    progress->setMinimumDuration(0);
+    // Cancel asks first; the dialog stays up until the answer.
+    disconnect(progress, &QProgressDialog::canceled, progress, &QProgressDialog::cancel);
+    auto cancelled = std::make_shared<bool>(false);
+    connect(progress, &QProgressDialog::canceled, progress, [cancelled] { *cancelled = true; });
+    LocalFileOperationHost host;
+    host.replace = [this](const QString& target) {
+        const QString text = platform::safeFormat(m_language.GetText(TextKey("LOCAL_REPLACE_ASK")), {target});
+        return platform::showMessage({QStringLiteral("Tormise"), text, platform::MessageButtons::YesNo,
+                                      platform::MessageIcon::Question})
+               == platform::MessageAnswer::Yes;
+    };
+    host.progress = [progress, cancelled](qint64 done, qint64 total) {
+        progress->setMaximum(int(std::min<qint64>(total, INT_MAX)));
+        progress->setValue(int(std::min<qint64>(done, INT_MAX)));
+        QCoreApplication::processEvents();
+        if (!*cancelled)
+            return true;
+        *cancelled = false;
+        return platform::showMessage({QStringLiteral("Tormise"), QString::fromLatin1(kAbortQuestion),
+                                      platform::MessageButtons::YesNo, platform::MessageIcon::Question})
+               != platform::MessageAnswer::Yes;
+    };
+    return host;
+}
+
+void CLocalDirListCtrl::pasteMarked()
+{
+    if (m_helper.isAtComputer() || m_marked.isEmpty())
+        return;
+    const bool move = m_markedMove;
+    const QString title = m_language.GetText(move ? TextKey("LOCAL_MOVE_TITLE") : TextKey("LOCAL_COPY_TITLE"));
+    const LocalFileOperationHost host = operationHost(title);
+    const bool done = CopyOrMoveLocalFiles(m_helper.currentPath(), m_marked,
+                                           move ? LocalFileOperation::Move : LocalFileOperation::Copy, &host);
+    for (QProgressDialog* progress : findChildren<QProgressDialog*>(Qt::FindDirectChildrenOnly))
+        progress->deleteLater();
+    if (!done)
+        logLine(QStringLiteral("Some files were not %1!").arg(move ? QStringLiteral("moved") : QStringLiteral("copied")));
+    m_marked.clear();
+    viewport()->setCursor(Qt::ArrowCursor);
+    refreshAndFill();
+}
+
+// ---- rename -------------------------------------------------------------------------------
+
+void CLocalDirListCtrl::EditLabel(int row)
+{
+    if (row <= 0 || row >= GetItemCount() || m_helper.isAtComputer())
+        return;
+    m_editedName = nameOf(row);
+    delete m_labelEdit;
+    m_labelEdit = new QLineEdit(m_editedName, viewport());
+    const QModelIndex index = Rows()->index(row, 0);
+    scrollTo(index);
+    m_labelEdit->setGeometry(visualRect(index).adjusted(kIconAreaWidth, 0, 0, 0));
+    m_labelEdit->selectAll();
+    m_labelEdit->show();
+    m_labelEdit->setFocus();
+    connect(m_labelEdit, &QLineEdit::editingFinished, this, [this, edit = m_labelEdit] {
+        if (edit != m_labelEdit)
+            return;
+        m_labelEdit = nullptr;
+        edit->deleteLater();
+        FinishLabelEdit(edit->text());
+    });
+}
+
+void CLocalDirListCtrl::FinishLabelEdit(const QString& newName)
+{
+    const QString oldName = m_editedName;
+    m_editedName.clear();
+    if (m_helper.isAtComputer() || newName.isEmpty() || newName.compare(oldName, Qt::CaseInsensitive) == 0)
+        return;
+    if (!m_helper.rename(oldName, newName))
+        return;
+    refreshAndFill();
+}
+
+// ---- dragging -----------------------------------------------------------------------------
+
+void CLocalDirListCtrl::mousePressEvent(QMouseEvent* event)
+{
+    m_pressPoint = event->position().toPoint();
+    CNListCtrlEx::mousePressEvent(event);
+    if (!m_marked.isEmpty())
+        viewport()->setCursor(skin::loadCursor(m_markedMove ? 188 : 189));
+}
+
+void CLocalDirListCtrl::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_marked.isEmpty())
+        viewport()->setCursor(skin::loadCursor(m_markedMove ? 188 : 189));
+    if ((event->buttons() & Qt::LeftButton)
+        && (event->position().toPoint() - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+        startDrag();
+        return;
+    }
+    CNListCtrlEx::mouseMoveEvent(event);
+}
+
+void CLocalDirListCtrl::startDrag()
+{
+    const QList<int> rows = SelectedRows();
+    if (m_helper.isAtComputer() || rows.isEmpty())
+        return;
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << m_helper.currentPath() << rows;
+    auto* dragged = new QMimeData;
+    dragged->setData(QString::fromLatin1(kDragFormat), bytes);
+    auto* drag = new QDrag(this);
+    drag->setMimeData(dragged);
+    drag->setPixmap(iconPixmap(QFileIconProvider().icon(QFileIconProvider::File)));
+    drag->exec(Qt::MoveAction);
+}
+
+QList<int> CLocalDirListCtrl::rowsOf(const QMimeData* dragged) const
+{
+    QList<int> rows;
+    if (!dragged || !dragged->hasFormat(QString::fromLatin1(kDragFormat)))
+        return rows;
+    QDataStream in(dragged->data(QString::fromLatin1(kDragFormat)));
+    QString folder;
+    in >> folder >> rows;
+    if (folder != m_helper.currentPath())
+        rows.clear(); // rows of a folder no longer shown
+    return rows;
+}
+
+bool CLocalDirListCtrl::CanDropOn(int target, const QList<int>& dragged) const
+{
+    if (m_helper.isAtComputer() || dragged.isEmpty() || target <= 0 || target >= GetItemCount()
+        || dragged.contains(target))
+        return false;
+    const QList<LocalRow>& rows = m_helper.rows();
+    const int index = helperRowOf(target);
+    return rows[index].kind == LocalRow::kFolder && rows[index].icon == LocalRow::Icon::Folder;
+}
+
+bool CLocalDirListCtrl::DropOnRow(int target, const QList<int>& dragged)
+{
+    if (!CanDropOn(target, dragged))
+        return false;
+    QStringList paths;
+    for (int item : dragged)
+        if (item > 0 && item < GetItemCount())
+            paths.append(pathOfRow(item));
+    const LocalFileOperationHost host = operationHost(m_language.GetText(TextKey("LOCAL_MOVE_TITLE")));
+    const bool moved = m_helper.moveFiles(pathOfRow(target), paths, &host);
+    for (QProgressDialog* progress : findChildren<QProgressDialog*>(Qt::FindDirectChildrenOnly))
+        progress->deleteLater();
+    Fill();
+    if (!moved)
+        logLine(QStringLiteral("Some files were not moved!"));
+    return moved;
+}
+
+void CLocalDirListCtrl::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasFormat(QString::fromLatin1(kDragFormat)))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CLocalDirListCtrl::dragMoveEvent(QDragMoveEvent* event)
+{
+    int target = indexAt(event->position().toPoint()).row();
+    if (CanDropOn(target, rowsOf(event->mimeData()))) {
+        event->acceptProposedAction();
+    } else {
+        target = -1;
+        event->ignore();
+    }
+    if (target != m_dropRow) {
+        m_dropRow = target;
+        viewport()->update();
+    }
+}
+
+void CLocalDirListCtrl::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    m_dropRow = -1;
+    viewport()->update();
+    CNListCtrlEx::dragLeaveEvent(event);
+}
+
+void CLocalDirListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    CNListCtrlEx::drawRow(painter, option, index);
+    if (index.row() != m_dropRow)
+        return;
+    painter->save();
+    painter->setPen(palette().color(QPalette::Highlight));
+    painter->drawRect(option.rect.adjusted(kIconAreaWidth, 0, -1, -1));
+    painter->restore();
+}
+
+void CLocalDirListCtrl::dropEvent(QDropEvent* event)
+{
+    const int target = indexAt(event->position().toPoint()).row();
+    const QList<int> dragged = rowsOf(event->mimeData());
+    m_dropRow = -1;
+    viewport()->update();
+    if (!CanDropOn(target, dragged)) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    (void)DropOnRow(target, dragged); // a move not fully done is logged there
+}
