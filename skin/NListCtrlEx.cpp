@@ -69,6 +69,16 @@ QVariant CListRowsModel::headerData(int section, Qt::Orientation orientation, in
     return m_columns[size_t(section)].heading;
 }
 
+bool CListRowsModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::EditRole) || section < 0
+        || section >= int(m_columns.size()))
+        return false;
+    m_columns[size_t(section)].heading = value.toString();
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
 int CListRowsModel::insertColumn(int column, const QString& heading, int format)
 {
     column = std::clamp(column, 0, int(m_columns.size()));

@@ -31,24 +31,22 @@ QString nameBoxText(const QStringList& names)
     return quoted.join(u' ');
 }
 
-// The names of a name box holding quotes: each between a pair of quotes, a blank right after
-// a quote dropped; text after the last quote is not used.
+// The names of a name box holding quotes: the texts between pairs of quotes. What stands
+// between two quoted names, or after the last one, is no name.
 QStringList quotedNames(const QString& text)
 {
     QStringList names;
     QString current;
-    bool afterQuote = false;
+    bool inQuotes = false;
     for (const QChar c : text) {
         if (c == u'"') {
-            if (!current.isEmpty())
+            if (inQuotes && !current.isEmpty())
                 names.append(current);
             current.clear();
-            afterQuote = true;
-            continue;
-        }
-        if (!(afterQuote && c == u' '))
+            inQuotes = !inQuotes;
+        } else if (inQuotes) {
             current += c;
-        afterQuote = false;
+        }
     }
     return names;
 }

@@ -1,0 +1,536 @@
+// The local pane on a real temporary tree: the list's rows, opening, sorting, its menu,
+// uploads through the frame's routing, marked copy and move, dragging onto a folder, the
+// trash, renaming, and the folder combo.
+
+#include "tormise/gui/panes/DirectoryView.h"
+
+#include "skin/MenuXP.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/Wait.h"
+#include "tests/support/WindowShow.h"
+#include "tests/tormise/gui/TormiseFolder.h"
+#include "tormise/ftp/LocalFileHelper.h"
+#include "tormise/ftp/ProtocolLog.h"
+#include "tormise/gui/app/FtpApp.h"
+#include "tormise/gui/frame/FrameRouter.h"
+#include "tormise/gui/frame/MessageRoutes.h"
+#include "tormise/gui/panes/DirComboBox.h"
+#include "tormise/gui/panes/LocalDirListCtrl.h"
+#include "tormise/gui/panes/SortMenu.h"
+#include "tormise/gui/panes/SummeryStatic.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStorageInfo>
+#include <QTest>
+#include <QTimer>
+
+using namespace tormise;
+
+namespace {
+
+// The frame as the pane sees it: the real routing table, set up once the panes exist.
+class Frame : public IFrameRouter, public IFrameSide {
+public:
+    QVariant Send(IFramePane* sender, const FrameMessage& message) override { return router->Send(sender, message); }
+    void ProgressBegin(qint64) override {}
+    void ProgressPosition(qint64) override {}
+    void ProgressEnd() override {}
+    void ShowSpeed(const QString&) override {}
+    void StoreRatios() override {}
+    void RebuildQuickConnectMenu() override {}
+
+    std::unique_ptr<FrameRouter> router;
+};
+
+// The opposite pane, connected to a site and standing in a folder; the queue and the log
+// write down what reaches them.
+class RemotePane : public IFramePane {
+public:
+    QVariant OnFrameMessage(const FrameMessage& message) override
+    {
+        switch (message.id) {
+        case msg::kIsRemoteMode: return 1;
+        case msg::kIsConnected: return connected ? 1 : 0;
+        case msg::kRemotePath: return folder;
+        case msg::kSiteName: return site;
+        case msg::kResetCounters: ++resets; return {};
+        default: return {};
+        }
+    }
+    bool connected = true;
+    QString folder = "/pub/www";
+    QString site = "alpha";
+    int resets = 0;
+};
+
+class Recorder : public IFramePane {
+public:
+    QVariant OnFrameMessage(const FrameMessage& message) override
+    {
+        messages.append(message);
+        return {};
+    }
+    QList<FrameMessage> messages;
+    QList<QStringList> entries() const
+    {
+        QList<QStringList> list;
+        for (const FrameMessage& message : messages)
+            if (message.id == msg::kQueueEntry)
+                list.append(message.w.toStringList());
+        return list;
+    }
+    QStringList texts() const
+    {
+        QStringList list;
+        for (const FrameMessage& message : messages)
+            if (message.id == msg::kLogLine)
+                list.append(message.w.toString());
+        return list;
+    }
+};
+
+class LocalPaneTest : public tormisetest::TormiseFolder {
+protected:
+    void SetUp() override
+    {
+        TormiseFolder::SetUp();
+        ASSERT_TRUE(m_tree.isValid());
+        root = QDir::cleanPath(m_tree.path());
+        setSetting("Local_path", root);
+    }
+
+    void makePane()
+    {
+        app = std::make_unique<CftpApp>();
+        view = std::make_unique<CDirectoryView>(frame, app->Language());
+        frame.router = std::make_unique<FrameRouter>(FrameRouter::Panes{view.get(), &remote, &queue, &log}, frame);
+        view->resize(700, 500);
+        list = view->LocalList();
+        helper = &view->LocalHelper();
+    }
+
+    QString path(const QString& relative) const { return root + u'/' + relative; }
+    void write(const QString& relative, const QByteArray& bytes = "x")
+    {
+        QFile file(path(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << relative.toStdString();
+        file.write(bytes);
+    }
+    void mkdir(const QString& relative) { ASSERT_TRUE(QDir().mkpath(path(relative))); }
+    QString read(const QString& relative) const
+    {
+        QFile file(path(relative));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString("<missing>");
+    }
+
+    QStringList column(int which) const
+    {
+        QStringList texts;
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            texts.append(list->GetItemText(row, which));
+        return texts;
+    }
+    int rowNamed(const QString& name) const { return int(column(0).indexOf(name)); }
+    void select(const QStringList& names)
+    {
+        list->clearSelection();
+        for (const QString& name : names)
+            list->SelectItem(rowNamed(name));
+    }
+    bool greyed(CMenuXP* menu, int id) const { return !menu->actionOf(id)->isEnabled(); }
+
+    QTemporaryDir m_tree;
+    QString root;
+    Frame frame;
+    RemotePane remote;
+    Recorder queue;
+    Recorder log;
+    std::unique_ptr<CftpApp> app;
+    std::unique_ptr<CDirectoryView> view;
+    CLocalDirListCtrl* list = nullptr;
+    LocalFileHelper* helper = nullptr;
+};
+
+} // namespace
+
+TEST_F(LocalPaneTest, ListShowsParentThenFoldersThenFilesAndOpensByDoubleClick)
+{
+    write("b.txt");
+    mkdir("zeta");
+    write("a.png");
+    mkdir("alpha/inner");
+    makePane();
+    EXPECT_EQ(helper->currentPath(), root); // the stored local folder
+    EXPECT_EQ(app->m_currentLocalFolder, root);
+    EXPECT_EQ(view->LocalCombo()->currentText(), root);
+    const QStringList names = column(0);
+    ASSERT_EQ(names.size(), 5);
+    EXPECT_EQ(names[0], "Parent Directory");
+    EXPECT_EQ(QSet<QString>(names.begin() + 1, names.begin() + 3), (QSet<QString>{"alpha", "zeta"}));
+    EXPECT_EQ(QSet<QString>(names.begin() + 3, names.end()), (QSet<QString>{"a.png", "b.txt"}));
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(list->GetItemData(row) & 1, 1u) << row; // folders and the parent row
+    EXPECT_EQ(list->Rows()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Modified");
+
+    // Into a folder: the combo follows, the summary starts at nothing selected.
+    QSignalSpy folderSpy(list, &CLocalDirListCtrl::folderOpened);
+    list->OpenRow(rowNamed("alpha"));
+    EXPECT_EQ(helper->currentPath(), path("alpha"));
+    EXPECT_EQ(column(0), (QStringList{"Parent Directory", "inner"}));
+    EXPECT_EQ(view->LocalCombo()->currentText(), path("alpha"));
+    EXPECT_EQ(app->m_currentLocalFolder, path("alpha"));
+    ASSERT_EQ(folderSpy.size(), 1);
+    EXPECT_EVENTUALLY(view->Summary()->text().startsWith("Files: 0   Folders: 0   Total: 0"));
+
+    // The parent row goes back; a file (a picture too) opens with the desktop.
+    list->OpenRow(0);
+    EXPECT_EQ(helper->currentPath(), root);
+    list->OpenRow(rowNamed("a.png"));
+    list->OpenRow(rowNamed("b.txt"));
+    EXPECT_EQ(folderSpy.size(), 2);
+    EXPECT_EQ(opened, (QStringList{path("a.png"), path("b.txt")}));
+
+    // Up to the computer: the file systems with their space, the last column says so.
+    ASSERT_TRUE(view->ShowLocalFolder("/"));
+    list->OpenRow(0);
+    EXPECT_TRUE(helper->isAtComputer());
+    EXPECT_EQ(app->m_currentLocalFolder, "");
+    EXPECT_EQ(view->LocalCombo()->currentText(), "Computer");
+    EXPECT_EQ(list->Rows()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Total space");
+    const int volume = rowNamed(QStorageInfo(root).rootPath());
+    ASSERT_GT(volume, 0);
+    EXPECT_TRUE(list->GetItemText(volume, 1).endsWith(" GB"));
+    EXPECT_TRUE(list->GetItemText(volume, 3).endsWith(" GB"));
+    list->OpenRow(0); // nothing above the computer
+    EXPECT_TRUE(helper->isAtComputer());
+}
+
+TEST_F(LocalPaneTest, SortKeepsTheParentRowFirstAndFoldersBeforeFiles)
+{
+    write("small.txt", QByteArray(10, 'x'));
+    write("Big.txt", QByteArray(5000, 'x'));
+    write("middle.dat", QByteArray(2000, 'x'));
+    mkdir("b-folder");
+    mkdir("A-folder");
+    makePane();
+    EXPECT_EQ(list->SortFlags(), 17u);
+    struct Case {
+        std::vector<int> commands;
+        QStringList order;
+    };
+    const Case cases[] = {
+        {{ID_MENU_REMOTE_SORT_NAME}, {"Parent Directory", "b-folder", "A-folder", "small.txt", "middle.dat", "Big.txt"}},
+        {{ID_MENU_REMOTE_SORT_ASCENDING}, {"Parent Directory", "A-folder", "b-folder", "Big.txt", "middle.dat", "small.txt"}},
+        // Folders have no size: equal keys keep their order.
+        {{ID_MENU_REMOTE_SORT_SIZE}, {"Parent Directory", "A-folder", "b-folder", "small.txt", "middle.dat", "Big.txt"}},
+        {{ID_MENU_REMOTE_SORT_DESCENDING}, {"Parent Directory", "A-folder", "b-folder", "Big.txt", "middle.dat", "small.txt"}},
+        {{ID_MENU_REMOTE_SORT_TYPE, ID_MENU_REMOTE_SORT_NAME}, {"Parent Directory", "b-folder", "A-folder", "small.txt", "middle.dat", "Big.txt"}},
+    };
+    for (const Case& test : cases) {
+        for (int command : test.commands)
+            list->OnCommand(command);
+        EXPECT_EQ(column(0), test.order) << test.commands.front();
+    }
+    EXPECT_EQ(list->SortFlags(), sortflag::kName | sortflag::kDescending);
+    // Item data still addresses each row's own helper row after sorting.
+    for (int row = 1; row < list->GetItemCount(); ++row)
+        EXPECT_EQ(helper->rows()[int(list->GetItemData(row) / 2)].name, list->GetItemText(row, 0));
+}
+
+TEST_F(LocalPaneTest, UploadsReachTheQueueThroughTheFrameWithTheOppositeSite)
+{
+    write("page.html", QByteArray(2048, 'x'));
+    write("odd?name.txt");
+    mkdir("images");
+    makePane();
+    select({"Parent Directory", "page.html", "odd?name.txt", "images"});
+    EXPECT_EQ(list->SelectedRows().size(), 3); // the parent row never counts
+    EXPECT_TRUE(list->SelectionSummary().startsWith("2?1?3?2.00 KB?"));
+    list->OnCommand(CLocalDirListCtrl::ID_MENU_LOCAL_TRANSFER);
+
+    const QList<QStringList> entries = queue.entries();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0], (QStringList{path("images"), "/pub/www/images", "0 BYTE", "upload to alpha", "5", "alpha", "Empty"}));
+    EXPECT_EQ(entries[1], (QStringList{path("page.html"), "/pub/www/page.html", "2.00 KB", "upload to alpha", "5", "alpha", "Empty"}));
+    EXPECT_EQ(queue.messages.last().id, msg::kRunQueue);
+    EXPECT_EQ(remote.resets, 1);
+    // A name queue.dat cannot keep is refused with a line in the log.
+    ASSERT_EQ(log.texts().size(), 1);
+    EXPECT_TRUE(log.texts()[0].contains("odd?name.txt"));
+    EXPECT_EQ(log.messages[0].l.toInt(), protocollog::kError | protocollog::kLeftPane);
+
+    // "/" is the remote root: names go right below it. Queue only: no run.
+    remote.folder = "/";
+    queue.messages.clear();
+    select({"page.html"});
+    list->OnCommand(CLocalDirListCtrl::ID_MENU_LOCAL_QUEUE);
+    ASSERT_EQ(queue.entries().size(), 1);
+    EXPECT_EQ(queue.entries()[0][1], "/page.html");
+    EXPECT_EQ(queue.messages.size(), 1);
+
+    // Nothing while a transfer runs.
+    app->m_transferRunning = true;
+    queue.messages.clear();
+    EXPECT_FALSE(list->QueueSelection());
+    EXPECT_TRUE(queue.messages.isEmpty());
+    app->m_transferRunning = false;
+}
+
+TEST_F(LocalPaneTest, MenuGreysWhatCannotBeDoneHere)
+{
+    write("file.txt");
+    makePane();
+    const auto greyedIds = [&](bool onRow) {
+        std::unique_ptr<CMenuXP> menu(list->BuildMenu(onRow));
+        QList<int> ids;
+        for (int id : {180, 181, 182, 183, 184, 185, 186, 187, 188, 189})
+            if (greyed(menu.get(), id))
+                ids.append(id);
+        return ids;
+    };
+    EXPECT_EQ(greyedIds(true), QList<int>{188}); // only paste: nothing is marked
+    EXPECT_EQ(greyedIds(false), (QList<int>{180, 182, 183, 186, 187, 188}));
+    remote.connected = false;
+    EXPECT_EQ(greyedIds(true), (QList<int>{180, 186, 188}));
+    remote.connected = true;
+    select({"file.txt"});
+    list->OnCommand(CLocalDirListCtrl::ID_MENU_LOCAL_MOVE);
+    EXPECT_EQ(greyedIds(true), (QList<int>{187, 189})); // marked: move and copy wait for paste
+    ASSERT_TRUE(view->ShowLocalFolder("Computer"));
+    EXPECT_EQ(greyedIds(true), (QList<int>{180, 181, 182, 183, 184, 185, 186, 187, 188, 189})); // 189: still marked
+}
+
+TEST_F(LocalPaneTest, MarkedCopyAndMovePasteIntoTheShownFolderAndAskBeforeReplacing)
+{
+    mkdir("src/tree");
+    write("src/tree/deep.txt", "deep");
+    write("src/one.txt", "one");
+    mkdir("dst");
+    write("dst/one.txt", "old");
+    makePane();
+    ASSERT_TRUE(view->ShowLocalFolder(path("src")));
+    select({"tree", "one.txt"});
+    list->OnCommand(CLocalDirListCtrl::ID_MENU_LOCAL_COPY);
+    EXPECT_EQ(list->MarkedPaths().size(), 2);
+    EXPECT_FALSE(list->MarkedForMove());
+
+    ASSERT_TRUE(view->ShowLocalFolder(path("dst")));
+    answer = platform::MessageAnswer::No; // keep the old one.txt
+    list->OnCommand(CLocalDirListCtrl::ID_MENU_LOCAL_PAST);
+    EXPECT_EQ(messages, QStringList{path("dst/one.txt") + " already exists. Replace it?"});
+    EXPECT_EQ(read("dst/one.txt"), "old");
+    EXPECT_EQ(read("dst/tree/deep.txt"), "deep");
+    EXPECT_EQ(read("src/tree/deep.txt"), "deep");
+    EXPECT_TRUE(list->MarkedPaths().isEmpty());
+    EXPECT_EQ(column(0), (QStringList{"Parent Directory", "tree", "one.txt"}));
+
+    // Move with the answer yes: replaced, and gone from where it was.
+    ASSERT_TRUE(view->ShowLocalFolder(path("src")));
+    select({"one.txt"});
+    list->OnCommand(CLocalDirListCtrl::ID_MENU_LOCAL_MOVE);
+    EXPECT_TRUE(list->MarkedForMove());
+    ASSERT_TRUE(view->ShowLocalFolder(path("dst")));
+    answer = platform::MessageAnswer::Yes;
+    list->OnCommand(CLocalDirListCtrl::ID_MENU_LOCAL_PAST);
+    EXPECT_EQ(read("dst/one.txt"), "one");
+    EXPECT_FALSE(QFile::exists(path("src/one.txt")));
+
+    // Pasting a folder into itself is refused and logged; nothing is lost.
+    ASSERT_TRUE(view->ShowLocalFolder(path("dst")));
+    select({"tree"});
+    list->OnCommand(CLocalDirListCtrl::ID_MENU_LOCAL_MOVE);
+    list->OpenRow(rowNamed("tree"));
+    list->OnCommand(CLocalDirListCtrl::ID_MENU_LOCAL_PAST);
+    EXPECT_EQ(read("dst/tree/deep.txt"), "deep");
+    EXPECT_EQ(log.texts().last(), "Some files were not moved!");
+}
+
+TEST_F(LocalPaneTest, CancelledPasteAsksAndStopsOnlyWhenConfirmed)
+{
+    mkdir("many");
+    for (int index = 0; index < 40; ++index)
+        write("many/f" + QString::number(index), "x");
+    mkdir("dst");
+    makePane();
+    select({"many"});
+    list->OnCommand(CLocalDirListCtrl::ID_MENU_LOCAL_COPY);
+    ASSERT_TRUE(view->ShowLocalFolder(path("dst")));
+    answer = platform::MessageAnswer::Yes;
+    // The progress dialog's Cancel, pressed as soon as it runs.
+    QTimer::singleShot(0, list, [this] {
+        auto* progress = list->findChild<QProgressDialog*>();
+        ASSERT_NE(progress, nullptr);
+        QPushButton* cancel = progress->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+    });
+    list->OnCommand(CLocalDirListCtrl::ID_MENU_LOCAL_PAST);
+    EXPECT_EQ(messages, QStringList{"Do you really want to abort?"});
+    const qsizetype copied = QDir(path("dst/many")).entryList(QDir::Files).size();
+    EXPECT_GT(copied, 0);
+    EXPECT_LT(copied, 40);
+    EXPECT_EQ(QDir(path("many")).entryList(QDir::Files).size(), 40);
+}
+
+TEST_F(LocalPaneTest, DroppingRowsOnAFolderRowMovesThem)
+{
+    mkdir("target");
+    mkdir("other");
+    write("a.txt", "a");
+    write("b.txt", "b");
+    makePane();
+    const QList<int> dragged{rowNamed("a.txt"), rowNamed("other")};
+    EXPECT_FALSE(list->CanDropOn(0, dragged)); // the parent row
+    EXPECT_FALSE(list->CanDropOn(rowNamed("other"), dragged)); // a dragged row
+    EXPECT_FALSE(list->CanDropOn(rowNamed("b.txt"), dragged)); // a file
+    EXPECT_TRUE(list->CanDropOn(rowNamed("target"), dragged));
+
+    // A real drop event over the folder row, carrying the rows as a drag from the list does.
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << helper->currentPath() << dragged;
+    QMimeData data;
+    data.setData(CLocalDirListCtrl::kDragFormat, bytes);
+    testsupport::showExposed(*view);
+    list->doItemsLayout();
+    const QPoint over = list->visualRect(list->Rows()->index(rowNamed("target"), 0)).center();
+    ASSERT_EQ(list->indexAt(over).row(), rowNamed("target"));
+    QDragEnterEvent enter(over, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(over, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &move);
+    EXPECT_TRUE(move.isAccepted());
+    QDropEvent drop(QPointF(over), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &drop);
+    EXPECT_EQ(read("target/a.txt"), "a");
+    EXPECT_TRUE(QFileInfo(path("target/other")).isDir());
+    EXPECT_FALSE(QFile::exists(path("a.txt")));
+    EXPECT_EQ(column(0), (QStringList{"Parent Directory", "target", "b.txt"}));
+
+    // Rows of a folder no longer shown are not dropped.
+    QDropEvent stale(QPointF(list->visualRect(list->Rows()->index(rowNamed("target"), 0)).center()), Qt::MoveAction,
+                     &data, Qt::LeftButton, Qt::NoModifier);
+    ASSERT_TRUE(view->ShowLocalFolder(path("target")));
+    QCoreApplication::sendEvent(list->viewport(), &stale);
+    EXPECT_TRUE(QFile::exists(path("b.txt")));
+}
+
+TEST_F(LocalPaneTest, DeleteGoesToTheTrash)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QByteArray previous = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    mkdir("tree/inner");
+    write("tree/inner/x.txt", "x");
+    write("gone.txt", "gone");
+    write("kept.txt", "kept");
+    makePane();
+    select({"tree", "gone.txt"});
+    list->OnCommand(CLocalDirListCtrl::ID_MENU_REMOTE_DELETE);
+    EXPECT_FALSE(QFile::exists(path("gone.txt")));
+    EXPECT_FALSE(QFile::exists(path("tree")));
+    EXPECT_EQ(column(0), (QStringList{"Parent Directory", "kept.txt"}));
+    const QDir trash(data.path() + "/Trash/files");
+    EXPECT_TRUE(trash.exists("gone.txt"));
+    EXPECT_TRUE(trash.exists("tree/inner/x.txt"));
+    if (previous.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", previous);
+}
+
+TEST_F(LocalPaneTest, RenameByEditingTheNameAndNewFoldersAndFiles)
+{
+    write("old.txt", "old");
+    write("taken.txt", "taken");
+    makePane();
+    testsupport::showExposed(*view);
+    select({"old.txt"});
+    list->OnCommand(CLocalDirListCtrl::ID_MENU_REMOTE_RENAME);
+    ASSERT_NE(list->LabelEdit(), nullptr);
+    EXPECT_EQ(list->LabelEdit()->text(), "old.txt");
+    list->LabelEdit()->setText("new.txt");
+    emit list->LabelEdit()->editingFinished();
+    EXPECT_EQ(read("new.txt"), "old");
+    EXPECT_GT(rowNamed("new.txt"), 0);
+
+    select({"new.txt"});
+    list->OnCommand(CLocalDirListCtrl::ID_MENU_REMOTE_RENAME);
+    list->LabelEdit()->setText("taken.txt");
+    emit list->LabelEdit()->editingFinished();
+    EXPECT_EQ(messages, QStringList{"Already Exist!"});
+    EXPECT_EQ(read("taken.txt"), "taken");
+
+    QStringList asked;
+    QString typed = "made";
+    list->SetNameAsker([&](const QString& title, const QString& label) {
+        asked << title << label;
+        return typed;
+    });
+    list->OnCommand(CLocalDirListCtrl::ID_MENU_REMOTE_CREATE_FOLDER);
+    EXPECT_TRUE(QFileInfo(path("made")).isDir());
+    typed = "empty.txt";
+    list->OnCommand(CLocalDirListCtrl::ID_MENU_REMOTE_CREATE_FILE);
+    EXPECT_EQ(QFileInfo(path("empty.txt")).size(), 0);
+    EXPECT_EQ(asked, (QStringList{"New folder", "Name of the new folder:", "New file", "Name of the new file:"}));
+    typed = "../escape";
+    list->OnCommand(CLocalDirListCtrl::ID_MENU_REMOTE_CREATE_FOLDER);
+    EXPECT_FALSE(QFile::exists(QFileInfo(root).dir().filePath("escape")));
+    typed = ""; // cancelled: nothing is made
+    const qsizetype entries = QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+    list->OnCommand(CLocalDirListCtrl::ID_MENU_REMOTE_CREATE_FILE);
+    EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), entries);
+    EXPECT_EQ(list->GetItemCount(), entries + 1);
+}
+
+TEST_F(LocalPaneTest, FolderComboHasItsLevelsAndResolvesTypedPaths)
+{
+    mkdir("a/b");
+    makePane();
+    CDirComboBox* combo = view->LocalCombo();
+    ASSERT_GE(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(1), "Computer");
+    EXPECT_EQ(combo->LevelOf(1), 0);
+    EXPECT_EQ(combo->LevelOf(2), 1);
+
+    combo->setEditText(path("a/b/not/there"));
+    combo->OnEnter();
+    EXPECT_EQ(helper->currentPath(), path("a/b"));
+    EXPECT_EQ(combo->currentText(), path("a/b"));
+    combo->setEditText("nonsense");
+    combo->OnEnter();
+    EXPECT_EQ(helper->currentPath(), path("a/b"));
+    // Enter in the edit, as a person types.
+    combo->lineEdit()->setText(path("a"));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(helper->currentPath(), path("a"));
+    // Choosing the computer shows the file systems.
+    emit combo->activated(1);
+    EXPECT_TRUE(helper->isAtComputer());
+    EXPECT_EQ(combo->currentText(), "Computer");
+}
+
+TEST_F(LocalPaneTest, LocalPaneScreenshot)
+{
+    mkdir("css");
+    mkdir("images");
+    write("index.html", QByteArray(18000, 'x'));
+    write("about.html", QByteArray(7400, 'x'));
+    write("sitemap.xml", QByteArray(1048575, 'x'));
+    write("robots.txt", QByteArray(120, 'x'));
+    makePane();
+    view->resize(620, 420);
+    select({"index.html", "about.html"});
+    testsupport::showAndShoot(*view, "tormise-local-folder");
+    ASSERT_TRUE(view->ShowLocalFolder("Computer"));
+    testsupport::showAndShoot(*view, "tormise-local-computer");
+}
