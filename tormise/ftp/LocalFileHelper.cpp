@@ -257,6 +257,9 @@ void LocalFileHelper::fillRows()
     }
     static const QMimeDatabase mimeTypes;
     static const QString folderType = mimeTypes.mimeTypeForName(QStringLiteral("inode/directory")).comment();
+    // A folder holds few kinds of files: each ending's type is looked up once (a name without
+    // an ending, such as "Makefile", is its own key).
+    QHash<QString, QString> typeOfEnding;
     const QDir folder(m_current);
     const QFileInfoList entries = folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::NoSort);
     m_rows.reserve(entries.size() + 1);
@@ -269,7 +272,15 @@ void LocalFileHelper::fillRows()
         row.icon = isFolder ? LocalRow::Icon::Folder : LocalRow::Icon::File;
         row.bytes = isFolder ? 0 : info.size();
         rowTexts(info, isFolder, row.sizeText, row.timeText);
-        row.typeText = isFolder ? folderType : mimeTypes.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+        if (isFolder) {
+            row.typeText = folderType;
+        } else {
+            const QString ending = info.completeSuffix().isEmpty() ? u'/' + row.name : info.completeSuffix();
+            auto known = typeOfEnding.constFind(ending);
+            if (known == typeOfEnding.cend())
+                known = typeOfEnding.insert(ending, mimeTypes.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment());
+            row.typeText = *known;
+        }
         m_paths.insert(row.name, info.absoluteFilePath());
         m_rows.append(std::move(row));
     }

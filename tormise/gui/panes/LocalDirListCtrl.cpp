@@ -95,9 +95,18 @@ void CLocalDirListCtrl::resizeEvent(QResizeEvent* event)
 {
     CNListCtrlEx::resizeEvent(event);
     const int width = viewport()->width();
-    static constexpr int kPercent[] = {50, 10, 20, 20};
+    int widths[] = {width * 50 / 100, width * 10 / 100, width * 20 / 100, width * 20 / 100};
+    // The size and time columns always fit their widest texts; the name column gives the room.
+    const std::pair<int, QString> widest[] = {{1, QStringLiteral("1024.00 MB")}, {3, QStringLiteral("2026-12-31 23:59")}};
+    for (const auto& [column, text] : widest) {
+        const int needed = fontMetrics().horizontalAdvance(text) + 16;
+        if (widths[column] < needed) {
+            widths[0] -= needed - widths[column];
+            widths[column] = needed;
+        }
+    }
     for (int column = 0; column < 4; ++column)
-        header()->resizeSection(column, width * kPercent[column] / 100);
+        header()->resizeSection(column, widths[column]);
 }
 
 // ---- rows ---------------------------------------------------------------------------------

@@ -12,12 +12,15 @@
 #include "tormise/ftp/LocalFileHelper.h"
 #include "tormise/ftp/ProtocolLog.h"
 #include "tormise/gui/app/FtpApp.h"
+#include "tormise/ftp/TransferQueue.h"
 #include "tormise/gui/frame/FrameRouter.h"
+#include "tormise/gui/frame/MainFrame.h"
 #include "tormise/gui/frame/MessageRoutes.h"
 #include "tormise/gui/panes/DirComboBox.h"
 #include "tormise/gui/panes/LocalDirListCtrl.h"
 #include "tormise/gui/panes/SortMenu.h"
 #include "tormise/gui/panes/SummeryStatic.h"
+#include "tormise/gui/views/QueueView.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -281,6 +284,26 @@ TEST_F(LocalPaneTest, UploadsReachTheQueueThroughTheFrameWithTheOppositeSite)
     EXPECT_FALSE(list->QueueSelection());
     EXPECT_TRUE(queue.messages.isEmpty());
     app->m_transferRunning = false;
+}
+
+TEST_F(LocalPaneTest, TheFramesLeftPaneQueuesIntoQueueDat)
+{
+    write("page.html", QByteArray(3000, 'x'));
+    app = std::make_unique<CftpApp>();
+    CMainFrame main(*app);
+    CLocalDirListCtrl* left = main.LeftPane()->LocalList();
+    ASSERT_EQ(main.LeftPane()->LocalHelper().currentPath(), root);
+    left->SelectItem(1);
+    EXPECT_TRUE(left->QueueSelection());
+    // The right pane shows no site yet: the entry names none.
+    const QueueEntry expected{path("page.html"), "/page.html", "2.93 KB", "upload to ", QueueEntry::kUploadFlags, "", "Empty"};
+    ASSERT_NE(main.QueuePane()->Queue(), nullptr);
+    ASSERT_EQ(main.QueuePane()->Queue()->size(), 1);
+    EXPECT_EQ(main.QueuePane()->Queue()->rows()[0].entry, expected);
+    TransferQueue stored(app->m_queueFile);
+    ASSERT_EQ(stored.load(), StringArrayFileResult::Ok);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.rows()[0].entry, expected);
 }
 
 TEST_F(LocalPaneTest, MenuGreysWhatCannotBeDoneHere)
