@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileIconProvider>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
@@ -534,6 +535,7 @@ void CLocalDirListCtrl::EditLabel(int row)
     scrollTo(index);
     m_labelEdit->setGeometry(visualRect(index).adjusted(kIconAreaWidth, 0, 0, 0));
     m_labelEdit->selectAll();
+    m_labelEdit->installEventFilter(this);
     m_labelEdit->show();
     m_labelEdit->setFocus();
     connect(m_labelEdit, &QLineEdit::editingFinished, this, [this, edit = m_labelEdit] {
@@ -543,6 +545,21 @@ void CLocalDirListCtrl::EditLabel(int row)
         edit->deleteLater();
         FinishLabelEdit(edit->text());
     });
+}
+
+bool CLocalDirListCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_labelEdit && watched == m_labelEdit && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // Escape keeps the old name.
+        QLineEdit* edit = m_labelEdit;
+        m_labelEdit = nullptr;
+        m_editedName.clear();
+        edit->deleteLater();
+        setFocus();
+        return true;
+    }
+    return CNListCtrlEx::eventFilter(watched, event);
 }
 
 void CLocalDirListCtrl::FinishLabelEdit(const QString& newName)

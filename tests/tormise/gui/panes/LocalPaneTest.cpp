@@ -486,6 +486,14 @@ TEST_F(LocalPaneTest, RenameByEditingTheNameAndNewFoldersAndFiles)
     EXPECT_EQ(read("new.txt"), "old");
     EXPECT_GT(rowNamed("new.txt"), 0);
 
+    // Escape keeps the name.
+    select({"new.txt"});
+    list->OnCommand(CLocalDirListCtrl::ID_MENU_REMOTE_RENAME);
+    list->LabelEdit()->setText("other.txt");
+    QTest::keyClick(list->LabelEdit(), Qt::Key_Escape);
+    EXPECT_EQ(list->LabelEdit(), nullptr);
+    EXPECT_EQ(read("new.txt"), "old");
+
     select({"new.txt"});
     list->OnCommand(CLocalDirListCtrl::ID_MENU_REMOTE_RENAME);
     list->LabelEdit()->setText("taken.txt");
