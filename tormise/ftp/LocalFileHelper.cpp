@@ -221,13 +221,10 @@ bool LocalFileHelper::rename(const QString& oldName, const QString& newName)
 
 bool LocalFileHelper::moveFiles(const QString& targetFolder, const QStringList& paths, const LocalFileOperationHost* host)
 {
-    const QString target = targetFolder.trimmed();
-    if (!QFileInfo(target).isDir())
+    // Paths are taken as they are: a name may begin or end with a blank.
+    if (!QFileInfo(targetFolder).isDir())
         return false;
-    QStringList sources;
-    for (const QString& path : paths)
-        sources.append(path.trimmed());
-    const bool moved = CopyOrMoveLocalFiles(target, sources, LocalFileOperation::Move, host);
+    const bool moved = CopyOrMoveLocalFiles(targetFolder, paths, LocalFileOperation::Move, host);
     (void)refresh(); // the moved rows go, whatever part of the move was done
     return moved;
 }

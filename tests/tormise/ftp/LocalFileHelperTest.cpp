@@ -253,6 +253,7 @@ TEST_F(LocalFileHelperTest, MoveFilesMovesIntoAFolderAndTheirRowsGo)
 {
     mkdir("target");
     writeText("a.txt", "a");
+    writeText(" padded ", "p");
     mkdir("tree/inner");
     writeText("tree/inner/b.txt", "b");
     LocalFileHelper helper = makeHelper();
@@ -260,8 +261,9 @@ TEST_F(LocalFileHelperTest, MoveFilesMovesIntoAFolderAndTheirRowsGo)
     EXPECT_FALSE(helper.moveFiles(path("a.txt"), {path("tree")})); // no folder to move into
     EXPECT_FALSE(helper.moveFiles(path("target"), {path("target")})); // a folder into itself
 
-    EXPECT_TRUE(helper.moveFiles(path("target") + "  ", {" " + path("a.txt"), path("tree")}));
+    EXPECT_TRUE(helper.moveFiles(path("target"), {path("a.txt"), path("tree"), path(" padded ")}));
     EXPECT_EQ(read("target/a.txt"), "a");
+    EXPECT_EQ(read("target/ padded "), "p"); // names are taken as they are
     EXPECT_EQ(read("target/tree/inner/b.txt"), "b");
     EXPECT_EQ(names(helper), (QStringList{"Parent Directory", "target"}));
 }

@@ -222,7 +222,7 @@ void CLocalDirListCtrl::OpenRow(int row)
     case LocalFileHelper::kOpenedFolder: afterFolderOpened(); break;
     case LocalFileHelper::kFileOrTop: {
         // Pictures are "printed" there, which on this desktop opens them as any file.
-        const QFileInfo info(m_helper.pathOf(name).trimmed());
+        const QFileInfo info(m_helper.pathOf(name));
         if (info.exists() && !info.isDir() && !platform::openDocument(info.absoluteFilePath()))
             logLine(QStringLiteral("File %1 can not be opened!").arg(info.absoluteFilePath()));
         break;
@@ -303,10 +303,10 @@ bool CLocalDirListCtrl::QueueSelection()
     const QString site = m_router.Send(m_pane, {tormise::msg::kSiteName, 0, 0}).toString();
     for (int item : selected) {
         const QString name = nameOf(item);
-        const QFileInfo info(m_helper.pathOf(name).trimmed());
+        const QFileInfo info(m_helper.pathOf(name)); // exact: a name may begin or end with a blank
         QueueEntry entry;
         entry.source = info.absoluteFilePath();
-        entry.destination = (remoteFolder + u'/' + name).trimmed();
+        entry.destination = remoteFolder + u'/' + name;
         FormatFileSize(entry.sizeText, info.isDir() ? 0 : std::uint64_t(info.size()));
         entry.remark = platform::safeFormat(QString::fromLatin1(kUploadRemark), {site});
         entry.flags = QueueEntry::kUploadFlags;
@@ -566,7 +566,8 @@ void CLocalDirListCtrl::FinishLabelEdit(const QString& newName)
 {
     const QString oldName = m_editedName;
     m_editedName.clear();
-    if (m_helper.isAtComputer() || newName.isEmpty() || newName.compare(oldName, Qt::CaseInsensitive) == 0)
+    // Names differing only in case are different names here.
+    if (m_helper.isAtComputer() || newName.isEmpty() || newName == oldName)
         return;
     if (!m_helper.rename(oldName, newName))
         return;

@@ -521,6 +521,14 @@ TEST_F(LocalPaneTest, RenameByEditingTheNameAndNewFoldersAndFiles)
     list->OnCommand(CLocalDirListCtrl::ID_MENU_REMOTE_CREATE_FILE);
     EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), entries);
     EXPECT_EQ(list->GetItemCount(), entries + 1);
+
+    // A name that differs only in case is another name.
+    select({"new.txt"});
+    list->OnCommand(CLocalDirListCtrl::ID_MENU_REMOTE_RENAME);
+    list->LabelEdit()->setText("NEW.txt");
+    emit list->LabelEdit()->editingFinished();
+    EXPECT_EQ(read("NEW.txt"), "old");
+    EXPECT_FALSE(QFile::exists(path("new.txt")));
 }
 
 TEST_F(LocalPaneTest, FolderComboHasItsLevelsAndResolvesTypedPaths)
