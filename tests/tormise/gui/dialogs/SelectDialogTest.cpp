@@ -123,6 +123,19 @@ TEST_F(SelectDialogTest, TheRootFolderGetsNoSecondSeparator)
     EXPECT_EQ(dialog->Results(), QStringList{"/tmp"});
 }
 
+TEST_F(SelectDialogTest, DoubleClickOnAFolderOpensIt)
+{
+    QFile inside(root + "/docs/inside.txt");
+    ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+    inside.close();
+    emit dialog->FileList()->doubleClicked(rowOf("docs"));
+    EXPECT_EQ(dialog->CurrentFolder(), root + "/docs");
+    EXPECT_EQ(dialog->FolderBox()->text(), root + "/docs");
+    const QModelIndex top = dialog->FileList()->rootIndex();
+    ASSERT_EVENTUALLY(dialog->IsLoaded() && dialog->Model()->rowCount(top) == 1);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected); // a folder is opened, not chosen
+}
+
 TEST_F(SelectDialogTest, RunsModallyAndEndsWithTheSelection)
 {
     select({"docs", "a.txt"});
