@@ -15,13 +15,9 @@
 #include <QFileInfo>
 #include <QPalette>
 
-namespace {
-constexpr char kZeroSummary[] = "0?0?0?0.0 KB?xxx.xxx.xxx.xxx?";
-}
-
 CDirectoryView::CDirectoryView(tormise::IFrameRouter& router, const CLanguageManager& language, QWidget* parent)
     : QWidget(parent), m_router(router), m_language(language), m_summary(new CSummeryStatic(this)),
-      m_summaryFields(QString::fromLatin1(kZeroSummary))
+      m_summaryFields(QString::fromLatin1(CLocalDirListCtrl::kZeroSummary))
 {
     setAutoFillBackground(true);
     QPalette colours = palette();
@@ -85,7 +81,7 @@ bool CDirectoryView::ShowLocalFolder(const QString& pathOrPlace)
         return false;
     m_localList->Fill();
     m_localCombo->SetPathText(m_helper->currentPath(), m_helper->computerName());
-    showSummary(QString::fromLatin1(kZeroSummary));
+    showSummary(QString::fromLatin1(CLocalDirListCtrl::kZeroSummary));
     return true;
 }
 

@@ -39,7 +39,6 @@ namespace {
 constexpr char kAbortQuestion[] = "Do you really want to abort?";
 constexpr char kUploadRemark[] = "upload to %s";
 constexpr char kSecondSiteNone[] = "Empty";
-constexpr char kZeroSummary[] = "0?0?0?0.0 KB?xxx.xxx.xxx.xxx?";
 
 QPixmap iconPixmap(const QIcon& icon)
 {

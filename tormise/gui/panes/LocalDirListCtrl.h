@@ -44,6 +44,8 @@ public:
                  kFolderImage,
                  kFileImage,
                  kVolumeImage };
+    // The summary of an empty selection.
+    static constexpr char kZeroSummary[] = "0?0?0?0.0 KB?xxx.xxx.xxx.xxx?";
     // The drag's data: the dragged rows of this list.
     static constexpr char kDragFormat[] = "application/x-tormise-local-rows";
 
