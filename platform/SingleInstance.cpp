@@ -1,5 +1,6 @@
 #include "platform/SingleInstance.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -9,6 +10,9 @@
 namespace platform {
 
 namespace {
+
+// Far longer than writing a process id into a just-created file can take.
+constexpr qint64 kUnnamedLockAgeSeconds = 10;
 
 QMutex g_overrideMutex;
 QString g_override;
@@ -31,7 +35,17 @@ bool SingleInstanceLock::tryLock()
     if (m_file->isLocked())
         return true;
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    return m_file->tryLock(0);
+    if (m_file->tryLock(0))
+        return true;
+    // A holder killed between creating its lock file and writing its process id leaves a file
+    // that names no process, which would never count as stale. Once it is old enough that no
+    // live holder can still be writing it, it is taken over.
+    qint64 pid = 0;
+    QString host, application;
+    const QFileInfo lockFile(m_path);
+    if (m_file->error() != QLockFile::LockFailedError || m_file->getLockInfo(&pid, &host, &application) || !lockFile.exists() || lockFile.lastModified().secsTo(QDateTime::currentDateTime()) < kUnnamedLockAgeSeconds)
+        return false;
+    return m_file->removeStaleLockFile() && m_file->tryLock(0);
 }
 
 bool SingleInstanceLock::isLocked() const

@@ -1,5 +1,6 @@
 #include "platform/SingleInstance.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -45,6 +46,22 @@ TEST_F(SingleInstance, LockOfAProcessThatIsGoneIsTakenOver)
     stale.close();
 
     platform::SingleInstanceLock lock("Program");
+    EXPECT_TRUE(lock.tryLock());
+}
+
+TEST_F(SingleInstance, LockFileNamingNoProcessIsTakenOverOnlyOnceItIsOld)
+{
+    // A holder killed before it wrote its process id leaves an empty lock file.
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath("locks")));
+    QFile empty(m_dir.filePath("locks/Program.lock"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    platform::SingleInstanceLock lock("Program");
+    EXPECT_FALSE(lock.tryLock()) << "a holder may still be writing a fresh one";
+
+    ASSERT_TRUE(empty.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(empty.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    empty.close();
     EXPECT_TRUE(lock.tryLock());
 }
 

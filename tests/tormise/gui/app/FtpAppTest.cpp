@@ -127,8 +127,12 @@ TEST_F(FtpAppTest, StartsFromItsInstallAndAfterAKilledInstance)
     first.setProcessEnvironment(environment);
     first.start(path("Tormise"), {});
     ASSERT_TRUE(first.waitForStarted());
-    // Up and holding the instance lock, with its settings read and the start-up done.
-    EXPECT_EVENTUALLY(QFile::exists(path("locks/Tormise.lock")));
+    // Up and holding the instance lock: the lock names its process once it is written.
+    const auto lockOwner = [this] {
+        QFile lock(path("locks/Tormise.lock"));
+        return lock.open(QIODevice::ReadOnly) ? lock.readLine().trimmed().toLongLong() : 0;
+    };
+    ASSERT_EVENTUALLY(lockOwner() == first.processId());
     EXPECT_EQ(first.state(), QProcess::Running);
     first.kill();
     ASSERT_TRUE(first.waitForFinished());
