@@ -91,6 +91,26 @@ int CListRowsModel::insertColumn(int column, const QString& heading, int format)
     return column;
 }
 
+void CListRowsModel::fillColumn(int column, const QString& text)
+{
+    if (column < 0 || column >= int(m_columns.size()) || m_rows.empty())
+        return;
+    for (Row& r : m_rows) {
+        while (r.cells.size() <= column)
+            r.cells << QString();
+        r.cells[column] = text;
+    }
+    emit dataChanged(index(0, column), index(int(m_rows.size()) - 1, column));
+}
+
+void CListRowsModel::setHeading(int column, const QString& heading)
+{
+    if (column < 0 || column >= int(m_columns.size()))
+        return;
+    m_columns[size_t(column)].heading = heading;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 int CListRowsModel::columnFormat(int column) const
 {
     return column >= 0 && column < int(m_columns.size()) ? m_columns[size_t(column)].format : LVCFMT_LEFT;
@@ -345,6 +365,11 @@ int CNListCtrlEx::InsertColumn(int column, const QString& heading, int format, i
     const int at = m_model->insertColumn(column, heading, format);
     m_header->resizeSection(at, width);
     return at;
+}
+
+void CNListCtrlEx::SetColumnText(int column, const QString& heading)
+{
+    m_model->setHeading(column, heading);
 }
 
 int CNListCtrlEx::GetColumnCount() const

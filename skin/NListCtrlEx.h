@@ -37,6 +37,9 @@ public:
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
 
     int insertColumn(int column, const QString& heading, int format);
+    void setHeading(int column, const QString& heading);
+    // Every row's cell of the column to the text, in one change.
+    void fillColumn(int column, const QString& text);
     int columnFormat(int column) const;
     int insertRow(int row, Row value);
     void appendRows(std::vector<Row> rows);
@@ -90,6 +93,7 @@ public:
 
     // The list in the manner of a report-view list control.
     int InsertColumn(int column, const QString& heading, int format = LVCFMT_LEFT, int width = 100);
+    void SetColumnText(int column, const QString& heading);
     int GetColumnCount() const;
     int InsertItem(int index, const QString& text, int image = -1);
     [[nodiscard]] bool SetItemText(int item, int subItem, const QString& text);

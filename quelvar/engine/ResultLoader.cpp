@@ -12,13 +12,12 @@ namespace {
 
 const QString kNoTime = QStringLiteral("None");
 
-// "%.1f" as the program always showed it: 0.85 is "0.9", never "0,9".
-QString formatPriority(double priority)
+} // namespace
+
+QString FormatPriority(double priority)
 {
     return QString::number(std::round(priority * 10.0) / 10.0, 'f', 1);
 }
-
-} // namespace
 
 ResultPageRow MakeResultRow(const RunPageRow& page, int depth, const ResultRules& rules,
                             const std::function<QString()>& nowText)
@@ -26,7 +25,7 @@ ResultPageRow MakeResultRow(const RunPageRow& page, int depth, const ResultRules
     ResultPageRow row;
     row.url = page.url.trimmed();
     row.title = page.title.trimmed();
-    row.priority = row.url == rules.startUrl ? QStringLiteral("1.0") : formatPriority(rules.priorities[depth - 1]);
+    row.priority = row.url == rules.startUrl ? QStringLiteral("1.0") : FormatPriority(rules.priorities[depth - 1]);
     row.lastModified = page.time.trimmed();
     if (row.lastModified.isEmpty() && rules.lastTime != kNoTime)
         row.lastModified = nowText();

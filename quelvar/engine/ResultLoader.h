@@ -30,6 +30,9 @@ struct ResultRules {
     QString changeFrequency;
 };
 
+// "%.1f" as the program always showed it: 0.85 is "0.9", never "0,9".
+QString FormatPriority(double priority);
+
 // The row of a checked page of the depth: values trimmed; the depth's priority with one
 // decimal, rounded half up and without the locale; a fresh time (nowText, asked per row) where
 // none was stored, unless the run says "None".

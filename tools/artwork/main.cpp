@@ -405,6 +405,43 @@ QImage smallButton(int w, int h, State state, bool clock)
     return image;
 }
 
+// The tools beside the result lists: moves, edit, delete, restore, time, clear, filter.
+QImage listTool(const QString& what, State state)
+{
+    using Symbol = std::function<void(QPainter&, QRectF, QColor)>;
+    // A triangle with a bar at its tip: to the top or the end of the list.
+    const auto toEnd = [](bool up) {
+        return [up](QPainter& p, QRectF b, QColor c) {
+            const QRectF bar(b.left(), up ? b.top() : b.bottom() - 2, b.width(), 2);
+            p.fillRect(bar, c);
+            glyph::triangle(p, up ? b.adjusted(0, 3, 0, 0) : b.adjusted(0, 0, 0, -3), c, up);
+        };
+    };
+    static const QMap<QString, std::pair<Symbol, QColor>> symbols = {
+        {"top", {toEnd(true), skin}},
+        {"up", {[](QPainter& p, QRectF b, QColor c) { glyph::triangle(p, b.adjusted(0, 2, 0, -2), c, true); }, skin}},
+        {"down", {[](QPainter& p, QRectF b, QColor c) { glyph::triangle(p, b.adjusted(0, 2, 0, -2), c, false); }, skin}},
+        {"bottom", {toEnd(false), skin}},
+        {"edit", {[](QPainter& p, QRectF b, QColor c) { glyph::pencil(p, b, c); }, skin}},
+        {"delete", {[](QPainter& p, QRectF b, QColor c) { glyph::cross(p, b, c, 2); }, red}},
+        {"restore", {[](QPainter& p, QRectF b, QColor c) { glyph::refresh(p, b, c); }, green}},
+        {"time", {[](QPainter& p, QRectF b, QColor c) { glyph::clock(p, b, Qt::white, c); }, skin}},
+        {"clear", {[](QPainter& p, QRectF b, QColor c) { glyph::trash(p, b, c); }, red}},
+        {"filter", {[](QPainter& p, QRectF b, QColor c) {
+                        p.setRenderHint(QPainter::Antialiasing);
+                        p.setPen(Qt::NoPen);
+                        p.setBrush(c);
+                        const qreal mid = b.center().x();
+                        p.drawPolygon(QPolygonF({b.topLeft(), b.topRight(), QPointF(mid + 1.5, b.center().y()),
+                                                 QPointF(mid + 1.5, b.bottom()), QPointF(mid - 1.5, b.bottom() - 2),
+                                                 QPointF(mid - 1.5, b.center().y())}));
+                    },
+                    amber}},
+    };
+    const auto& [symbol, colour] = symbols[what];
+    return tileButton(26, state, symbol, colour);
+}
+
 QImage tab(State state, bool selected)
 {
     QImage image = transparentImage(130, 30);
@@ -766,6 +803,8 @@ QImage drawEntry(const artwork::Entry& e)
         return arrowButton(family.mid(7), state);
     if (family.startsWith("button-"))
         return captionButton(e.width, e.height, family.mid(7), state);
+    if (family.startsWith("list-"))
+        return listTool(family.mid(5), state);
     if (family == "small-delete")
         return smallButton(e.width, e.height, state, false);
     if (family == "small-now")

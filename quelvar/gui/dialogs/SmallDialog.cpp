@@ -2,6 +2,8 @@
 
 #include "quelvar/gui/shell/PageKeys.h"
 
+#include "quelvar/engine/TextHelpers.h"
+
 #include "skin/ControlId.h"
 #include "skin/DlgSkinHelper.h"
 #include "skin/NButtonEx.h"
@@ -50,6 +52,20 @@ void SmallDialog::placeControl(QWidget* control, int id, int x, int y, int width
 {
     skin::setControlId(control, id);
     control->setGeometry(m_dpi.ScaleX(x), m_dpi.ScaleY(y), m_dpi.ScaleX(width), m_dpi.ScaleY(height));
+}
+
+std::pair<CNButtonEx*, CNButtonEx*> SmallDialog::addOkCancel(int x, int y)
+{
+    constexpr int kIdOk = 1;
+    constexpr int kIdCancel = 2;
+    auto* ok = addControl<CNButtonEx>(kIdOk, x, y, 96, 28);
+    auto* cancel = addControl<CNButtonEx>(kIdCancel, x + 104, y, 96, 28);
+    setupActionButton(*ok);
+    setupActionButton(*cancel);
+    ok->SetText(LangText(QStringLiteral("ID_OK")));
+    cancel->SetText(LangText(QStringLiteral("ID_CANCEL")));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    return {ok, cancel};
 }
 
 void SmallDialog::tell(const QString& text, platform::MessageIcon icon)

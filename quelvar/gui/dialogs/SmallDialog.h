@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <array>
+#include <utility>
 #include <cstdint>
 
 class CNButtonEx;
@@ -39,6 +40,9 @@ protected:
         placeControl(control, id, x, y, width, height);
         return control;
     }
+    // OK (id 1) and Cancel (id 2), side by side from x at y as action buttons with their
+    // captions; Cancel rejects, OK is the dialog's to connect.
+    std::pair<CNButtonEx*, CNButtonEx*> addOkCancel(int x, int y);
     // A message box with an OK button under the program's caption.
     static void tell(const QString& text, platform::MessageIcon icon);
     // The skin; a dialog that draws more calls it first.

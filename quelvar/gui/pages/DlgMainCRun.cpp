@@ -6,6 +6,7 @@
 #include "quelvar/engine/RunProcedure.h"
 #include "quelvar/engine/SiteCrawler.h"
 #include "quelvar/engine/TextHelpers.h"
+#include "quelvar/gui/pages/PageButton.h"
 #include "quelvar/gui/shell/DlgMain.h"
 
 #include "platform/MessageBox.h"
@@ -17,22 +18,9 @@
 
 namespace {
 
-constexpr std::uint32_t kButtonTextColour = 0xB47841;
-constexpr int kButtonStyle = 4;
-
 // Fixed texts, as the program always had them.
 const QString kFolderFailedText = QStringLiteral("Create Directory failed!");
 const QString kCopyFailedText = QStringLiteral("Copy file failed!");
-
-CNButtonEx* makeButton(QWidget* parent, int id, int normal, int hover, int pressed, int disabled)
-{
-    auto* button = new CNButtonEx(parent);
-    skin::setControlId(button, id);
-    button->SetTextColor(kButtonTextColour);
-    button->SetDrawStyle(kButtonStyle);
-    button->SetBitmaps(normal, hover, pressed, disabled);
-    return button;
-}
 
 } // namespace
 
@@ -44,8 +32,8 @@ CDlgMainCRun::CDlgMainCRun(QWidget* parent, SiteCrawler* crawler)
     m_title->move(10, 15);
     m_log = new QListWidget(this);
     skin::setControlId(m_log, IDC_LIST_LOG);
-    m_stop = makeButton(this, IDC_BTN_STOP, 290, 289, 291, 312);
-    m_next = makeButton(this, IDC_MAIN_NEXT, 330, 329, 328, 339);
+    m_stop = quelvar::makePageButton(this, IDC_BTN_STOP, {290, 289, 291, 312});
+    m_next = quelvar::makePageButton(this, IDC_MAIN_NEXT, {330, 329, 328, 339});
     connect(m_stop, &QPushButton::clicked, this, &CDlgMainCRun::OnStop);
     connect(m_next, &QPushButton::clicked, this, &CDlgMainCRun::OnNext);
     layOut();

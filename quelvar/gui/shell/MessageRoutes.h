@@ -12,7 +12,10 @@ namespace quelvar {
 namespace msg {
 constexpr int kSelectRecord = 0x40D; // a page asks the main window to select a record
 constexpr int kApplyLanguage = 0x41D; // re-apply every text after a language change
+constexpr int kListDoubleClick = 0x451; // a row of a list was double-clicked
+constexpr int kListOpenRow = 0x452; // a row's icon was pressed: open its address
 constexpr int kNewVersionLink = 0x456; // the new-version label was clicked
+constexpr int kTabChanged = 0x464; // another tab of a tab strip was picked
 constexpr int kTrayNotify = 0x900; // the tray icon's mouse messages
 } // namespace msg
 
@@ -31,6 +34,11 @@ struct MessageRoute {
 inline constexpr MessageRoute kMessageRoutes[] = {
     {msg::kSelectRecord, "CDlgMainCGrp", "selectRecordRequested(CMyObject*)", "CDlgMain", "SelectRecord(CMyObject*)", Delivery::Sent},
     {msg::kApplyLanguage, "CDlgMainSet", "languageChanged(int,int)", "CDlgMain", "ApplyAllTexts()", Delivery::Sent},
+    {msg::kListDoubleClick, "CNListCtrlEx", "itemDoubleClicked(CNListCtrlEx*,int)", "CEntryLists",
+     "EditRow(CNListCtrlEx*,int)", Delivery::Sent},
+    {msg::kListOpenRow, "CNListCtrlEx", "iconClicked(CNListCtrlEx*,int)", "CEntryLists", "OpenRow(CNListCtrlEx*,int)",
+     Delivery::Sent},
+    {msg::kTabChanged, "CSkinTab", "tabChanged(int,int)", "CEntryLists", "OnTabChanged(int,int)", Delivery::Sent},
     {msg::kTrayNotify, "QSystemTrayIcon", "activated(QSystemTrayIcon::ActivationReason)", "CDlgMain",
      "OnTrayActivated(QSystemTrayIcon::ActivationReason)", Delivery::Sent},
 };

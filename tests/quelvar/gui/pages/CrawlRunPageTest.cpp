@@ -1,4 +1,5 @@
 #include "tests/quelvar/gui/shell/ShellFixture.h"
+#include "tests/quelvar/gui/RunDatabaseRows.h"
 
 #include "quelvar/gui/editor/DlgMainCPro.h"
 #include "quelvar/gui/pages/DlgMainCRes.h"
@@ -20,8 +21,6 @@
 #include <QTest>
 #include <QTreeWidgetItem>
 
-#include <sqlite3.h>
-
 namespace {
 
 // A site of three pages, a 404 and a 301 to a folder.
@@ -32,21 +31,6 @@ const char* const kSite = R"({
     "/docs": {"status": 301, "headers": {"Location": "/docs/"}},
     "/docs/": {"body": "<title>Docs</title>", "headers": {"Content-Type": "text/html"}}
 })";
-
-QStringList rows(const QString& path, const char* sql)
-{
-    QStringList out;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW)
-                out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).trimmed();
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return out;
-}
 
 // The main window over one project of a site on the local server, the template in the
 // program folder.
@@ -133,10 +117,10 @@ TEST_F(CrawlRunPage, CrawlOfASiteIsRecordedInTheFolderTheListAndTheTree)
 
     const QString base = m_server->url("/");
     // A page's depth is its folder's: the redirect's target lands one folder down.
-    EXPECT_EQ(rows(run->RunDbPath, "SELECT fd_URL FROM Deep1 WHERE fd_IsCheck = 1 ORDER BY fd_URL"),
+    EXPECT_EQ(runRows(run->RunDbPath, "SELECT TRIM(fd_URL) FROM Deep1 WHERE fd_IsCheck = 1 ORDER BY fd_URL"),
               (QStringList{base, base + "a.html"}));
-    EXPECT_EQ(rows(run->RunDbPath, "SELECT fd_URL FROM Deep2 WHERE fd_IsCheck = 1"), QStringList{base + "docs/"});
-    EXPECT_EQ(rows(run->RunDbPath, "SELECT DL_Http FROM DeadLink"), QStringList{base + "gone.html"});
+    EXPECT_EQ(runRows(run->RunDbPath, "SELECT TRIM(fd_URL) FROM Deep2 WHERE fd_IsCheck = 1"), QStringList{base + "docs/"});
+    EXPECT_EQ(runRows(run->RunDbPath, "SELECT TRIM(DL_Http) FROM DeadLink"), QStringList{base + "gone.html"});
 
     EXPECT_EQ(runNodes(), 1);
     EXPECT_EQ(m_window->tree()->GetSelectedRecord(), m_project);
@@ -181,7 +165,7 @@ TEST_F(CrawlRunPage, StopEndsACrawlOfASlowSiteWhichIsRecordedAsUsual)
     EXPECT_EVENTUALLY(finished());
 
     ASSERT_NE(g_RunList, nullptr);
-    EXPECT_LT(rows(g_RunList->RunDbPath, "SELECT fd_URL FROM Deep2 WHERE fd_IsCheck = 1").size(), 40);
+    EXPECT_LT(runRows(g_RunList->RunDbPath, "SELECT fd_URL FROM Deep2 WHERE fd_IsCheck = 1").size(), 40);
     EXPECT_TRUE(QFile::exists(g_RunList->DatPath));
     EXPECT_EQ(runNodes(), 1);
 }

@@ -1,0 +1,175 @@
+#include "quelvar/gui/dialogs/DlgMainCResFile.h"
+
+#include "quelvar/engine/SitemapStyles.h"
+#include "quelvar/engine/TextHelpers.h"
+
+#include "platform/Launcher.h"
+#include "platform/SafeFormat.h"
+#include "platform/TextFile.h"
+#include "skin/ControlId.h"
+#include "skin/FolderChooser.h"
+#include "skin/NButtonEx.h"
+#include "skin/NStaticEx.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+enum ControlIds {
+    IDC_OPEN = 1235,
+    IDC_OK = 1236,
+    IDC_INFO = 1237,
+    IDC_COPY = 1238,
+    IDC_DETAIL = 1239,
+};
+
+} // namespace
+
+CDlgMainCResFile::CDlgMainCResFile(QWidget* parent)
+    : SmallDialog(440, 200, parent)
+{
+    // OK stands where the small dialogs have their close button.
+    skin::setControlId(closeButton(), IDC_OK);
+    closeButton()->SetToolTipText(LangText(QStringLiteral("ID_OK")));
+    m_info = addControl<CNStaticEx>(IDC_INFO, 24, 50, 392, 22);
+    m_detail = addControl<CNStaticEx>(IDC_DETAIL, 24, 76, 392, 64);
+    m_detail->setWordWrap(true);
+    m_detail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_detail->SetTextColor(0x0000C0);
+    m_open = addControl<CNButtonEx>(IDC_OPEN, 24, 152, 180, 28);
+    quelvar::setupActionButton(*m_open);
+    m_open->SetTextColor(kOpenTextColour);
+    m_copy = addControl<QPushButton>(IDC_COPY, 316, 152, 100, 28);
+    m_open->SetText(LangText(QStringLiteral("IDC_BTN_OPEN")));
+    m_copy->setText(LangText(QStringLiteral("IDC_BTN_COPY")));
+    setTitle(LangText(QStringLiteral("IDD_DLG_MAIN_CRES_FILE")));
+    Reset(QString());
+
+    connect(m_open, &QPushButton::clicked, this, &CDlgMainCResFile::OnOpen);
+    connect(closeButton(), &QPushButton::clicked, this, &CDlgMainCResFile::OnOK);
+    connect(m_copy, &QPushButton::clicked, this, &CDlgMainCResFile::OnCopyTo);
+}
+
+void CDlgMainCResFile::Reset(const QString& sitemapPath)
+{
+    m_filePath = sitemapPath;
+    m_failed = false;
+    m_finished = false;
+    for (QWidget* w : {static_cast<QWidget*>(m_open), static_cast<QWidget*>(closeButton()), static_cast<QWidget*>(m_copy)})
+        w->hide();
+    m_detail->SetText(QString());
+    setInfo(LangText(QStringLiteral("IDC_STC_INFO0")));
+}
+
+std::unique_ptr<quelvar::QueuedSitemapProgress> CDlgMainCResFile::MakeProgress()
+{
+    return std::make_unique<quelvar::QueuedSitemapProgress>(this, static_cast<quelvar::SitemapProgressView&>(*this));
+}
+
+void CDlgMainCResFile::setInfo(const QString& text)
+{
+    m_info->SetText(text);
+    update();
+}
+
+void CDlgMainCResFile::addDetail(const QString& text)
+{
+    const QString shown = m_detail->text();
+    m_detail->SetText(shown.isEmpty() ? text : shown + u'\n' + text);
+}
+
+void CDlgMainCResFile::ShowInfo4()
+{
+    setInfo(LangText(QStringLiteral("IDC_STC_INFO4")));
+}
+
+void CDlgMainCResFile::ShowInfo3()
+{
+    setInfo(LangText(QStringLiteral("IDC_STC_INFO3")));
+}
+
+void CDlgMainCResFile::ShowInfo1()
+{
+    setInfo(LangText(QStringLiteral("IDC_STC_INFO1")));
+    m_finished = true;
+    m_open->show();
+    closeButton()->show();
+    m_copy->show();
+}
+
+void CDlgMainCResFile::showStage(SitemapStage stage)
+{
+    switch (stage) {
+    case SitemapStage::FilesWritten: ShowInfo3(); break;
+    case SitemapStage::DatabaseUpdated: ShowInfo4(); break;
+    case SitemapStage::Finished: ShowInfo1(); break;
+    }
+}
+
+void CDlgMainCResFile::showUploadError(const QString& text)
+{
+    addDetail(platform::safeFormat(LangText(QStringLiteral("IDC_STC_INFO_UPLOAD_FAILED")), {text}));
+}
+
+// The generation ends here; the page can be closed and the crawl is still in the database.
+void CDlgMainCResFile::showFailure(const SitemapFailure& failure)
+{
+    m_failed = true;
+    if (failure.stage == SitemapStage::FilesWritten)
+        addDetail(platform::safeFormat(LangText(QStringLiteral("IDC_STC_INFO_FILES_FAILED")), {failure.files.join(", ")}));
+    else
+        addDetail(platform::safeFormat(LangText(QStringLiteral("IDC_STC_INFO_SAVE_FAILED")), {failure.text}));
+    ShowInfo1();
+    setInfo(LangText(QStringLiteral("IDC_STC_INFO_FAILED")));
+}
+
+void CDlgMainCResFile::showOmission(const SitemapOmission& omission)
+{
+    if (omission.nothingToWrite)
+        addDetail(LangText(QStringLiteral("IDC_STC_INFO_NO_URLSET")));
+    else
+        addDetail(platform::safeFormat(LangText(QStringLiteral("IDC_STC_INFO_OMITTED")), {int(omission.addresses.size())}));
+}
+
+void CDlgMainCResFile::showFolder(const QString& folder)
+{
+    (void)platform::openDocument(QUrl::fromLocalFile(folder).toString()); // a failed start is not reported
+}
+
+void CDlgMainCResFile::OnOpen()
+{
+    showFolder(QFileInfo(m_filePath).absolutePath());
+    OnOK();
+}
+
+void CDlgMainCResFile::OnOK()
+{
+    if (m_finished)
+        accept();
+}
+
+const QStringList& CDlgMainCResFile::CopiedFiles()
+{
+    static const QStringList names = {kSitemapXml, kSitemapGz, kSitemapTxt, kSitemapHtml, kRobotsTxt, kSitemapXsl};
+    return names;
+}
+
+void CDlgMainCResFile::OnCopyTo()
+{
+    const QString destination = skin::chooseFolder(this, QStringLiteral("Browser"), QString());
+    if (destination.isEmpty())
+        return;
+    const QDir source = QFileInfo(m_filePath).absoluteDir();
+    const QDir target(destination);
+    for (const QString& name : CopiedFiles()) {
+        // A file this generation did not make is skipped; one that cannot be copied too.
+        QByteArray bytes;
+        if (platform::readWholeFile(source.filePath(name), &bytes))
+            (void)platform::writeFileAtomically(target.filePath(name), bytes);
+    }
+    showFolder(target.absolutePath());
+    OnOK();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "quelvar/gui/bridge/QueuedSitemapProgress.h"
+#include "quelvar/gui/dialogs/SmallDialog.h"
+
+class CNButtonEx;
+class CNStaticEx;
+class QPushButton;
+
+// The generated-files page: the progress of a generation in one info line, and once the work
+// is over (ShowInfo1, or a failure) OK, Open (the folder of sitemap.xml in the file manager)
+// and Copy to (the generated files into another folder). Until then nothing closes it: Enter
+// and Escape do nothing and OK is hidden. A failure, a refused upload or addresses the XML
+// files could not hold are said under the info line. The generator's reports come through
+// progress() on the page's thread; Reset() before each generation, so reports that arrive
+// before the page is shown are kept.
+class CDlgMainCResFile : public quelvar::SmallDialog, private quelvar::SitemapProgressView {
+    Q_OBJECT
+public:
+    static constexpr std::uint32_t kOpenTextColour = 0xFF0000;
+
+    explicit CDlgMainCResFile(QWidget* parent = nullptr);
+
+    // A new generation writing sitemap.xml (and its companions) at that path.
+    void Reset(const QString& sitemapPath);
+    const QString& filePath() const { return m_filePath; }
+
+    void ShowInfo4();
+    void ShowInfo3();
+    void ShowInfo1();
+
+    // The reports of a generator on a worker, delivered here; made for each generation.
+    std::unique_ptr<quelvar::QueuedSitemapProgress> MakeProgress();
+
+    // The generation ended without storing its results (files or rows); the crawl is kept.
+    bool failed() const { return m_failed; }
+    // The work is over: OK, Open and Copy to are there.
+    bool finished() const { return m_finished; }
+
+    CNStaticEx* infoLine() const { return m_info; }
+    CNStaticEx* detailLine() const { return m_detail; }
+    CNButtonEx* openButton() const { return m_open; }
+    CNButtonEx* okButton() const { return closeButton(); }
+    QPushButton* copyButton() const { return m_copy; }
+
+    void OnOpen();
+    void OnOK();
+    void OnCopyTo();
+
+    // The files Copy to takes, in its order; numbered parts of a split sitemap stay behind.
+    static const QStringList& CopiedFiles();
+
+private:
+    void showStage(SitemapStage stage) override;
+    void showUploadError(const QString& text) override;
+    void showFailure(const SitemapFailure& failure) override;
+    void showOmission(const SitemapOmission& omission) override;
+    void setInfo(const QString& text);
+    void addDetail(const QString& text);
+    void showFolder(const QString& folder);
+
+    QString m_filePath;
+    bool m_failed = false;
+    bool m_finished = false;
+    CNStaticEx* m_info;
+    CNStaticEx* m_detail;
+    CNButtonEx* m_open;
+    QPushButton* m_copy;
+};

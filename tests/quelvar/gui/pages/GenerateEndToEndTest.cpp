@@ -1,0 +1,254 @@
+#include "tests/quelvar/gui/shell/ShellFixture.h"
+#include "tests/quelvar/engine/SitemapFixture.h"
+#include "tests/quelvar/gui/RunDatabaseRows.h"
+
+#include "quelvar/gui/dialogs/DlgMainCResFile.h"
+#include "quelvar/gui/editor/DlgMainCPro.h"
+#include "quelvar/gui/pages/DlgMainCLog.h"
+#include "quelvar/gui/pages/DlgMainCRes.h"
+#include "quelvar/gui/pages/DlgMainCRun.h"
+#include "quelvar/gui/pages/EntryLists.h"
+#include "quelvar/gui/shell/DlgMain.h"
+#include "quelvar/gui/shell/DlgMainCGrp.h"
+
+#include "quelvar/engine/SiteCrawler.h"
+#include "quelvar/engine/SitemapStyles.h"
+
+#include "skin/NButtonEx.h"
+#include "skin/NListCtrlEx.h"
+#include "skin/NStaticEx.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestServers.h"
+#include "tests/support/Wait.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using testsupport::FtpTestServer;
+
+// Eight pages over two depths, one titled with an apostrophe, and a dead link.
+const char* const kSite = R"({
+    "/": {"body": "<title>Home</title><a href=a.html>a</a> <a href=b.html>b</a> <a href=c.html>c</a> <a href=gone.html>x</a> <a href=docs/>d</a>",
+          "headers": {"Content-Type": "text/html"}},
+    "/a.html": {"body": "<title>Tom's page</title><a href=/>home</a>", "headers": {"Content-Type": "text/html"}},
+    "/b.html": {"body": "<title>B &amp; more</title>", "headers": {"Content-Type": "text/html"}},
+    "/c.html": {"body": "<title>C</title>", "headers": {"Content-Type": "text/html"}},
+    "/docs/": {"body": "<title>Docs</title><a href=one.html>1</a> <a href=two.html>2</a> <a href=three.html>3</a>",
+               "headers": {"Content-Type": "text/html"}},
+    "/docs/one.html": {"body": "<title>One</title>", "headers": {"Content-Type": "text/html"}},
+    "/docs/two.html": {"body": "<title>Two</title>", "headers": {"Content-Type": "text/html"}},
+    "/docs/three.html": {"body": "<title>Three</title>", "headers": {"Content-Type": "text/html"}}
+})";
+
+// A project of the site on the local HTTP server, crawled through the main window as a
+// person does it, its results page loaded; the FTP account points at `ftp` when given.
+class EndToEnd : public shelltest::ShellFixture {
+protected:
+    void TearDown() override
+    {
+        m_window.reset();
+        ShellFixture::TearDown();
+    }
+
+    void crawl(const FtpTestServer* ftp)
+    {
+        m_http = std::make_unique<testsupport::HttpTestServer>(testsupport::HttpTestServer::Options{kSite});
+        ASSERT_TRUE(m_http->start());
+        ASSERT_TRUE(QDir().mkpath(path("Template")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QV_BIN_DIR "/Template/Template.mdb"), path(files::kTemplateDatabase)));
+        const QString group = addGroup("1", "Customer sites");
+        const QString start = m_http->url("/");
+        addProject(group, "11", "site", [&](CMyObject& project) {
+            project.URL = start;
+            project.Deepth = "3";
+            project.Max = "3"; // an index over part files
+            project.Rot_Robots = "User-agent: *\r\nSitemap: " + start + "sitemap.xml\r\n";
+            if (ftp) {
+                project.Ftp_Path = ftp->host();
+                project.Ftp_Port = ftp->port();
+                project.Ftp_Username = ftp->user();
+                project.Ftp_Password = ftp->password();
+                project.Ftp_Passive = 1;
+            }
+        });
+        load();
+        m_project = find(g_ProjectList, "site");
+        ASSERT_NE(m_project, nullptr);
+        m_window = std::make_unique<CDlgMain>();
+        m_window->SelectRecord(m_project);
+        (void)m_window->runPage()->Start(m_project); // always 1
+        EXPECT_EVENTUALLY(!m_window->runPage()->isRunning() && m_window->runPage()->nextButton()->isEnabled());
+        ASSERT_NE(g_RunList, nullptr);
+        m_run = g_RunList;
+        QTest::mouseClick(m_window->runPage()->nextButton(), Qt::LeftButton);
+        ASSERT_EQ(m_window->currentPage(), static_cast<QWidget*>(results()));
+        EXPECT_EVENTUALLY(!results()->isLoading());
+        ASSERT_EQ(results()->addedList()->GetItemCount(), 8);
+        ASSERT_EQ(results()->deadLinkList()->GetItemCount(), 1);
+    }
+
+    CDlgMainCRes* results() const { return m_window->resultPage(); }
+    void select(const QList<int>& rowsToSelect)
+    {
+        results()->addedList()->clearSelection();
+        for (int r : rowsToSelect)
+            results()->addedList()->SelectItem(r);
+    }
+    void click(int id) { QTest::mouseClick(results()->lists()->button(id), Qt::LeftButton); }
+    QString runFile(const QString& name) const { return QDir(m_run->FolderPath).filePath(name); }
+
+    // The run is over and the window is the person's again.
+    void expectNothingLocked()
+    {
+        EXPECT_EQ(g_CrawlRunning.load(), 0);
+        EXPECT_FALSE(g_Crawler.Database().isOpen());
+        EXPECT_EQ(results()->addedList()->GetItemCount(), 0);
+        EXPECT_EQ(results()->deadLinkList()->GetItemCount(), 0);
+        EXPECT_EQ(runRows(m_run->RunDbPath, "SELECT name FROM sqlite_master WHERE name LIKE 'Deep%'"), QStringList());
+        // The tree answers again.
+        CMyObject* group = find(g_GroupList, "Customer sites");
+        m_window->SelectRecord(group);
+        EXPECT_EQ(m_window->currentPage(), static_cast<QWidget*>(m_window->groupPage()));
+    }
+
+    std::unique_ptr<testsupport::HttpTestServer> m_http;
+    std::unique_ptr<CDlgMain> m_window;
+    CMyObject* m_project = nullptr;
+    CMyObject* m_run = nullptr;
+};
+
+class GenerateEndToEnd : public EndToEnd, public testing::WithParamInterface<FtpTestServer::Kind> {};
+
+TEST_P(GenerateEndToEnd, CrawlReviewGenerateAndUploadLeaveValidFilesOnTheServerAndTheRowsInTheRun)
+{
+    if (GetParam() == FtpTestServer::Kind::Vsftpd && !FtpTestServer::vsftpdUserLogonAvailable())
+        GTEST_SKIP() << "vsftpd cannot log on users here";
+    QTemporaryDir remote;
+    ASSERT_TRUE(remote.isValid());
+    FtpTestServer ftp(GetParam(), FtpTestServer::Options{.rootFolder = remote.path()});
+    ASSERT_TRUE(ftp.start());
+    ASSERT_NO_FATAL_FAILURE(crawl(&ftp));
+
+    // Review: the last page to the top, two pages out.
+    select({7});
+    click(CDlgMainCRes::IDC_BTN_ADDPAGE_BOF);
+    select({2, 5});
+    click(CDlgMainCRes::IDC_BTN_ADDPAGE_DEL);
+    const QList<SitemapRow> kept = results()->lists()->addedRows();
+    ASSERT_EQ(kept.size(), 6);
+
+    QTimer::singleShot(0, results(), [this] {
+        CDlgMainCResFile* files = results()->filesPage();
+        EXPECT_EVENTUALLY(files->isVisible() && files->finished());
+        EXPECT_FALSE(files->failed());
+        EXPECT_EQ(files->detailLine()->text(), QString());
+        QTest::mouseClick(files->okButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(results()->generateButton(), Qt::LeftButton);
+    EXPECT_EQ(m_window->currentPage(), static_cast<QWidget*>(m_window->editorPage()));
+
+    // Every generated file is on the server as written.
+    const QStringList names = {kSitemapXml, "sitemap1.xml", "sitemap2.xml", kSitemapHtml, kSitemapTxt,
+                               kRobotsTxt, kSitemapGz, kSitemapXsl};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile local(runFile(name));
+        QFile served(QDir(remote.path()).filePath(name));
+        ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(served.open(QIODevice::ReadOnly));
+        EXPECT_EQ(served.readAll(), local.readAll());
+    }
+    const QDir served(remote.path());
+    expectValidXml({served.filePath(kSitemapXml)}, "siteindex.xsd");
+    expectValidXml({served.filePath("sitemap1.xml"), served.filePath("sitemap2.xml")}, "sitemap.xsd");
+    const ToolRun gzip = runTool("gzip", {"-t", served.filePath(kSitemapGz)});
+    EXPECT_EQ(gzip.exitCode, 0) << gzip.err.toStdString();
+    QFile text(served.filePath(kSitemapTxt));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    QByteArray expectedText;
+    for (const SitemapRow& row : kept)
+        expectedText += row.address.toUtf8() + "\r\n";
+    EXPECT_EQ(text.readAll(), expectedText);
+
+    // SitemapInfo holds the reviewed rows, titles whole; the crawl's tables are gone.
+    const QStringList info = runRows(m_run->RunDbPath, "SELECT TRIM(INFO_URL), TRIM(INFO_Title), INFO_Del FROM SitemapInfo "
+                                                       "ORDER BY INFO_Index");
+    ASSERT_EQ(info.size(), 8);
+    for (int i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(info[i], kept[i].address + "|" + kept[i].title + "|0");
+    EXPECT_TRUE(info.join(u'\n').contains("Tom's page")) << info.join(u'\n').toStdString();
+    EXPECT_TRUE(info[6].endsWith("|1") && info[7].endsWith("|1"));
+    expectNothingLocked();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, GenerateEndToEnd, testing::Values(FtpTestServer::Kind::Pyftpdlib, FtpTestServer::Kind::Vsftpd),
+                         [](const testing::TestParamInfo<FtpTestServer::Kind>& server) {
+                             return server.param == FtpTestServer::Kind::Vsftpd ? "Vsftpd" : "Pyftpdlib";
+                         });
+
+using SaveEndToEnd = EndToEnd;
+
+TEST_F(SaveEndToEnd, PrevStoresTheReviewedRowsInTheirOrderAndOpensTheStoredRun)
+{
+    ASSERT_NO_FATAL_FAILURE(crawl(nullptr));
+    select({3});
+    click(CDlgMainCRes::IDC_BTN_ADDPAGE_EOF);
+    select({0});
+    click(CDlgMainCRes::IDC_BTN_ADDPAGE_DEL);
+    const QList<SitemapRow> kept = results()->lists()->addedRows();
+    const QList<SitemapRow> removed = results()->lists()->deletedRows();
+
+    QTest::mouseClick(results()->prevButton(), Qt::LeftButton);
+    EXPECT_EQ(m_window->currentPage(), static_cast<QWidget*>(m_window->storedRunPage()));
+    EXPECT_EQ(m_window->storedRunPage()->record(), m_run);
+    EXPECT_TRUE(messages.isEmpty() && requests.empty());
+
+    QStringList expected;
+    for (int i = 0; i < kept.size(); ++i)
+        expected << QStringList{kept[i].address, kept[i].title, kept[i].priority, kept[i].lastModified,
+                                kept[i].changeFrequency, "0", QString::number(i + 1)}
+                        .join(u'|');
+    for (const SitemapRow& row : removed)
+        expected << QStringList{row.address, row.title, row.priority, row.lastModified, row.changeFrequency, "1", ""}
+                        .join(u'|');
+    EXPECT_EQ(runRows(m_run->RunDbPath, "SELECT TRIM(INFO_URL), TRIM(INFO_Title), TRIM(INFO_Weight), TRIM(INFO_LastTime),"
+                                        " TRIM(INFO_Freq), INFO_Del, INFO_Order FROM SitemapInfo ORDER BY INFO_Index"),
+              expected);
+    // Nothing was generated.
+    EXPECT_FALSE(QFile::exists(runFile(kSitemapXml)));
+    expectNothingLocked();
+}
+
+TEST_F(SaveEndToEnd, AGenerationThatCannotWriteItsFilesSaysWhyAndKeepsTheCrawl)
+{
+    ASSERT_NO_FATAL_FAILURE(crawl(nullptr));
+    // A folder where sitemap.xml should go: the file cannot be written.
+    ASSERT_TRUE(QDir().mkpath(runFile(kSitemapXml)));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QV_SOURCE_DIR "/README.md"), runFile(kSitemapXml) + "/keep"));
+    QTimer::singleShot(0, results(), [this] {
+        CDlgMainCResFile* files = results()->filesPage();
+        EXPECT_EVENTUALLY(files->isVisible() && files->finished());
+        EXPECT_TRUE(files->failed());
+        EXPECT_TRUE(files->detailLine()->text().contains(kSitemapXml)) << files->detailLine()->text().toStdString();
+        QTest::mouseClick(files->okButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(results()->generateButton(), Qt::LeftButton);
+    // Still on the results, the crawl intact and the database open for another try.
+    EXPECT_EQ(m_window->currentPage(), static_cast<QWidget*>(results()));
+    EXPECT_EQ(g_CrawlRunning.load(), 1);
+    EXPECT_EQ(results()->addedList()->GetItemCount(), 8);
+    EXPECT_TRUE(g_Crawler.Database().isOpen());
+    EXPECT_EQ(runRows(m_run->RunDbPath, "SELECT COUNT(*) FROM SitemapInfo"), QStringList{"0"});
+    EXPECT_EQ(runRows(m_run->RunDbPath, "SELECT COUNT(*) FROM Deep1 WHERE fd_IsCheck = 1"), QStringList{"4"});
+
+    // Put right, Prev saves as usual.
+    ASSERT_TRUE(QDir(runFile(kSitemapXml)).removeRecursively());
+    QTest::mouseClick(results()->prevButton(), Qt::LeftButton);
+    EXPECT_EQ(runRows(m_run->RunDbPath, "SELECT COUNT(*) FROM SitemapInfo"), QStringList{"8"});
+    expectNothingLocked();
+}
+
+} // namespace
