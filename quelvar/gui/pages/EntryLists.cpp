@@ -11,6 +11,7 @@
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFormat.h"
+#include "skin/Artwork.h"
 #include "skin/ControlId.h"
 #include "skin/NButtonEx.h"
 #include "skin/NListCtrlEx.h"
@@ -52,6 +53,24 @@ constexpr int kToolBitmapBase = 390;
 
 const QString kAlways = QStringLiteral("Always");
 
+// The rows' images, from one strip with magenta for transparent: a page to add, a deleted
+// page, a dead link; the image is also where a press opens the row's address.
+constexpr int kRowStrip = 359;
+constexpr int kRowImage = 16;
+
+QList<QPixmap> rowImages()
+{
+    QImage strip = skin::loadBitmap(kRowStrip).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < strip.height(); ++y)
+        for (int x = 0; x < strip.width(); ++x)
+            if ((strip.pixel(x, y) & 0xFFFFFF) == 0xFF00FF)
+                strip.setPixel(x, y, 0);
+    QList<QPixmap> images;
+    for (int i = 0; i * kRowImage < strip.width(); ++i)
+        images << QPixmap::fromImage(strip.copy(i * kRowImage, 0, kRowImage, kRowImage));
+    return images;
+}
+
 bool askOkCancel(const QString& text)
 {
     return platform::showMessage({QString(), text, platform::MessageButtons::OkCancel, platform::MessageIcon::Question})
@@ -85,6 +104,7 @@ CEntryLists::CEntryLists(QWidget* page, const EntryListsPlace& place)
     m_tab->SetCurSel(AddedTab);
 
     const int ids[3] = {place.addedId, place.deletedId, place.deadLinkId};
+    const QList<QPixmap> images = rowImages();
     for (int t = 0; t < 3; ++t) {
         auto* list = new CNListCtrlEx(page);
         skin::setControlId(list, ids[t]);
@@ -92,6 +112,7 @@ CEntryLists::CEntryLists(QWidget* page, const EntryListsPlace& place)
         list->SetRowHeight(kRowHeight);
         list->SetShowSelectionAlways(true);
         list->SetOwnerWnd(this);
+        list->SetImageList(images);
         const int columns = t == DeadLinkTab ? 2 : kPageColumnCount;
         for (int c = 0; c < columns; ++c)
             list->InsertColumn(c, QString());
@@ -200,7 +221,7 @@ void CEntryLists::addPages(const QList<ResultPageRow>& rows)
     int index = addedList()->GetItemCount();
     for (const ResultPageRow& row : rows) {
         const quintptr entry = quintptr(newEntry(index++, row.title));
-        items.push_back({{row.url, row.priority, row.lastModified, row.changeFrequency}, entry});
+        items.push_back({{row.url, row.priority, row.lastModified, row.changeFrequency}, entry, AddedTab});
     }
     addedList()->AppendItems(std::move(items));
 }
@@ -211,7 +232,7 @@ void CEntryLists::addDeadLinks(const QList<RunDeadLinkRow>& rows)
     items.reserve(size_t(rows.size()));
     int index = deadLinkList()->GetItemCount();
     for (const RunDeadLinkRow& row : rows)
-        items.push_back({{row.url, row.reason}, quintptr(newEntry(index++, row.reason))});
+        items.push_back({{row.url, row.reason}, quintptr(newEntry(index++, row.reason)), DeadLinkTab});
     deadLinkList()->AppendItems(std::move(items));
 }
 
@@ -278,8 +299,10 @@ void CEntryLists::moveSelected(CNListCtrlEx* from, CNListCtrlEx* to)
     std::vector<int> rows;
     moved.reserve(size_t(selected.size()));
     rows.reserve(size_t(selected.size()));
+    const int image = to == deletedList() ? DeletedTab : AddedTab;
     for (int r : selected) {
         moved.push_back(*from->Rows()->row(r));
+        moved.back().image = image;
         rows.push_back(r);
     }
     from->clearSelection();
@@ -321,7 +344,7 @@ void CEntryLists::restoreDeadLink()
         entry = newEntry(index, prompt.text());
     }
     (void)dead->DeleteItem(row); // the row was just read
-    addedList()->AppendItems({{{address, priority, nowText(), kAlways}, quintptr(entry)}});
+    addedList()->AppendItems({{{address, priority, nowText(), kAlways}, quintptr(entry), AddedTab}});
     refreshTotal();
 }
 
@@ -385,6 +408,11 @@ void CEntryLists::OnFilter()
     CDlgMainFilter filter;
     filter.SetLists(addedList(), deletedList());
     (void)modal(filter); // the rows it moved are all there is to it
+    // The rows it moved join the deleted pages' image.
+    CListRowsModel* deleted = deletedList()->Rows();
+    for (int r = 0, n = deleted->rowCount(); r < n; ++r)
+        deleted->row(r)->image = DeletedTab;
+    deletedList()->viewport()->update();
     refreshTotal();
 }
 

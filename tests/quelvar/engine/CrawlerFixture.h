@@ -7,6 +7,7 @@
 #include "quelvar/engine/SiteCrawler.h"
 #include "quelvar/engine/TextHelpers.h"
 
+#include "tests/quelvar/RunDatabaseRows.h"
 #include "tests/support/TestServers.h"
 
 #include <QJsonArray>
@@ -75,27 +76,6 @@ public:
 private:
     QJsonObject m_site;
 };
-
-// Rows of a query on the run file, columns joined by "|".
-inline QStringList queryRows(const QString& path, const char* sql)
-{
-    QStringList rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                QStringList cols;
-                for (int i = 0; i < sqlite3_column_count(st); ++i)
-                    cols << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
-                rows << cols.join(QLatin1Char('|'));
-            }
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return rows;
-}
 
 inline QStringList withPrefix(const QString& prefix, const QStringList& rows)
 {

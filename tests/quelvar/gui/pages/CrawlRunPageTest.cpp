@@ -1,5 +1,5 @@
 #include "tests/quelvar/gui/shell/ShellFixture.h"
-#include "tests/quelvar/gui/RunDatabaseRows.h"
+#include "tests/quelvar/RunDatabaseRows.h"
 
 #include "quelvar/gui/editor/DlgMainCPro.h"
 #include "quelvar/gui/pages/DlgMainCRes.h"
@@ -117,10 +117,10 @@ TEST_F(CrawlRunPage, CrawlOfASiteIsRecordedInTheFolderTheListAndTheTree)
 
     const QString base = m_server->url("/");
     // A page's depth is its folder's: the redirect's target lands one folder down.
-    EXPECT_EQ(runRows(run->RunDbPath, "SELECT TRIM(fd_URL) FROM Deep1 WHERE fd_IsCheck = 1 ORDER BY fd_URL"),
+    EXPECT_EQ(queryRows(run->RunDbPath, "SELECT TRIM(fd_URL) FROM Deep1 WHERE fd_IsCheck = 1 ORDER BY fd_URL"),
               (QStringList{base, base + "a.html"}));
-    EXPECT_EQ(runRows(run->RunDbPath, "SELECT TRIM(fd_URL) FROM Deep2 WHERE fd_IsCheck = 1"), QStringList{base + "docs/"});
-    EXPECT_EQ(runRows(run->RunDbPath, "SELECT TRIM(DL_Http) FROM DeadLink"), QStringList{base + "gone.html"});
+    EXPECT_EQ(queryRows(run->RunDbPath, "SELECT TRIM(fd_URL) FROM Deep2 WHERE fd_IsCheck = 1"), QStringList{base + "docs/"});
+    EXPECT_EQ(queryRows(run->RunDbPath, "SELECT TRIM(DL_Http) FROM DeadLink"), QStringList{base + "gone.html"});
 
     EXPECT_EQ(runNodes(), 1);
     EXPECT_EQ(m_window->tree()->GetSelectedRecord(), m_project);
@@ -165,7 +165,7 @@ TEST_F(CrawlRunPage, StopEndsACrawlOfASlowSiteWhichIsRecordedAsUsual)
     EXPECT_EVENTUALLY(finished());
 
     ASSERT_NE(g_RunList, nullptr);
-    EXPECT_LT(runRows(g_RunList->RunDbPath, "SELECT fd_URL FROM Deep2 WHERE fd_IsCheck = 1").size(), 40);
+    EXPECT_LT(queryRows(g_RunList->RunDbPath, "SELECT fd_URL FROM Deep2 WHERE fd_IsCheck = 1").size(), 40);
     EXPECT_TRUE(QFile::exists(g_RunList->DatPath));
     EXPECT_EQ(runNodes(), 1);
 }

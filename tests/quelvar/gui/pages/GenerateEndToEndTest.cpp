@@ -1,6 +1,6 @@
 #include "tests/quelvar/gui/shell/ShellFixture.h"
 #include "tests/quelvar/engine/SitemapFixture.h"
-#include "tests/quelvar/gui/RunDatabaseRows.h"
+#include "tests/quelvar/RunDatabaseRows.h"
 
 #include "quelvar/gui/dialogs/DlgMainCResFile.h"
 #include "quelvar/gui/editor/DlgMainCPro.h"
@@ -14,6 +14,7 @@
 #include "quelvar/engine/SiteCrawler.h"
 #include "quelvar/engine/SitemapStyles.h"
 
+#include "platform/SafeFormat.h"
 #include "skin/NButtonEx.h"
 #include "skin/NListCtrlEx.h"
 #include "skin/NStaticEx.h"
@@ -107,7 +108,7 @@ protected:
         EXPECT_FALSE(g_Crawler.Database().isOpen());
         EXPECT_EQ(results()->addedList()->GetItemCount(), 0);
         EXPECT_EQ(results()->deadLinkList()->GetItemCount(), 0);
-        EXPECT_EQ(runRows(m_run->RunDbPath, "SELECT name FROM sqlite_master WHERE name LIKE 'Deep%'"), QStringList());
+        EXPECT_EQ(queryRows(m_run->RunDbPath, "SELECT name FROM sqlite_master WHERE name LIKE 'Deep%'"), QStringList());
         // The tree answers again.
         CMyObject* group = find(g_GroupList, "Customer sites");
         m_window->SelectRecord(group);
@@ -174,8 +175,8 @@ TEST_P(GenerateEndToEnd, CrawlReviewGenerateAndUploadLeaveValidFilesOnTheServerA
     EXPECT_EQ(text.readAll(), expectedText);
 
     // SitemapInfo holds the reviewed rows, titles whole; the crawl's tables are gone.
-    const QStringList info = runRows(m_run->RunDbPath, "SELECT TRIM(INFO_URL), TRIM(INFO_Title), INFO_Del FROM SitemapInfo "
-                                                       "ORDER BY INFO_Index");
+    const QStringList info = queryRows(m_run->RunDbPath, "SELECT TRIM(INFO_URL), TRIM(INFO_Title), INFO_Del FROM SitemapInfo "
+                                                         "ORDER BY INFO_Index");
     ASSERT_EQ(info.size(), 8);
     for (int i = 0; i < kept.size(); ++i)
         EXPECT_EQ(info[i], kept[i].address + "|" + kept[i].title + "|0");
@@ -214,8 +215,8 @@ TEST_F(SaveEndToEnd, PrevStoresTheReviewedRowsInTheirOrderAndOpensTheStoredRun)
     for (const SitemapRow& row : removed)
         expected << QStringList{row.address, row.title, row.priority, row.lastModified, row.changeFrequency, "1", ""}
                         .join(u'|');
-    EXPECT_EQ(runRows(m_run->RunDbPath, "SELECT TRIM(INFO_URL), TRIM(INFO_Title), TRIM(INFO_Weight), TRIM(INFO_LastTime),"
-                                        " TRIM(INFO_Freq), INFO_Del, INFO_Order FROM SitemapInfo ORDER BY INFO_Index"),
+    EXPECT_EQ(queryRows(m_run->RunDbPath, "SELECT TRIM(INFO_URL), TRIM(INFO_Title), TRIM(INFO_Weight), TRIM(INFO_LastTime),"
+                                          " TRIM(INFO_Freq), INFO_Del, INFO_Order FROM SitemapInfo ORDER BY INFO_Index"),
               expected);
     // Nothing was generated.
     EXPECT_FALSE(QFile::exists(runFile(kSitemapXml)));
@@ -241,13 +242,53 @@ TEST_F(SaveEndToEnd, AGenerationThatCannotWriteItsFilesSaysWhyAndKeepsTheCrawl)
     EXPECT_EQ(g_CrawlRunning.load(), 1);
     EXPECT_EQ(results()->addedList()->GetItemCount(), 8);
     EXPECT_TRUE(g_Crawler.Database().isOpen());
-    EXPECT_EQ(runRows(m_run->RunDbPath, "SELECT COUNT(*) FROM SitemapInfo"), QStringList{"0"});
-    EXPECT_EQ(runRows(m_run->RunDbPath, "SELECT COUNT(*) FROM Deep1 WHERE fd_IsCheck = 1"), QStringList{"4"});
+    EXPECT_EQ(queryRows(m_run->RunDbPath, "SELECT COUNT(*) FROM SitemapInfo"), QStringList{"0"});
+    EXPECT_EQ(queryRows(m_run->RunDbPath, "SELECT COUNT(*) FROM Deep1 WHERE fd_IsCheck = 1"), QStringList{"4"});
 
     // Put right, Prev saves as usual.
     ASSERT_TRUE(QDir(runFile(kSitemapXml)).removeRecursively());
     QTest::mouseClick(results()->prevButton(), Qt::LeftButton);
-    EXPECT_EQ(runRows(m_run->RunDbPath, "SELECT COUNT(*) FROM SitemapInfo"), QStringList{"8"});
+    EXPECT_EQ(queryRows(m_run->RunDbPath, "SELECT COUNT(*) FROM SitemapInfo"), QStringList{"8"});
+    expectNothingLocked();
+}
+
+TEST_F(SaveEndToEnd, APrevThatCannotStoreARowSaysWhyAndKeepsTheCrawl)
+{
+    ASSERT_NO_FATAL_FAILURE(crawl(nullptr));
+    // The database refuses one title: nothing may be stored and no table dropped.
+    EXPECT_EQ(queryRows(m_run->RunDbPath, "CREATE TRIGGER refuse BEFORE INSERT ON SitemapInfo WHEN TRIM(NEW.INFO_Title) = 'C'"
+                                          " BEGIN SELECT RAISE(ABORT, 'no room for C'); END"),
+              QStringList());
+    QTest::mouseClick(results()->prevButton(), Qt::LeftButton);
+    ASSERT_EQ(requests.size(), size_t(1));
+    EXPECT_TRUE(requests.front().text.contains("no room for C")) << requests.front().text.toStdString();
+    EXPECT_EQ(m_window->currentPage(), static_cast<QWidget*>(results()));
+    EXPECT_EQ(g_CrawlRunning.load(), 1);
+    EXPECT_EQ(results()->addedList()->GetItemCount(), 8);
+    EXPECT_EQ(queryRows(m_run->RunDbPath, "SELECT COUNT(*) FROM SitemapInfo"), QStringList{"0"});
+    EXPECT_EQ(queryRows(m_run->RunDbPath, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name LIKE 'Deep%'"), QStringList{"5"});
+}
+
+TEST_F(SaveEndToEnd, ARefusedUploadIsSaidOnTheGeneratedFilesPage)
+{
+    FtpTestServer ftp(FtpTestServer::Kind::Pyftpdlib, FtpTestServer::Options{.password = "right"});
+    ASSERT_TRUE(ftp.start());
+    ASSERT_NO_FATAL_FAILURE(crawl(&ftp));
+    m_run->Ftp_Password = "wrong";
+    QString said;
+    QTimer::singleShot(0, results(), [this, &said] {
+        CDlgMainCResFile* files = results()->filesPage();
+        EXPECT_EVENTUALLY(files->isVisible() && files->finished());
+        said = files->detailLine()->text();
+        QTest::mouseClick(files->okButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(results()->generateButton(), Qt::LeftButton);
+    EXPECT_TRUE(said.startsWith(platform::safeFormat(LangText("IDC_STC_INFO_UPLOAD_FAILED"), {QString()})))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("530")) << said.toStdString();
+    // The files and the rows are kept; the run is over.
+    EXPECT_TRUE(QFile::exists(runFile(kSitemapXml)));
+    EXPECT_EQ(queryRows(m_run->RunDbPath, "SELECT COUNT(*) FROM SitemapInfo"), QStringList{"8"});
     expectNothingLocked();
 }
 

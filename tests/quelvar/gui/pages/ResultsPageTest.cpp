@@ -13,7 +13,7 @@
 #include "skin/NListCtrlEx.h"
 #include "skin/SkinTab.h"
 #include "tests/quelvar/gui/ProductFolderFixture.h"
-#include "tests/quelvar/gui/RunDatabaseRows.h"
+#include "tests/quelvar/RunDatabaseRows.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/Wait.h"
@@ -70,7 +70,7 @@ protected:
         ProductFolderFixture::TearDown();
     }
 
-    QStringList sql(const char* statement) const { return runRows(m_run.RunDbPath, statement); }
+    QStringList sql(const char* statement) const { return queryRows(m_run.RunDbPath, statement); }
 
     // Pages p0 .. p<n-1>, titled "Page i".
     void addPages(int count)

@@ -5,10 +5,9 @@
 
 #include <sqlite3.h>
 
-// What a statement gives on a run database, read beside the program's own connection: one
-// text per row, its columns joined by '|' (NULL as empty), values as stored. A statement that
-// writes runs too.
-inline QStringList runRows(const QString& path, const char* sql)
+// Rows of a query on a run file, beside the program's own connection: one text per row, its
+// columns joined by "|" (NULL as empty), values as stored. A statement that writes runs too.
+inline QStringList queryRows(const QString& path, const char* sql)
 {
     QStringList out;
     sqlite3* db = nullptr;
