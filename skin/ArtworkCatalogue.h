@@ -150,6 +150,14 @@ inline constexpr Entry kEntries[] = {
     {P::Quelvar, K::Bitmap, 329, 110, 32, "button-next/hover"},
     {P::Quelvar, K::Bitmap, 328, 110, 32, "button-next/pressed"},
     {P::Quelvar, K::Bitmap, 339, 110, 32, "button-next/disabled"},
+    {P::Quelvar, K::Bitmap, 420, 140, 32, "button-prev-wide/normal"},
+    {P::Quelvar, K::Bitmap, 421, 140, 32, "button-prev-wide/hover"},
+    {P::Quelvar, K::Bitmap, 422, 140, 32, "button-prev-wide/pressed"},
+    {P::Quelvar, K::Bitmap, 423, 140, 32, "button-prev-wide/disabled"},
+    {P::Quelvar, K::Bitmap, 424, 140, 32, "button-generate/normal"},
+    {P::Quelvar, K::Bitmap, 425, 140, 32, "button-generate/hover"},
+    {P::Quelvar, K::Bitmap, 426, 140, 32, "button-generate/pressed"},
+    {P::Quelvar, K::Bitmap, 427, 140, 32, "button-generate/disabled"},
 
     // Small picture buttons.
     {P::Quelvar, K::Bitmap, 321, 24, 24, "small-delete/normal"},

@@ -230,16 +230,16 @@ QImage captionButton(int w, int h, const QString& family, State state)
     return image;
 }
 
-QImage arrowButton(const QString& direction, State state)
+QImage arrowButton(const QString& direction, State state, int width = 110)
 {
-    QImage image = captionButton(110, 32, "blue", state);
+    QImage image = captionButton(width, 32, "blue", state);
     QPainter p(&image);
     const QColor c = state == State::Disabled ? QColor(176, 176, 176) : skin;
     const int shift = state == State::Pressed ? 1 : 0;
     if (direction == "last")
         glyph::circleArrow(p, QRectF(7 + shift, 8 + shift, 16, 16), c, Qt::white, 180);
     else
-        glyph::circleArrow(p, QRectF(87 + shift, 8 + shift, 16, 16), c, Qt::white, 0);
+        glyph::circleArrow(p, QRectF(width - 23 + shift, 8 + shift, 16, 16), c, Qt::white, 0);
     return image;
 }
 
@@ -801,6 +801,8 @@ QImage drawEntry(const artwork::Entry& e)
         return crawlButton(state);
     if (family == "button-last" || family == "button-next")
         return arrowButton(family.mid(7), state);
+    if (family == "button-prev-wide" || family == "button-generate")
+        return arrowButton(family == "button-generate" ? "next" : "last", state, e.width);
     if (family.startsWith("button-"))
         return captionButton(e.width, e.height, family.mid(7), state);
     if (family.startsWith("list-"))

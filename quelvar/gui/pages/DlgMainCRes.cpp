@@ -55,8 +55,8 @@ CDlgMainCRes::CDlgMainCRes(QWidget* parent, SiteCrawler* crawler)
     m_lists = new CEntryLists(this, resultsPlace());
     m_lists->restoredPriority = [this](const QString& address) { return restoredPriority(address); };
     m_lists->forgetDeadLink = [this](const QString& address) { forgetDeadLink(address); };
-    m_prev = quelvar::makePageButton(this, IDC_BTN_PREV, {327, 335, 334, 338});
-    m_generate = quelvar::makePageButton(this, IDC_BTN_GEN_XML, {330, 329, 328, 339});
+    m_prev = quelvar::makePageButton(this, IDC_BTN_PREV, {420, 421, 422, 423});
+    m_generate = quelvar::makePageButton(this, IDC_BTN_GEN_XML, {424, 425, 426, 427});
     m_files = new CDlgMainCResFile(this);
     connect(m_prev, &QPushButton::clicked, this, &CDlgMainCRes::OnPrev);
     connect(m_generate, &QPushButton::clicked, this, &CDlgMainCRes::OnGenerate);

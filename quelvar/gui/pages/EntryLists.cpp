@@ -17,6 +17,7 @@
 #include "skin/NListCtrlEx.h"
 #include "skin/SkinTab.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QUrl>
 
@@ -52,18 +53,26 @@ enum ToolSlot { Top,
 constexpr int kToolBitmapBase = 390;
 
 const QString kAlways = QStringLiteral("Always");
+const QString kTimeSample = QStringLiteral("2026-12-31T23:59:59+00:00");
 
 // The rows' images, from one strip with magenta for transparent: a page to add, a deleted
 // page, a dead link; the image is also where a press opens the row's address.
 constexpr int kRowStrip = 359;
 constexpr int kRowImage = 16;
 
+// The key colour, and the edge pixels a smoothed drawing mixed with it.
+bool nearMagenta(QRgb pixel)
+{
+    const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+    return r > 150 && b > 150 && g < 110 && std::abs(r - b) < 60;
+}
+
 QList<QPixmap> rowImages()
 {
     QImage strip = skin::loadBitmap(kRowStrip).toImage().convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < strip.height(); ++y)
         for (int x = 0; x < strip.width(); ++x)
-            if ((strip.pixel(x, y) & 0xFFFFFF) == 0xFF00FF)
+            if (nearMagenta(strip.pixel(x, y)))
                 strip.setPixel(x, y, 0);
     QList<QPixmap> images;
     for (int i = 0; i * kRowImage < strip.width(); ++i)
@@ -113,6 +122,10 @@ CEntryLists::CEntryLists(QWidget* page, const EntryListsPlace& place)
         list->SetShowSelectionAlways(true);
         list->SetOwnerWnd(this);
         list->SetImageList(images);
+        list->viewport()->installEventFilter(this);
+        // The order of the rows is the sitemap's, which the person gives with the move tools.
+        list->SetSortable(0);
+        list->Header()->sortColumn = -1;
         const int columns = t == DeadLinkTab ? 2 : kPageColumnCount;
         for (int c = 0; c < columns; ++c)
             list->InsertColumn(c, QString());
@@ -476,26 +489,52 @@ void CEntryLists::layOut(int width, int height)
 {
     const QRect lists(QPoint(6, m_place.listTop), QPoint(width - kListRight, height - kListBottom));
     for (CNListCtrlEx* list : m_lists)
-        list->setGeometry(lists);
-    sizeColumns();
+        list->setGeometry(lists); // each sizes its columns when its viewport takes the new size
     placeTools();
     m_total->move(m_place.total.x(), height - m_place.total.y());
 }
 
-// The columns share the list's width in the page's proportions.
-void CEntryLists::sizeColumns()
+// The columns share the list's width in the page's proportions; a column of the page lists
+// after the address is at least as wide as its heading and a full time stamp, the address
+// taking what is left.
+void CEntryLists::sizeColumns(int t)
 {
-    for (int t = 0; t < 3; ++t) {
+    {
         CNListCtrlEx* list = m_lists[size_t(t)];
-        const int* parts = t == DeadLinkTab ? m_place.deadLinkColumns.data() : m_place.pageColumns.data();
-        const int count = t == DeadLinkTab ? 2 : kPageColumnCount;
+        const bool pages = t != DeadLinkTab;
+        const int* parts = pages ? m_place.pageColumns.data() : m_place.deadLinkColumns.data();
+        const int count = pages ? kPageColumnCount : 2;
         const int sum = std::accumulate(parts, parts + count, 0);
-        const int width = list->viewport()->width() > 0 ? list->width() - 4 : 0;
+        const int width = list->viewport()->width();
         if (sum <= 0 || width <= 0)
-            continue;
+            return;
+        std::array<int, kPageColumnCount> widths{};
+        int rest = width;
+        for (int c = count - 1; c >= 0; --c) {
+            widths[size_t(c)] = width * parts[c] / sum;
+            if (pages && c > 0) {
+                const QFontMetrics metrics = list->fontMetrics();
+                const int heading = list->header()->fontMetrics().horizontalAdvance(list->Rows()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + 24;
+                const int sample = c == 2 ? metrics.horizontalAdvance(kTimeSample) + 12 : 0;
+                widths[size_t(c)] = std::max({widths[size_t(c)], heading, sample});
+            }
+            if (c > 0)
+                rest -= widths[size_t(c)];
+        }
+        widths[0] = std::max(rest, width * parts[0] / sum / 2);
         for (int c = 0; c < count; ++c)
-            list->header()->resizeSection(c, width * parts[c] / sum);
+            list->header()->resizeSection(c, widths[size_t(c)]);
     }
+}
+
+bool CEntryLists::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        for (int t = 0; t < 3; ++t)
+            if (m_lists[size_t(t)]->viewport() == watched)
+                sizeColumns(t);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void CEntryLists::refreshTotal()

@@ -103,6 +103,10 @@ public slots:
     void OpenRow(CNListCtrlEx* list, int row);
     void OnTabChanged(int previous, int current);
 
+protected:
+    // A list's viewport that changes its size (the page, a scroll bar) sizes its columns.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Tool {
         int id;
@@ -115,7 +119,7 @@ private:
     void restoreDeadLink();
     int modal(QDialog& dialog);
     void placeTools();
-    void sizeColumns();
+    void sizeColumns(int tab);
 
     QWidget* m_page;
     EntryListsPlace m_place;

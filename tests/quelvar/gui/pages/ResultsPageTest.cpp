@@ -368,9 +368,13 @@ TEST_F(ResultsPage, EachTabShowsItsListItsToolsAndItsTotal)
     EXPECT_EQ(m_page->generateButton()->pos(), QPoint(800 - 160, 600 - 50));
     EXPECT_EQ(m_page->prevButton()->pos(), QPoint(15, 600 - 50));
     EXPECT_EQ(m_page->totalLabel()->pos(), QPoint(200, 600 - 42));
-    // The columns share the list's width as 320 : 50 : 150 : 80.
-    const QHeaderView* header = m_page->addedList()->header();
-    EXPECT_NEAR(double(header->sectionSize(0)) / header->sectionSize(2), 320.0 / 150.0, 0.05);
+    // The columns fill the list; a whole time stamp fits, the address has the most room.
+    const CNListCtrlEx* added = m_page->addedList();
+    const QHeaderView* header = added->header();
+    EXPECT_EQ(header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2) + header->sectionSize(3),
+              added->viewport()->width());
+    EXPECT_GT(header->sectionSize(2), added->fontMetrics().horizontalAdvance(added->GetItemText(0, 2)));
+    EXPECT_GT(header->sectionSize(0), header->sectionSize(2));
 }
 
 TEST_F(ResultsPage, ADoubleClickEditsAPageRowAndAnIconPressOpensOnlyAWebAddress)
