@@ -151,6 +151,12 @@ void CDlgMainCResFile::OnOK()
         accept();
 }
 
+void CDlgMainCResFile::reject()
+{
+    if (m_finished)
+        QDialog::reject();
+}
+
 const QStringList& CDlgMainCResFile::CopiedFiles()
 {
     static const QStringList names = {kSitemapXml, kSitemapGz, kSitemapTxt, kSitemapHtml, kRobotsTxt, kSitemapXsl};

@@ -46,6 +46,8 @@ public:
     void OnOpen();
     void OnOK();
     void OnCopyTo();
+    // Closing the window (the window manager's close) waits for the end like OK does.
+    void reject() override;
 
     // The files Copy to takes, in its order; numbered parts of a split sitemap stay behind.
     static const QStringList& CopiedFiles();

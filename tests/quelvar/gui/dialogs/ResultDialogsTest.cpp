@@ -187,6 +187,7 @@ TEST_F(FilesPage, ReportsThatArriveBeforeThePageIsShownAreKeptAndOnlyTheEndLetsI
         QTest::keyClick(&d, Qt::Key_Return);
         QTest::keyClick(&d, Qt::Key_Escape);
         d.OnOK();
+        d.close(); // as the window manager's close button does
         closedEarly = !d.isVisible();
         EXPECT_FALSE(d.okButton()->isVisible());
         EXPECT_FALSE(d.openButton()->isVisible());
