@@ -101,13 +101,21 @@ lay_out_old_folder() {
 }
 
 # Starts the updater and presses Update (the Return key); prints nothing, sets updater_pid.
+# A window just mapped may not take keys yet on a busy machine: the key is pressed again until
+# the updater has started (its staging folder appears).
 start_and_press_update() {
     "$app/update" >>"$work/updater.log" 2>&1 &
     updater_pid=$!
     local window
     window=$(timeout 20 xdotool search --sync --onlyvisible --name "Quelvar Update" | head -n 1)
-    xdotool windowfocus --sync "$window"
-    xdotool key --clearmodifiers Return
+    for _ in $(seq 1 10); do
+        xdotool windowfocus --sync "$window"
+        xdotool key --clearmodifiers Return
+        for _ in $(seq 1 20); do
+            [ -e "$app/.update-staging" ] && return 0
+            sleep 0.05
+        done
+    done
 }
 
 installed() {
