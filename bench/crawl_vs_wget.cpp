@@ -1,10 +1,14 @@
 // Crawls a generated site of 5,000 pages (about 20 links each) served by lighttpd on
 // 127.0.0.1 to the end, and in the same run lets `wget --spider -r -l inf` walk the same
-// site. Prints pages per second of both, the ratio, and the peak memory of each.
+// site. Prints pages per second of both, the ratio, the time per page, the peak memory of each
+// and a digest of the crawler's Deep tables and DeadLink, which must not change between builds.
+// Arguments: [pages] [links per page] [--no-wget] [--dump file].
 #include "quelvar/engine/ProjectRecord.h"
 #include "quelvar/engine/SiteCrawler.h"
+#include "tests/quelvar/engine/CrawlTableDump.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,8 +27,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kPages = 5000;
-constexpr int kLinksPerPage = 20;
+int pageCount = 5000;
+int linksPerPage = 20;
+// Every page carries this time, so the page times the crawler stores are the same in each run.
+const QDateTime kPageTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
 
 quint16 freePort()
 {
@@ -50,18 +56,19 @@ bool writeSite(const QString& root)
     for (int d = 0; d < 10; ++d)
         QDir(root).mkpath(QStringLiteral("s%1").arg(d));
     quint32 seed = 12345;
-    for (int i = -1; i < kPages; ++i) {
+    for (int i = -1; i < pageCount; ++i) {
         QByteArray html = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
                           "<title>Page "
                           + QByteArray::number(i) + "</title></head><body><ul>\n";
-        for (int k = 0; k < kLinksPerPage; ++k) {
+        for (int k = 0; k < linksPerPage; ++k) {
             seed = seed * 1103515245u + 12345u;
-            const int target = k == 0 ? (i + 1) % kPages : int((seed >> 8) % kPages);
+            const int target = k == 0 ? (i + 1) % pageCount : int((seed >> 8) % pageCount);
             html += "<li><a class=\"nav\" href=\"" + pagePath(target).toUtf8() + "\">Page " + QByteArray::number(target) + "</a></li>\n";
         }
         html += "</ul><p>" + QByteArray(1500, 'x') + "</p></body></html>\n";
         QFile f(root + (i < 0 ? QStringLiteral("/index.html") : pagePath(i)));
-        if (!f.open(QIODevice::WriteOnly) || f.write(html) != html.size())
+        if (!f.open(QIODevice::WriteOnly) || f.write(html) != html.size() || !f.flush()
+            || !f.setFileTime(kPageTime, QFileDevice::FileModificationTime))
             return false;
     }
     return true;
@@ -69,6 +76,7 @@ bool writeSite(const QString& root)
 
 pid_t spawn(const QStringList& args, const QString& quietTo)
 {
+    std::fflush(stdout); // the child's freopen would write what is buffered a second time
     const pid_t pid = fork();
     if (pid == 0) {
         const QByteArray out = quietTo.toLocal8Bit();
@@ -116,6 +124,26 @@ long peakKb()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    QStringList numbers;
+    bool withWget = true;
+    QString dumpFile;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--no-wget"))
+            withWget = false;
+        else if (arg == QLatin1String("--dump") && i + 1 < argc)
+            dumpFile = QString::fromLocal8Bit(argv[++i]);
+        else
+            numbers << arg;
+    }
+    if (numbers.size() > 0)
+        pageCount = numbers[0].toInt();
+    if (numbers.size() > 1)
+        linksPerPage = numbers[1].toInt();
+    if (pageCount < 1 || linksPerPage < 1) {
+        std::fprintf(stderr, "usage: %s [pages] [links per page] [--no-wget] [--dump file]\n", argv[0]);
+        return 2;
+    }
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("site"));
     QDir().mkpath(root);
@@ -147,6 +175,7 @@ int main(int argc, char** argv)
     run.Kind = CMyObject::RunNode;
     run.URL = start;
     run.Deepth = QStringLiteral("5");
+    run.Count = QStringLiteral("10000000"); // the site, not the URL limit, ends the crawl
     run.RunDbPath = dir.filePath(QStringLiteral("run.mdb"));
     const QString templatePath = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Template/Template.mdb");
     if (!QFile::copy(templatePath, run.RunDbPath)) {
@@ -170,6 +199,23 @@ int main(int argc, char** argv)
     }
     const double ourSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
     const long ourPeak = peakKb();
+    // Written without the server's port, which changes from run to run.
+    const QByteArray dump = dumpCrawlTables(run.RunDbPath, {QStringLiteral("http://127.0.0.1:%1/").arg(port).toUtf8()});
+    if (!dumpFile.isEmpty()) {
+        QFile out(dumpFile);
+        if (!out.open(QIODevice::WriteOnly) || out.write(dump) != dump.size())
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(dumpFile));
+    }
+    std::printf("site: %d pages, %d links each, lighttpd on 127.0.0.1\n", pageCount + 1, linksPerPage);
+    std::printf("crawler: %d pages in %.2f s = %.0f pages/s, %.1f us a page, peak memory %ld KiB (%ld KiB before the crawl)\n",
+                ourPages, ourSeconds, ourPages / ourSeconds, 1e6 * ourSeconds / ourPages, ourPeak, before);
+    std::printf("tables: %lld bytes, sha256 %s\n", qlonglong(dump.size()),
+                QCryptographicHash::hash(dump, QCryptographicHash::Sha256).toHex().constData());
+    if (!withWget) {
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+        return 0;
+    }
 
     // wget on the same site, in the same run.
     const QString wgetLog = dir.filePath(QStringLiteral("wget.log"));
@@ -195,9 +241,6 @@ int main(int argc, char** argv)
 
     const double ourRate = ourPages / ourSeconds;
     const double wgetRate = wgetPages / wgetSeconds;
-    std::printf("site: %d pages, %d links each, lighttpd on 127.0.0.1\n", kPages + 1, kLinksPerPage);
-    std::printf("crawler: %d pages in %.2f s = %.0f pages/s, peak memory %ld KiB (%ld KiB before the crawl)\n",
-                ourPages, ourSeconds, ourRate, ourPeak, before);
     std::printf("wget --spider -r -l inf: %d pages in %.2f s = %.0f pages/s, peak memory %ld KiB (exit %d)\n",
                 wgetPages, wgetSeconds, wgetRate, wgetUsage.ru_maxrss, WEXITSTATUS(status));
     std::printf("ratio crawler / wget: %.2f\n", wgetRate > 0 ? ourRate / wgetRate : 0.0);
