@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -68,6 +69,37 @@ bool isKnownCodePage(unsigned codePage)
     return iconvName(codePage) != nullptr;
 }
 
+namespace {
+
+// Opening a converter costs more than converting a page: each thread keeps one per code page.
+class Converters {
+public:
+    Converters() = default;
+    Converters(const Converters&) = delete;
+    Converters& operator=(const Converters&) = delete;
+    ~Converters()
+    {
+        for (const auto& entry : m_open)
+            if (entry.second != iconv_t(-1))
+                iconv_close(entry.second);
+    }
+    // iconv_t(-1) when iconv cannot convert from the code page.
+    iconv_t toUtf16(unsigned codePage, const char* name)
+    {
+        auto found = m_open.find(codePage);
+        if (found == m_open.end())
+            found = m_open.emplace(codePage, iconv_open("UTF-16LE", name)).first;
+        else if (found->second != iconv_t(-1))
+            iconv(found->second, nullptr, nullptr, nullptr, nullptr); // back to the initial state
+        return found->second;
+    }
+
+private:
+    std::unordered_map<unsigned, iconv_t> m_open;
+};
+
+} // namespace
+
 bool decodeCodePage(unsigned codePage, const QByteArray& bytes, QString* text)
 {
     text->clear();
@@ -76,7 +108,17 @@ bool decodeCodePage(unsigned codePage, const QByteArray& bytes, QString* text)
         return false;
     if (bytes.isEmpty())
         return true;
-    iconv_t cd = iconv_open("UTF-16LE", name);
+    if (codePage == 65001) {
+        if (!isValidUtf8(bytes))
+            return false;
+        // What iconv gives for valid UTF-8, a leading byte-order mark included.
+        *text = QString::fromUtf8(bytes);
+        if (bytes.startsWith("\xef\xbb\xbf") && !text->startsWith(QChar(0xfeff)))
+            text->prepend(QChar(0xfeff));
+        return true;
+    }
+    thread_local Converters converters;
+    iconv_t cd = converters.toUtf16(codePage, name);
     if (cd == iconv_t(-1))
         return false;
     std::vector<char> out(bytes.size() * 4 + 16);
@@ -100,7 +142,6 @@ bool decodeCodePage(unsigned codePage, const QByteArray& bytes, QString* text)
     }
     if (ok)
         iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
-    iconv_close(cd);
     if (!ok)
         return false;
     const size_t used = size_t(outPtr - out.data());

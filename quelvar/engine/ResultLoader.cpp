@@ -67,16 +67,8 @@ bool ResultLoader::start(SiteCrawler& crawler, const QString& startUrl, const QS
 int ResultLoader::load(RunDatabase& database, const ResultRules& rules)
 {
     // The time is taken per row; its text changes once a second, so it is made once a second.
-    qint64 second = -1;
-    QString text;
-    const auto now = [&second, &text] {
-        const QDateTime moment = QDateTime::currentDateTime();
-        if (moment.toSecsSinceEpoch() != second) {
-            second = moment.toSecsSinceEpoch();
-            text = FormatW3cTime(moment);
-        }
-        return text;
-    };
+    SecondsText w3c(FormatW3cTime);
+    const auto now = [&w3c] { return w3c.of(QDateTime::currentDateTime()); };
     for (int depth = 1; depth <= 5; ++depth) {
         QList<RunPageRow> pages;
         if (const crawlcode::Code read = database.readCheckedPages(depth, &pages); read != crawlcode::kOk)

@@ -8,6 +8,16 @@
 
 namespace {
 
+// The bytes of a text as the run files have always held it: a leading byte-order mark is no
+// part of the text. (Bound as UTF-16, SQLite took it for the encoding's mark, and a leading
+// U+FFFE for the other byte order's, swapping every character after it; that text is kept.)
+QByteArray textBytes(QStringView text)
+{
+    if (text.startsWith(QChar(0xFEFF)))
+        text = text.sliced(1);
+    return text.toUtf8();
+}
+
 // Resets a cached statement when the caller is done with it, so it can be used again and
 // holds no lock on its table.
 class Query {
@@ -27,11 +37,15 @@ public:
     bool ok() const { return m_statement != nullptr; }
     sqlite3_stmt* get() const { return m_statement; }
 
-    void bind(int position, const QString& text)
+    // Text goes in as UTF-8, the file's own encoding, so SQLite converts nothing. The bytes
+    // stay here until the statement is reset.
+    void bind(int position, QByteArray utf8)
     {
-        sqlite3_bind_text16(m_statement, position, text.utf16(), int(text.size() * sizeof(char16_t)),
-                            SQLITE_TRANSIENT);
+        QByteArray& kept = m_texts[position - 1];
+        kept = std::move(utf8);
+        sqlite3_bind_text(m_statement, position, kept.constData(), int(kept.size()), SQLITE_STATIC);
     }
+    void bind(int position, const QString& text) { bind(position, textBytes(text)); }
     void bind(int position, qint64 value) { sqlite3_bind_int64(m_statement, position, value); }
 
     [[nodiscard]] int step() { return sqlite3_step(m_statement); }
@@ -56,20 +70,34 @@ public:
 
     QString text(int column) const
     {
-        const void* data = sqlite3_column_text16(m_statement, column);
-        const int bytes = sqlite3_column_bytes16(m_statement, column);
-        return data ? QString(static_cast<const QChar*>(data), bytes / int(sizeof(QChar))) : QString();
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+        return data ? QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column)) : QString();
+    }
+    QByteArrayView bytes(int column) const
+    {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+        return QByteArrayView(data, data ? sqlite3_column_bytes(m_statement, column) : 0);
     }
     qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
 
 private:
     sqlite3_stmt* m_statement;
+    QByteArray m_texts[8];
 };
 
 // The stored convention: text values carry one appended blank.
-QString stored(const QString& value)
+QByteArray stored(const QString& value)
 {
-    return value + QLatin1Char(' ');
+    return textBytes(value) + ' ';
+}
+
+// A URL as the RTRIM comparison of fd_URL sees it: without its trailing blanks.
+QByteArray urlKey(QByteArrayView utf8)
+{
+    qsizetype size = utf8.size();
+    while (size > 0 && utf8[size - 1] == ' ')
+        --size;
+    return utf8.first(size).toByteArray();
 }
 
 } // namespace
@@ -123,39 +151,102 @@ void RunDatabase::forgetStatements()
     for (sqlite3_stmt* statement : std::as_const(m_statements))
         sqlite3_finalize(statement);
     m_statements.clear();
+    for (auto& statements : m_depthStatements)
+        for (sqlite3_stmt*& statement : statements) {
+            sqlite3_finalize(statement);
+            statement = nullptr;
+        }
+}
+
+void RunDatabase::forgetUrlSets()
+{
+    for (UrlSet& set : m_urlSets)
+        set = UrlSet();
 }
 
 void RunDatabase::close()
 {
+    // Writes still grouped in a transaction are the crawl's: they are kept.
+    if (inTransaction())
+        (void)commit(); // nothing to report to: a failed commit is rolled back
     forgetStatements();
+    forgetUrlSets();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
 }
 
-sqlite3_stmt* RunDatabase::prepareOnDepth(int depth, const char* sql)
+namespace {
+
+sqlite3_stmt* prepareStatement(sqlite3* db, const char* sql)
 {
-    const QString table = depthTable(depth);
-    if (table.isEmpty())
+    sqlite3_stmt* statement = nullptr;
+    if (!db || sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
         return nullptr;
-    return prepare(QByteArray(sql).replace("%1", table.toLatin1()).constData());
+    }
+    return statement;
+}
+
+} // namespace
+
+sqlite3_stmt* RunDatabase::depthStatement(int depth, DepthStatement which)
+{
+    // "%1" stands for the depth's table.
+    static const char* const sql[kDepthStatements] = {
+        "SELECT fd_URL, fd_Index FROM %1 WHERE fd_IsCheck = 0 ORDER BY fd_Index",
+        "SELECT 1 FROM %1 WHERE fd_URL = ?1 LIMIT 1",
+        "INSERT INTO %1 (fd_URL, fd_IsCheck) VALUES (?1, 0)",
+        "UPDATE %1 SET fd_IsCheck = ?1, fd_Title = ?2, fd_Time = ?3 WHERE fd_Index = ?4",
+        "DELETE FROM %1 WHERE fd_Index = ?1 RETURNING fd_URL",
+        "SELECT fd_URL, fd_Title, fd_Time FROM %1 WHERE fd_IsCheck = 1 ORDER BY fd_URL",
+    };
+    if (depth < 1 || depth > kDepthTables)
+        return nullptr;
+    sqlite3_stmt*& statement = m_depthStatements[depth - 1][which];
+    if (!statement)
+        statement = prepareStatement(
+            m_db, QByteArray(sql[which]).replace("%1", depthTable(depth).toLatin1()).constData());
+    return statement;
 }
 
 sqlite3_stmt* RunDatabase::prepare(const char* sql)
 {
-    if (!m_db)
-        return nullptr;
-    const QByteArray key(sql);
-    if (sqlite3_stmt* cached = m_statements.value(key))
+    if (sqlite3_stmt* cached = m_statements.value(sql))
         return cached;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(statement);
+    sqlite3_stmt* statement = prepareStatement(m_db, sql);
+    if (statement)
+        m_statements.insert(sql, statement);
+    return statement;
+}
+
+RunDatabase::UrlSet* RunDatabase::urlSet(int depth)
+{
+    if (depth < 1 || depth > kDepthTables)
+        return nullptr;
+    UrlSet& set = m_urlSets[depth - 1];
+    if (set.loaded)
+        return &set;
+    sqlite3_stmt* statement = prepareStatement(m_db, ("SELECT fd_URL FROM " + depthTable(depth).toLatin1()).constData());
+    if (!statement)
+        return nullptr;
+    set.urls.clear();
+    crawlcode::Code read;
+    {
+        Query query(statement);
+        read = query.forEachRow([&] {
+            set.urls.insert(urlKey(query.bytes(0)));
+            return true;
+        });
+    }
+    sqlite3_finalize(statement);
+    if (read != crawlcode::kOk) {
+        set.urls.clear();
         return nullptr;
     }
-    m_statements.insert(key, statement);
-    return statement;
+    set.loaded = true;
+    return &set;
 }
 
 bool RunDatabase::execute(const char* sql)
@@ -176,9 +267,27 @@ bool RunDatabase::commit()
     return false;
 }
 
+bool RunDatabase::inTransaction() const
+{
+    return m_db && sqlite3_get_autocommit(m_db) == 0;
+}
+
 void RunDatabase::rollBack()
 {
     (void)execute("ROLLBACK");
+    forgetUrlSets(); // they may hold URLs whose rows are gone again
+}
+
+void RunDatabase::beginBulkWrites()
+{
+    (void)execute("PRAGMA wal_autocheckpoint = 20000"); // pages of the log; a hint only
+}
+
+void RunDatabase::endBulkWrites()
+{
+    (void)execute("PRAGMA wal_autocheckpoint = 1000"); // SQLite's default
+    if (m_db)
+        (void)sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 crawlcode::Code RunDatabase::selectUnchecked(int depth, QString* url, qint64* index,
@@ -186,7 +295,7 @@ crawlcode::Code RunDatabase::selectUnchecked(int depth, QString* url, qint64* in
 {
     url->clear();
     *index = 0;
-    Query query(prepareOnDepth(depth, "SELECT fd_URL, fd_Index FROM %1 WHERE fd_IsCheck = 0 ORDER BY fd_Index"));
+    Query query(depthStatement(depth, kSelectUnchecked));
     if (!query.ok())
         return crawlcode::kDatabaseError;
     return query.forEachRow([&] {
@@ -201,29 +310,38 @@ crawlcode::Code RunDatabase::selectUnchecked(int depth, QString* url, qint64* in
 
 crawlcode::Code RunDatabase::insertUrl(const QString& url, int depth)
 {
-    {
-        Query lookup(prepareOnDepth(depth, "SELECT 1 FROM %1 WHERE fd_URL = ?1 LIMIT 1"));
+    QByteArray utf8 = textBytes(url);
+    UrlSet* known = urlSet(depth);
+    const QByteArray key = known ? urlKey(utf8) : QByteArray();
+    if (known && known->urls.contains(key))
+        return crawlcode::kAlreadyPresent;
+    if (!known) {
+        Query lookup(depthStatement(depth, kLookupUrl));
         if (!lookup.ok())
             return crawlcode::kQueryNotOpened;
-        lookup.bind(1, url);
+        lookup.bind(1, utf8);
         const int rc = lookup.step();
         if (rc == SQLITE_ROW)
             return crawlcode::kAlreadyPresent;
         if (rc != SQLITE_DONE)
             return crawlcode::kLookupFailed;
     }
-    Query insert(prepareOnDepth(depth, "INSERT INTO %1 (fd_URL, fd_IsCheck) VALUES (?1, 0)"));
+    Query insert(depthStatement(depth, kInsertUrl));
     if (!insert.ok())
         return crawlcode::kInsertFailed;
-    insert.bind(1, stored(url));
-    return insert.run() ? crawlcode::kOk : crawlcode::kInsertFailed;
+    utf8 += ' ';
+    insert.bind(1, std::move(utf8));
+    if (!insert.run())
+        return crawlcode::kInsertFailed;
+    if (known)
+        known->urls.insert(key);
+    return crawlcode::kOk;
 }
 
 crawlcode::Code RunDatabase::markChecked(int depth, qint64 index, const QString& title, int check,
                                          const QString& time)
 {
-    Query update(prepareOnDepth(depth,
-                                "UPDATE %1 SET fd_IsCheck = ?1, fd_Title = ?2, fd_Time = ?3 WHERE fd_Index = ?4"));
+    Query update(depthStatement(depth, kMarkChecked));
     if (!update.ok())
         return crawlcode::kUpdateFailed;
     update.bind(1, qint64(check));
@@ -237,7 +355,7 @@ crawlcode::Code RunDatabase::recordDeadLink(const QString& url, const QString& r
                                             qint64 index)
 {
     // Prepared first, so a depth without a table records no dead link.
-    Query remove(prepareOnDepth(depth, "DELETE FROM %1 WHERE fd_Index = ?1"));
+    Query remove(depthStatement(depth, kDeleteRow));
     if (!remove.ok())
         return crawlcode::kInsertFailed;
     {
@@ -250,13 +368,24 @@ crawlcode::Code RunDatabase::recordDeadLink(const QString& url, const QString& r
             return crawlcode::kInsertFailed;
     }
     remove.bind(1, index);
-    return remove.runOnOneRow() ? crawlcode::kOk : crawlcode::kLookupFailed;
+    QList<QByteArray> removed;
+    if (remove.forEachRow([&] {
+            removed.append(urlKey(remove.bytes(0)));
+            return true;
+        })
+            != crawlcode::kOk
+        || removed.size() != 1) {
+        forgetUrlSets(); // whatever the delete did, the sets are read again
+        return crawlcode::kLookupFailed;
+    }
+    if (m_urlSets[depth - 1].loaded)
+        m_urlSets[depth - 1].urls.remove(removed.first());
+    return crawlcode::kOk;
 }
 
 crawlcode::Code RunDatabase::readCheckedPages(int depth, QList<RunPageRow>* rows)
 {
-    Query query(prepareOnDepth(depth,
-                               "SELECT fd_URL, fd_Title, fd_Time FROM %1 WHERE fd_IsCheck = 1 ORDER BY fd_URL"));
+    Query query(depthStatement(depth, kReadChecked));
     if (!query.ok())
         return crawlcode::kQueryNotOpened;
     return query.forEachRow([&] {
@@ -363,6 +492,7 @@ crawlcode::Code RunDatabase::dropDepthTables()
 {
     // Statements prepared on the dropped tables must fail to open afterwards, not fail later.
     forgetStatements();
+    forgetUrlSets();
     for (int depth = 1; depth <= kDepthTables; ++depth) {
         const QByteArray sql = "DROP TABLE " + depthTable(depth).toLatin1();
         if (!execute(sql.constData()))

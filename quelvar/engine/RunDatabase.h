@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -55,9 +56,14 @@ public:
     bool isOpen() const { return m_db != nullptr; }
 
     // Groups the writes that follow until commit() into one transaction. A failed commit
-    // rolls back.
+    // rolls back. close() commits a transaction left open.
     [[nodiscard]] bool begin();
     [[nodiscard]] bool commit();
+    bool inTransaction() const;
+    // During a crawl the write-ahead log is folded into the file less often; ending it folds
+    // the log in at once, so the file after the crawl is as durable as before.
+    void beginBulkWrites();
+    void endBulkWrites();
 
     // --- the crawler's statements ---
     // First unchecked row of Deep<depth> whose key skip() does not refuse: kOk with its URL
@@ -106,9 +112,28 @@ public:
     static QString depthTable(int depth);
 
 private:
+    // The statements on a depth table, prepared on first use and kept.
+    enum DepthStatement { kSelectUnchecked,
+                          kLookupUrl,
+                          kInsertUrl,
+                          kMarkChecked,
+                          kDeleteRow,
+                          kReadChecked,
+                          kDepthStatements };
+    // The URLs of a depth table as the duplicate test compares them (trailing blanks ignored,
+    // UTF-8), read on first use and kept in step with this connection's writes, so the test
+    // needs no lookup. Not loaded: the lookup answers.
+    struct UrlSet {
+        bool loaded = false;
+        QSet<QByteArray> urls;
+    };
+
+    // Keyed by the statement text's address: every text is a literal.
     sqlite3_stmt* prepare(const char* sql);
-    // The statement with "%1" standing for the depth's table; null for a depth without one.
-    sqlite3_stmt* prepareOnDepth(int depth, const char* sql);
+    // Null for a depth without a table.
+    sqlite3_stmt* depthStatement(int depth, DepthStatement which);
+    UrlSet* urlSet(int depth);
+    void forgetUrlSets();
     [[nodiscard]] bool execute(const char* sql);
     // Ends an open transaction without its writes; whatever ROLLBACK answers, they are not kept.
     void rollBack();
@@ -121,5 +146,7 @@ private:
     QString errorText() const;
 
     sqlite3* m_db = nullptr;
-    QHash<QByteArray, sqlite3_stmt*> m_statements; // prepared once per connection
+    QHash<const char*, sqlite3_stmt*> m_statements; // prepared once per connection
+    sqlite3_stmt* m_depthStatements[kDepthTables][kDepthStatements] = {};
+    UrlSet m_urlSets[kDepthTables];
 };

@@ -5,6 +5,7 @@
 #include "quelvar/engine/ProjectRecord.h"
 #include "quelvar/engine/TextHelpers.h"
 
+#include "platform/Clock.h"
 #include "platform/IntegerText.h"
 #include "platform/SafeFormat.h"
 
@@ -30,13 +31,6 @@ double decimalNumber(const QString& text)
 const char* const kExtensions[] = {".html", ".htm", ".php", ".jsp", ".aspx",
                                    ".asp", ".cgi", ".shtml", ".shtm", ".net"};
 
-// Groups the writes of one page. Without a transaction (one is already open, say) each write
-// stands on its own; the commit that follows tells whether they are kept.
-void startPageWrites(RunDatabase& database)
-{
-    (void)database.begin();
-}
-
 const QString kSeparator = QStringLiteral(
     "- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -");
 
@@ -51,7 +45,9 @@ void SiteCrawler::Configure(const CMyObject& run)
 {
     m_startUrl = run.URL;
     m_runDbPath = run.RunDbPath;
-    m_lastTimeMode = run.LastTime;
+    m_timeMode = run.LastTime == QLatin1String("Auto")      ? TimeMode::Auto
+                 : run.LastTime == QLatin1String("Current") ? TimeMode::Current
+                                                            : TimeMode::None;
     m_maxUrls = leadingNumber(run.Count);
     m_maxDepth = leadingNumber(run.Deepth);
     m_scope.maxDepth = m_maxDepth;
@@ -73,9 +69,12 @@ crawlcode::Code SiteCrawler::Open()
     m_scope.siteRoot = GetUrlRoot(m_startUrl);
     m_scope.startDepth = CountUrlDepth(m_startUrl);
     m_unsettled.clear();
+    m_uncommitted.clear();
+    m_logTextsRead = false;
     const crawlcode::Code opened = m_database.open(m_runDbPath);
     if (opened != crawlcode::kOk)
         return opened;
+    m_database.beginBulkWrites();
     const crawlcode::Code inserted = m_database.insertUrl(m_startUrl, 1);
     if (inserted != crawlcode::kOk && inserted != crawlcode::kAlreadyPresent)
         return inserted;
@@ -111,18 +110,59 @@ crawlcode::Code SiteCrawler::SelectUnchecked(int depth, QString* url, qint64* in
     });
 }
 
-QString SiteCrawler::PageTimeText(const QString& nowText) const
+QString SiteCrawler::PageTimeText(const QDateTime& now)
 {
-    if (m_lastTimeMode == QLatin1String("Auto"))
-        return FormatW3cTime(m_lastModified);
-    if (m_lastTimeMode == QLatin1String("Current"))
-        return nowText;
+    switch (m_timeMode) {
+    case TimeMode::Auto: return FormatW3cTime(m_lastModified);
+    case TimeMode::Current: return m_nowText.of(now);
+    case TimeMode::None: break;
+    }
     return QString();
+}
+
+RunDatabase& SiteCrawler::Database()
+{
+    CommitPages();
+    return m_database;
+}
+
+void SiteCrawler::StartPageWrites()
+{
+    // Without a transaction (one could not be opened) each write stands on its own.
+    if (!m_database.inTransaction())
+        (void)m_database.begin();
+}
+
+void SiteCrawler::EndPageWrites(const Row& row)
+{
+    m_uncommitted.append(row);
+    if (m_uncommitted.size() >= kPagesPerCommit)
+        CommitPages();
+}
+
+void SiteCrawler::CommitPages()
+{
+    if (m_database.inTransaction() && !m_database.commit())
+        for (const Row& row : std::as_const(m_uncommitted))
+            m_unsettled.insert(row);
+    m_uncommitted.clear();
 }
 
 int SiteCrawler::Step()
 {
-    const QString nowText = FormatW3cTime(QDateTime::currentDateTime());
+    const int result = CrawlPage();
+    if (result == 0) {
+        // Finished, stopped or at the limit: every row is on disk before the caller goes on.
+        CommitPages();
+        m_database.endBulkWrites();
+    }
+    return result;
+}
+
+int SiteCrawler::CrawlPage()
+{
+    // The step's own time is only ever stored in the "Current" mode.
+    const QDateTime now = m_timeMode == TimeMode::Current ? QDateTime::currentDateTimeUtc() : QDateTime();
     QString url;
     qint64 index = 0;
     int depth = 0;
@@ -138,19 +178,21 @@ int SiteCrawler::Step()
     Log(LogKind::Start, 1, url);
 
     const Fetch fetched = FetchPage(url);
-    const QPair<int, qint64> row{depth, index};
+    const Row row{depth, index};
 
     if (fetched.code == crawlcode::kFetchFailed) {
         const QString reason = DescribeError(fetched.status);
+        StartPageWrites();
         if (m_database.recordDeadLink(url, reason, depth, index) != crawlcode::kOk)
             m_unsettled.insert(row);
+        EndPageWrites(row);
         Log(LogKind::Failed, 2, reason);
         return m_stop.load() ? 0 : -1;
     }
 
     if (fetched.code == crawlcode::kRedirect) {
         Log(LogKind::Fetched, 2, QString());
-        startPageWrites(m_database);
+        StartPageWrites();
         // Past the URL limit no target is added: a server that redirects each address to a
         // new one would otherwise keep the crawl going for ever.
         if (!fetched.location.isEmpty() && m_addedCount <= m_maxUrls) {
@@ -161,10 +203,9 @@ int SiteCrawler::Step()
                 && m_database.insertUrl(target, targetDepth) == crawlcode::kOk)
                 ++m_addedCount;
         }
-        const bool marked = m_database.markChecked(depth, index, QString(), 1, PageTimeText(nowText))
-                            == crawlcode::kOk;
-        if (!m_database.commit() || !marked)
+        if (m_database.markChecked(depth, index, QString(), 1, PageTimeText(now)) != crawlcode::kOk)
             m_unsettled.insert(row);
+        EndPageWrites(row);
         Log(LogKind::Succeeded, 3, QStringLiteral("0"));
         // As after a dead link: a run of redirects must not hold off a stop.
         return m_stop.load() ? 0 : -1;
@@ -175,14 +216,13 @@ int SiteCrawler::Step()
 
     Log(LogKind::Fetched, 2, QString());
     SetCurrentPage(url);
-    startPageWrites(m_database);
+    StartPageWrites();
     bool settled = false;
-    const int result = ReadLinks(fetched.text, depth, index, PageTimeText(nowText), &settled);
-    if (!m_database.commit())
-        settled = false;
+    const int result = ReadLinks(fetched.text, depth, index, PageTimeText(now), &settled);
     // A page left unchecked on purpose (stop, URL limit) ends the crawl anyway.
     if (!settled && result != 0)
         m_unsettled.insert(row);
+    EndPageWrites(row);
     return result;
 }
 
@@ -200,7 +240,7 @@ int SiteCrawler::ReadLinks(const QString& page, int depth, qint64 index, const Q
         const crawlcode::Code code = NextLink(page, lowerPage, &position, &link);
         if (code == crawlcode::kNoMoreLinks) {
             QString title;
-            (void)ExtractTitle(page, &title); // a page without a title is kept with an empty one
+            (void)ExtractTitle(page, lowerPage, &title); // a page without a title is kept with an empty one
             *settled = m_database.markChecked(depth, index, title, 1, timeText) == crawlcode::kOk;
             break;
         }
@@ -258,7 +298,7 @@ SiteCrawler::Fetch SiteCrawler::FetchPage(const QString& url)
     if (status == 0)
         return result;
     if (status >= 200 && status <= 299) {
-        m_lastModified = QDateTime::currentDateTime();
+        m_lastModified = QDateTime::currentDateTimeUtc();
         const QByteArray header = response.header("Last-Modified");
         if (!header.isEmpty()) {
             const time_t seconds = curl_getdate(header.constData(), nullptr);
@@ -271,7 +311,7 @@ SiteCrawler::Fetch SiteCrawler::FetchPage(const QString& url)
     }
     if (status == 301 || status == 302 || status == 303) {
         result.location = QString::fromUtf8(response.header("Location"));
-        m_lastModified = QDateTime::currentDateTime();
+        m_lastModified = QDateTime::currentDateTimeUtc();
         result.code = crawlcode::kRedirect;
         return result;
     }
@@ -349,8 +389,12 @@ QString SiteCrawler::DecodePage(const QByteArray& page)
 
 crawlcode::Code SiteCrawler::ExtractTitle(const QString& page, QString* title)
 {
+    return ExtractTitle(page, AsciiLower(page), title);
+}
+
+crawlcode::Code SiteCrawler::ExtractTitle(const QString& page, const QString& lower, QString* title)
+{
     title->clear();
-    const QString lower = AsciiLower(page);
     const qsizetype open = lower.indexOf(QStringLiteral("<title>"));
     if (open < 0)
         return crawlcode::kNoMoreLinks;
@@ -409,12 +453,17 @@ void SiteCrawler::Log(LogKind kind, int position, const QString& text)
         return;
     static const char* const keys[] = {"", "ID_LOG_TYPE_START", "ID_LOG_TYPE_RUN", "ID_LOG_TYPE_RES_SUCCESS",
                                        "ID_LOG_TYPE_RES_FAIL"};
+    if (!m_logTextsRead) {
+        for (int k = 1; k < 5; ++k)
+            m_logTexts[k] = LangText(QString::fromLatin1(keys[k]));
+        m_logTextsRead = true;
+    }
     QString line;
     if (kind == LogKind::Separator)
         line = kSeparator;
     else
-        line = FormatLogTime() + QStringLiteral("     ")
-               + platform::safeFormat(LangText(QString::fromLatin1(keys[int(kind)])), {text});
+        line = m_logTime.of(platform::wallNow()) + QStringLiteral("     ")
+               + platform::safeFormat(m_logTexts[int(kind)], {text});
     m_log->insertLine(position, line);
     if (m_log->lineCount() > kMaxLogLines)
         m_log->removeLine(m_log->lineCount() - 1);

@@ -2,6 +2,7 @@
 
 #include "quelvar/engine/CrawlCodes.h"
 #include "quelvar/engine/RunDatabase.h"
+#include "quelvar/engine/TextHelpers.h"
 #include "quelvar/engine/UrlLinks.h"
 
 #include "platform/HttpSession.h"
@@ -49,8 +50,9 @@ public:
     // kLinkRejected.
     crawlcode::Code NormalizeLink(QString* link, int* depth) const;
 
-    // What the results page and the sitemap writer read after the crawl.
-    RunDatabase& Database() { return m_database; }
+    // What the results page and the sitemap writer read after the crawl. Handing the
+    // database over commits the writes still grouped in the crawl's transaction.
+    RunDatabase& Database();
     double Priority(int depth) const; // depth 1..5
     const QString& ChangeFrequency() const { return m_changeFrequency; }
     int AddedCount() const { return m_addedCount; }
@@ -60,6 +62,8 @@ public:
     static QString DecodePage(const QByteArray& page);
     // kOk with the text between <title> and </title>, kNoMoreLinks (and "") without them.
     static crawlcode::Code ExtractTitle(const QString& page, QString* title);
+    // The same on a page whose ASCII lower-case copy the caller already has.
+    static crawlcode::Code ExtractTitle(const QString& page, const QString& lowerPage, QString* title);
     static QString DescribeError(int status);
     // The error number a libcurl failure stands for, in the numbering DescribeError knows.
     static int NetworkErrorNumber(int curlCode);
@@ -81,12 +85,28 @@ private:
         Succeeded = 3, // the number of links added from it
         Failed = 4, // why the fetch failed
     };
+    enum class TimeMode { Auto,
+                          Current,
+                          None };
+    using Row = QPair<int, qint64>; // depth and fd_Index
+
     // position: where the line goes in the list, which shows the newest page on top.
     void Log(LogKind kind, int position, const QString& text);
     void SetCurrentPage(const QString& url);
-    QString PageTimeText(const QString& nowText) const;
+    // now: the start of the step, taken only in the "Current" mode.
+    QString PageTimeText(const QDateTime& now);
     crawlcode::Code SelectUnchecked(int depth, QString* url, qint64* index);
+    int CrawlPage();
     int ReadLinks(const QString& page, int depth, qint64 index, const QString& timeText, bool* settled);
+    // The writes of many pages go into one transaction: a commit per page costs more than the
+    // page's own writes.
+    void StartPageWrites();
+    void EndPageWrites(const Row& row);
+    // Commits the pages' writes; when that fails, their rows are passed over for the rest of
+    // the run, as after a failed write.
+    void CommitPages();
+
+    static constexpr int kPagesPerCommit = 64;
 
     RunDatabase m_database;
     std::unique_ptr<platform::HttpSession> m_http; // made by the first fetch, on the crawl thread
@@ -95,7 +115,7 @@ private:
 
     QString m_startUrl;
     QString m_runDbPath;
-    QString m_lastTimeMode;
+    TimeMode m_timeMode = TimeMode::Auto;
     int m_maxDepth = 5;
     int m_maxUrls = 40000;
     double m_priorities[5] = {0, 0, 0, 0, 0};
@@ -106,7 +126,14 @@ private:
 
     // Rows whose result could not be written: passed over for the rest of the run, so a
     // failing database never makes the crawler fetch the same page again and again.
-    QSet<QPair<int, qint64>> m_unsettled;
+    QSet<Row> m_unsettled;
+    QList<Row> m_uncommitted; // pages whose writes wait for the next commit
+
+    // Read once a crawl: a language-file lookup costs more than a page's other log work.
+    QString m_logTexts[5];
+    bool m_logTextsRead = false;
+    SecondsText m_nowText{FormatW3cTime};
+    SecondsText m_logTime{FormatLogTime};
 };
 
 // The crawler of interactive runs; its database and settings serve the results page and the

@@ -100,6 +100,17 @@ QString FormatLogTime()
     return FormatLogTime(platform::wallNow());
 }
 
+const QString& SecondsText::of(const QDateTime& moment)
+{
+    const qint64 second = moment.toSecsSinceEpoch();
+    if (!m_made || second != m_second) {
+        m_text = m_format(moment);
+        m_second = second;
+        m_made = true;
+    }
+    return m_text;
+}
+
 QString MakeTimeStampId(const QDateTime& localMoment)
 {
     const QDate d = localMoment.date();

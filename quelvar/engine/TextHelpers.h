@@ -41,6 +41,22 @@ QString FormatW3cTime(const QDateTime& moment);
 // "hh:mm:ss  MM/DD/YYYY " of the current local time.
 QString FormatLogTime();
 QString FormatLogTime(const QDateTime& localMoment);
+
+// A moment's text, formatted again only when the second changes: for loops that stamp many
+// rows or lines a second.
+class SecondsText {
+public:
+    using Format = QString (*)(const QDateTime&);
+    explicit SecondsText(Format format)
+        : m_format(format) {}
+    const QString& of(const QDateTime& moment);
+
+private:
+    Format m_format;
+    qint64 m_second = 0;
+    bool m_made = false;
+    QString m_text;
+};
 // 17 digits: local year, month, day, hour, minute, second, millisecond.
 QString MakeTimeStampId();
 QString MakeTimeStampId(const QDateTime& localMoment);

@@ -45,6 +45,19 @@ TEST(CodePage, DecodesKnownPagesAndRefusesInvalidBytes)
     EXPECT_FALSE(decodeCodePage(65001, QByteArray("\xC3\x28"), &text));
     EXPECT_TRUE(text.isEmpty());
     EXPECT_FALSE(decodeCodePage(12345, "abc", &text));
+    ASSERT_TRUE(decodeCodePage(65001, QByteArray("\xEF\xBB\xBF"
+                                                 "A\0B",
+                                                 6),
+                               &text));
+    EXPECT_EQ(text, QStringView(u"\uFEFFA\0B", 4).toString()) << "the mark and a zero stay, as iconv keeps them";
+    // Converters are kept: one left inside a sequence, or in a shifted state, starts afresh.
+    EXPECT_FALSE(decodeCodePage(932, QByteArray("\x82"), &text));
+    ASSERT_TRUE(decodeCodePage(932, QByteArray("\x82\xB1"), &text));
+    EXPECT_EQ(text, QStringLiteral("こ"));
+    ASSERT_TRUE(decodeCodePage(50220, QByteArray("\x1B$B\x24\x33"), &text));
+    EXPECT_EQ(text, QStringLiteral("こ"));
+    ASSERT_TRUE(decodeCodePage(50220, QByteArray("AB"), &text));
+    EXPECT_EQ(text, QStringLiteral("AB"));
     EXPECT_EQ(decodeAnsi("caf\xC3\xA9"), QStringLiteral("café"));
     EXPECT_EQ(decodeAnsi("caf\xE9 \x80"), QStringLiteral("café €"));
 }

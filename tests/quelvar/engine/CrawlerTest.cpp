@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -251,6 +253,72 @@ TEST_F(CrawlerTest, FailingDatabaseWritesNeverMakeThePageBeFetchedAgain)
                                               QStringLiteral("bad1.html |0|"), QStringLiteral("bad2.html |0|"),
                                               QStringLiteral("gone.html |0|")}));
     EXPECT_TRUE(deadRows().isEmpty());
+}
+
+namespace {
+
+// While it lives, no file of this process may grow: the next write past a file's end fails.
+class FilesCannotGrow {
+public:
+    FilesCannotGrow()
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    // The limit is the size of the largest file the code under test writes.
+    void from(qint64 size)
+    {
+        rlimit limit = m_saved;
+        limit.rlim_cur = rlim_t(size);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FilesCannotGrow()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+} // namespace
+
+TEST_F(CrawlerTest, AFailedCommitPassesOverItsPagesAndForgetsTheirLinks)
+{
+    ASSERT_TRUE(startServer(SiteBuilder()
+                                .page("/", "<title>Home</title><a href=a.html><a href=b.html>")
+                                .page("/x.html", "<title>X</title><a href=a.html>")
+                                .page("/a.html", "<title>A</title>")
+                                .page("/b.html", "<title>B</title>")));
+    const QString root = url(QStringLiteral("/"));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(m_run.RunDbPath.toUtf8().constData(), &db), SQLITE_OK);
+        const QByteArray seed = "INSERT INTO Deep1 (fd_URL) VALUES ('" + root.toUtf8() + " '), ('" + root.toUtf8()
+                                + "x.html ')";
+        ASSERT_EQ(sqlite3_exec(db, seed.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    m_run.URL = root;
+    SiteCrawler crawler;
+    crawler.Configure(m_run);
+    ASSERT_EQ(crawler.Open(), 0);
+    ASSERT_EQ(crawler.Step(), -1) << "the home page, its links waiting for the commit";
+    {
+        // The log cannot grow, so handing the database over cannot commit the home page.
+        FilesCannotGrow full;
+        full.from(QFileInfo(m_run.RunDbPath + QStringLiteral("-wal")).size());
+        (void)crawler.Database();
+    }
+    EXPECT_EQ(crawlToEnd(crawler), 2) << "x.html, then a.html: the home page is not taken up again";
+    crawler.Database().close();
+
+    EXPECT_EQ(depthRows(1), withPrefix(root, {QStringLiteral(" |0|"), QStringLiteral("x.html |1|X"),
+                                              QStringLiteral("a.html |1|A")}))
+        << "a.html, stored again from x.html; b.html went with the failed commit";
+    EXPECT_EQ(fetchedPaths(), (QStringList{QStringLiteral("/"), QStringLiteral("/x.html"), QStringLiteral("/a.html")}));
 }
 
 TEST_F(CrawlerTest, LogWritesEachStepOnTopAndKeepsAtMostAThousandLines)

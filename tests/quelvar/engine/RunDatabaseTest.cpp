@@ -99,7 +99,8 @@ TEST_F(RunDatabaseTest, TextsWithApostrophesAreStoredIntact)
     QString url;
     qint64 index = 0;
     ASSERT_EQ(m_db.selectUnchecked(1, &url, &index), 0);
-    const QString title = QStringLiteral("Bob's \"best\" page; DROP TABLE Deep1; --");
+    // U+FFFE first (a noncharacter a page may hold) is no byte-order mark: nothing after it swaps.
+    const QString title = QChar(0xFFFE) + QStringLiteral("Bob's \"best\" page; DROP TABLE Deep1; --");
     ASSERT_EQ(m_db.markChecked(1, index, title, 1, QStringLiteral("2026-12-08T09:05:07+00:00")), 0);
     ASSERT_EQ(m_db.selectUnchecked(1, &url, &index), 0);
     ASSERT_EQ(url, QStringLiteral("http://h/dead.html"));
