@@ -2,10 +2,12 @@
 // 127.0.0.1 to the end, and in the same run lets `wget --spider -r -l inf` walk the same
 // site. Prints pages per second of both, the ratio, the time per page, the peak memory of each
 // and a digest of the crawler's Deep tables and DeadLink, which must not change between builds.
-// Arguments: [pages] [links per page] [--no-wget] [--dump file].
+// Arguments: [pages] [links per page] [--no-wget] [--memory-server] [--dump file].
 #include "quelvar/engine/ProjectRecord.h"
 #include "quelvar/engine/SiteCrawler.h"
 #include "tests/quelvar/engine/CrawlTableDump.h"
+
+#include "MemoryHttpServer.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -14,7 +16,10 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <memory>
 #include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
 #include <cstdio>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -51,10 +56,9 @@ QString pagePath(int i)
 }
 
 // Every page is reachable through its successor; the other links spread over the site.
-bool writeSite(const QString& root)
+QHash<QByteArray, QByteArray> makeSite()
 {
-    for (int d = 0; d < 10; ++d)
-        QDir(root).mkpath(QStringLiteral("s%1").arg(d));
+    QHash<QByteArray, QByteArray> pages;
     quint32 seed = 12345;
     for (int i = -1; i < pageCount; ++i) {
         QByteArray html = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
@@ -66,32 +70,43 @@ bool writeSite(const QString& root)
             html += "<li><a class=\"nav\" href=\"" + pagePath(target).toUtf8() + "\">Page " + QByteArray::number(target) + "</a></li>\n";
         }
         html += "</ul><p>" + QByteArray(1500, 'x') + "</p></body></html>\n";
-        QFile f(root + (i < 0 ? QStringLiteral("/index.html") : pagePath(i)));
-        if (!f.open(QIODevice::WriteOnly) || f.write(html) != html.size() || !f.flush()
+        pages.insert(i < 0 ? QByteArray("/index.html") : pagePath(i).toUtf8(), html);
+    }
+    return pages;
+}
+
+bool writeSite(const QString& root, const QHash<QByteArray, QByteArray>& pages)
+{
+    for (int d = 0; d < 10; ++d)
+        QDir(root).mkpath(QStringLiteral("s%1").arg(d));
+    for (auto page = pages.cbegin(); page != pages.cend(); ++page) {
+        QFile f(root + QString::fromUtf8(page.key()));
+        if (!f.open(QIODevice::WriteOnly) || f.write(page.value()) != page.value().size() || !f.flush()
             || !f.setFileTime(kPageTime, QFileDevice::FileModificationTime))
             return false;
     }
     return true;
 }
 
+// posix_spawn, not fork: a forked copy of this process would count in the child's peak memory.
 pid_t spawn(const QStringList& args, const QString& quietTo)
 {
-    std::fflush(stdout); // the child's freopen would write what is buffered a second time
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const QByteArray out = quietTo.toLocal8Bit();
-        freopen(out.constData(), "w", stdout);
-        freopen(out.constData(), "w", stderr);
-        std::vector<QByteArray> bytes;
-        for (const QString& a : args)
-            bytes.push_back(a.toLocal8Bit());
-        std::vector<char*> argv;
-        for (QByteArray& b : bytes)
-            argv.push_back(b.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    const QByteArray out = quietTo.toLocal8Bit();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<QByteArray> bytes;
+    for (const QString& a : args)
+        bytes.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
 
@@ -119,6 +134,19 @@ long peakKb()
     return u.ru_maxrss;
 }
 
+// A running child's peak memory in its own address space. (Its rusage would also count this
+// process's memory, which it held until it became the peer tool.)
+long childPeakKb(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -126,11 +154,14 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStringList numbers;
     bool withWget = true;
+    bool useMemoryServer = false;
     QString dumpFile;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--no-wget"))
             withWget = false;
+        else if (arg == QLatin1String("--memory-server"))
+            useMemoryServer = true;
         else if (arg == QLatin1String("--dump") && i + 1 < argc)
             dumpFile = QString::fromLocal8Bit(argv[++i]);
         else
@@ -141,33 +172,54 @@ int main(int argc, char** argv)
     if (numbers.size() > 1)
         linksPerPage = numbers[1].toInt();
     if (pageCount < 1 || linksPerPage < 1) {
-        std::fprintf(stderr, "usage: %s [pages] [links per page] [--no-wget] [--dump file]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [pages] [links per page] [--no-wget] [--memory-server] [--dump file]\n", argv[0]);
         return 2;
     }
     QTemporaryDir dir;
-    const QString root = dir.filePath(QStringLiteral("site"));
-    QDir().mkpath(root);
-    if (!writeSite(root)) {
-        std::fprintf(stderr, "cannot write the site\n");
-        return 1;
+    const QHash<QByteArray, QByteArray> pages = makeSite();
+    quint16 port = 0;
+    pid_t server = 0; // lighttpd
+    std::unique_ptr<MemoryHttpServer> memoryServer;
+    if (useMemoryServer) {
+        memoryServer = std::make_unique<MemoryHttpServer>(pages, kPageTime.toString(Qt::RFC2822Date).toLatin1());
+        port = memoryServer->start();
+        if (port == 0) {
+            std::fprintf(stderr, "the memory server did not start\n");
+            return 1;
+        }
+    } else {
+        const QString root = dir.filePath(QStringLiteral("site"));
+        QDir().mkpath(root);
+        if (!writeSite(root, pages)) {
+            std::fprintf(stderr, "cannot write the site\n");
+            return 1;
+        }
+        port = freePort();
+        const QString conf = dir.filePath(QStringLiteral("lighttpd.conf"));
+        QFile c(conf);
+        c.open(QIODevice::WriteOnly);
+        c.write(QStringLiteral("server.document-root = \"%1\"\nserver.bind = \"127.0.0.1\"\nserver.port = %2\n"
+                               "mimetype.assign = (\".html\" => \"text/html\")\nindex-file.names = (\"index.html\")\n")
+                    .arg(root)
+                    .arg(port)
+                    .toUtf8());
+        c.close();
+        server = spawn({QStringLiteral("/usr/sbin/lighttpd"), QStringLiteral("-D"), QStringLiteral("-f"), conf},
+                       dir.filePath(QStringLiteral("lighttpd.out")));
+        if (!waitForPort(port)) {
+            std::fprintf(stderr, "lighttpd did not start\n");
+            kill(server, SIGTERM);
+            return 1;
+        }
     }
-    const quint16 port = freePort();
-    const QString conf = dir.filePath(QStringLiteral("lighttpd.conf"));
-    QFile c(conf);
-    c.open(QIODevice::WriteOnly);
-    c.write(QStringLiteral("server.document-root = \"%1\"\nserver.bind = \"127.0.0.1\"\nserver.port = %2\n"
-                           "mimetype.assign = (\".html\" => \"text/html\")\nindex-file.names = (\"index.html\")\n")
-                .arg(root)
-                .arg(port)
-                .toUtf8());
-    c.close();
-    const pid_t server = spawn({QStringLiteral("/usr/sbin/lighttpd"), QStringLiteral("-D"), QStringLiteral("-f"), conf},
-                               dir.filePath(QStringLiteral("lighttpd.out")));
-    if (!waitForPort(port)) {
-        std::fprintf(stderr, "lighttpd did not start\n");
-        kill(server, SIGTERM);
-        return 1;
-    }
+    const auto stopServer = [&] {
+        if (memoryServer)
+            memoryServer->stop();
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+    };
     const QString start = QStringLiteral("http://127.0.0.1:%1/index.html").arg(port);
 
     // Our crawler, on a fresh copy of the template.
@@ -180,22 +232,25 @@ int main(int argc, char** argv)
     const QString templatePath = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Template/Template.mdb");
     if (!QFile::copy(templatePath, run.RunDbPath)) {
         std::fprintf(stderr, "no template at %s\n", qPrintable(templatePath));
-        kill(server, SIGTERM);
+        stopServer();
         return 1;
     }
     const long before = peakKb();
     int ourPages = 0;
+    constexpr int kSlice = 5000;
+    std::vector<Clock::time_point> sliceEnds; // when each further kSlice pages were crawled
     const auto t0 = Clock::now();
     {
         SiteCrawler crawler;
         crawler.Configure(run);
         if (crawler.Open() != 0) {
             std::fprintf(stderr, "cannot open the run database\n");
-            kill(server, SIGTERM);
+            stopServer();
             return 1;
         }
         while (crawler.Step() != 0)
-            ++ourPages;
+            if (++ourPages % kSlice == 0)
+                sliceEnds.push_back(Clock::now());
     }
     const double ourSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
     const long ourPeak = peakKb();
@@ -206,14 +261,21 @@ int main(int argc, char** argv)
         if (!out.open(QIODevice::WriteOnly) || out.write(dump) != dump.size())
             std::fprintf(stderr, "cannot write %s\n", qPrintable(dumpFile));
     }
-    std::printf("site: %d pages, %d links each, lighttpd on 127.0.0.1\n", pageCount + 1, linksPerPage);
+    std::printf("site: %d pages, %d links each, %s on 127.0.0.1\n", pageCount + 1, linksPerPage,
+                useMemoryServer ? "a server from memory" : "lighttpd");
     std::printf("crawler: %d pages in %.2f s = %.0f pages/s, %.1f us a page, peak memory %ld KiB (%ld KiB before the crawl)\n",
                 ourPages, ourSeconds, ourPages / ourSeconds, 1e6 * ourSeconds / ourPages, ourPeak, before);
+    if (sliceEnds.size() > 1) {
+        std::printf("time per page by %d pages:", kSlice);
+        for (size_t i = 0; i < sliceEnds.size(); ++i)
+            std::printf(" %.1f", 1e6 / kSlice
+                                     * std::chrono::duration<double>(sliceEnds[i] - (i ? sliceEnds[i - 1] : t0)).count());
+        std::printf(" us\n");
+    }
     std::printf("tables: %lld bytes, sha256 %s\n", qlonglong(dump.size()),
                 QCryptographicHash::hash(dump, QCryptographicHash::Sha256).toHex().constData());
     if (!withWget) {
-        kill(server, SIGTERM);
-        waitpid(server, nullptr, 0);
+        stopServer();
         return 0;
     }
 
@@ -228,11 +290,13 @@ int main(int argc, char** argv)
                               wgetLog, start},
                              dir.filePath(QStringLiteral("wget.out")));
     int status = 0;
-    rusage wgetUsage{};
-    wait4(wget, &status, 0, &wgetUsage);
+    long wgetPeak = 0;
+    while (waitpid(wget, &status, WNOHANG) == 0) {
+        wgetPeak = std::max(wgetPeak, childPeakKb(wget));
+        usleep(2000);
+    }
     const double wgetSeconds = std::chrono::duration<double>(Clock::now() - t1).count();
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
+    stopServer();
 
     QFile log(wgetLog);
     log.open(QIODevice::ReadOnly);
@@ -242,7 +306,7 @@ int main(int argc, char** argv)
     const double ourRate = ourPages / ourSeconds;
     const double wgetRate = wgetPages / wgetSeconds;
     std::printf("wget --spider -r -l inf: %d pages in %.2f s = %.0f pages/s, peak memory %ld KiB (exit %d)\n",
-                wgetPages, wgetSeconds, wgetRate, wgetUsage.ru_maxrss, WEXITSTATUS(status));
+                wgetPages, wgetSeconds, wgetRate, wgetPeak, WEXITSTATUS(status));
     std::printf("ratio crawler / wget: %.2f\n", wgetRate > 0 ? ourRate / wgetRate : 0.0);
     return 0;
 }
