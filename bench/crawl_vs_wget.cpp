@@ -127,6 +127,15 @@ bool waitForPort(quint16 port)
     return false;
 }
 
+// CPU time of the calling thread, in seconds: unlike the wall time, not stretched by other
+// programs on a busy machine.
+double threadCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
 long peakKb()
 {
     rusage u{};
@@ -240,6 +249,7 @@ int main(int argc, char** argv)
     constexpr int kSlice = 5000;
     std::vector<Clock::time_point> sliceEnds; // when each further kSlice pages were crawled
     const auto t0 = Clock::now();
+    const double cpu0 = threadCpuSeconds();
     {
         SiteCrawler crawler;
         crawler.Configure(run);
@@ -253,6 +263,7 @@ int main(int argc, char** argv)
                 sliceEnds.push_back(Clock::now());
     }
     const double ourSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double ourCpu = threadCpuSeconds() - cpu0;
     const long ourPeak = peakKb();
     // Written without the server's port, which changes from run to run.
     const QByteArray dump = dumpCrawlTables(run.RunDbPath, {QStringLiteral("http://127.0.0.1:%1/").arg(port).toUtf8()});
@@ -265,6 +276,7 @@ int main(int argc, char** argv)
                 useMemoryServer ? "a server from memory" : "lighttpd");
     std::printf("crawler: %d pages in %.2f s = %.0f pages/s, %.1f us a page, peak memory %ld KiB (%ld KiB before the crawl)\n",
                 ourPages, ourSeconds, ourPages / ourSeconds, 1e6 * ourSeconds / ourPages, ourPeak, before);
+    std::printf("crawler thread: %.1f us of CPU a page\n", 1e6 * ourCpu / ourPages);
     if (sliceEnds.size() > 1) {
         std::printf("time per page by %d pages:", kSlice);
         for (size_t i = 0; i < sliceEnds.size(); ++i)
