@@ -26,6 +26,8 @@ public:
     static constexpr int kTimeoutSeconds = 30; // every network time-out of a fetch
     static constexpr int kMaxLogLines = 1000;
     static constexpr qsizetype kMaxPageBytes = 16 * 1024 * 1024; // a longer body is cut
+    // Pages whose writes share a transaction: a crash loses at most these.
+    static constexpr int kPagesPerCommit = 64;
 
     SiteCrawler();
     ~SiteCrawler();
@@ -105,8 +107,6 @@ private:
     // Commits the pages' writes; when that fails, their rows are passed over for the rest of
     // the run, as after a failed write.
     void CommitPages();
-
-    static constexpr int kPagesPerCommit = 64;
 
     RunDatabase m_database;
     std::unique_ptr<platform::HttpSession> m_http; // made by the first fetch, on the crawl thread

@@ -321,6 +321,33 @@ TEST_F(CrawlerTest, AFailedCommitPassesOverItsPagesAndForgetsTheirLinks)
     EXPECT_EQ(fetchedPaths(), (QStringList{QStringLiteral("/"), QStringLiteral("/x.html"), QStringLiteral("/a.html")}));
 }
 
+TEST_F(CrawlerTest, PagesReachTheDiskInBatchesWhileTheCrawlGoesOn)
+{
+    // A chain of pages, each linking the next.
+    constexpr int kPages = 2 * SiteCrawler::kPagesPerCommit + 10;
+    SiteBuilder site;
+    for (int i = 0; i < kPages; ++i)
+        site.page(i ? QStringLiteral("/p%1.html").arg(i) : QStringLiteral("/"),
+                  "<title>P</title><a href=p" + QByteArray::number(i + 1) + ".html>");
+    ASSERT_TRUE(startServer(site));
+    m_run.URL = url(QStringLiteral("/"));
+    SiteCrawler crawler;
+    crawler.Configure(m_run);
+    ASSERT_EQ(crawler.Open(), 0);
+    const auto checkedOnDisk = [this] {
+        return queryRows(m_run.RunDbPath, "SELECT count(*) FROM Deep1 WHERE fd_IsCheck = 1").value(0).toInt();
+    };
+    for (int step = 1; step <= kPages; ++step) {
+        ASSERT_EQ(crawler.Step(), -1);
+        const int onDisk = checkedOnDisk();
+        EXPECT_GE(onDisk, step - SiteCrawler::kPagesPerCommit + 1) << "a killed crawl loses one batch at most";
+        EXPECT_LE(onDisk, step);
+    }
+    EXPECT_EQ(crawler.Step(), -1) << "the dead link after the last page";
+    EXPECT_EQ(crawler.Step(), 0);
+    EXPECT_EQ(checkedOnDisk(), kPages) << "every row is on disk when the crawl ends";
+}
+
 TEST_F(CrawlerTest, LogWritesEachStepOnTopAndKeepsAtMostAThousandLines)
 {
     ASSERT_TRUE(startServer(SiteBuilder()
