@@ -77,6 +77,7 @@ inline constexpr TagRange kNewProjectTags{1, 5}; // the wizard creates Product.d
 inline constexpr TagRange kProjectSaveTags{2, 28}; // the editor's save
 inline constexpr TagRange kScheduleTags{25, 28}; // the scheduler dialog
 inline constexpr TagRange kRunLogTags{1, 16}; // Log.dat of a kept run
+inline constexpr TagRange kRunOutputTags{7, 8}; // FileType and Style, which a regeneration sets
 
 // Sets the tags of the range from the record, in table order. False when a value was refused
 // (it holds something shaped like a tag); the other values are set all the same.

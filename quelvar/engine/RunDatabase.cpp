@@ -488,6 +488,28 @@ crawlcode::Code RunDatabase::storeSitemapRowsAndDropDepthTables(const QList<Site
     return crawlcode::kOk;
 }
 
+crawlcode::Code RunDatabase::replaceSitemapRows(const QList<SitemapInfoRow>& kept,
+                                                const QList<SitemapInfoRow>& removed, QString* error)
+{
+    if (!begin()) {
+        *error = errorText();
+        return crawlcode::kDatabaseError;
+    }
+    // The old rows go only together with the new ones coming in.
+    crawlcode::Code result = crawlcode::kOk;
+    if (!execute("DELETE FROM SitemapInfo"))
+        result = crawlcode::kDatabaseError;
+    else if (insertEachSitemapRow(kept, removed, false, true) > 0)
+        result = crawlcode::kInsertFailed;
+    else if (!execute("COMMIT"))
+        result = crawlcode::kDatabaseError;
+    if (result != crawlcode::kOk) {
+        *error = errorText(); // before the rollback resets it
+        rollBack();
+    }
+    return result;
+}
+
 crawlcode::Code RunDatabase::dropDepthTables()
 {
     // Statements prepared on the dropped tables must fail to open afterwards, not fail later.
@@ -517,4 +539,16 @@ crawlcode::Code RunDatabase::readSitemapInfo(QList<SitemapInfoRow>* rows)
 crawlcode::Code RunDatabase::clearSitemapInfo()
 {
     return execute("DELETE FROM SitemapInfo") ? crawlcode::kOk : crawlcode::kDatabaseError;
+}
+
+QString RunDatabaseFile(const QString& runFolder, const QString& runName)
+{
+    return runFolder + QLatin1Char('/') + runName + QStringLiteral(".mdb");
+}
+
+crawlcode::Code DeleteDeadLinkFromRun(const QString& runDbPath, const QString& url)
+{
+    RunDatabase database;
+    const crawlcode::Code opened = database.open(runDbPath);
+    return opened == crawlcode::kOk ? database.deleteDeadLink(url) : opened;
 }

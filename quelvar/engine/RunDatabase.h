@@ -103,6 +103,12 @@ public:
     crawlcode::Code storeSitemapRowsAndDropDepthTables(const QList<SitemapInfoRow>& kept,
                                                        const QList<SitemapInfoRow>& removed, bool withPositions,
                                                        QString* error);
+    // A stored run generated again: SitemapInfo emptied and refilled with the kept rows
+    // (INFO_Del 0) and then the removed ones (INFO_Del 1), without positions, in one
+    // transaction; a row that cannot be stored leaves the table as it was. kOk, kInsertFailed
+    // or kDatabaseError, with the database's words in *error.
+    crawlcode::Code replaceSitemapRows(const QList<SitemapInfoRow>& kept, const QList<SitemapInfoRow>& removed,
+                                       QString* error);
     // SitemapInfo in INFO_Index order: kOk, kQueryNotOpened or kDatabaseError.
     crawlcode::Code readSitemapInfo(QList<SitemapInfoRow>* rows);
     // Empties SitemapInfo: kOk or kDatabaseError.
@@ -150,3 +156,10 @@ private:
     sqlite3_stmt* m_depthStatements[kDepthTables][kDepthStatements] = {};
     UrlSet m_urlSets[kDepthTables];
 };
+
+// <run folder>/<run id>.mdb: the database of a stored run, named after the run.
+QString RunDatabaseFile(const QString& runFolder, const QString& runName);
+
+// Deletes a dead link from a run's database on a connection of its own (another may be busy
+// loading): kOk, the open's failure or kLookupFailed.
+crawlcode::Code DeleteDeadLinkFromRun(const QString& runDbPath, const QString& url);

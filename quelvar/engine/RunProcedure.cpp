@@ -2,6 +2,7 @@
 
 #include "quelvar/engine/ProductFolder.h"
 #include "quelvar/engine/ProjectRecord.h"
+#include "quelvar/engine/RunDatabase.h"
 #include "quelvar/engine/SiteCrawler.h"
 #include "quelvar/engine/TextHelpers.h"
 
@@ -17,7 +18,7 @@ std::unique_ptr<CMyObject> MakeRunRecord(CMyObject* project, RunOrigin origin)
     run->Name = id;
     run->FolderPath = project->FolderPath + QLatin1Char('/') + id;
     run->DatPath = run->FolderPath + QLatin1Char('/') + kLogDatName;
-    run->RunDbPath = run->FolderPath + QLatin1Char('/') + id + QStringLiteral(".mdb");
+    run->RunDbPath = RunDatabaseFile(run->FolderPath, id);
     run->URL = project->URL;
     run->Deepth = project->Deepth;
     run->Timeout = project->Timeout;

@@ -53,9 +53,10 @@ CDlgMainCResFile::CDlgMainCResFile(QWidget* parent)
     connect(m_copy, &QPushButton::clicked, this, &CDlgMainCResFile::OnCopyTo);
 }
 
-void CDlgMainCResFile::Reset(const QString& sitemapPath)
+void CDlgMainCResFile::Reset(const QString& sitemapPath, const QString& failedKey)
 {
     m_filePath = sitemapPath;
+    m_failedKey = failedKey;
     m_failed = false;
     m_finished = false;
     for (QWidget* w : {static_cast<QWidget*>(m_open), static_cast<QWidget*>(closeButton()), static_cast<QWidget*>(m_copy)})
@@ -123,7 +124,7 @@ void CDlgMainCResFile::showFailure(const SitemapFailure& failure)
     else
         addDetail(platform::safeFormat(LangText(QStringLiteral("IDC_STC_INFO_SAVE_FAILED")), {failure.text}));
     ShowInfo1();
-    setInfo(LangText(QStringLiteral("IDC_STC_INFO_FAILED")));
+    setInfo(LangText(m_failedKey));
 }
 
 void CDlgMainCResFile::showOmission(const SitemapOmission& omission)

@@ -21,8 +21,9 @@ public:
 
     explicit CDlgMainCResFile(QWidget* parent = nullptr);
 
-    // A new generation writing sitemap.xml (and its companions) at that path.
-    void Reset(const QString& sitemapPath);
+    // A new generation writing sitemap.xml (and its companions) at that path; failedKey is
+    // the language key of the info line when it fails.
+    void Reset(const QString& sitemapPath, const QString& failedKey = QStringLiteral("IDC_STC_INFO_FAILED"));
     const QString& filePath() const { return m_filePath; }
 
     void ShowInfo4();
@@ -62,6 +63,7 @@ private:
     void showFolder(const QString& folder);
 
     QString m_filePath;
+    QString m_failedKey;
     bool m_failed = false;
     bool m_finished = false;
     CNStaticEx* m_info;

@@ -174,12 +174,8 @@ QString CDlgMainCRes::restoredPriority(const QString& address) const
 // On a connection of its own: the crawler's may be the loader's at this moment.
 void CDlgMainCRes::forgetDeadLink(const QString& address) const
 {
-    const CMyObject* run = record();
-    if (!run)
-        return;
-    RunDatabase database;
-    if (database.open(run->RunDbPath) == crawlcode::kOk)
-        (void)database.deleteDeadLink(address); // the row has left the list either way
+    if (const CMyObject* run = record())
+        (void)DeleteDeadLinkFromRun(run->RunDbPath, address); // the row has left the list either way
 }
 
 // --- the ways out -------------------------------------------------------------------------

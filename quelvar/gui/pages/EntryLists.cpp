@@ -229,14 +229,25 @@ QString CEntryLists::titleOf(const CNListCtrlEx* list, int row) const
 
 void CEntryLists::addPages(const QList<ResultPageRow>& rows)
 {
+    appendPages(AddedTab, rows);
+}
+
+void CEntryLists::addDeletedPages(const QList<ResultPageRow>& rows)
+{
+    appendPages(DeletedTab, rows);
+}
+
+void CEntryLists::appendPages(int tab, const QList<ResultPageRow>& rows)
+{
+    CNListCtrlEx* target = list(tab);
     std::vector<CListRowsModel::Row> items;
     items.reserve(size_t(rows.size()));
-    int index = addedList()->GetItemCount();
+    int index = target->GetItemCount();
     for (const ResultPageRow& row : rows) {
         const quintptr entry = quintptr(newEntry(index++, row.title));
-        items.push_back({{row.url, row.priority, row.lastModified, row.changeFrequency}, entry, AddedTab});
+        items.push_back({{row.url, row.priority, row.lastModified, row.changeFrequency}, entry, tab});
     }
-    addedList()->AppendItems(std::move(items));
+    target->AppendItems(std::move(items));
 }
 
 void CEntryLists::addDeadLinks(const QList<RunDeadLinkRow>& rows)

@@ -63,6 +63,8 @@ public:
     std::function<int(QDialog&)> runModal;
 
     void addPages(const QList<ResultPageRow>& rows);
+    // Pages that a stored run keeps as deleted.
+    void addDeletedPages(const QList<ResultPageRow>& rows);
     void addDeadLinks(const QList<RunDeadLinkRow>& rows);
     // Empties the three lists and frees their entries.
     void clear();
@@ -113,6 +115,7 @@ private:
         CNButtonEx* button;
     };
     ValueTextEntry* newEntry(int value, const QString& title);
+    void appendPages(int tab, const QList<ResultPageRow>& rows);
     ValueTextEntry* entryOf(const CNListCtrlEx* list, int row) const;
     QList<SitemapRow> rowsOf(const CNListCtrlEx* list) const;
     void moveSelected(CNListCtrlEx* from, CNListCtrlEx* to);

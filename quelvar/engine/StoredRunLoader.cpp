@@ -1,0 +1,75 @@
+#include "quelvar/engine/StoredRunLoader.h"
+
+namespace {
+
+ResultPageRow pageRow(const SitemapInfoRow& info)
+{
+    return {info.url.trimmed(), info.weight.trimmed(), info.lastTime.trimmed(), info.freq.trimmed(),
+            info.title.trimmed()};
+}
+
+// Sends the rows in batches; false when a stop came first.
+template <class Row, class Emit>
+bool sendInBatches(const QList<Row>& rows, const std::atomic<bool>& stop, Emit emitBatch)
+{
+    for (qsizetype at = 0; at < rows.size(); at += StoredRunLoader::kBatchRows) {
+        if (stop.load())
+            return false;
+        emitBatch(rows.mid(at, StoredRunLoader::kBatchRows));
+    }
+    return !stop.load();
+}
+
+} // namespace
+
+crawlcode::Code ReadStoredRun(const QString& runDbPath, StoredRunRows* rows)
+{
+    RunDatabase database;
+    if (const crawlcode::Code opened = database.open(runDbPath); opened != crawlcode::kOk)
+        return opened;
+    QList<SitemapInfoRow> info;
+    const crawlcode::Code readInfo = database.readSitemapInfo(&info);
+    for (const SitemapInfoRow& row : std::as_const(info))
+        (row.deleted ? rows->deleted : rows->added).append(pageRow(row));
+    if (readInfo != crawlcode::kOk)
+        return readInfo;
+    const crawlcode::Code readDead = database.readDeadLinks(&rows->deadLinks);
+    for (RunDeadLinkRow& row : rows->deadLinks) {
+        row.url = row.url.trimmed();
+        row.reason = row.reason.trimmed();
+    }
+    return readDead;
+}
+
+StoredRunLoader::StoredRunLoader(QObject* parent)
+    : QObject(parent)
+{
+}
+
+StoredRunLoader::~StoredRunLoader()
+{
+    stop();
+    wait();
+}
+
+bool StoredRunLoader::start(const QString& runDbPath)
+{
+    if (m_worker.isRunning())
+        return false;
+    wait(); // the last load's thread is ending
+    m_stop.store(false);
+    return m_worker.start([this, runDbPath] { emit finished(load(runDbPath)); });
+}
+
+int StoredRunLoader::load(const QString& runDbPath)
+{
+    StoredRunRows rows;
+    const crawlcode::Code read = ReadStoredRun(runDbPath, &rows);
+    const bool sent = sendInBatches(rows.added, m_stop, [this](const auto& batch) { emit addedLoaded(batch); })
+                      && sendInBatches(rows.deleted, m_stop, [this](const auto& batch) { emit deletedLoaded(batch); })
+                      && sendInBatches(rows.deadLinks, m_stop,
+                                       [this](const auto& batch) { emit deadLinksLoaded(batch); });
+    if (!sent)
+        return kStopped;
+    return read == crawlcode::kOk ? kLoaded : read;
+}
