@@ -44,6 +44,10 @@ SiteCrawler::~SiteCrawler() = default;
 void SiteCrawler::Configure(const CMyObject& run)
 {
     m_startUrl = run.URL;
+    // The link rules hold from here, so a link can be checked without a crawl.
+    m_scope.startHost = GetUrlHost(m_startUrl);
+    m_scope.siteRoot = GetUrlRoot(m_startUrl);
+    m_scope.startDepth = CountUrlDepth(m_startUrl);
     m_runDbPath = run.RunDbPath;
     m_timeMode = run.LastTime == QLatin1String("Auto")      ? TimeMode::Auto
                  : run.LastTime == QLatin1String("Current") ? TimeMode::Current
@@ -65,9 +69,6 @@ void SiteCrawler::Configure(const CMyObject& run)
 
 crawlcode::Code SiteCrawler::Open()
 {
-    m_scope.startHost = GetUrlHost(m_startUrl);
-    m_scope.siteRoot = GetUrlRoot(m_startUrl);
-    m_scope.startDepth = CountUrlDepth(m_startUrl);
     m_unsettled.clear();
     m_uncommitted.clear();
     m_logTextsRead = false;
