@@ -100,6 +100,7 @@ CDlgMainCLog::CDlgMainCLog(QWidget* parent)
         auto* edit = new QLineEdit(this);
         skin::setControlId(edit, f.editId);
         edit->setReadOnly(true); // shown only: nothing reads it back
+        edit->setFocusPolicy(Qt::ClickFocus); // the page opens with nothing selected
         edit->setGeometry(f.x + f.labelWidth, f.y, f.editWidth, kRowHeight);
         m_edits[i] = edit;
     }

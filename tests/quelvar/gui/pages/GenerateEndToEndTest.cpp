@@ -22,7 +22,9 @@
 #include "tests/support/TestServers.h"
 #include "tests/support/Wait.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -290,6 +292,68 @@ TEST_F(SaveEndToEnd, ARefusedUploadIsSaidOnTheGeneratedFilesPage)
     EXPECT_TRUE(QFile::exists(runFile(kSitemapXml)));
     EXPECT_EQ(queryRows(m_run->RunDbPath, "SELECT COUNT(*) FROM SitemapInfo"), QStringList{"8"});
     expectNothingLocked();
+}
+
+TEST_F(SaveEndToEnd, AStoredRunIsReviewedAgainAndRegeneratedIntoItsFolderWithoutUpload)
+{
+    QTemporaryDir remote;
+    ASSERT_TRUE(remote.isValid());
+    FtpTestServer ftp(FtpTestServer::Kind::Pyftpdlib, FtpTestServer::Options{.rootFolder = remote.path()});
+    ASSERT_TRUE(ftp.start());
+    ASSERT_NO_FATAL_FAILURE(crawl(&ftp));
+    const QList<SitemapRow> crawled = results()->lists()->addedRows();
+    QTest::mouseClick(results()->prevButton(), Qt::LeftButton);
+
+    // The stored run comes up with the rows Prev saved, read back without their blanks.
+    CDlgMainCLog* page = m_window->storedRunPage();
+    ASSERT_EQ(m_window->currentPage(), static_cast<QWidget*>(page));
+    EXPECT_EVENTUALLY(!page->isLoadPending() && !page->isLoading());
+    ASSERT_EQ(page->lists()->addedRows().size(), crawled.size());
+    for (int i = 0; i < crawled.size(); ++i)
+        EXPECT_EQ(page->lists()->addedRows()[i].title, crawled[i].title);
+    EXPECT_EQ(page->lists()->deadLinkList()->GetItemCount(), 1);
+
+    // The last page to the top, sitemap.xml and sitemap.txt only, style 4.
+    page->lists()->addedList()->SelectItem(7);
+    page->lists()->MoveFirstSelected(0);
+    for (int bit = 0; bit < 4; ++bit)
+        page->fileTypeCheck(bit)->setChecked(bit == 0 || bit == 3);
+    page->styleRadio(3)->setChecked(true);
+    const QList<SitemapRow> kept = page->lists()->addedRows();
+    QTimer::singleShot(0, page, [page] {
+        CDlgMainCResFile* files = page->filesPage();
+        EXPECT_EVENTUALLY(files->isVisible() && files->finished());
+        EXPECT_FALSE(files->failed());
+        QTest::mouseClick(files->okButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(page->generateButton(), Qt::LeftButton);
+    EXPECT_EQ(m_window->currentPage(), static_cast<QWidget*>(page));
+
+    // Into the run folder, as the list now stands; nothing went to the server.
+    const QDir folder(m_run->FolderPath);
+    expectValidXml({folder.filePath(kSitemapXml)}, "siteindex.xsd");
+    QFile text(runFile(kSitemapTxt));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    QByteArray expectedText;
+    for (const SitemapRow& row : kept)
+        expectedText += row.address.toUtf8() + "\r\n";
+    EXPECT_EQ(text.readAll(), expectedText);
+    EXPECT_FALSE(QFile::exists(runFile(kSitemapHtml)));
+    EXPECT_TRUE(QFile(runFile(kSitemapXsl)).open(QIODevice::ReadOnly));
+    EXPECT_EQ(QDir(remote.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    const QStringList info = queryRows(m_run->RunDbPath, "SELECT INFO_URL, INFO_Del FROM SitemapInfo ORDER BY INFO_Index");
+    ASSERT_EQ(info.size(), kept.size());
+    EXPECT_EQ(info.first(), kept.first().address + " |0");
+
+    // A fresh start of the program reads the run as it was left.
+    const QString name = m_run->Name;
+    m_window.reset();
+    m_run = nullptr;
+    load();
+    CMyObject* run = find(g_RunList, name);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->FileType, "9");
+    EXPECT_EQ(run->Style, "4");
 }
 
 } // namespace

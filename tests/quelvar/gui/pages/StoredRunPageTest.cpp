@@ -85,7 +85,7 @@ protected:
         ASSERT_EQ(database.open(db), crawlcode::kOk);
         QList<SitemapInfoRow> kept;
         for (int i = 0; i < pages; ++i)
-            kept.append({QStringLiteral("%1%2/p%3.html").arg(kSite, id.mid(6, 2)).arg(i), QStringLiteral("Page %1").arg(i),
+            kept.append({QStringLiteral("%1%2/p%3.html").arg(run.URL, id.mid(6, 2)).arg(i), QStringLiteral("Page %1").arg(i),
                          "0.8", "2026-12-01T10:00:00+00:00", "Daily"});
         const QList<SitemapInfoRow> removed = {{kSite + "old.html", "Old", "0.4", "", "Never"}};
         ASSERT_EQ(database.insertSitemapRows(kept, removed, true), 0);
