@@ -355,6 +355,14 @@ TEST_F(StoredRunPage, Screenshot)
     });
     m_page->OnGenerate();
     EXPECT_TRUE(QFile::exists(QDir(run->FolderPath).filePath(kSitemapXml)));
+
+    // In the main window, as a person finds it by selecting the run in the tree.
+    m_page.reset();
+    CDlgMain window;
+    window.SelectRecord(run);
+    EXPECT_EVENTUALLY(!window.storedRunPage()->isLoadPending() && !window.storedRunPage()->isLoading());
+    EXPECT_EQ(window.currentPage(), static_cast<QWidget*>(window.storedRunPage()));
+    testsupport::showAndShoot(window, "quelvar-main-stored-run");
 }
 
 } // namespace
