@@ -296,6 +296,12 @@ TEST_F(StoredRunPage, GenerateWaitsForTheLoadAndARunWithoutItsDatabaseEndsWithOk
     EXPECT_TRUE(m_page->filesPage()->okButton()->isVisibleTo(m_page->filesPage()));
     EXPECT_FALSE(QFile::exists(db));
     EXPECT_FALSE(QFile::exists(runFile(m_first, kSitemapXml)));
+
+    // A run whose Log.dat is gone is not generated again.
+    ASSERT_TRUE(QFile::remove(runFile(m_first, kLogDatName)));
+    QTest::mouseClick(m_page->generateButton(), Qt::LeftButton);
+    EXPECT_EQ(m_modals, 1);
+    EXPECT_FALSE(QFile::exists(runFile(m_first, kLogDatName)));
 }
 
 TEST_F(StoredRunPage, ARestoredDeadLinkGetsTheRunsPriorityAndAClearedOneLeavesTheDatabase)
