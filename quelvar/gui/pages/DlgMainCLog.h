@@ -96,6 +96,7 @@ public:
     CNButtonEx* generateButton() const { return m_generate; }
     CDlgMainCResFile* filesPage() const { return m_files; }
     bool isLoadPending() const { return m_timer.isActive(); }
+    int loadTimerInterval() const { return m_timer.interval(); }
     bool isLoading() const { return m_loading; }
     bool isGenerating() const { return m_generation.isRunning(); }
     // Loads started since the page was made.

@@ -10,6 +10,7 @@
 
 #include "skin/NButtonEx.h"
 #include "skin/NListCtrlEx.h"
+#include "skin/NStaticEx.h"
 #include "tests/quelvar/RunDatabaseRows.h"
 #include "tests/quelvar/gui/shell/ShellFixture.h"
 #include "tests/support/QtPrinters.h"
@@ -150,6 +151,8 @@ TEST_F(StoredRunPage, ShowRunShowsTheSettingsAtOnceAndTheEntriesHalfASecondLater
         EXPECT_EQ(m_page->styleRadio(i)->isChecked(), i == 2) << i;
     // The lists wait for the timer.
     EXPECT_TRUE(m_page->isLoadPending());
+    EXPECT_EQ(m_page->loadTimerInterval(), CDlgMainCLog::kLoadDelayMs);
+    EXPECT_EQ(CDlgMainCLog::kLoadDelayMs, 500);
     EXPECT_EQ(added()->GetItemCount(), 0);
 
     EXPECT_EVENTUALLY(!m_page->isLoadPending() && !m_page->isLoading());
@@ -293,6 +296,8 @@ TEST_F(StoredRunPage, GenerateWaitsForTheLoadAndARunWithoutItsDatabaseEndsWithOk
     QTest::mouseClick(m_page->generateButton(), Qt::LeftButton);
     EXPECT_EQ(m_modals, 1);
     EXPECT_TRUE(m_page->filesPage()->failed());
+    EXPECT_EQ(m_page->filesPage()->infoLine()->text(), LangText("IDC_STC_INFO_REGEN_FAILED"));
+    EXPECT_TRUE(m_page->filesPage()->detailLine()->text().contains(m_first->Name + ".mdb"));
     EXPECT_TRUE(m_page->filesPage()->okButton()->isVisibleTo(m_page->filesPage()));
     EXPECT_FALSE(QFile::exists(db));
     EXPECT_FALSE(QFile::exists(runFile(m_first, kSitemapXml)));
