@@ -279,6 +279,10 @@ void CDlgMainCLog::addDeadLinks(const QList<RunDeadLinkRow>& rows)
 void CDlgMainCLog::loadFinished(int)
 {
     m_loading = false;
+    // A loaded list starts with its first row selected.
+    for (CNListCtrlEx* list : {m_lists->addedList(), m_lists->deletedList()})
+        if (list->GetItemCount() > 0 && list->GetFirstSelectedItem() < 0)
+            list->SelectItem(0);
     m_edits[4]->setText(QString::number(m_lists->addedList()->GetItemCount()));
     m_lists->refreshTotal();
 }

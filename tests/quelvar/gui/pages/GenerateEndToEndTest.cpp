@@ -314,12 +314,14 @@ TEST_F(SaveEndToEnd, AStoredRunIsReviewedAgainAndRegeneratedIntoItsFolderWithout
     EXPECT_EQ(page->lists()->deadLinkList()->GetItemCount(), 1);
 
     // The last page to the top, sitemap.xml and sitemap.txt only, style 4.
+    page->lists()->addedList()->clearSelection();
     page->lists()->addedList()->SelectItem(7);
     page->lists()->MoveFirstSelected(0);
     for (int bit = 0; bit < 4; ++bit)
         page->fileTypeCheck(bit)->setChecked(bit == 0 || bit == 3);
     page->styleRadio(3)->setChecked(true);
     const QList<SitemapRow> kept = page->lists()->addedRows();
+    EXPECT_EQ(kept.first().title, crawled.last().title);
     QTimer::singleShot(0, page, [page] {
         CDlgMainCResFile* files = page->filesPage();
         EXPECT_EVENTUALLY(files->isVisible() && files->finished());

@@ -88,9 +88,9 @@ protected:
         for (int i = 0; i < pages; ++i)
             kept.append({QStringLiteral("%1%2/p%3.html").arg(run.URL, id.mid(6, 2)).arg(i), QStringLiteral("Page %1").arg(i),
                          "0.8", "2026-12-01T10:00:00+00:00", "Daily"});
-        const QList<SitemapInfoRow> removed = {{kSite + "old.html", "Old", "0.4", "", "Never"}};
+        const QList<SitemapInfoRow> removed = {{run.URL + "old.html", "Old", "0.4", "", "Never"}};
         ASSERT_EQ(database.insertSitemapRows(kept, removed, true), 0);
-        ASSERT_EQ(database.insertUrl(kSite + "gone.html", 1), crawlcode::kOk);
+        ASSERT_EQ(database.insertUrl(run.URL + "gone.html", 1), crawlcode::kOk);
         QString url;
         qint64 index = 0;
         ASSERT_EQ(database.selectUnchecked(1, &url, &index), crawlcode::kOk);
@@ -159,6 +159,8 @@ TEST_F(StoredRunPage, ShowRunShowsTheSettingsAtOnceAndTheEntriesHalfASecondLater
     EXPECT_EQ(column(added()), (QStringList{kSite + "01/p0.html", kSite + "01/p1.html", kSite + "01/p2.html"}));
     EXPECT_EQ(column(added(), 1), (QStringList{"0.8", "0.8", "0.8"}));
     EXPECT_EQ(m_page->lists()->titleOf(added(), 2), "Page 2");
+    EXPECT_EQ(added()->GetSelectedItems(), QList<int>{0});
+    EXPECT_EQ(deleted()->GetSelectedItems(), QList<int>{0});
     EXPECT_EQ(column(deleted()), QStringList{kSite + "old.html"});
     EXPECT_EQ(column(dead(), 1), QStringList{"404 Not Found"});
     EXPECT_EQ(m_page->edit(CDlgMainCLog::IDC_EDIT_SITE_COUNT)->text(), "3");
@@ -234,6 +236,7 @@ TEST_P(StoredRunGenerate, WritesFileTypeAndStyleIntoLogDatAndTheFilesIntoTheRunF
     const GenerateCase& c = GetParam();
     showAndLoad(m_first);
     // The last page first, the first one deleted.
+    added()->clearSelection();
     added()->SelectItem(2);
     m_page->lists()->MoveFirstSelected(0);
     added()->clearSelection();
@@ -353,6 +356,7 @@ TEST_F(StoredRunPage, Screenshot)
     m_page = std::make_unique<CDlgMainCLog>();
     m_page->resize(760, 560);
     showAndLoad(run);
+    added()->clearSelection();
     added()->SelectItem(2);
     testsupport::showAndShoot(*m_page, "quelvar-stored-run");
     m_page->lists()->ShowTab(CEntryLists::DeadLinkTab);
