@@ -29,8 +29,8 @@ namespace {
 
 const QString kGoUpPath = QStringLiteral("no use");
 constexpr auto kSpeedWindow = std::chrono::milliseconds(1000);
-// About 20 progress reports a second are all a progress bar can show.
-constexpr auto kPositionInterval = std::chrono::milliseconds(50);
+// About ten progress reports a second: the window never slows a transfer.
+constexpr auto kPositionInterval = std::chrono::milliseconds(100);
 
 QString joinRemote(const QString& folder, const QString& name)
 {

@@ -115,22 +115,46 @@ void RemoteSessionWorker::StartConnect(const QString& siteName)
     post([this, siteName, generation] {
         // A later request has come: this one would only be replaced at once.
         if (generation == m_connectGeneration)
-            runConnect(siteName);
+            runConnect(siteName, nullptr);
     });
 }
 
-void RemoteSessionWorker::runConnect(const QString& siteName)
+void RemoteSessionWorker::StartConnect(const CFtpSiteInfo& site)
 {
-    ConnectingScope connecting(m_host);
+    const int generation = ++m_connectGeneration;
+    auto given = std::make_shared<const CFtpSiteInfo>(site);
+    post([this, given, generation] {
+        if (generation == m_connectGeneration)
+            runConnect(given->name.isEmpty() ? given->address : given->name, given.get());
+    });
+}
+
+std::unique_ptr<CFtpSiteInfo> RemoteSessionWorker::findSite()
+{
+    if (m_givenSite)
+        return std::make_unique<CFtpSiteInfo>(*m_givenSite);
     CFtpSiteMap sites;
     (void)LoadSiteTable(m_siteFile, sites); // a file that cannot be read is an empty store
-    if (sites.IsEmpty()) {
-        emit connectFinished(false, {});
-        return;
-    }
+    const CFtpSiteInfo* site = sites.Lookup(m_siteName);
+    return site ? std::make_unique<CFtpSiteInfo>(*site) : nullptr;
+}
+
+void RemoteSessionWorker::runConnect(const QString& siteName, const CFtpSiteInfo* given)
+{
+    ConnectingScope connecting(m_host);
     m_siteName = siteName;
+    m_givenSite = given ? std::make_shared<const CFtpSiteInfo>(*given) : nullptr;
+    if (!given) {
+        CFtpSiteMap sites;
+        (void)LoadSiteTable(m_siteFile, sites); // a file that cannot be read is an empty store
+        if (sites.IsEmpty()) {
+            emit connectFinished(false, {});
+            return;
+        }
+    }
+    const std::unique_ptr<CFtpSiteInfo> site = findSite();
     logLine(QString::fromLatin1(kVersionLine), NetBrowser::kLogConnection);
-    replaceSession(std::make_unique<NetBrowser>(sites.Lookup(siteName), m_host));
+    replaceSession(std::make_unique<NetBrowser>(site.get(), m_host));
     if (!m_session->IsConnected()) {
         logLine(platform::safeFormat(QStringLiteral("Can not create connection with %s."), {siteName}),
                 NetBrowser::kLogError);
@@ -163,9 +187,8 @@ void RemoteSessionWorker::Close()
 bool RemoteSessionWorker::reconnect()
 {
     ConnectingScope connecting(m_host);
-    CFtpSiteMap sites;
-    (void)LoadSiteTable(m_siteFile, sites); // an unreadable store finds no site
-    replaceSession(std::make_unique<NetBrowser>(sites.Lookup(m_siteName), m_host));
+    const std::unique_ptr<CFtpSiteInfo> site = findSite();
+    replaceSession(std::make_unique<NetBrowser>(site.get(), m_host));
     if (!m_session->IsConnected())
         return false;
     (void)m_session->ListDirectory(RememberedPath(), NetBrowser::kListPath); // shown as it came
@@ -212,9 +235,7 @@ void RemoteSessionWorker::Refresh()
 void RemoteSessionWorker::OpenItem(bool goUp, const QString& name)
 {
     post([this, goUp, name] {
-        CFtpSiteMap sites;
-        (void)LoadSiteTable(m_siteFile, sites); // an unreadable store finds no site
-        if (!sites.Lookup(m_siteName)) {
+        if (!findSite()) {
             logLine(platform::safeFormat(QStringLiteral("Site %s not exist!"), {m_siteName}), NetBrowser::kLogError);
             emit listed(false, snapshot());
             return;

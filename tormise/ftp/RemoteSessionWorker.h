@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tormise/ftp/NetBrowser.h"
+#include "tormise/ftp/SiteRecords.h"
 
 #include <QMetaType>
 #include <QObject>
@@ -56,6 +57,8 @@ public:
     // A connect replaces the session there is; a later connect makes an earlier one that has
     // not begun yet do nothing.
     void StartConnect(const QString& siteName);
+    // A site that is not in the store (an address typed in); kept for the reconnect.
+    void StartConnect(const CFtpSiteInfo& site);
     void StartDisconnect();
     void StartDownload(const QString& source, const QString& destination, bool folder, bool siteToSite);
     // The local file or folder waits in the upload queue; the job takes the oldest one.
@@ -108,7 +111,10 @@ signals:
 
 private:
     void post(std::function<void()> job);
-    void runConnect(const QString& siteName);
+    // site: the record to use, or null to look siteName up in the store.
+    void runConnect(const QString& siteName, const CFtpSiteInfo* site);
+    // The record of the site connected last: from the store, or the one given.
+    std::unique_ptr<CFtpSiteInfo> findSite();
     bool reconnect();
     bool ensureConnected();
     void replaceSession(std::unique_ptr<NetBrowser> session);
@@ -125,6 +131,7 @@ private:
     // Runner's side.
     std::unique_ptr<NetBrowser> m_session;
     QString m_siteName; // the site of the last connect
+    std::shared_ptr<const CFtpSiteInfo> m_givenSite; // when it came without the store
 
     // Shared with the window's thread: the session for Abort, the upload queue, the folder
     // to return to.

@@ -7,6 +7,7 @@
 #include "tormise/gui/frame/ExtStatusControlBar.h"
 #include "tormise/gui/frame/SplitterWndEx.h"
 #include "tormise/gui/panes/DirectoryView.h"
+#include "tormise/gui/panes/RemoteDirListCtrl.h"
 #include "tormise/gui/views/InformationView.h"
 #include "tormise/gui/views/QueueView.h"
 
@@ -56,6 +57,10 @@ CMainFrame::CMainFrame(CftpApp& app, QWidget* parent)
 
 CMainFrame::~CMainFrame()
 {
+    // The runner ends before the panes go: open prompts answer cancel, the sessions log out.
+    for (CDirectoryView* pane : {m_left, m_right})
+        pane->Shutdown();
+    m_runner->shutdown();
     // Focus moves while the widgets go; the panes are no longer there to compare.
     disconnect(m_focusWatch);
     m_app.SetLogPane(nullptr);
@@ -83,6 +88,7 @@ void CMainFrame::createPanes()
 
     m_router = std::make_unique<tormise::FrameRouter>(tormise::FrameRouter::Panes{m_left, m_right, m_queue, m_log},
                                                       *static_cast<tormise::IFrameSide*>(this));
+    attachSessions();
     connect(m_outer, &CSplitterWndEx::resized, this, &CMainFrame::LayoutPanes);
     for (CSplitterWndEx* splitter : {m_outer, m_top, m_bottom})
         connect(splitter, &QSplitter::splitterMoved, this, [this] { StoreRatios(); });
@@ -91,6 +97,56 @@ void CMainFrame::createPanes()
             if (now && (now == pane || pane->isAncestorOf(now)))
                 m_activePane = pane;
     });
+}
+
+void CMainFrame::attachSessions()
+{
+    m_runner = std::make_unique<tormise::FtpRunner>();
+    for (CDirectoryView* pane : {m_left, m_right}) {
+        RemotePaneContext context;
+        context.runner = m_runner.get();
+        context.siteFile = m_app.m_siteFile;
+        context.transferRunning = &m_app.m_transferRunning;
+        context.connecting = &m_app.m_connecting;
+        context.localFolder = [this] { return m_app.m_currentLocalFolder; };
+        context.logLine = [this](const QString& text, int flags) { m_app.LogLine(text, flags); };
+        context.keepAliveSeconds = m_app.m_keepAliveSeconds;
+        context.paneColour = m_router->PaneColourOf(pane);
+        pane->AttachRemote(context, [this] { m_app.OnSiteManager(); });
+    }
+    // Site-to-site copies: each session's client is the other pane's target. Both live on the
+    // runner, so the pointer is handed over there.
+    const auto pair = [](CDirectoryView* from, CDirectoryView* to) {
+        tormise::QueuedSessionHost* host = to->RemoteList()->Host();
+        connect(
+            from->RemoteList()->Worker(), &tormise::RemoteSessionWorker::clientChanged, from,
+            [host](nsFTP::CFTPClient* client) { host->SetOtherPaneClient(client); }, Qt::DirectConnection);
+    };
+    pair(m_left, m_right);
+    pair(m_right, m_left);
+    m_right->SetSide(true);
+}
+
+CDirectoryView* CMainFrame::RemotePane() const
+{
+    if (m_activePane && m_activePane->IsRemoteMode())
+        return m_activePane;
+    for (CDirectoryView* pane : {m_left, m_right})
+        if (pane->IsRemoteMode())
+            return pane;
+    return m_right;
+}
+
+void CMainFrame::ConnectToSite(const QString& siteName)
+{
+    if (!siteName.isEmpty() && !m_app.m_transferRunning)
+        RemotePane()->ConnectTo(siteName);
+}
+
+void CMainFrame::ConnectToAddress(const CFtpSiteInfo& site)
+{
+    if (!m_app.m_transferRunning)
+        RemotePane()->ConnectTo(site);
 }
 
 void CMainFrame::createStatusBar()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tormise/ftp/FtpRunner.h"
 #include "tormise/gui/frame/FrameRouter.h"
 
 #include <QMainWindow>
@@ -7,6 +8,7 @@
 #include <memory>
 
 class CDirectoryView;
+class CFtpSiteInfo;
 class CExtStatusControlBar;
 class CInformationView;
 class CQueueView;
@@ -76,6 +78,12 @@ public:
     void RebuildQuickConnectMenu() override;
     // The directory pane that quick-connect commands go to: the one used last.
     CDirectoryView* ActiveDirectoryPane() const;
+    // Connects the remote pane (the pane used last when it shows a site, else a pane that
+    // does, else the right one) to a site of tree.dat, or to a site typed in.
+    void ConnectToSite(const QString& siteName);
+    void ConnectToAddress(const CFtpSiteInfo& site);
+    CDirectoryView* RemotePane() const;
+    tormise::FtpRunner& Runner() { return *m_runner; }
 
 signals:
     void quickConnectChosen(const QString& siteName);
@@ -86,6 +94,7 @@ protected:
 
 private:
     void createPanes();
+    void attachSessions();
     void createStatusBar();
     void createMenus();
     void buildLanguageMenu();
@@ -111,6 +120,7 @@ private:
     QMenu* m_quickConnect = nullptr;
     QMenu* m_languageMenu = nullptr;
     QList<QMenu*> m_topMenus;
+    std::unique_ptr<tormise::FtpRunner> m_runner;
     std::unique_ptr<tormise::FrameRouter> m_router;
     double m_heightRatio = 0.5;
     double m_directoryRatio = 0.5;

@@ -1,28 +1,67 @@
 #include "tormise/gui/panes/DirectoryView.h"
 
-#include "platform/ProgramFolder.h"
 #include "platform/SafeFormat.h"
+#include "skin/ControlId.h"
+#include "skin/MenuXP.h"
+#include "skin/NButtonEx.h"
 #include "tormise/ftp/FtpHelpers.h"
 #include "tormise/ftp/LanguageManager.h"
 #include "tormise/ftp/LocalFileHelper.h"
+#include "tormise/ftp/SiteRecords.h"
 #include "tormise/gui/app/FtpApp.h"
+#include "tormise/gui/dialogs/NewFolderOrFileDlg.h"
 #include "tormise/gui/frame/MessageRoutes.h"
 #include "tormise/gui/panes/DirComboBox.h"
 #include "tormise/gui/panes/LocalDirListCtrl.h"
+#include "tormise/gui/panes/RemoteDirListCtrl.h"
 #include "tormise/gui/panes/SummeryStatic.h"
 
-#include <QDir>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QFileIconProvider>
 #include <QPalette>
+
+namespace {
+
+// Button index of the enable message -> control.
+constexpr int kButtonOfIndex[] = {CDirectoryView::IDC_QUICK_CONNECT, CDirectoryView::IDC_DISCONNECT, CDirectoryView::IDC_ABORT,
+                                  CDirectoryView::IDC_LOCAL_TRANSFER, CDirectoryView::IDC_REMOTE_TRANSFER};
+constexpr int kButtonSize = 45;
+constexpr int kUpSize = 25;
+
+// The face of a button while it is off.
+int disabledFace(int id)
+{
+    switch (id) {
+    case CDirectoryView::IDC_QUICK_CONNECT: return 172;
+    case CDirectoryView::IDC_DISCONNECT: return 173;
+    case CDirectoryView::IDC_ABORT: return 174;
+    default: return 178;
+    }
+}
+
+int flagsOf(const QString& text)
+{
+    bool ok = false;
+    const int flags = text.trimmed().toInt(&ok);
+    return ok ? flags : 0;
+}
+
+} // namespace
 
 CDirectoryView::CDirectoryView(tormise::IFrameRouter& router, const CLanguageManager& language, QWidget* parent)
     : QWidget(parent), m_router(router), m_language(language), m_summary(new CSummeryStatic(this)),
-      m_summaryFields(QString::fromLatin1(CLocalDirListCtrl::kZeroSummary))
+      m_remoteList(new CRemoteDirListCtrl(router, *this, language, this)), m_remoteCombo(new QComboBox(this)),
+      m_localSummary(QString::fromLatin1(CLocalDirListCtrl::kZeroSummary))
 {
     setAutoFillBackground(true);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Qt::white);
     setPalette(colours);
+    skin::setControlId(m_summary, IDC_SUMMARY);
+    skin::setControlId(m_remoteCombo, IDC_REMOTE_COMBO);
+    m_remoteCombo->setEditable(true);
+    m_remoteCombo->setInsertPolicy(QComboBox::NoInsert);
 
     tormise::LocalFileHelper::Hooks hooks;
     hooks.folderChanged = [this](bool atComputer) {
@@ -37,42 +76,159 @@ CDirectoryView::CDirectoryView(tormise::IFrameRouter& router, const CLanguageMan
     m_helper = std::make_unique<tormise::LocalFileHelper>(m_language.GetText(TextKey("LOCAL_COMPUTER_NAME")), hooks);
     m_localCombo = new CDirComboBox(this);
     m_localList = new CLocalDirListCtrl(*m_helper, m_language, m_router, this, this);
+    m_localList->SetNameAsker([this](const QString& title, const QString& hint) {
+        CNewFolderOrFileDlg dialog(m_language, this);
+        dialog.SetTitle(title);
+        dialog.SetHint(hint);
+        return dialog.exec() == 1 ? dialog.Name() : QString();
+    });
     m_localCombo->Fill(*m_helper);
     connect(m_localCombo, &CDirComboBox::openRequested, this, [this](const QString& path) { (void)ShowLocalFolder(path); });
     connect(m_localList, &CLocalDirListCtrl::folderOpened, this,
             [this](const QString& path) { m_localCombo->SetPathText(path, m_helper->computerName()); });
-    connect(m_localList, &CLocalDirListCtrl::summaryChanged, this, &CDirectoryView::showSummary);
+    connect(m_localList, &CLocalDirListCtrl::summaryChanged, this, [this](const QString& fields) {
+        m_localSummary = fields;
+        if (!m_remote)
+            showSummary(fields);
+    });
+    connect(m_localList, &CLocalDirListCtrl::transferPossible, this, [this](bool possible) { enableButton(3, possible); });
+
+    addButton(IDC_LOCAL_TRANSFER, {175, 176, 177, 175}, false);
+    addButton(IDC_LOCAL_REFRESH, {158, 156, 157, 158}, true);
+    addButton(IDC_CHANGER, {163, 162, 164, 163}, true);
+    addButton(IDC_QUICK_CONNECT, {155, 153, 154, 155}, true);
+    addButton(IDC_DISCONNECT, {152, 165, 166, 152}, false);
+    addButton(IDC_ABORT, {161, 159, 160, 161}, false);
+    addButton(IDC_REMOTE_TRANSFER, {175, 176, 177, 175}, false);
+    addButton(IDC_REMOTE_REFRESH, {158, 156, 157, 158}, true);
+    addButton(IDC_LOCAL_UP, {170, 169, 168, 170}, true);
+    addButton(IDC_REMOTE_UP, {170, 169, 168, 170}, true);
+
+    m_remoteList->InsertColumns();
+    connect(m_remoteList, &CRemoteDirListCtrl::buttonState, this, [this](int index, bool enable) { enableButton(index, enable); });
+    connect(m_remoteList, &CRemoteDirListCtrl::folderShown, this, &CDirectoryView::showRemotePath);
+    connect(m_remoteList, &CRemoteDirListCtrl::summaryChanged, this, [this](const QString& fields) {
+        m_remoteSummary = fields;
+        if (m_remote)
+            showSummary(fields);
+    });
+    connect(m_remoteList, &CRemoteDirListCtrl::transferFinished, this, [this](const QString& path, int result) {
+        enableButton(2, false);
+        emit transferFinished(path, result);
+    });
+    connect(m_remoteCombo, &QComboBox::activated, this, [this](int index) {
+        m_remoteList->ListPath(m_remoteCombo->itemText(index));
+    });
     setTexts();
+    SetSide(false);
     OpenStartFolder();
 }
 
 CDirectoryView::~CDirectoryView() = default;
 
+void CDirectoryView::AttachRemote(const RemotePaneContext& context, std::function<void()> openSiteManager)
+{
+    m_siteFile = context.siteFile;
+    m_transferRunning = context.transferRunning;
+    m_connecting = context.connecting;
+    m_openSiteManager = std::move(openSiteManager);
+    m_remoteList->Attach(context);
+}
+
+void CDirectoryView::Shutdown()
+{
+    m_remoteList->Shutdown();
+}
+
+CNButtonEx* CDirectoryView::addButton(int id, const ButtonFaces& faces, bool enabled)
+{
+    auto* button = new CNButtonEx(this);
+    skin::setControlId(button, id);
+    button->SetDrawStyle(2);
+    m_buttons[id] = button;
+    m_faces[id] = faces;
+    button->SetBitmaps(faces.normal, faces.hover, faces.pressed, faces.disabled);
+    connect(button, &QPushButton::clicked, this, [this, id] { onClicked(id); });
+    if (!enabled) {
+        const int face = disabledFace(id);
+        button->SetBitmaps(face, face, face, face);
+        button->EnableButton(0);
+    }
+    return button;
+}
+
+CNButtonEx* CDirectoryView::Button(int id) const
+{
+    const auto it = m_buttons.find(id);
+    return it == m_buttons.end() ? nullptr : it->second;
+}
+
+void CDirectoryView::enableButton(int index, bool enable)
+{
+    if (index < 0 || index >= int(std::size(kButtonOfIndex)))
+        return;
+    const int id = kButtonOfIndex[index];
+    CNButtonEx* button = Button(id);
+    const ButtonFaces& faces = m_faces[id];
+    if (enable) {
+        button->SetBitmaps(faces.normal, faces.hover, faces.pressed, faces.disabled);
+    } else {
+        const int face = disabledFace(id);
+        button->SetBitmaps(face, face, face, face);
+    }
+    button->EnableButton(enable ? 1 : 0);
+}
+
 void CDirectoryView::setTexts()
 {
-    if (m_remote) {
-        const QString kind = m_language.GetText(QStringLiteral("REMOTE_VIEW_TITLE"));
-        m_summary->SetText(kind + QLatin1String(CSummeryStatic::kSeparator) + QDir::toNativeSeparators(platform::programFolder()));
-    } else {
-        showSummary(m_summaryFields);
-    }
+    struct Tip {
+        int id;
+        TextKey key;
+    };
+    // clang-format off
+    static constexpr Tip kTips[] = {
+        {IDC_ABORT, TextKey("ABORT_BTN_TIP")}, {IDC_CHANGER, TextKey("CHANGER_BTN_TIP")},
+        {IDC_DISCONNECT, TextKey("DISCON_BTN_TIP")}, {IDC_LOCAL_REFRESH, TextKey("REFRESH_BTN_TIP")},
+        {IDC_REMOTE_REFRESH, TextKey("REFRESH_BTN_TIP")}, {IDC_QUICK_CONNECT, TextKey("QUICK_CON_BTN_TIP")},
+        {IDC_LOCAL_UP, TextKey("UP_BTN_TIP")}, {IDC_REMOTE_UP, TextKey("UP_BTN_TIP")},
+        {IDC_LOCAL_TRANSFER, TextKey("TRANSFER_BTN_TIP")}, {IDC_REMOTE_TRANSFER, TextKey("REMOTE_TRANSFER_BTN_TIP")},
+    };
+    // clang-format on
+    for (const Tip& tip : kTips)
+        Button(tip.id)->SetToolTipText(m_language.GetText(tip.key));
+    m_remoteList->SetTexts();
     m_localList->SetTexts(m_totalSpaceColumn);
+    showSummary(m_remote ? m_remoteSummary : m_localSummary);
 }
 
 void CDirectoryView::showSummary(const QString& fields)
 {
-    m_summaryFields = fields;
-    if (m_remote)
-        return;
     QStringList parts;
     SplitFields(fields, parts);
     if (parts.size() < 5)
-        return; // every sender sends five
+        return;
     const int files = parts[0].toInt();
     const int folders = parts[1].toInt();
-    m_summary->SetText(platform::safeFormat(m_language.GetText(TextKey("LOCAL_SUMMERY")),
-                                            {files, folders, files + folders, parts[2].toInt(), parts[3],
-                                             m_language.GetText(TextKey("LOCAL_BROWSER_NAME"))}));
+    const QString name = m_remote ? (parts[4].isEmpty() ? m_language.GetText("REMOTE_BROWSER_NAME") : parts[4])
+                                  : m_language.GetText("LOCAL_BROWSER_NAME");
+    const QString format = m_language.GetText(m_remote ? "REMOTE_SUMMERY" : "LOCAL_SUMMERY");
+    m_summary->SetText(platform::safeFormat(format, {files, folders, files + folders, parts[2].toInt(), parts[3], name}));
+}
+
+void CDirectoryView::SetSide(bool remote)
+{
+    m_remote = remote;
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_remoteList, m_remoteCombo, Button(IDC_REMOTE_UP), Button(IDC_QUICK_CONNECT),
+                                                           Button(IDC_DISCONNECT), Button(IDC_ABORT), Button(IDC_REMOTE_REFRESH),
+                                                           Button(IDC_REMOTE_TRANSFER)})
+        widget->setVisible(remote);
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_localList, m_localCombo, Button(IDC_LOCAL_UP), Button(IDC_LOCAL_REFRESH),
+                                                           Button(IDC_LOCAL_TRANSFER)})
+        widget->setVisible(!remote);
+    layoutButtons();
+    if (m_remoteSummary.isEmpty())
+        m_remoteSummary = platform::safeFormat(QStringLiteral("%d?%d?%d?%s?%s?"), {0, 0, 0, QStringLiteral("0.0 KB"), QString()});
+    showSummary(remote ? m_remoteSummary : m_localSummary);
 }
 
 bool CDirectoryView::ShowLocalFolder(const QString& pathOrPlace)
@@ -81,7 +237,9 @@ bool CDirectoryView::ShowLocalFolder(const QString& pathOrPlace)
         return false;
     m_localList->Fill();
     m_localCombo->SetPathText(m_helper->currentPath(), m_helper->computerName());
-    showSummary(QString::fromLatin1(CLocalDirListCtrl::kZeroSummary));
+    m_localSummary = QString::fromLatin1(CLocalDirListCtrl::kZeroSummary);
+    if (!m_remote)
+        showSummary(m_localSummary);
     return true;
 }
 
@@ -94,42 +252,233 @@ void CDirectoryView::OpenStartFolder()
         (void)ShowLocalFolder(m_localCombo->itemText(0)); // the first place is the home folder
 }
 
-QVariant CDirectoryView::OnFrameMessage(const tormise::FrameMessage& message)
+void CDirectoryView::refreshLocal()
 {
-    switch (message.id) {
-    case tormise::msg::kIsRemoteMode: return m_remote ? 1 : 0;
-    case tormise::msg::kSwitchToRemote:
-        m_remote = true;
-        m_localCombo->hide();
-        m_localList->hide();
-        setTexts();
-        return 1;
-    case tormise::msg::kLanguageChanged:
-        setTexts();
-        return 1;
-    case tormise::msg::kCaptionColour:
-        if (message.w.toInt() == 1)
-            m_summary->SetColours(CSummeryStatic::kInactiveTop, CSummeryStatic::kInactiveBottom);
-        else
-            m_summary->SetColours(CSummeryStatic::kActiveTop, CSummeryStatic::kActiveBottom);
-        return {};
-    case tormise::msg::kTotalSpaceColumn:
-        m_totalSpaceColumn = message.w.toInt() == 1;
-        m_localList->SetTexts(m_totalSpaceColumn);
-        return {};
-    case tormise::msg::kRefresh:
-        if (message.w.toInt() != 1 && m_helper->refresh() != tormise::LocalFileHelper::kFileOrTop)
-            m_localList->Fill();
-        return {};
-    default: return {};
-    }
+    if (m_helper->refresh() != tormise::LocalFileHelper::kFileOrTop)
+        m_localList->Fill();
+}
+
+void CDirectoryView::layoutButtons()
+{
+    const auto place = [this](int id, int x, int y, int size) { Button(id)->setGeometry(x, y, size, size); };
+    place(IDC_LOCAL_TRANSFER, 5, 2, kButtonSize);
+    place(IDC_LOCAL_REFRESH, 50, 2, kButtonSize);
+    place(IDC_QUICK_CONNECT, 5, 2, kButtonSize);
+    place(IDC_DISCONNECT, 50, 2, kButtonSize);
+    place(IDC_ABORT, 95, 2, kButtonSize);
+    place(IDC_REMOTE_TRANSFER, 140, 2, kButtonSize);
+    place(IDC_REMOTE_REFRESH, 185, 2, kButtonSize);
+    place(IDC_CHANGER, m_remote ? 230 : 95, 2, kButtonSize);
+    place(IDC_LOCAL_UP, 5, 50, kUpSize);
+    place(IDC_REMOTE_UP, 5, 50, kUpSize);
 }
 
 void CDirectoryView::resizeEvent(QResizeEvent*)
 {
     const int cx = width();
     const int cy = height();
-    m_localCombo->setGeometry(42, 50, cx - 47, m_localCombo->sizeHint().height());
-    m_localList->setGeometry(1, 80, cx - 2, cy - 121);
-    m_summary->setGeometry(1, cy - 40, cx - 2, 39);
+    for (QComboBox* combo : std::initializer_list<QComboBox*>{m_remoteCombo, m_localCombo})
+        combo->setGeometry(42, 50, qMax(0, cx - 47), combo->sizeHint().height());
+    for (QWidget* list : std::initializer_list<QWidget*>{m_remoteList, m_localList})
+        list->setGeometry(1, 80, qMax(0, cx - 2), qMax(0, cy - 121));
+    m_summary->setGeometry(1, cy - 40, qMax(0, cx - 2), 39);
+    m_remoteList->ResizeColumns();
+    layoutButtons();
+}
+
+bool CDirectoryView::transferRunning() const
+{
+    return m_transferRunning && *m_transferRunning;
+}
+
+void CDirectoryView::onClicked(int id)
+{
+    switch (id) {
+    case IDC_CHANGER: SetSide(!m_remote); break;
+    case IDC_LOCAL_UP:
+        if (!m_helper->currentPath().isEmpty()) // the computer has nothing above it
+            m_localList->OpenRow(0);
+        break;
+    case IDC_LOCAL_REFRESH: refreshLocal(); break;
+    case IDC_LOCAL_TRANSFER:
+        enableButton(3, false);
+        m_localList->OnCommand(CLocalDirListCtrl::ID_MENU_LOCAL_TRANSFER);
+        break;
+    case IDC_QUICK_CONNECT: {
+        std::unique_ptr<CMenuXP> menu(BuildQuickConnectMenu());
+        QString chosenSite;
+        connect(menu.get(), &QMenu::triggered, this, [&chosenSite](QAction* action) { chosenSite = action->data().toString(); });
+        const QPoint below = Button(IDC_QUICK_CONNECT)->mapToGlobal(QPoint(0, Button(IDC_QUICK_CONNECT)->height()));
+        if (const int command = menu->exec(below))
+            OnQuickConnectCommand(command, chosenSite);
+        break;
+    }
+    case IDC_DISCONNECT:
+        if (transferRunning())
+            break;
+        if (m_remoteList->HasSession())
+            m_remoteList->StartDisconnect();
+        m_remoteCombo->clear();
+        enableButton(0, true);
+        enableButton(1, false);
+        break;
+    case IDC_ABORT:
+        if (m_connecting && *m_connecting)
+            break;
+        m_remoteList->Abort();
+        break;
+    case IDC_REMOTE_TRANSFER:
+        enableButton(4, false);
+        if (m_remoteList->HasSession() && m_remoteList->QueueSelection())
+            m_router.Send(this, {tormise::msg::kRunQueue, 0, 0});
+        break;
+    case IDC_REMOTE_REFRESH: m_remoteList->Refresh(); break;
+    case IDC_REMOTE_UP: (void)m_remoteList->OpenItem(true, 0); break; // refused at the root
+    default: break;
+    }
+}
+
+CMenuXP* CDirectoryView::BuildQuickConnectMenu()
+{
+    auto* menu = new CMenuXP(this);
+    menu->AppendItem(0, new CMenuXPText(ID_F4_QUICKCON, m_language.GetText("F4_QUICKCON")));
+    menu->addSeparator();
+    CFtpSiteMap sites;
+    (void)LoadSiteTable(m_siteFile, sites); // unreadable: no sites
+    int id = ID_QUICK_SITE_FIRST;
+    for (const auto& [name, site] : sites) {
+        QAction* action = menu->AppendItem(0, new CMenuXPText(id++, platform::safeFormat(QStringLiteral("%s: %s: %s"),
+                                                                                         {name, site->address, site->GetPortText()})));
+        // The item carries its site's name: an edited site list never connects elsewhere.
+        action->setData(name);
+    }
+    return menu;
+}
+
+void CDirectoryView::OnQuickConnectCommand(int commandId, const QString& siteName)
+{
+    if (transferRunning())
+        return;
+    if (commandId == ID_F4_QUICKCON) {
+        if (m_openSiteManager)
+            m_openSiteManager();
+        return;
+    }
+    if (!siteName.isEmpty())
+        ConnectTo(siteName);
+}
+
+void CDirectoryView::ConnectTo(const QString& siteName)
+{
+    if (!m_remote)
+        SetSide(true);
+    // The connect job replaces the session there is.
+    m_remoteList->StartConnect(siteName);
+}
+
+void CDirectoryView::ConnectTo(const CFtpSiteInfo& site)
+{
+    if (!m_remote)
+        SetSide(true);
+    m_remoteList->StartConnect(site);
+}
+
+void CDirectoryView::showRemotePath(const QString& path, bool reset)
+{
+    if (reset)
+        m_remoteCombo->clear();
+    int index = m_remoteCombo->findText(path, Qt::MatchExactly);
+    if (index < 0) {
+        m_remoteCombo->addItem(QFileIconProvider().icon(QFileIconProvider::Folder), path);
+        index = m_remoteCombo->count() - 1;
+    }
+    m_remoteCombo->setCurrentIndex(index);
+}
+
+void CDirectoryView::connectWhenNeeded(const QString& siteName)
+{
+    const QString current = m_remoteList->SiteName();
+    if (current.isEmpty() || current.compare(siteName, Qt::CaseInsensitive) != 0)
+        ConnectTo(siteName);
+}
+
+int CDirectoryView::downloadEntry(const QStringList& fields, bool noFolder)
+{
+    if (fields.size() < 6)
+        return 0;
+    connectWhenNeeded(fields[5]);
+    const bool folder = !noFolder && (flagsOf(fields[4]) & 0x10);
+    enableButton(2, true);
+    return m_remoteList->StartDownload(fields[0], fields[1], folder, false);
+}
+
+int CDirectoryView::siteToSiteEntry(const QStringList& fields)
+{
+    if (fields.size() < 7)
+        return 0;
+    const QString own = m_remoteList->SiteName();
+    const QString other = m_router.Send(this, {tormise::msg::kSiteName, 0, 0}).toString();
+    const auto differs = [](const QString& a, const QString& b) { return a.isEmpty() || a.compare(b, Qt::CaseInsensitive) != 0; };
+    if (differs(own, fields[5]) && differs(other, fields[5]))
+        ConnectTo(fields[5]);
+    if (differs(own, fields[6]) && differs(other, fields[6]))
+        m_router.Send(this, {tormise::msg::kConnectOther, 0, fields[6]});
+    enableButton(2, true);
+    return m_remoteList->StartDownload(fields[0], fields[1], flagsOf(fields[4]) & 0x10, true);
+}
+
+QVariant CDirectoryView::OnFrameMessage(const tormise::FrameMessage& message)
+{
+    namespace msg = tormise::msg;
+    switch (message.id) {
+    case msg::kIsRemoteMode: return m_remote ? 1 : 0;
+    case msg::kIsConnected: return m_remote && m_remoteList->IsConnected() ? 1 : 0;
+    case msg::kUploadEntry: {
+        const QStringList fields = message.w.toStringList();
+        if (fields.size() < 6)
+            return 0;
+        connectWhenNeeded(fields[5]);
+        enableButton(2, true);
+        return m_remoteList->StartUpload(fields[0], fields[1]);
+    }
+    case msg::kConnectSite:
+    case msg::kConnectOther: {
+        const QString site = message.w.toString();
+        if (!site.isEmpty())
+            ConnectTo(site);
+        return {};
+    }
+    case msg::kRefresh:
+        if (message.w.toInt() == 1)
+            m_remoteList->Refresh();
+        else
+            refreshLocal();
+        return {};
+    case msg::kTotalSpaceColumn:
+        m_totalSpaceColumn = message.w.toInt() == 1;
+        m_localList->SetTexts(m_totalSpaceColumn);
+        return {};
+    case msg::kKeepAlive: m_remoteList->PauseKeepAlive(message.w.toInt() == 1); return {};
+    case msg::kRemotePath: return m_remoteList->GetCurrentPath();
+    case msg::kSiteName: return m_remoteList->SiteName();
+    case msg::kDownloadEntry: return downloadEntry(message.w.toStringList(), message.l.toInt() != 0);
+    case msg::kSiteToSiteEntry: return siteToSiteEntry(message.w.toStringList());
+    case msg::kSwitchToRemote:
+        if (message.w.toInt() == 0 || message.w.toInt() == 1)
+            SetSide(message.w.toInt() == 1);
+        else
+            layoutButtons();
+        return 1;
+    case msg::kLanguageChanged: setTexts(); return 1;
+    case msg::kCaptionColour:
+        if (message.w.toInt() == 1)
+            m_summary->SetColours(CSummeryStatic::kInactiveTop, CSummeryStatic::kInactiveBottom);
+        else
+            m_summary->SetColours(CSummeryStatic::kActiveTop, CSummeryStatic::kActiveBottom);
+        return {};
+    case msg::kResetCounters:
+    case msg::kResetCountersIfConnected: m_remoteList->ResetPromptAnswers(); return {};
+    case msg::kEnableControls: enableButton(message.w.toInt(), message.l.toInt() != 0); return {};
+    default: return {};
+    }
 }

@@ -1,0 +1,776 @@
+#include "tormise/gui/panes/RemoteDirListCtrl.h"
+
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/SafeFormat.h"
+#include "skin/Artwork.h"
+#include "skin/ControlId.h"
+#include "skin/MenuXP.h"
+#include "tormise/ftp/FtpHelpers.h"
+#include "tormise/ftp/LanguageManager.h"
+#include "tormise/ftp/SiteRecords.h"
+#include "tormise/gui/dialogs/FileReplaceDlg.h"
+#include "tormise/gui/dialogs/NewFolderOrFileDlg.h"
+#include "tormise/gui/frame/FramePane.h"
+#include "tormise/gui/frame/MessageRoutes.h"
+#include "tormise/gui/panes/SortMenu.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QTimeZone>
+#include <QFileIconProvider>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+
+#include <algorithm>
+
+using tormise::RemoteEntry;
+using tormise::RemoteSnapshot;
+
+namespace {
+
+constexpr int kParentImage = 0;
+constexpr int kFolderImage = 1;
+constexpr int kFileImage = 2;
+constexpr int kCachedOffset = 2; // folder and file images with the cached overlay follow
+
+QString joinRemote(const QString& folder, const QString& name)
+{
+    return folder == u"/" || folder.isEmpty() ? u'/' + name : folder + u'/' + name;
+}
+
+QString sizeText(qint64 size)
+{
+    if (size < 0)
+        return QString(); // not known: empty, never a negative count
+    QString text;
+    FormatFileSize(text, std::uint64_t(size));
+    return text;
+}
+
+QString timeText(qint64 seconds)
+{
+    if (seconds == 0)
+        return QString();
+    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+QPixmap withOverlay(const QPixmap& base, const QPixmap& overlay)
+{
+    QPixmap combined = base;
+    QPainter painter(&combined);
+    painter.drawPixmap(0, 0, overlay);
+    return combined;
+}
+
+QColor fromColorRef(std::uint32_t colour)
+{
+    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+}
+
+} // namespace
+
+CRemoteDirListCtrl::CRemoteDirListCtrl(tormise::IFrameRouter& router, tormise::IFramePane& pane,
+                                       const CLanguageManager& language, QWidget* parent)
+    : CListCtrl_Sortable(parent), m_router(router), m_pane(pane), m_language(language)
+{
+    skin::setControlId(this, IDC);
+    Header()->setSectionsMovable(false);
+    setMouseTracking(true);
+    const QFileIconProvider icons;
+    const QPixmap folder = icons.icon(QFileIconProvider::Folder).pixmap(16, 16);
+    const QPixmap file = icons.icon(QFileIconProvider::File).pixmap(16, 16);
+    const QPixmap cached = skin::loadIcon(192).pixmap(16, 16);
+    SetImageList({skin::loadIcon(187).pixmap(16, 16), folder, file, withOverlay(folder, cached), withOverlay(file, cached)});
+    connect(this, &CNListCtrlEx::itemDoubleClicked, this, [this](CNListCtrlEx*, int item) { onDoubleClick(item); });
+    connect(&m_keepAlive, &QTimer::timeout, this, [this] {
+        if (m_worker && m_hasSession)
+            m_worker->KeepAlive();
+    });
+    Display({});
+}
+
+CRemoteDirListCtrl::~CRemoteDirListCtrl() = default;
+
+void CRemoteDirListCtrl::Attach(const RemotePaneContext& context)
+{
+    m_context = context;
+    m_host = std::make_unique<tormise::QueuedSessionHost>(this, *this, context.paneColour, m_language, *context.connecting);
+    m_worker = std::make_unique<tormise::RemoteSessionWorker>(*context.runner, *m_host, context.siteFile);
+    connect(m_worker.get(), &tormise::RemoteSessionWorker::connectFinished, this, &CRemoteDirListCtrl::onConnectFinished);
+    connect(m_worker.get(), &tormise::RemoteSessionWorker::listed, this, &CRemoteDirListCtrl::onListed);
+    connect(m_worker.get(), &tormise::RemoteSessionWorker::reconnected, this, &CRemoteDirListCtrl::onReconnected);
+    connect(m_worker.get(), &tormise::RemoteSessionWorker::connectionLost, this, &CRemoteDirListCtrl::onConnectionLost);
+    connect(m_worker.get(), &tormise::RemoteSessionWorker::downloadFinished, this, &CRemoteDirListCtrl::onDownloadFinished);
+    connect(m_worker.get(), &tormise::RemoteSessionWorker::uploadFinished, this, &CRemoteDirListCtrl::onUploadFinished);
+    connect(m_worker.get(), &tormise::RemoteSessionWorker::disconnected, this, [this] {
+        m_hasSession = false;
+        m_connected = false;
+        Display({});
+        emit buttonState(1, false);
+    });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { onSelectionChanged(); });
+}
+
+void CRemoteDirListCtrl::Shutdown()
+{
+    m_keepAlive.stop();
+    if (!m_worker)
+        return;
+    m_host->cancelPrompts();
+    m_worker->Abort();
+    m_worker->Close();
+}
+
+void CRemoteDirListCtrl::InsertColumns()
+{
+    if (GetColumnCount() == 0) {
+        InsertColumn(0, QStringLiteral("Name"), LVCFMT_LEFT);
+        InsertColumn(1, QStringLiteral("Size"), LVCFMT_RIGHT);
+        InsertColumn(2, QStringLiteral("Modify"), LVCFMT_LEFT);
+    }
+    SetTexts();
+    ResizeColumns();
+}
+
+void CRemoteDirListCtrl::ResizeColumns()
+{
+    const int width = viewport()->width();
+    setColumnWidth(0, int(width * 0.7));
+    setColumnWidth(1, int(width * 0.1));
+    setColumnWidth(2, int(width * 0.2));
+}
+
+void CRemoteDirListCtrl::SetTexts()
+{
+    SetHeadings({m_language.GetText("REMOTE_LIST_NAME"), m_language.GetText("REMOTE_LIST_SIZE"),
+                 m_language.GetText("REMOTE_LIST_TIME")});
+    if (Rows()->row(0))
+        Rows()->setCell(0, 0, m_language.GetText("REMOTE_PARENT_FOLDER"));
+}
+
+QVariant CRemoteDirListCtrl::send(int message, const QVariant& w, const QVariant& l)
+{
+    return m_router.Send(&m_pane, {message, w, l});
+}
+
+bool CRemoteDirListCtrl::busy() const
+{
+    return (m_context.transferRunning && *m_context.transferRunning) || (m_context.connecting && *m_context.connecting);
+}
+
+// ---- the session host, on the window's thread ----
+
+void CRemoteDirListCtrl::LogLine(const QString& text, int flags)
+{
+    if (m_context.logLine)
+        m_context.logLine(text, flags);
+}
+
+void CRemoteDirListCtrl::ProgressRange(qint64 size)
+{
+    send(tormise::msg::kProgressBegin, size);
+}
+
+void CRemoteDirListCtrl::ProgressPosition(qint64 bytes)
+{
+    send(tormise::msg::kProgressPosition, bytes);
+}
+
+void CRemoteDirListCtrl::SpeedText(const QString& text)
+{
+    send(tormise::msg::kSpeedText, text);
+}
+
+void CRemoteDirListCtrl::TransferAborted()
+{
+    emit transferAborted();
+}
+
+void CRemoteDirListCtrl::ShowMessage(const QString& text)
+{
+    platform::showMessage({QStringLiteral("Tormise"), text});
+}
+
+int CRemoteDirListCtrl::AskFileExists(const QString& captionPrefix, const QString& existingFile)
+{
+    CFileReplaceDlg dialog(m_language, this);
+    dialog.SetCaptionPrefix(captionPrefix);
+    dialog.SetExistingFile(existingFile);
+    return dialog.exec();
+}
+
+bool CRemoteDirListCtrl::AskName(const QString& title, const QString& hint, QString& name)
+{
+    CNewFolderOrFileDlg dialog(m_language, this);
+    dialog.SetTitle(title);
+    dialog.SetHint(hint);
+    if (dialog.exec() != 1)
+        return false;
+    name = dialog.Name();
+    return true;
+}
+
+// ---- workers ----
+
+void CRemoteDirListCtrl::startKeepAlive()
+{
+    m_keepAlive.start(platform::timerInterval(std::chrono::seconds(m_context.keepAliveSeconds)));
+}
+
+void CRemoteDirListCtrl::PauseKeepAlive(bool pause)
+{
+    if (pause)
+        m_keepAlive.stop();
+    else if (m_connected)
+        startKeepAlive();
+}
+
+bool CRemoteDirListCtrl::beginConnect(const QString& siteName)
+{
+    if (!m_worker)
+        return false;
+    m_siteName = siteName;
+    m_keepAlive.stop();
+    m_connected = false;
+    m_lost = false;
+    emit buttonState(0, false);
+    return true;
+}
+
+void CRemoteDirListCtrl::StartConnect(const QString& siteName)
+{
+    if (beginConnect(siteName))
+        m_worker->StartConnect(siteName);
+}
+
+void CRemoteDirListCtrl::StartConnect(const CFtpSiteInfo& site)
+{
+    if (beginConnect(site.name.isEmpty() ? site.address : site.name))
+        m_worker->StartConnect(site);
+}
+
+void CRemoteDirListCtrl::StartDisconnect()
+{
+    if (!m_worker)
+        return;
+    m_keepAlive.stop();
+    m_worker->StartDisconnect();
+}
+
+int CRemoteDirListCtrl::StartDownload(const QString& source, const QString& destination, bool folder, bool siteToSite)
+{
+    if (!m_worker)
+        return 0;
+    m_keepAlive.stop();
+    send(tormise::msg::kKeepAlive, 0, 1);
+    m_siteToSite = siteToSite;
+    emit buttonState(1, false);
+    m_worker->StartDownload(source, destination, folder, siteToSite);
+    return 1;
+}
+
+int CRemoteDirListCtrl::StartUpload(const QString& localPath, const QString& remotePath)
+{
+    if (!m_worker)
+        return 0;
+    m_keepAlive.stop();
+    send(tormise::msg::kKeepAlive, 0, 1);
+    emit buttonState(1, false);
+    m_worker->StartUpload(localPath, remotePath);
+    return 1;
+}
+
+void CRemoteDirListCtrl::ReconnectNow()
+{
+    if (m_worker)
+        m_worker->ReconnectNow();
+}
+
+void CRemoteDirListCtrl::Abort()
+{
+    if (m_worker)
+        m_worker->Abort();
+}
+
+void CRemoteDirListCtrl::ResetPromptAnswers()
+{
+    if (m_worker)
+        m_worker->ResetPromptAnswers();
+}
+
+void CRemoteDirListCtrl::onConnectFinished(bool connected, const RemoteSnapshot& snapshot)
+{
+    m_hasSession = true; // a failed session stays the pane's until the next connect
+    m_connected = connected;
+    if (!connected) {
+        emit buttonState(0, true);
+        emit buttonState(1, false);
+        return;
+    }
+    emit buttonState(1, true);
+    startKeepAlive();
+    emit folderShown(QStringLiteral("/"), true);
+    setLostColours(false);
+    Display(snapshot);
+}
+
+void CRemoteDirListCtrl::onListed(bool ok, const RemoteSnapshot& snapshot)
+{
+    if (!m_hasSession)
+        return;
+    Display(snapshot);
+    if (ok)
+        emit folderShown(snapshot.path.isEmpty() ? QStringLiteral("/") : snapshot.path, false);
+}
+
+void CRemoteDirListCtrl::onReconnected(bool connected, const RemoteSnapshot& snapshot)
+{
+    m_hasSession = true;
+    m_connected = connected;
+    if (!connected)
+        return;
+    emit folderShown(snapshot.path, false);
+    setLostColours(false);
+    Display(snapshot);
+    emit buttonState(1, true);
+    emit buttonState(0, false);
+    m_lost = false;
+    // The keep-alive watches the new connection as it did the old one.
+    startKeepAlive();
+}
+
+void CRemoteDirListCtrl::onConnectionLost(const QString&)
+{
+    setLostColours(true);
+    m_connected = false;
+    m_lost = true;
+    m_keepAlive.stop();
+    emit buttonState(1, false);
+    emit buttonState(0, true);
+}
+
+void CRemoteDirListCtrl::onDownloadFinished(const QString& source, int result, bool siteToSite)
+{
+    send(tormise::msg::kRefreshOther, 0, siteToSite ? 1 : 0);
+    if (m_connected)
+        startKeepAlive();
+    send(tormise::msg::kKeepAlive, 0, 0);
+    emit buttonState(1, true);
+    if (result != int(NetBrowser::SessionResult::Aborted))
+        emit transferFinished(source, result | 0x20);
+}
+
+void CRemoteDirListCtrl::onUploadFinished(const QString& path, int result)
+{
+    if (m_connected)
+        startKeepAlive();
+    send(tormise::msg::kKeepAlive, 0, 0);
+    emit buttonState(1, true);
+    emit transferFinished(path, result | 0x10);
+}
+
+void CRemoteDirListCtrl::setLostColours(bool lost)
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, lost ? fromColorRef(kLostColour) : QApplication::palette().color(QPalette::Base));
+    setPalette(colours);
+    viewport()->update();
+}
+
+// ---- display ----
+
+void CRemoteDirListCtrl::Display(const RemoteSnapshot& snapshot)
+{
+    m_snapshot = snapshot;
+    std::vector<CListRowsModel::Row> rows;
+    rows.reserve(snapshot.entries.size() + 1);
+    m_rowEntries.clear();
+    m_rowEntries.reserve(snapshot.entries.size() + 1);
+    rows.push_back({{m_language.GetText("REMOTE_PARENT_FOLDER"), QString(), QString()}, kFolderItem, kParentImage});
+    m_rowEntries.push_back(-1);
+    for (const bool folders : {true, false}) {
+        for (size_t index = 0; index < snapshot.entries.size(); ++index) {
+            const RemoteEntry& entry = snapshot.entries[index];
+            if (entry.folder != folders)
+                continue;
+            const int image = (entry.folder ? kFolderImage : kFileImage) + (entry.cached ? kCachedOffset : 0);
+            rows.push_back({{entry.name, sizeText(entry.size), timeText(entry.modified)},
+                            entry.folder ? kFolderItem : kFileItem,
+                            image});
+            m_rowEntries.push_back(int(index));
+        }
+    }
+    endLabelEdit(false);
+    Rows()->clearRows();
+    Rows()->appendRows(std::move(rows));
+}
+
+const RemoteEntry* CRemoteDirListCtrl::entryOf(int item) const
+{
+    if (item <= 0 || item >= int(m_rowEntries.size()))
+        return nullptr;
+    return &m_snapshot.entries[size_t(m_rowEntries[size_t(item)])];
+}
+
+QList<int> CRemoteDirListCtrl::selectedEntries() const
+{
+    QList<int> items = GetSelectedItems();
+    items.removeAll(0);
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+bool CRemoteDirListCtrl::Sort(int column, bool ascending)
+{
+    if (busy() || !m_connected)
+        return false;
+    RemoteSnapshot sorted = m_snapshot;
+    // Larger, later or greater first when the direction flag is set.
+    std::stable_sort(sorted.entries.begin(), sorted.entries.end(), [column, ascending](const RemoteEntry& a, const RemoteEntry& b) {
+        int order = 0;
+        if (column == 1) {
+            // A size not known counts as the largest.
+            const quint64 left = a.size < 0 ? UINT64_MAX : quint64(a.size);
+            const quint64 right = b.size < 0 ? UINT64_MAX : quint64(b.size);
+            order = left < right ? -1 : left > right ? 1
+                                                     : 0;
+        } else if (column == 2) {
+            order = a.modified < b.modified ? -1 : a.modified > b.modified ? 1
+                                                                           : 0;
+        } else {
+            order = a.name.compare(b.name, Qt::CaseSensitive);
+        }
+        return ascending ? order > 0 : order < 0;
+    });
+    Display(sorted);
+    return true;
+}
+
+// ---- the user ----
+
+void CRemoteDirListCtrl::onDoubleClick(int item)
+{
+    if (item < 0 || busy())
+        return;
+    if (OpenItem(item == 0, item) == 1)
+        emit summaryChanged(platform::safeFormat(QStringLiteral("%d?%d?%d?0.0 KB?%s?"), {0, 0, 0, m_siteName}));
+}
+
+int CRemoteDirListCtrl::OpenItem(bool goUp, int item)
+{
+    if (!m_worker || m_siteName.isEmpty())
+        return 0;
+    if (goUp) {
+        m_worker->OpenItem(true, QString());
+        return 1;
+    }
+    const RemoteEntry* entry = entryOf(item);
+    if (!entry || !entry->folder)
+        return 0;
+    m_worker->OpenItem(false, entry->name);
+    return 1;
+}
+
+void CRemoteDirListCtrl::ListPath(const QString& path)
+{
+    if (m_worker && m_connected)
+        m_worker->ListPath(path);
+}
+
+void CRemoteDirListCtrl::Refresh()
+{
+    if (m_worker && !m_siteName.isEmpty())
+        m_worker->Refresh();
+}
+
+QString CRemoteDirListCtrl::SelectionSummary() const
+{
+    int files = 0;
+    int folders = 0;
+    std::uint64_t total = 0;
+    for (const int item : selectedEntries()) {
+        const RemoteEntry* entry = entryOf(item);
+        if (!entry)
+            continue;
+        (entry->folder ? folders : files) += 1;
+        total += ParseFileSize(GetItemText(item, 1));
+    }
+    QString size;
+    FormatFileSize(size, total);
+    return platform::safeFormat(QStringLiteral("%d?%d?%d?%s?%s?"), {files, folders, files + folders, size, m_siteName});
+}
+
+void CRemoteDirListCtrl::onSelectionChanged()
+{
+    const bool any = !selectedEntries().isEmpty();
+    const QString local = m_context.localFolder ? m_context.localFolder() : QString();
+    emit buttonState(4, any && !local.isEmpty());
+    if (m_connected)
+        emit summaryChanged(SelectionSummary());
+}
+
+int CRemoteDirListCtrl::QueueSelection()
+{
+    const QList<int> items = selectedEntries();
+    if ((m_context.transferRunning && *m_context.transferRunning) || items.isEmpty())
+        return 0;
+    const int colour = m_context.paneColour;
+    m_siteToSite = send(tormise::msg::kIsOtherRemote).toInt() != 0;
+    const QString localFolder = m_context.localFolder ? m_context.localFolder() : QString();
+    if (localFolder.isEmpty() && !m_siteToSite) {
+        LogLine(QStringLiteral("Please select local path first!"), NetBrowser::kLogError | colour);
+        return 0;
+    }
+    if (m_siteToSite && send(tormise::msg::kIsConnected).toInt() == 0) {
+        LogLine(QStringLiteral("Please login some ftp site first!"), NetBrowser::kLogError | colour);
+        return 0;
+    }
+    const QString otherSite = send(tormise::msg::kSiteName).toString();
+    const QString otherPath = m_siteToSite ? send(tormise::msg::kRemotePath).toString() : QString();
+    for (const int item : items) {
+        const RemoteEntry* entry = entryOf(item);
+        if (!entry)
+            continue;
+        const QString destination = m_siteToSite ? joinRemote(otherPath, entry->name)
+                                                 : localFolder + (localFolder.endsWith(u'/') ? QString() : QStringLiteral("/")) + entry->name;
+        const int flags = (entry->folder ? 0x10 : 0x20) | (m_siteToSite ? 0x0A : 0x42);
+        const QStringList fields{joinRemote(m_snapshot.path, entry->name),
+                                 destination,
+                                 GetItemText(item, 1),
+                                 platform::safeFormat(QStringLiteral("Download to %s"), {m_siteToSite ? otherSite : destination}),
+                                 QString::number(flags),
+                                 m_siteName,
+                                 otherSite};
+        send(tormise::msg::kQueueEntry, fields);
+    }
+    return 1;
+}
+
+CMenuXP* CRemoteDirListCtrl::BuildContextMenu(bool onItem)
+{
+    auto* menu = new CMenuXP(this);
+    const auto add = [&](int id, const char* key, bool grey) {
+        menu->AppendItem(grey ? CMenuXP::MF_GRAYED : 0u, new CMenuXPText(id, m_language.GetText(key)));
+    };
+    const bool noSession = !m_hasSession;
+    add(ID_MENU_REMOTE_TRANSFER, "ID_MENU_REMOTE_TRANSFER", !onItem);
+    add(ID_MENU_LOCAL_QUEUE, "ID_MENU_LOCAL_QUEUE", !onItem);
+    menu->addSeparator();
+    add(ID_MENU_REMOTE_CREATE_FOLDER, "ID_MENU_REMOTE_CREATE_FOLDER", noSession);
+    add(ID_MENU_REMOTE_CREATE_FILE, "ID_MENU_REMOTE_CREATE_FILE", noSession);
+    add(ID_MENU_REMOTE_DELETE, "ID_MENU_REMOTE_DELETE", !onItem);
+    add(ID_MENU_REMOTE_RENAME, "ID_MENU_REMOTE_RENAME", !onItem);
+    menu->addSeparator();
+    CMenuXP* sortMenu = tormise::BuildSortMenu(m_language, m_sortFlags, false, menu);
+    sortMenu->setTitle(m_language.GetText("ID_MENU_REMOTE_SORTBY"));
+    sortMenu->setEnabled(!noSession);
+    menu->addMenu(sortMenu);
+    connect(sortMenu, &CMenuXP::command, this, [this](int id) { OnCommand(id); });
+    menu->addSeparator();
+    add(ID_MENU_REMOTE_REFRESH, "ID_MENU_REMOTE_REFRESH", noSession);
+    return menu;
+}
+
+void CRemoteDirListCtrl::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QModelIndex at = indexAt(viewport()->mapFromGlobal(event->globalPos()));
+    if (at.isValid() && at.row() == 0)
+        return;
+    std::unique_ptr<CMenuXP> menu(BuildContextMenu(at.isValid()));
+    if (const int command = menu->exec(event->globalPos()))
+        OnCommand(command);
+}
+
+void CRemoteDirListCtrl::OnCommand(int commandId)
+{
+    if ((m_context.transferRunning && *m_context.transferRunning) || !m_worker)
+        return;
+    switch (commandId) {
+    case ID_MENU_REMOTE_TRANSFER:
+        if (QueueSelection())
+            send(tormise::msg::kRunQueue);
+        break;
+    case ID_MENU_LOCAL_QUEUE: (void)QueueSelection(); break; // nothing selected queues nothing
+    case ID_MENU_REMOTE_DELETE: {
+        std::vector<tormise::RemoteSessionWorker::Item> items;
+        for (const int item : selectedEntries())
+            if (const RemoteEntry* entry = entryOf(item))
+                items.push_back({entry->name, entry->folder});
+        if (items.empty())
+            break;
+        const auto answer = platform::showMessage({QStringLiteral("Tormise"), m_language.GetText("DELETE_SURE"),
+                                                   platform::MessageButtons::YesNo, platform::MessageIcon::Question});
+        if (answer == platform::MessageAnswer::Yes)
+            m_worker->DeleteItems(items);
+        break;
+    }
+    case ID_MENU_REMOTE_CREATE_FOLDER:
+    case ID_MENU_REMOTE_CREATE_FILE: {
+        const bool folder = commandId == ID_MENU_REMOTE_CREATE_FOLDER;
+        QString name;
+        if (!AskName(m_language.GetText(folder ? "ID_DLG_TITLE_CREATE_NEW_FOLDER" : "ID_DLG_TITLE_CREATE_NEW_FILE"),
+                     m_language.GetText(folder ? "IDC_STATIC_HINT_FOLDER" : "IDC_STATIC_HINT_FILE"), name)
+            || name.isEmpty())
+            break;
+        if (folder)
+            m_worker->MakeDirectory(name);
+        else
+            m_worker->CreateEmptyFile(name);
+        break;
+    }
+    case ID_MENU_REMOTE_RENAME: {
+        const QList<int> items = selectedEntries();
+        if (!items.isEmpty())
+            EditLabel(items.front());
+        break;
+    }
+    case ID_MENU_REMOTE_REFRESH: Refresh(); break;
+    case tormise::ID_MENU_REMOTE_SORT_NAME:
+    case tormise::ID_MENU_REMOTE_SORT_SIZE:
+    case tormise::ID_MENU_REMOTE_SORT_DATE: {
+        const int column = commandId - tormise::ID_MENU_REMOTE_SORT_NAME;
+        m_sortFlags = (m_sortFlags & 0xFFF8) | (1u << column);
+        if (Sort(column, (m_sortFlags & tormise::sortflag::kAscending) != 0)) {
+            m_sortColumn = column;
+            m_ascending = (m_sortFlags & tormise::sortflag::kAscending) != 0;
+            UpdateHeaderMarks();
+        }
+        break;
+    }
+    case tormise::ID_MENU_REMOTE_SORT_DESCENDING:
+    case tormise::ID_MENU_REMOTE_SORT_ASCENDING: {
+        const bool ascending = commandId == tormise::ID_MENU_REMOTE_SORT_ASCENDING;
+        m_sortFlags = (m_sortFlags & 0xFFE7) | (ascending ? tormise::sortflag::kAscending : tormise::sortflag::kDescending);
+        // The flags keep the chosen key: the direction applies to it.
+        const int column = m_sortFlags & tormise::sortflag::kSize ? 1 : m_sortFlags & tormise::sortflag::kDate ? 2
+                                                                                                               : 0;
+        if (Sort(column, ascending)) {
+            m_sortColumn = column;
+            m_ascending = ascending;
+            UpdateHeaderMarks();
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+// ---- rename in place ----
+
+void CRemoteDirListCtrl::EditLabel(int item)
+{
+    const RemoteEntry* entry = entryOf(item);
+    if (!entry)
+        return;
+    endLabelEdit(false);
+    m_oldName = entry->name;
+    auto* editor = new QLineEdit(entry->name, viewport());
+    editor->setGeometry(visualRect(Rows()->index(item, 0)));
+    editor->selectAll();
+    editor->show();
+    editor->setFocus();
+    connect(editor, &QLineEdit::returnPressed, this, [this] { endLabelEdit(true); });
+    connect(editor, &QLineEdit::editingFinished, this, [this] { endLabelEdit(true); });
+    m_labelEditor = editor;
+}
+
+void CRemoteDirListCtrl::endLabelEdit(bool keep)
+{
+    if (!m_labelEditor)
+        return;
+    QLineEdit* editor = m_labelEditor;
+    m_labelEditor = nullptr;
+    const QString typed = editor->text();
+    editor->hide();
+    editor->deleteLater();
+    if (keep && !typed.isEmpty() && typed.compare(m_oldName, Qt::CaseInsensitive) != 0 && m_worker)
+        m_worker->Rename(m_oldName, typed);
+}
+
+void CRemoteDirListCtrl::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && m_labelEditor) {
+        endLabelEdit(false);
+        return;
+    }
+    if (event->key() == Qt::Key_F2) {
+        OnCommand(ID_MENU_REMOTE_RENAME);
+        return;
+    }
+    CListCtrl_Sortable::keyPressEvent(event);
+}
+
+// ---- moving items into a folder by dragging ----
+
+void CRemoteDirListCtrl::mousePressEvent(QMouseEvent* event)
+{
+    m_pressAt = event->position().toPoint();
+    CListCtrl_Sortable::mousePressEvent(event);
+}
+
+void CRemoteDirListCtrl::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (!m_dragging && (event->buttons() & Qt::LeftButton)
+        && (at - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+        const int item = indexAt(m_pressAt).row();
+        const QList<int> items = selectedEntries();
+        if (item > 0 && items.contains(item)) {
+            m_dragging = true;
+            m_dragItem = item;
+            m_dragNames.clear();
+            for (const int selected : items)
+                m_dragNames << GetItemText(selected, 0);
+            setCursor(Qt::ClosedHandCursor);
+        }
+    }
+    if (!m_dragging) {
+        CListCtrl_Sortable::mouseMoveEvent(event);
+        return;
+    }
+    const int over = indexAt(at).row();
+    const bool droppable = over > 0 && !m_dragNames.contains(GetItemText(over, 0));
+    setCursor(droppable ? Qt::ArrowCursor : Qt::ForbiddenCursor);
+    if ((droppable ? over : -1) != m_dropTarget) {
+        m_dropTarget = droppable ? over : -1;
+        viewport()->update();
+    }
+}
+
+void CRemoteDirListCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_dragging) {
+        CListCtrl_Sortable::mouseReleaseEvent(event);
+        return;
+    }
+    m_dragging = false;
+    unsetCursor();
+    const int target = indexAt(event->position().toPoint()).row();
+    m_dropTarget = -1;
+    viewport()->update();
+    if (target != m_dragItem)
+        DropOnto(target, m_dragNames);
+}
+
+void CRemoteDirListCtrl::DropOnto(int target, const QStringList& names)
+{
+    const RemoteEntry* folder = entryOf(target);
+    if (!folder || !folder->folder || names.contains(folder->name) || !m_worker)
+        return;
+    m_worker->MoveItems(names, folder->name);
+}
+
+void CRemoteDirListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    CListCtrl_Sortable::drawRow(painter, option, index);
+    if (index.row() == m_dropTarget && m_dropTarget > 0) {
+        painter->save();
+        painter->setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
+        painter->restore();
+    }
+}
