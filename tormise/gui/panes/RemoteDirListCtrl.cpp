@@ -80,6 +80,7 @@ CRemoteDirListCtrl::CRemoteDirListCtrl(tormise::IFrameRouter& router, tormise::I
     skin::setControlId(this, IDC);
     Header()->setSectionsMovable(false);
     setMouseTracking(true);
+    SetShowSelectionAlways(true);
     const QFileIconProvider icons;
     const QPixmap folder = icons.icon(QFileIconProvider::Folder).pixmap(16, 16);
     const QPixmap file = icons.icon(QFileIconProvider::File).pixmap(16, 16);
@@ -138,10 +139,15 @@ void CRemoteDirListCtrl::InsertColumns()
 
 void CRemoteDirListCtrl::ResizeColumns()
 {
+    // A tenth and a fifth of the width, but never less than a size and a time need: the
+    // name takes what is left.
     const int width = viewport()->width();
-    setColumnWidth(0, int(width * 0.7));
-    setColumnWidth(1, int(width * 0.1));
-    setColumnWidth(2, int(width * 0.2));
+    const int padding = 16;
+    const int size = qMax(int(width * 0.1), fontMetrics().horizontalAdvance(QStringLiteral("1023.00 MB")) + padding);
+    const int time = qMax(int(width * 0.2), fontMetrics().horizontalAdvance(QStringLiteral("2026-12-31 23:59")) + padding);
+    setColumnWidth(0, qMax(int(width * 0.3), width - size - time));
+    setColumnWidth(1, size);
+    setColumnWidth(2, time);
 }
 
 void CRemoteDirListCtrl::SetTexts()
@@ -689,6 +695,12 @@ void CRemoteDirListCtrl::endLabelEdit(bool keep)
     editor->deleteLater();
     if (keep && !typed.isEmpty() && typed.compare(m_oldName, Qt::CaseInsensitive) != 0 && m_worker)
         m_worker->Rename(m_oldName, typed);
+}
+
+void CRemoteDirListCtrl::resizeEvent(QResizeEvent* event)
+{
+    CListCtrl_Sortable::resizeEvent(event);
+    ResizeColumns();
 }
 
 void CRemoteDirListCtrl::keyPressEvent(QKeyEvent* event)

@@ -1,0 +1,435 @@
+// The remote pane in the real main frame, offscreen, against vsftpd and pyftpdlib on 127.0.0.1:
+// what a person does in it and what lands on the server's disk and in the log.
+
+#include "platform/Clock.h"
+#include "skin/NButtonEx.h"
+#include "tests/support/ParamNames.h"
+#include "tests/support/TestServers.h"
+#include "tests/support/Wait.h"
+#include "tests/support/WindowShow.h"
+#include "tests/tormise/gui/TormiseFolder.h"
+#include "skin/MenuXP.h"
+#include "tormise/gui/frame/MessageRoutes.h"
+#include "tormise/ftp/SiteRecords.h"
+#include "tormise/gui/app/FtpApp.h"
+#include "tormise/gui/dialogs/FileReplaceDlg.h"
+#include "tormise/gui/dialogs/NewFolderOrFileDlg.h"
+#include "tormise/gui/frame/MainFrame.h"
+#include "tormise/gui/panes/DirectoryView.h"
+#include "tormise/gui/panes/RemoteDirListCtrl.h"
+#include "tormise/gui/views/InfoListBox.h"
+#include "tormise/gui/views/InfoLogModel.h"
+#include "tormise/gui/views/InformationView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+
+using testsupport::FtpTestServer;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QString diffTrees(const QString& left, const QString& right)
+{
+    QProcess diff;
+    diff.start("diff", {"-r", left, right});
+    diff.waitForFinished(60000);
+    return diff.exitCode() == 0 ? QString() : QString::fromUtf8(diff.readAll()) + "(differ)";
+}
+
+// Answers the next modal dialog of type Dialog once it shows.
+template <class Dialog>
+void whenShown(std::function<void(Dialog&)> act)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(*dialog);
+        }
+    });
+    poll->start(10);
+}
+
+class RemotePane : public tormisetest::TormiseFolder, public testing::WithParamInterface<FtpTestServer::Kind> {
+protected:
+    void SetUp() override
+    {
+        TormiseFolder::SetUp();
+        if (GetParam() == FtpTestServer::Kind::Vsftpd && !FtpTestServer::vsftpdUserLogonAvailable())
+            GTEST_SKIP() << "vsftpd cannot log on users here";
+        ASSERT_TRUE(startServer());
+        app = std::make_unique<CftpApp>();
+        app->m_currentLocalFolder = m_local.path();
+        saveSite("home", m_server->port());
+        frame = std::make_unique<CMainFrame>(*app);
+        frame->resize(1100, 760);
+        testsupport::showExposed(*frame);
+        pane = frame->RightPane();
+        list = pane->RemoteList();
+    }
+
+    void TearDown() override
+    {
+        platform::setTimerIntervalHook({});
+        frame.reset();
+        app.reset();
+        TormiseFolder::TearDown();
+    }
+
+    bool startServer()
+    {
+        m_server = std::make_unique<FtpTestServer>(GetParam(), FtpTestServer::Options{.rootFolder = m_root.path()});
+        return m_server->start();
+    }
+
+    void saveSite(const QString& name, int port)
+    {
+        CFtpSiteMap sites;
+        (void)LoadSiteTable(app->m_siteFile, sites);
+        auto site = std::make_unique<CFtpSiteInfo>();
+        site->name = name;
+        site->address = "127.0.0.1";
+        site->port = port;
+        site->user = m_server->user();
+        site->password = m_server->password();
+        sites.SetAt(name, std::move(site));
+        ASSERT_EQ(SaveSiteTable(sites, app->m_siteFile), SiteFileResult::Ok);
+    }
+
+    void connectHome()
+    {
+        frame->ConnectToSite("home");
+        ASSERT_EVENTUALLY(list->IsConnected());
+        settle();
+    }
+
+    // Every job posted has run and its report is shown.
+    void settle()
+    {
+        EXPECT_EVENTUALLY(frame->Runner().pendingJobs() == 0);
+        QApplication::processEvents();
+    }
+
+    QStringList rows() const
+    {
+        QStringList texts;
+        for (int item = 0; item < list->GetItemCount(); ++item)
+            texts << list->GetItemText(item, 0);
+        return texts;
+    }
+    int rowOf(const QString& name) const { return int(rows().indexOf(name)); }
+    QStringList logTexts() const { return frame->LogPane()->ListBox()->Lines()->texts(); }
+    QString remote(const QString& relative) const { return m_root.filePath(relative); }
+    int countCommands() const { return int(m_server->commands().filter("NOOP").size()); }
+
+    QTemporaryDir m_root;
+    QTemporaryDir m_local;
+    std::unique_ptr<FtpTestServer> m_server;
+    std::unique_ptr<CftpApp> app;
+    std::unique_ptr<CMainFrame> frame;
+    CDirectoryView* pane = nullptr;
+    CRemoteDirListCtrl* list = nullptr;
+};
+
+} // namespace
+
+TEST_P(RemotePane, ConnectListsTheRootFoldersFirstAndLogsTheMaskedPasswordButNoNoop)
+{
+    writeFile(remote("b file.txt"), "b");
+    writeFile(remote("a file.txt"), "a");
+    ASSERT_TRUE(QDir().mkpath(remote("z folder")));
+    connectHome();
+    EXPECT_TRUE(pane->IsRemoteMode());
+    ASSERT_EQ(rows().size(), 4);
+    EXPECT_EQ(rows()[0], "Parent Folder");
+    EXPECT_EQ(rows()[1], "z folder");
+    EXPECT_EQ(list->GetItemData(1), CRemoteDirListCtrl::kFolderItem);
+    EXPECT_EQ(list->GetItemData(rowOf("a file.txt")), CRemoteDirListCtrl::kFileItem);
+    EXPECT_EQ(list->GetItemText(rowOf("a file.txt"), 1), "1 BYTE");
+    EXPECT_EQ(pane->RemoteCombo()->currentText(), "/");
+    EXPECT_TRUE(pane->Button(CDirectoryView::IDC_DISCONNECT)->isEnabledFlag());
+    EXPECT_FALSE(pane->Button(CDirectoryView::IDC_QUICK_CONNECT)->isEnabledFlag());
+    EXPECT_TRUE(list->KeepAliveTimer().isActive());
+
+    list->KeepAliveTimer().setInterval(1);
+    EXPECT_EVENTUALLY(countCommands() >= 2);
+    list->KeepAliveTimer().stop();
+    settle();
+    EXPECT_EVENTUALLY(!logTexts().filter("PASS").isEmpty());
+    const QStringList log = logTexts();
+    EXPECT_TRUE(log.filter("PASS *******").size() == 1) << log.join('|').toStdString();
+    EXPECT_TRUE(log.filter("secret").isEmpty());
+    EXPECT_TRUE(log.filter("NOOP").isEmpty());
+    EXPECT_FALSE(app->m_connecting);
+}
+
+TEST_P(RemotePane, MenuCommandsChangeTheServersDisk)
+{
+    writeFile(remote("tree/sub/deep.txt"), "deep");
+    writeFile(remote("tree/top.txt"), "top");
+    writeFile(remote("old.txt"), "old");
+    writeFile(remote("mover.txt"), "moved");
+    ASSERT_TRUE(QDir().mkpath(remote("target")));
+    connectHome();
+
+    whenShown<CNewFolderOrFileDlg>([](CNewFolderOrFileDlg& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "New folder");
+        dialog.NameEdit()->setText("made folder");
+        dialog.OkButton()->click();
+    });
+    list->OnCommand(CRemoteDirListCtrl::ID_MENU_REMOTE_CREATE_FOLDER);
+    whenShown<CNewFolderOrFileDlg>([](CNewFolderOrFileDlg& dialog) {
+        dialog.NameEdit()->setText("made file.txt");
+        dialog.OkButton()->click();
+    });
+    list->OnCommand(CRemoteDirListCtrl::ID_MENU_REMOTE_CREATE_FILE);
+    settle();
+    EXPECT_TRUE(QFileInfo(remote("made folder")).isDir());
+    EXPECT_TRUE(QFileInfo::exists(remote("made file.txt")));
+    EXPECT_GE(rowOf("made folder"), 1);
+
+    // Rename in place.
+    list->EditLabel(rowOf("old.txt"));
+    ASSERT_TRUE(list->LabelEditor());
+    list->LabelEditor()->setText("renamed.txt");
+    emit list->LabelEditor()->returnPressed();
+    settle();
+    EXPECT_TRUE(QFileInfo::exists(remote("renamed.txt")));
+    EXPECT_FALSE(QFileInfo::exists(remote("old.txt")));
+
+    // Dropped onto a folder, onto a file, onto the parent row.
+    list->DropOnto(rowOf("renamed.txt"), {"mover.txt"});
+    list->DropOnto(0, {"mover.txt"});
+    list->DropOnto(rowOf("target"), {"mover.txt"});
+    settle();
+    EXPECT_TRUE(QFileInfo::exists(remote("target/mover.txt")));
+    EXPECT_FALSE(QFileInfo::exists(remote("mover.txt")));
+
+    // Deleting the selection with the parent row in it removes the tree, never the parent.
+    answer = platform::MessageAnswer::Yes;
+    list->SelectItem(0);
+    list->SelectItem(rowOf("tree"));
+    list->OnCommand(CRemoteDirListCtrl::ID_MENU_REMOTE_DELETE);
+    settle();
+    EXPECT_FALSE(QFileInfo::exists(remote("tree")));
+    EXPECT_TRUE(QFileInfo::exists(remote("target/mover.txt")));
+    EXPECT_EQ(rowOf("tree"), -1);
+    EXPECT_EQ(rows().front(), "Parent Folder");
+}
+
+TEST_P(RemotePane, NestedTreesWithAwkwardNamesGoDownAndUpByteForByte)
+{
+    const QString tree = remote("tree");
+    writeFile(tree + "/plain.txt", "plain\r\nlines\n");
+    writeFile(tree + "/with space.txt", "spaced");
+    writeFile(tree + QStringLiteral("/ünïcödé ß.txt"), "accents");
+    writeFile(tree + "/sub dir/deep.bin", QByteArray(300000, 'x'));
+    writeFile(tree + "/sub dir/nested/zero.bin", QByteArray());
+    connectHome();
+    QSignalSpy finished(pane, &CDirectoryView::transferFinished);
+
+    // The queue's download entry: a folder into the local folder.
+    const QStringList download{"/tree", m_local.filePath("tree"), "", "Download", QString::number(0x42 | 0x10), "home", ""};
+    EXPECT_EQ(int(frame->Router().DispatchQueueEntry(download)), 1);
+    ASSERT_EVENTUALLY(finished.count() == 1);
+    EXPECT_EQ(finished.at(0).at(1).toInt(), 0x20 | 1);
+    EXPECT_EQ(diffTrees(tree, m_local.filePath("tree")), QString());
+
+    const QStringList upload{m_local.filePath("tree"), "/copy", "", "upload", "5", "home", "Empty"};
+    EXPECT_EQ(int(frame->Router().DispatchQueueEntry(upload)), 1);
+    ASSERT_EVENTUALLY(finished.count() == 2);
+    EXPECT_EQ(finished.at(1).at(1).toInt(), 0x10 | 1);
+    EXPECT_EQ(diffTrees(tree, remote("copy")), QString());
+    settle();
+    EXPECT_GE(rowOf("copy"), 1);
+}
+
+TEST_P(RemotePane, AbortStopsALargeDownloadAndTheSessionGoesOn)
+{
+    writeFile(remote("big.bin"), QByteArray(512 * 1024 * 1024, 'b'));
+    connectHome();
+    QSignalSpy done(list->Worker(), &tormise::RemoteSessionWorker::downloadFinished);
+    ASSERT_EQ(pane->OnFrameMessage({tormise::msg::kDownloadEntry,
+                                    QStringList{"/big.bin", m_local.filePath("big.bin"), "", "", "66", "home", ""}, 0})
+                  .toInt(),
+              1);
+    ASSERT_EVENTUALLY(frame->Progress()->value() > 0);
+    EXPECT_TRUE(pane->Button(CDirectoryView::IDC_ABORT)->isEnabledFlag());
+    EXPECT_FALSE(list->KeepAliveTimer().isActive());
+    pane->Button(CDirectoryView::IDC_ABORT)->click();
+    ASSERT_EVENTUALLY(done.count() == 1);
+    EXPECT_EQ(done.at(0).at(1).toInt(), int(NetBrowser::SessionResult::Aborted));
+    EXPECT_LT(QFileInfo(m_local.filePath("big.bin")).size(), 512 * 1024 * 1024);
+    settle();
+    EXPECT_TRUE(list->KeepAliveTimer().isActive());
+
+    writeFile(remote("after.txt"), "after");
+    pane->Button(CDirectoryView::IDC_REMOTE_REFRESH)->click();
+    settle();
+    EXPECT_GE(rowOf("after.txt"), 1);
+}
+
+TEST_P(RemotePane, ALostServerTurnsTheListPinkAndRefreshReconnectsToTheRememberedFolder)
+{
+    // A vsftpd session is a process of its own that outlives the listener stop() ends.
+    if (GetParam() == FtpTestServer::Kind::Vsftpd)
+        GTEST_SKIP() << "stopping vsftpd leaves its sessions running";
+    writeFile(remote("kept/inside.txt"), "x");
+    connectHome();
+    list->OpenItem(false, rowOf("kept"));
+    settle();
+    ASSERT_EQ(list->GetCurrentPath(), "/kept");
+
+    m_server->stop();
+    list->KeepAliveTimer().setInterval(1);
+    ASSERT_EVENTUALLY(list->IsLost());
+    EXPECT_FALSE(list->KeepAliveTimer().isActive());
+    EXPECT_EQ(list->viewport()->palette().color(QPalette::Base), QColor(0xFC, 0xC4, 0xBA));
+    EXPECT_EQ(rowOf("inside.txt"), 1); // the items stay in the lost colour
+    EXPECT_TRUE(pane->Button(CDirectoryView::IDC_QUICK_CONNECT)->isEnabledFlag());
+
+    ASSERT_TRUE(startServer());
+    saveSite("home", m_server->port());
+    pane->Button(CDirectoryView::IDC_REMOTE_REFRESH)->click();
+    ASSERT_EVENTUALLY(list->IsConnected());
+    settle();
+    EXPECT_FALSE(list->IsLost());
+    EXPECT_EQ(list->GetCurrentPath(), "/kept");
+    EXPECT_EQ(pane->RemoteCombo()->currentText(), "/kept");
+    EXPECT_EQ(rowOf("inside.txt"), 1);
+    EXPECT_NE(list->viewport()->palette().color(QPalette::Base), QColor(0xFC, 0xC4, 0xBA));
+    EXPECT_TRUE(list->KeepAliveTimer().isActive());
+}
+
+TEST_P(RemotePane, AClosedPortLogsTheFailureAndClearsTheConnectingFlag)
+{
+    testsupport::ClosedPort closed;
+    saveSite("closed", closed.port());
+    frame->ConnectToSite("closed");
+    settle();
+    EXPECT_FALSE(list->IsConnected());
+    EXPECT_FALSE(app->m_connecting);
+    EXPECT_EVENTUALLY_EQ(logTexts().filter("Can not create connection with closed.").size(), 1);
+    EXPECT_TRUE(pane->Button(CDirectoryView::IDC_QUICK_CONNECT)->isEnabledFlag());
+    EXPECT_FALSE(pane->Button(CDirectoryView::IDC_DISCONNECT)->isEnabledFlag());
+}
+
+TEST_P(RemotePane, TwentyRapidConnectRequestsEndOnTheLastSite)
+{
+    QTemporaryDir otherRoot;
+    writeFile(otherRoot.filePath("only-on-other.txt"), "x");
+    FtpTestServer other(FtpTestServer::Kind::Pyftpdlib, {.rootFolder = otherRoot.path()});
+    ASSERT_TRUE(other.start());
+    saveSite("other", other.port());
+    for (int request = 0; request < 20; ++request)
+        frame->ConnectToSite(request % 2 ? "other" : "home");
+    settle();
+    EXPECT_TRUE(list->IsConnected());
+    EXPECT_EQ(list->SiteName(), "other");
+    EXPECT_GE(rowOf("only-on-other.txt"), 1);
+}
+
+TEST_P(RemotePane, QuickConnectItemsCarryTheirSitesNameForAnySiteCount)
+{
+    for (int site = 0; site < 12; ++site)
+        saveSite(QString("site %1").arg(site, 2, 10, QChar('0')), m_server->port());
+    std::unique_ptr<CMenuXP> menu(pane->BuildQuickConnectMenu());
+    QStringList names;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator() && action->data().isValid())
+            names << action->data().toString();
+    ASSERT_EQ(names.size(), 13); // home and twelve more
+    EXPECT_EQ(names.back(), "site 11");
+    pane->OnQuickConnectCommand(CDirectoryView::ID_QUICK_SITE_FIRST + 12, names.back());
+    ASSERT_EVENTUALLY(list->IsConnected());
+    EXPECT_EQ(list->SiteName(), "site 11");
+}
+
+TEST_P(RemotePane, QueueingTheSelectionNeverTakesTheParentRow)
+{
+    writeFile(remote("one.txt"), "1");
+    ASSERT_TRUE(QDir().mkpath(remote("dir")));
+    connectHome();
+    list->SelectItem(0);
+    EXPECT_EQ(list->QueueSelection(), 0);
+    list->SelectItem(rowOf("one.txt"));
+    list->SelectItem(rowOf("dir"));
+    // The folder's listed size (4096 on both servers) counts as the server gives it.
+    EXPECT_EQ(list->SelectionSummary(), "1?1?2?4.00 KB?home?");
+    EXPECT_EQ(list->QueueSelection(), 1);
+}
+
+TEST_P(RemotePane, HeaderClicksSortWithTheMarkAndKeepParentFolderFirst)
+{
+    writeFile(remote("b.txt"), "bb");
+    writeFile(remote("a.txt"), "aaaa");
+    writeFile(remote("c.txt"), "c");
+    ASSERT_TRUE(QDir().mkpath(remote("folder")));
+    connectHome();
+    const QString name = list->Rows()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(name, "Name");
+    list->OnColumnClick(1);
+    EXPECT_EQ(list->Rows()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Size ") + CListCtrl_Sortable::kAscendingMark);
+    EXPECT_EQ(rows(), (QStringList{"Parent Folder", "folder", "a.txt", "b.txt", "c.txt"}));
+    list->OnColumnClick(1);
+    EXPECT_EQ(list->Rows()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Size ") + CListCtrl_Sortable::kDescendingMark);
+    EXPECT_EQ(rows(), (QStringList{"Parent Folder", "folder", "c.txt", "b.txt", "a.txt"}));
+    list->OnColumnClick(0);
+    EXPECT_EQ(list->Rows()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Size");
+    EXPECT_EQ(rows(), (QStringList{"Parent Folder", "folder", "c.txt", "b.txt", "a.txt"}));
+}
+
+TEST_P(RemotePane, ConnectedPaneScreenshot)
+{
+    if (GetParam() != FtpTestServer::Kind::Pyftpdlib)
+        GTEST_SKIP() << "one set of pictures";
+    writeFile(remote("index.html"), QByteArray(18000, 'h'));
+    writeFile(remote("sitemap.xml"), QByteArray(4200, 's'));
+    writeFile(remote("robots.txt"), "User-agent: *");
+    writeFile(remote("big.bin"), QByteArray(512 * 1024 * 1024, 'b'));
+    for (const char* folder : {"images", "css", "scripts"})
+        ASSERT_TRUE(QDir().mkpath(remote(folder)));
+    connectHome();
+    list->SelectItem(rowOf("index.html"));
+    list->SelectItem(rowOf("sitemap.xml"));
+    settle();
+    testsupport::showAndShoot(*frame, "tormise-remote-pane");
+
+    CFileReplaceDlg replace(app->Language(), frame.get());
+    replace.SetCaptionPrefix(app->Language().GetText("FILE_REPLACE_DLG_TITLE"));
+    replace.SetExistingFile(remote("index.html"));
+    testsupport::showAndShoot(replace, "tormise-file-replace");
+    replace.hide();
+    CNewFolderOrFileDlg name(app->Language(), frame.get());
+    name.SetTitle(app->Language().GetText("ID_DLG_TITLE_CREATE_NEW_FOLDER"));
+    name.SetHint(app->Language().GetText("IDC_STATIC_HINT_FOLDER"));
+    name.NameEdit()->setText("new folder");
+    testsupport::showAndShoot(name, "tormise-new-folder");
+    name.hide();
+
+    QSignalSpy done(list->Worker(), &tormise::RemoteSessionWorker::downloadFinished);
+    pane->OnFrameMessage({tormise::msg::kDownloadEntry, QStringList{"/big.bin", m_local.filePath("big.bin"), "", "", "66", "home", ""}, 0});
+    ASSERT_EVENTUALLY(frame->Progress()->value() > 50);
+    testsupport::showAndShoot(*frame, "tormise-transfer");
+    pane->Button(CDirectoryView::IDC_ABORT)->click();
+    ASSERT_EVENTUALLY(done.count() == 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, RemotePane, testing::Values(FtpTestServer::Kind::Vsftpd, FtpTestServer::Kind::Pyftpdlib),
+                         testsupport::PrintedName());
