@@ -10,6 +10,7 @@
 // before it opens a passive one (up to a minute per 1,000 files), which would measure that
 // wait, not the transfer. A phase that fails ends the run with its name; neither tool leaves
 // an empty file of a failed download behind.
+#include "bench/BenchFtpServer.h"
 #include "tormise/ftp/FTPClient.h"
 
 #include <QCoreApplication>
@@ -31,98 +32,14 @@
 #include <functional>
 #include <random>
 
+using namespace benchftp;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr bool kPassive = false; // see the top
 constexpr int kSmallFiles = 1000;
 constexpr int kSmallFileBytes = 4096;
-
-quint16 freePort()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
-
-bool listens(quint16 port)
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(s);
-    return ok;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// A file of `mebibytes` made of one random MiB repeated.
-bool writeLargeFile(const QString& path, qint64 mebibytes)
-{
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    std::mt19937 random(42);
-    for (char& c : block)
-        c = static_cast<char>(random());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    for (qint64 i = 0; i < mebibytes; ++i) {
-        if (file.write(block) != block.size())
-            return false;
-    }
-    return true;
-}
-
-// Anonymous vsftpd with uploads allowed, serving `root`; it ends itself after the lifetime.
-std::unique_ptr<QProcess> startVsftpd(const QString& folder, const QString& root, quint16 port)
-{
-    QDir().mkpath(folder + "/empty");
-    const quint16 passive = freePort();
-    const QStringList lines{
-        "listen=YES", "listen_ipv6=NO", "listen_address=127.0.0.1", QStringLiteral("listen_port=%1").arg(port),
-        "background=NO", "seccomp_sandbox=NO", "run_as_launching_user=YES", "anonymous_enable=YES",
-        "local_enable=NO", "anon_root=" + root, "no_anon_password=YES", "write_enable=YES",
-        "anon_upload_enable=YES", "anon_other_write_enable=YES", "anon_world_readable_only=NO", "anon_umask=022",
-        "pasv_enable=YES", QStringLiteral("pasv_min_port=%1").arg(passive),
-        QStringLiteral("pasv_max_port=%1").arg(std::min(65535, passive + 3000)), "port_enable=YES",
-        "connect_from_port_20=NO", "secure_chroot_dir=" + folder + "/empty", "xferlog_enable=NO",
-        // Our control connection waits idle while curl runs its phases: the default five
-        // minutes would end it. The server lives an hour at most anyway.
-        "idle_session_timeout=7200", "data_connection_timeout=7200"};
-    const QString config = folder + "/vsftpd.conf";
-    if (!writeFile(config, (lines.join('\n') + '\n').toUtf8()))
-        return nullptr;
-    auto process = std::make_unique<QProcess>();
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->start("/usr/bin/timeout", {"-k", "2", "3600", "/usr/sbin/vsftpd", config});
-    if (!process->waitForStarted())
-        return nullptr;
-    for (int i = 0; i < 200 && !listens(port); ++i)
-        QThread::msleep(20);
-    return listens(port) ? std::move(process) : nullptr;
-}
-
-bool runCurl(const QStringList& arguments)
-{
-    QProcess curl;
-    curl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // Active data connections (see the top); a failed download leaves no file.
-    curl.start("curl", QStringList{"-s", "-S", "--ftp-port", "127.0.0.1", "--remove-on-error"} + arguments);
-    return curl.waitForFinished(-1) && curl.exitStatus() == QProcess::NormalExit && curl.exitCode() == 0;
-}
 
 struct Best {
     double ours = 1e300;

@@ -430,16 +430,11 @@ QList<int> CRemoteDirListCtrl::selectedEntries() const
     return items;
 }
 
-bool CRemoteDirListCtrl::Sort(int column, bool ascending)
+void CRemoteDirListCtrl::SortEntries(std::vector<RemoteEntry>& entries, int column, bool direction)
 {
-    if (busy() || !m_connected)
-        return false;
-    RemoteSnapshot sorted = m_snapshot;
-    // Larger, later or greater first when the direction flag is set.
-    std::stable_sort(sorted.entries.begin(), sorted.entries.end(), [column, ascending](const RemoteEntry& a, const RemoteEntry& b) {
+    std::stable_sort(entries.begin(), entries.end(), [column, direction](const RemoteEntry& a, const RemoteEntry& b) {
         int order = 0;
         if (column == 1) {
-            // A size not known counts as the largest.
             const quint64 left = a.size < 0 ? UINT64_MAX : quint64(a.size);
             const quint64 right = b.size < 0 ? UINT64_MAX : quint64(b.size);
             order = left < right ? -1 : left > right ? 1
@@ -450,8 +445,16 @@ bool CRemoteDirListCtrl::Sort(int column, bool ascending)
         } else {
             order = a.name.compare(b.name, Qt::CaseSensitive);
         }
-        return ascending ? order > 0 : order < 0;
+        return direction ? order > 0 : order < 0;
     });
+}
+
+bool CRemoteDirListCtrl::Sort(int column, bool ascending)
+{
+    if (busy() || !m_connected)
+        return false;
+    RemoteSnapshot sorted = m_snapshot;
+    SortEntries(sorted.entries, column, ascending);
     Display(sorted);
     return true;
 }

@@ -93,6 +93,11 @@ public:
     // The context menu for a click on an item (or on empty space); the caller owns it.
     CMenuXP* BuildContextMenu(bool onItem);
     bool Sort(int column, bool ascending) override;
+    // Orders the entries by name (0), size (1; one not known counts as the largest) or time
+    // (2); larger, later or greater first when the direction flag is set.
+    static void SortEntries(std::vector<tormise::RemoteEntry>& entries, int column, bool direction);
+    // Fills the list: "Parent Folder", the folders, the files, each in the snapshot's order.
+    void Display(const tormise::RemoteSnapshot& snapshot);
     void EditLabel(int item);
     // Moves the named items into the folder of row target, as a drop does.
     void DropOnto(int target, const QStringList& names);
@@ -140,7 +145,6 @@ private:
 
     // The pane's side of a connect request; false without a session worker.
     bool beginConnect(const QString& siteName);
-    void Display(const tormise::RemoteSnapshot& snapshot);
     void setLostColours(bool lost);
     void startKeepAlive();
     void onConnectFinished(bool connected, const tormise::RemoteSnapshot& snapshot);
