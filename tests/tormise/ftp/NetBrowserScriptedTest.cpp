@@ -318,13 +318,13 @@ TEST_F(NetBrowserScripted, SpeedTextShowsTheBytesOfTheLastWindowOfASecond)
     EXPECT_EQ(m_host.speeds, (QStringList{"101 BYTE", "0.0KB"}));
 }
 
-TEST_F(NetBrowserScripted, ProgressIsReportedAtMostEvery50Milliseconds)
+TEST_F(NetBrowserScripted, ProgressIsReportedAtMostTenTimesASecond)
 {
     testsupport::ManualClock clock;
     NetBrowser session(nullptr, m_host);
     session.NotifyDownloadStart("/r", "/l", 1000);
-    for (int i = 0; i < 12; ++i) { // 10 bytes every 10 ms
-        clock.advance(std::chrono::milliseconds(10));
+    for (int i = 0; i < 12; ++i) { // 10 bytes every 20 ms
+        clock.advance(std::chrono::milliseconds(20));
         session.NotifyDataIn(nullptr, 10);
     }
     session.NotifyReceiveEnd(120);

@@ -363,6 +363,15 @@ TEST_P(RemotePane, QuickConnectItemsCarryTheirSitesNameForAnySiteCount)
 
 TEST_P(RemotePane, QueueingTheSelectionNeverTakesTheParentRow)
 {
+    const auto greyed = [](CMenuXP& menu) {
+        QList<int> ids;
+        for (const int id : {148, 149, 150, 151, 152, 154, 155})
+            if (QAction* action = menu.actionOf(id); action && !action->isEnabled())
+                ids << id;
+        return ids;
+    };
+    std::unique_ptr<CMenuXP> beforeConnect(list->BuildContextMenu(false));
+    EXPECT_EQ(greyed(*beforeConnect), (QList<int>{148, 149, 150, 151, 152, 154, 155}));
     writeFile(remote("one.txt"), "1");
     ASSERT_TRUE(QDir().mkpath(remote("dir")));
     connectHome();
@@ -373,6 +382,8 @@ TEST_P(RemotePane, QueueingTheSelectionNeverTakesTheParentRow)
     // The folder's listed size (4096 on both servers) counts as the server gives it.
     EXPECT_EQ(list->SelectionSummary(), "1?1?2?4.00 KB?home?");
     EXPECT_EQ(list->QueueSelection(), 1);
+    std::unique_ptr<CMenuXP> onEmptySpace(list->BuildContextMenu(false));
+    EXPECT_EQ(greyed(*onEmptySpace), (QList<int>{148, 149, 152, 155}));
 }
 
 TEST_P(RemotePane, HeaderClicksSortWithTheMarkAndKeepParentFolderFirst)
