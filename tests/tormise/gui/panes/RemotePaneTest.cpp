@@ -29,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 using testsupport::FtpTestServer;
@@ -233,6 +234,34 @@ TEST_P(RemotePane, MenuCommandsChangeTheServersDisk)
     EXPECT_EQ(rows().front(), "Parent Folder");
 }
 
+TEST_P(RemotePane, TheMouseOpensFoldersGoesUpAndDragsItemsIntoAFolder)
+{
+    writeFile(remote("inner/deeper/file.txt"), "x");
+    writeFile(remote("dragged.txt"), "d");
+    connectHome();
+    QWidget* surface = list->viewport();
+    const auto centre = [this](int item) { return list->visualRect(list->Rows()->index(item, 0)).center(); };
+
+    QTest::mouseDClick(surface, Qt::LeftButton, {}, centre(rowOf("inner")));
+    settle();
+    EXPECT_EQ(list->GetCurrentPath(), "/inner");
+    EXPECT_EQ(pane->RemoteCombo()->currentText(), "/inner");
+    QTest::mouseDClick(surface, Qt::LeftButton, {}, centre(0));
+    settle();
+    EXPECT_EQ(list->GetCurrentPath(), "/");
+    EXPECT_EQ(rowOf("inner"), 1);
+
+    // Pressed on the selected file, moved over the folder, released there.
+    list->SelectItem(rowOf("dragged.txt"));
+    QTest::mousePress(surface, Qt::LeftButton, {}, centre(rowOf("dragged.txt")));
+    QTest::mouseMove(surface, centre(rowOf("dragged.txt")) + QPoint(0, -4));
+    QTest::mouseMove(surface, centre(rowOf("inner")));
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, centre(rowOf("inner")));
+    settle();
+    EXPECT_TRUE(QFileInfo::exists(remote("inner/dragged.txt")));
+    EXPECT_EQ(rowOf("dragged.txt"), -1);
+}
+
 TEST_P(RemotePane, NestedTreesWithAwkwardNamesGoDownAndUpByteForByte)
 {
     const QString tree = remote("tree");
@@ -404,6 +433,13 @@ TEST_P(RemotePane, HeaderClicksSortWithTheMarkAndKeepParentFolderFirst)
     list->OnColumnClick(0);
     EXPECT_EQ(list->Rows()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Size");
     EXPECT_EQ(rows(), (QStringList{"Parent Folder", "folder", "c.txt", "b.txt", "a.txt"}));
+    // A size the listing did not give shows empty and sorts with the largest.
+    tormise::RemoteSnapshot odd{"/", {{"known.bin", 5000000000, 0, false, false}, {"unknown.bin", -1, 0, false, false}}};
+    CRemoteDirListCtrl::SortEntries(odd.entries, 1, true);
+    list->Display(odd);
+    EXPECT_EQ(rows(), (QStringList{"Parent Folder", "unknown.bin", "known.bin"}));
+    EXPECT_EQ(list->GetItemText(1, 1), "");
+    EXPECT_EQ(list->GetItemText(2, 1), "4.66 GB");
 }
 
 TEST_P(RemotePane, ConnectedPaneScreenshot)
