@@ -279,8 +279,7 @@ void CMainFrame::RebuildQuickConnectMenu()
         // The action carries its site's name: a changed site list never connects elsewhere.
         connect(action, &QAction::triggered, this, [this, siteName = name] {
             emit quickConnectChosen(siteName);
-            if (CDirectoryView* pane = ActiveDirectoryPane())
-                pane->OnFrameMessage({tormise::msg::kConnectSite, siteName, 0});
+            ConnectToSite(siteName);
         });
     }
 }
