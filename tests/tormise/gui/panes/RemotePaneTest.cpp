@@ -374,6 +374,31 @@ TEST_P(RemotePane, TwentyRapidConnectRequestsEndOnTheLastSite)
     EXPECT_GE(rowOf("only-on-other.txt"), 1);
 }
 
+TEST_P(RemotePane, ASiteToSiteEntryCopiesBetweenTheTwoPanesSites)
+{
+    writeFile(remote("from home.txt"), "crossing over");
+    QTemporaryDir otherRoot;
+    FtpTestServer other(FtpTestServer::Kind::Pyftpdlib, {.rootFolder = otherRoot.path()});
+    ASSERT_TRUE(other.start());
+    saveSite("other", other.port());
+    connectHome();
+    CDirectoryView* left = frame->LeftPane();
+    left->ConnectTo("other");
+    ASSERT_EVENTUALLY(left->RemoteList()->IsConnected());
+    settle();
+
+    QSignalSpy finished(pane, &CDirectoryView::transferFinished);
+    const QStringList entry{"/from home.txt", "/arrived.txt", "---", "Download to other", QString::number(0x20 | 0x0A), "home", "other"};
+    EXPECT_EQ(int(frame->Router().DispatchQueueEntry(entry)), 1);
+    ASSERT_EVENTUALLY(finished.count() == 1);
+    EXPECT_EQ(finished.at(0).at(1).toInt(), 0x20 | 1);
+    QFile arrived(otherRoot.filePath("arrived.txt"));
+    ASSERT_TRUE(arrived.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arrived.readAll(), "crossing over");
+    settle();
+    EXPECT_GE(left->RemoteList()->GetItemCount(), 2); // the other pane showed its site again
+}
+
 TEST_P(RemotePane, QuickConnectItemsCarryTheirSitesNameForAnySiteCount)
 {
     for (int site = 0; site < 12; ++site)
