@@ -34,6 +34,9 @@ public:
     QPushButton* Button(int id) const;
     QLabel* Field(int id) const;
 
+    // Closed without a button (Escape, the window's close): the cancel answer, 2.
+    void reject() override { done(2); }
+
 protected:
     void showEvent(QShowEvent* event) override;
 

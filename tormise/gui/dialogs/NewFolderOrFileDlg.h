@@ -27,6 +27,8 @@ public:
     QLabel* HintLabel() const { return m_hint; }
     QPushButton* OkButton() const { return m_ok; }
     QPushButton* CancelButton() const { return m_cancel; }
+    // Escape and the window's close end it as Cancel does.
+    void reject() override { done(2); }
 
 private:
     QString m_name;

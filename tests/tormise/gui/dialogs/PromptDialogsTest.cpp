@@ -64,7 +64,7 @@ TEST_F(PromptDialogs, FileReplaceShowsTheExistingFileAndEndsWithTheChosenAnswer)
     }
     CFileReplaceDlg closed(language());
     QTimer::singleShot(0, &closed, [&closed] { closed.reject(); });
-    EXPECT_EQ(closed.exec(), 0); // closed without a button: not one of the answers, so cancel
+    EXPECT_EQ(closed.exec(), 2); // closed without a button: the cancel answer
 }
 
 TEST_F(PromptDialogs, NameEntryKeepsWhatWasTypedUpTo255CharactersAndEndsWithOneOrTwo)
@@ -88,4 +88,8 @@ TEST_F(PromptDialogs, NameEntryKeepsWhatWasTypedUpTo255CharactersAndEndsWithOneO
         cancelled.CancelButton()->click();
     });
     EXPECT_EQ(cancelled.exec(), 2);
+
+    CNewFolderOrFileDlg escaped(language());
+    QTimer::singleShot(0, &escaped, [&escaped] { escaped.reject(); });
+    EXPECT_EQ(escaped.exec(), 2);
 }
