@@ -9,6 +9,8 @@
 
 #include "MemoryHttpServer.h"
 
+#include "tests/support/GeneratedSite.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -32,8 +34,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-int pageCount = 5000;
-int linksPerPage = 20;
+int pageCount = testsupport::kGeneratedSitePages;
+int linksPerPage = testsupport::kGeneratedSiteLinksPerPage;
 // Every page carries this time, so the page times the crawler stores are the same in each run.
 const QDateTime kPageTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
 
@@ -48,44 +50,6 @@ quint16 freePort()
     getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
     close(s);
     return ntohs(a.sin_port);
-}
-
-QString pagePath(int i)
-{
-    return QStringLiteral("/s%1/p%2.html").arg(i % 10).arg(i);
-}
-
-// Every page is reachable through its successor; the other links spread over the site.
-QHash<QByteArray, QByteArray> makeSite()
-{
-    QHash<QByteArray, QByteArray> pages;
-    quint32 seed = 12345;
-    for (int i = -1; i < pageCount; ++i) {
-        QByteArray html = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
-                          "<title>Page "
-                          + QByteArray::number(i) + "</title></head><body><ul>\n";
-        for (int k = 0; k < linksPerPage; ++k) {
-            seed = seed * 1103515245u + 12345u;
-            const int target = k == 0 ? (i + 1) % pageCount : int((seed >> 8) % pageCount);
-            html += "<li><a class=\"nav\" href=\"" + pagePath(target).toUtf8() + "\">Page " + QByteArray::number(target) + "</a></li>\n";
-        }
-        html += "</ul><p>" + QByteArray(1500, 'x') + "</p></body></html>\n";
-        pages.insert(i < 0 ? QByteArray("/index.html") : pagePath(i).toUtf8(), html);
-    }
-    return pages;
-}
-
-bool writeSite(const QString& root, const QHash<QByteArray, QByteArray>& pages)
-{
-    for (int d = 0; d < 10; ++d)
-        QDir(root).mkpath(QStringLiteral("s%1").arg(d));
-    for (auto page = pages.cbegin(); page != pages.cend(); ++page) {
-        QFile f(root + QString::fromUtf8(page.key()));
-        if (!f.open(QIODevice::WriteOnly) || f.write(page.value()) != page.value().size() || !f.flush()
-            || !f.setFileTime(kPageTime, QFileDevice::FileModificationTime))
-            return false;
-    }
-    return true;
 }
 
 // posix_spawn, not fork: a forked copy of this process would count in the child's peak memory.
@@ -185,7 +149,7 @@ int main(int argc, char** argv)
         return 2;
     }
     QTemporaryDir dir;
-    const QHash<QByteArray, QByteArray> pages = makeSite();
+    const QHash<QByteArray, QByteArray> pages = testsupport::makeGeneratedSite(pageCount, linksPerPage);
     quint16 port = 0;
     pid_t server = 0; // lighttpd
     std::unique_ptr<MemoryHttpServer> memoryServer;
@@ -199,7 +163,7 @@ int main(int argc, char** argv)
     } else {
         const QString root = dir.filePath(QStringLiteral("site"));
         QDir().mkpath(root);
-        if (!writeSite(root, pages)) {
+        if (!testsupport::writeGeneratedSite(root, pages, kPageTime)) {
             std::fprintf(stderr, "cannot write the site\n");
             return 1;
         }

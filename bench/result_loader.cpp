@@ -1,10 +1,10 @@
 // The result loader at a crawl's size: 40,000 checked pages over the five depth tables handed
-// to the GUI thread in batches and appended to a results list, beside the sqlite3 shell
+// to the GUI thread in batches and appended to the results page's list, beside the sqlite3 shell
 // selecting the same rows into /dev/null. Prints both, the ratio and the longest time the GUI
 // thread went without serving its event loop.
 #include "quelvar/engine/ProjectRecord.h"
-#include "quelvar/engine/ResultLoader.h"
 #include "quelvar/engine/SiteCrawler.h"
+#include "quelvar/gui/pages/DlgMainCRes.h"
 
 #include "skin/NListCtrlEx.h"
 
@@ -88,20 +88,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    CNListCtrlEx list;
-    for (int c = 0; c < 4; ++c)
-        list.InsertColumn(c, QStringLiteral("c%1").arg(c));
-    list.resize(700, 400);
-    list.show();
+    // The results page itself: its loader, the bridge and the rows with their item data.
+    CDlgMainCRes page(nullptr, &crawler);
+    page.resize(700, 400);
+    page.show();
+    const CNListCtrlEx& list = *page.addedList();
 
-    ResultLoader loader;
-    QObject::connect(&loader, &ResultLoader::pagesLoaded, &list, [&list](const QList<ResultPageRow>& rows) {
-        std::vector<CListRowsModel::Row> items;
-        items.reserve(rows.size());
-        for (const ResultPageRow& r : rows)
-            items.push_back({{r.url, r.priority, r.lastModified, r.changeFrequency}});
-        list.AppendItems(std::move(items));
-    });
     double stallMs = 0;
     QElapsedTimer tick;
     QTimer beat;
@@ -109,13 +101,13 @@ int main(int argc, char** argv)
     QObject::connect(&beat, &QTimer::timeout, [&] {
         stallMs = std::max(stallMs, tick.nsecsElapsed() / 1e6);
         tick.restart();
+        if (!page.isLoading() && list.GetItemCount() == kRows)
+            app.quit();
     });
-    QObject::connect(
-        &loader, &ResultLoader::finished, &app, [&] { app.quit(); }, Qt::QueuedConnection);
     clock.restart();
     tick.start();
     beat.start();
-    if (!loader.start(crawler, run.URL, run.LastTime))
+    if (!page.StartLoad(&run))
         return 1;
     app.exec();
     const double oursMs = clock.nsecsElapsed() / 1e6;

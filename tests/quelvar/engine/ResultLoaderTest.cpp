@@ -97,7 +97,7 @@ TEST_F(ResultLoaderTest, CheckedPagesComeDepthByDepthInAddressOrderWithTheirPrio
 {
     // A comma-decimal locale must change nothing.
     const QByteArray before = std::setlocale(LC_ALL, nullptr);
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "scripts/install-deps.sh generates de_DE.UTF-8";
     for (const char* lastTime : {"None", "Auto"}) {
         SCOPED_TRACE(lastTime);
         m_run.LastTime = QString::fromLatin1(lastTime);
