@@ -8,6 +8,8 @@
 
 #include "skin/NListCtrlEx.h"
 
+#include "platform/Clock.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -55,6 +57,7 @@ bool fill(const QString& path)
 
 int main(int argc, char** argv)
 {
+    platform::settleTimeZone(); // as the program does
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString db = dir.filePath(QStringLiteral("run.mdb"));

@@ -2,6 +2,8 @@
 
 #include <QMutex>
 
+#include <ctime>
+
 #include <atomic>
 
 namespace platform {
@@ -23,6 +25,14 @@ QDateTime wallNow()
     if (const Clock* clock = g_clock.load())
         return clock->wallNow();
     return QDateTime::currentDateTime();
+}
+
+void settleTimeZone()
+{
+    // The file glibc reads for an unset TZ; Qt takes this value for the system zone too.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+    tzset();
 }
 
 void setClockOverride(const Clock* clock)

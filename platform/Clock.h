@@ -21,6 +21,14 @@ public:
     virtual QDateTime wallNow() const = 0;
 };
 
+// Call first in main(), before any thread starts. While TZ is unset, glibc's tzset() (which Qt
+// calls before every local-time conversion) re-reads the system zone and frees and allocates
+// its copy of the zone's name each time, so threads that stamp local times at once (a crawl
+// worker and the window) churn the same buffer and re-read the zone file for every stamp.
+// Naming the system's zone in TZ once, here, makes every later tzset() see no change; the
+// local time stays what it was.
+void settleTimeZone();
+
 // nullptr goes back to the system clock. The clock is not owned: install it before the code
 // under test starts and remove it after that code has ended.
 void setClockOverride(const Clock* clock);

@@ -4,10 +4,13 @@
 #include "skin/Artwork.h"
 #include "skin/MessageBoxHandler.h"
 
+#include "platform/Clock.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    platform::settleTimeZone();
     QApplication app(argc, argv);
     skin::setArtworkProgram(artwork::Program::Quelvar);
     skin::installMessageBoxHandler(skin::loadIcon(TrayIcon::kIconId));

@@ -67,8 +67,9 @@ bool ResultLoader::start(SiteCrawler& crawler, const QString& startUrl, const QS
 int ResultLoader::load(RunDatabase& database, const ResultRules& rules)
 {
     // The time is taken per row; its text changes once a second, so it is made once a second.
+    // Taken in UTC, which the text is written in, so no row asks for the local time.
     SecondsText w3c(FormatW3cTime);
-    const auto now = [&w3c] { return w3c.of(QDateTime::currentDateTime()); };
+    const auto now = [&w3c] { return w3c.of(QDateTime::currentDateTimeUtc()); };
     for (int depth = 1; depth <= 5; ++depth) {
         QList<RunPageRow> pages;
         if (const crawlcode::Code read = database.readCheckedPages(depth, &pages); read != crawlcode::kOk)

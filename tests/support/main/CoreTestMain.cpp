@@ -1,3 +1,5 @@
+#include "platform/Clock.h"
+
 #include <QCoreApplication>
 #include <gmock/gmock.h>
 
@@ -5,6 +7,7 @@
 // no Qt Gui or Widgets at all.
 int main(int argc, char** argv)
 {
+    platform::settleTimeZone();
     QCoreApplication app(argc, argv);
     testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,3 +1,5 @@
+#include "platform/Clock.h"
+
 #include <QApplication>
 #include <gmock/gmock.h>
 
@@ -6,6 +8,7 @@
 // The windows' test programs run under Qt's offscreen platform, with a QApplication.
 int main(int argc, char** argv)
 {
+    platform::settleTimeZone();
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
