@@ -306,6 +306,22 @@ TEST_F(CrawlRunPage, AMissingTemplateIsSaidAndLeavesNothingLocked)
     EXPECT_EQ(m_window->currentPage(), static_cast<QWidget*>(m_window->editorPage()));
 }
 
+TEST_F(CrawlRunPage, AStartPageThatIsGoneLoadsNoPagesATotalOfZeroAndItsDeadLink)
+{
+    open(R"({"/": {"status": 404}})");
+    (void)page()->Start(m_project); // always 1
+    EXPECT_EVENTUALLY(finished());
+    ASSERT_NE(g_RunList, nullptr);
+    QTest::mouseClick(page()->nextButton(), Qt::LeftButton);
+    CDlgMainCRes* results = m_window->resultPage();
+    EXPECT_EVENTUALLY_EQ(results->totalLabel()->text(), QStringLiteral("Total: 0"));
+    EXPECT_EQ(results->addedList()->GetItemCount(), 0);
+    const CNListCtrlEx* dead = results->deadLinkList();
+    ASSERT_EQ(dead->GetItemCount(), 1);
+    EXPECT_EQ((QStringList{dead->GetItemText(0, 0), dead->GetItemText(0, 1)}),
+              (QStringList{m_server->url("/"), "object not found"}));
+}
+
 TEST_F(CrawlRunPage, ARunWhoseDatabaseWillNotOpenIsNotRecordedAndNextReturnsToTheProject)
 {
     const QString garbage = path("garbage.mdb");
