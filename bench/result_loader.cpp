@@ -1,7 +1,7 @@
 // The result loader at a crawl's size: 40,000 checked pages over the five depth tables handed
 // to the GUI thread in batches and appended to the results page's list, beside the sqlite3 shell
-// selecting the same rows into /dev/null. Prints both, the ratio and the longest time the GUI
-// thread went without serving its event loop.
+// selecting the same rows into /dev/null. Prints the best of five rounds of both, the ratio and
+// the longest time the GUI thread went without serving its event loop.
 #include "quelvar/engine/ProjectRecord.h"
 #include "quelvar/engine/SiteCrawler.h"
 #include "quelvar/gui/pages/DlgMainCRes.h"
@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr int kRows = 40000;
+constexpr int kRounds = 5;
 
 bool fill(const QString& path)
 {
@@ -72,14 +74,6 @@ int main(int argc, char** argv)
     for (int depth = 1; depth <= 5; ++depth)
         sql += QStringLiteral("SELECT fd_URL, fd_Title, fd_Time FROM Deep%1 WHERE fd_IsCheck = 1 ORDER BY fd_URL;").arg(depth);
     sql += QStringLiteral("SELECT DL_Http, DL_Record FROM DeadLink;");
-    QElapsedTimer clock;
-    QProcess shell;
-    shell.setStandardOutputFile(QStringLiteral("/dev/null"));
-    clock.start();
-    shell.start(QStringLiteral("sqlite3"), {db, sql});
-    shell.waitForFinished(-1);
-    const double peerMs = clock.nsecsElapsed() / 1e6;
-
     CMyObject run;
     run.RunDbPath = db;
     run.URL = QStringLiteral("http://www.example.com/");
@@ -91,31 +85,47 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The results page itself: its loader, the bridge and the rows with their item data.
-    CDlgMainCRes page(nullptr, &crawler);
-    page.resize(700, 400);
-    page.show();
-    const CNListCtrlEx& list = *page.addedList();
-
+    // Rounds of both, each keeping its best time, so a busy machine blurs neither; the stall is
+    // the longest of all rounds.
+    double peerMs = 1e9;
+    double oursMs = 1e9;
     double stallMs = 0;
-    QElapsedTimer tick;
-    QTimer beat;
-    beat.setInterval(1);
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-        stallMs = std::max(stallMs, tick.nsecsElapsed() / 1e6);
-        tick.restart();
-        if (!page.isLoading() && list.GetItemCount() == kRows)
-            app.quit();
-    });
-    clock.restart();
-    tick.start();
-    beat.start();
-    if (!page.StartLoad(&run))
-        return 1;
-    app.exec();
-    const double oursMs = clock.nsecsElapsed() / 1e6;
+    int rows = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        QElapsedTimer clock;
+        QProcess shell;
+        shell.setStandardOutputFile(QStringLiteral("/dev/null"));
+        clock.start();
+        shell.start(QStringLiteral("sqlite3"), {db, sql});
+        shell.waitForFinished(-1);
+        peerMs = std::min(peerMs, clock.nsecsElapsed() / 1e6);
+
+        // The results page itself: its loader, the bridge and the rows with their item data.
+        CDlgMainCRes page(nullptr, &crawler);
+        page.resize(700, 400);
+        page.show();
+        const CNListCtrlEx& list = *page.addedList();
+        QEventLoop loop;
+        QElapsedTimer tick;
+        QTimer beat;
+        beat.setInterval(1);
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            stallMs = std::max(stallMs, tick.nsecsElapsed() / 1e6);
+            tick.restart();
+            if (!page.isLoading() && list.GetItemCount() == kRows)
+                loop.quit();
+        });
+        clock.restart();
+        tick.start();
+        beat.start();
+        if (!page.StartLoad(&run))
+            return 1;
+        loop.exec();
+        oursMs = std::min(oursMs, clock.nsecsElapsed() / 1e6);
+        rows = list.GetItemCount();
+    }
     std::printf("result loader: %d rows into the list in %.1f ms; sqlite3 selecting them into /dev/null %.1f ms; "
-                "ratio %.2f; longest GUI stall %.1f ms\n",
-                list.GetItemCount(), oursMs, peerMs, oursMs / peerMs, stallMs);
+                "ratio %.2f; longest GUI stall %.1f ms (best of %d rounds)\n",
+                rows, oursMs, peerMs, oursMs / peerMs, stallMs, kRounds);
     return 0;
 }

@@ -19,14 +19,15 @@ QString FormatPriority(double priority)
     return QString::number(std::round(priority * 10.0) / 10.0, 'f', 1);
 }
 
-ResultPageRow MakeResultRow(const RunPageRow& page, int depth, const ResultRules& rules,
+ResultPageRow MakeResultRow(RunPageRow page, int depth, const ResultRules& rules,
                             const std::function<QString()>& nowText)
 {
+    // Trimmed in place: the values are the page's own.
     ResultPageRow row;
-    row.url = page.url.trimmed();
-    row.title = page.title.trimmed();
-    row.priority = row.url == rules.startUrl ? QStringLiteral("1.0") : FormatPriority(rules.priorities[depth - 1]);
-    row.lastModified = page.time.trimmed();
+    row.url = std::move(page.url).trimmed();
+    row.title = std::move(page.title).trimmed();
+    row.priority = row.url == rules.startUrl ? QStringLiteral("1.0") : rules.priorities[depth - 1];
+    row.lastModified = std::move(page.time).trimmed();
     if (row.lastModified.isEmpty() && rules.lastTime != kNoTime)
         row.lastModified = nowText();
     row.changeFrequency = rules.changeFrequency;
@@ -50,7 +51,7 @@ bool ResultLoader::start(SiteCrawler& crawler, const QString& startUrl, const QS
     wait();
     ResultRules rules{startUrl, lastTime, {}, crawler.ChangeFrequency()};
     for (int depth = 1; depth <= 5; ++depth)
-        rules.priorities[depth - 1] = crawler.Priority(depth);
+        rules.priorities[depth - 1] = FormatPriority(crawler.Priority(depth));
     try {
         m_thread = std::thread([this, &crawler, rules] {
             const int result = load(crawler.Database(), rules);
@@ -76,8 +77,8 @@ int ResultLoader::load(RunDatabase& database, const ResultRules& rules)
             return read;
         QList<ResultPageRow> batch;
         batch.reserve(qMin<qsizetype>(pages.size(), kBatchRows));
-        for (const RunPageRow& page : pages) {
-            batch.append(MakeResultRow(page, depth, rules, now));
+        for (RunPageRow& page : pages) {
+            batch.append(MakeResultRow(std::move(page), depth, rules, now));
             if (batch.size() == kBatchRows) {
                 emit pagesLoaded(batch);
                 batch.clear();

@@ -26,17 +26,16 @@ struct ResultPageRow {
 struct ResultRules {
     QString startUrl; // gets "1.0" at any depth
     QString lastTime; // "None" leaves an empty time empty
-    double priorities[5] = {};
+    QString priorities[5]; // each depth's, by FormatPriority, made once for all its rows
     QString changeFrequency;
 };
 
 // "%.1f" as the program always showed it: 0.85 is "0.9", never "0,9".
 QString FormatPriority(double priority);
 
-// The row of a checked page of the depth: values trimmed; the depth's priority with one
-// decimal, rounded half up and without the locale; a fresh time (nowText, asked per row) where
-// none was stored, unless the run says "None".
-ResultPageRow MakeResultRow(const RunPageRow& page, int depth, const ResultRules& rules,
+// The row of a checked page of the depth: values trimmed; the depth's priority; a fresh time
+// (nowText, asked per row) where none was stored, unless the run says "None".
+ResultPageRow MakeResultRow(RunPageRow page, int depth, const ResultRules& rules,
                             const std::function<QString()>& nowText);
 
 // Reads the checked pages of Deep1..Deep5 (depth 1 first, each in address order) and the dead
