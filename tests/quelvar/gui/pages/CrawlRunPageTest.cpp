@@ -215,7 +215,8 @@ TEST_F(CrawlRunPage, CrawlOfASiteIsRecordedInTheFolderTheListAndTheTree)
     QTest::mouseClick(page()->nextButton(), Qt::LeftButton);
     CDlgMainCRes* results = m_window->resultPage();
     EXPECT_EQ(m_window->currentPage(), static_cast<QWidget*>(results));
-    EXPECT_EVENTUALLY_EQ(results->totalLabel()->text(), QStringLiteral("Total: 4"));
+    EXPECT_EVENTUALLY(!results->isLoading());
+    EXPECT_EQ(results->totalLabel()->text(), QStringLiteral("Total: 4"));
     const CNListCtrlEx* added = results->addedList();
     ASSERT_EQ(added->GetItemCount(), 4);
     const QStringList expected[] = {{base, "1.0", "Home"},
@@ -314,7 +315,8 @@ TEST_F(CrawlRunPage, AStartPageThatIsGoneLoadsNoPagesATotalOfZeroAndItsDeadLink)
     ASSERT_NE(g_RunList, nullptr);
     QTest::mouseClick(page()->nextButton(), Qt::LeftButton);
     CDlgMainCRes* results = m_window->resultPage();
-    EXPECT_EVENTUALLY_EQ(results->totalLabel()->text(), QStringLiteral("Total: 0"));
+    EXPECT_EVENTUALLY(!results->isLoading());
+    EXPECT_EQ(results->totalLabel()->text(), QStringLiteral("Total: 0"));
     EXPECT_EQ(results->addedList()->GetItemCount(), 0);
     const CNListCtrlEx* dead = results->deadLinkList();
     ASSERT_EQ(dead->GetItemCount(), 1);
@@ -357,7 +359,7 @@ TEST_F(CrawlRunPage, Screenshot)
 
     QTest::mouseClick(page()->nextButton(), Qt::LeftButton);
     CDlgMainCRes* results = m_window->resultPage();
-    EXPECT_EVENTUALLY(!results->totalLabel()->text().isEmpty());
+    EXPECT_EVENTUALLY(!results->isLoading());
     EXPECT_EQ(results->addedList()->GetItemCount(), testsupport::kGeneratedSitePages + 1);
     testsupport::showAndShoot(*results, "quelvar-crawl-results-loaded");
 }
