@@ -57,6 +57,8 @@ CMainFrame::CMainFrame(CftpApp& app, QWidget* parent)
 
 CMainFrame::~CMainFrame()
 {
+    // The queue's run ends first: it may be waiting for the frame or for a job's finish.
+    m_queue->Shutdown();
     // The runner ends before the panes go: open prompts answer cancel, the sessions log out.
     for (CDirectoryView* pane : {m_left, m_right})
         pane->Shutdown();
@@ -124,6 +126,14 @@ void CMainFrame::attachSessions()
     };
     pair(m_left, m_right);
     pair(m_right, m_left);
+    // A transfer's end and an aborted transfer reach the queue through the routing table.
+    for (CDirectoryView* pane : {m_left, m_right}) {
+        connect(pane, &CDirectoryView::transferFinished, this, [this, pane](const QString& path, int result) {
+            (void)Send(pane, {tormise::msg::kJobFinished, path, result}); // nobody answers
+        });
+        connect(pane->RemoteList(), &CRemoteDirListCtrl::transferAborted, this,
+                [this, pane] { (void)Send(pane, {tormise::msg::kStopQueue, 0, 0}); });
+    }
     m_right->SetSide(true);
 }
 

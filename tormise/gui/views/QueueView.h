@@ -4,14 +4,14 @@
 
 #include <QWidget>
 
-#include <memory>
-
 class CLanguageManager;
-class CNListCtrlEx;
+class CQueueListCtrl;
+class CScriptListCtrl;
 class TransferQueue;
 
-// The transfer queue pane (bottom left of the frame). For now it takes new entries into
-// queue.dat and its list; running them comes later.
+// The transfer queue pane (bottom left of the frame): the queue list and, in its place when
+// switched to, the script list. Entries come in from the panes and the scripts; runs go out
+// to the frame one job at a time.
 class CQueueView : public QWidget, public tormise::IFramePane {
     Q_OBJECT
 public:
@@ -19,18 +19,24 @@ public:
     ~CQueueView() override;
 
     QVariant OnFrameMessage(const tormise::FrameMessage& message) override;
+    // Before the frame's router goes: a run going ends.
+    void Shutdown();
 
-    CNListCtrlEx* List() const { return m_list; }
+    CQueueListCtrl* List() const { return m_list; }
+    CScriptListCtrl* ScriptList() const { return m_scripts; }
     // The entries; null without an application (no queue.dat to keep them in).
-    TransferQueue* Queue() const { return m_queue.get(); }
+    TransferQueue* Queue() const;
+    // 1 the queue list, 0 the script list.
+    void ShowList(int queue);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void setTexts();
+
     tormise::IFrameRouter& m_router;
     const CLanguageManager& m_language;
-    CNListCtrlEx* m_list;
-    std::unique_ptr<TransferQueue> m_queue;
-    bool m_queueReadable = false;
+    CQueueListCtrl* m_list;
+    CScriptListCtrl* m_scripts;
 };

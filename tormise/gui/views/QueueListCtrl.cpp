@@ -1,0 +1,282 @@
+#include "tormise/gui/views/QueueListCtrl.h"
+
+#include "skin/Artwork.h"
+#include "skin/ControlId.h"
+#include "skin/MenuXP.h"
+#include "tormise/ftp/LanguageManager.h"
+#include "tormise/gui/frame/FrameRouter.h"
+#include "tormise/gui/frame/MessageRoutes.h"
+
+#include <QContextMenuEvent>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+constexpr int kErrorColour = 4;
+
+} // namespace
+
+CQueueListCtrl::CQueueListCtrl(tormise::IFrameRouter& router, tormise::IFramePane& view,
+                               const CLanguageManager& language, QWidget* parent)
+    : CListCtrl_SortItemsEx(parent), m_router(router), m_view(view), m_language(language)
+{
+    skin::setControlId(this, IDC);
+    Header()->setSectionsMovable(false);
+    SetShowSelectionAlways(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QList<QPixmap> images;
+    for (const int id : {150, 182, 179, 183, 184, 186, 185})
+        images.append(skin::loadBitmap(id));
+    SetImageList(images);
+}
+
+CQueueListCtrl::~CQueueListCtrl()
+{
+    Shutdown();
+}
+
+void CQueueListCtrl::Attach(const QueueListContext& context)
+{
+    m_context = context;
+    m_queue = std::make_unique<TransferQueue>(context.queueFile);
+    const StringArrayFileResult loaded = m_queue->load();
+    // A queue.dat that cannot be read is never overwritten by new entries.
+    m_queueReadable = loaded == StringArrayFileResult::Ok || loaded == StringArrayFileResult::Created;
+    std::vector<CListRowsModel::Row> rows;
+    for (const TransferQueue::Row& row : m_queue->rows())
+        rows.push_back(rowOf(row.entry, row.image));
+    AppendItems(std::move(rows));
+    m_port = std::make_unique<tormise::QueuedFramePort>(this, m_router);
+    m_bridge = std::make_unique<platform::WorkerBridge>(this);
+    m_worker = std::make_unique<QueueWorker>(*m_queue, context.siteFile);
+}
+
+void CQueueListCtrl::Shutdown()
+{
+    if (!m_worker)
+        return;
+    if (m_port)
+        m_port->cancel();
+    m_worker->stop();
+    m_worker->join();
+    if (m_runActive && m_context.transferRunning)
+        *m_context.transferRunning = false;
+    m_runActive = false;
+}
+
+void CQueueListCtrl::InsertColumns()
+{
+    InsertColumn(0, QString());
+    InsertColumn(1, QString());
+    InsertColumn(2, QString(), LVCFMT_RIGHT);
+    InsertColumn(3, QString());
+    SetTexts();
+    ResizeColumns();
+}
+
+void CQueueListCtrl::ResizeColumns()
+{
+    const int width = viewport()->width();
+    const int percents[] = {30, 30, 20, 20};
+    for (int column = 0; column < 4; ++column)
+        header()->resizeSection(column, width * percents[column] / 100);
+}
+
+void CQueueListCtrl::SetTexts()
+{
+    SetHeadings({m_language.GetText("QUEUE_LIST_NAME"), m_language.GetText("QUEUE_LIST_TARGET"),
+                 m_language.GetText("QUEUE_LIST_SIZE"), m_language.GetText("QUEUE_LIST_REMARK")});
+}
+
+void CQueueListCtrl::resizeEvent(QResizeEvent* event)
+{
+    CListCtrl_SortItemsEx::resizeEvent(event);
+    ResizeColumns();
+}
+
+CListRowsModel::Row CQueueListCtrl::rowOf(const QueueEntry& entry, int image)
+{
+    CListRowsModel::Row row;
+    row.cells = QStringList{entry.source, entry.destination, entry.sizeText, entry.remark};
+    row.image = image;
+    return row;
+}
+
+void CQueueListCtrl::logSaveError()
+{
+    const QString error = m_queue->lastError();
+    if (!error.isEmpty() && m_context.logLine)
+        m_context.logLine(error, kErrorColour);
+}
+
+bool CQueueListCtrl::AddEntry(const QueueEntry& entry)
+{
+    if (!m_queue || !m_queueReadable || !m_queue->append(entry))
+        return false;
+    logSaveError();
+    AppendItems({rowOf(entry, QueueEntryImage(entry.flags))});
+    return true;
+}
+
+bool CQueueListCtrl::RunRows(QList<int> rows)
+{
+    if (!m_queue)
+        return false;
+    std::sort(rows.begin(), rows.end());
+    QStringList sources;
+    for (const int row : rows)
+        if (row >= 0 && row < GetItemCount())
+            sources.append(GetItemText(row, 0));
+    return startRun(sources);
+}
+
+bool CQueueListCtrl::RunAll()
+{
+    QList<int> rows;
+    for (int row = 0; row < GetItemCount(); ++row)
+        rows.append(row);
+    return RunRows(rows);
+}
+
+bool CQueueListCtrl::startRun(QStringList sources)
+{
+    // One worker at a time: a second start leaves its entries queued for a later run.
+    if (m_runActive || !m_worker || sources.isEmpty())
+        return false;
+    m_runActive = true;
+    send(tormise::msg::kEnableControls, 2, 1);
+    send(tormise::msg::kEnableControls, 3, 0);
+    send(tormise::msg::kEnableControls, 4, 0);
+    if (m_context.transferRunning)
+        *m_context.transferRunning = true;
+
+    QueueWorker::Host host;
+    tormise::QueuedFramePort* port = m_port.get();
+    host.dispatch = [port](const QStringList& fields) {
+        const QVariant started = port->ask({tormise::msg::kDispatchQueueEntry, fields, 0},
+                                           int(tormise::QueueDispatch::NothingStarted));
+        return started.toInt() == int(tormise::QueueDispatch::Started);
+    };
+    host.skipped = [logLine = m_context.logLine](const QString& line) {
+        if (logLine)
+            logLine(line, kSkippedColour);
+    };
+    platform::WorkerBridge* bridge = m_bridge.get();
+    host.ended = [this, bridge](QueueRunEnd end) { bridge->post([this, end] { onRunEnded(end); }); };
+    m_worker->start(sources, std::move(host));
+    return true;
+}
+
+void CQueueListCtrl::onRunEnded(QueueRunEnd end)
+{
+    m_worker->join();
+    m_runActive = false;
+    send(tormise::msg::kEnableControls, 2, 0);
+    send(tormise::msg::kResetCountersIfConnected, 0, 0);
+    if (m_context.transferRunning)
+        *m_context.transferRunning = false;
+    emit runEnded(int(end));
+}
+
+void CQueueListCtrl::OnJobFinished(const QString& source, int resultFlags)
+{
+    if (m_queue) {
+        const int position = m_queue->finishJob(source, resultFlags);
+        logSaveError();
+        if (position >= 0 && position < GetItemCount()) {
+            if (resultFlags & queueresult::kDone) {
+                DeleteItems({position});
+            } else if (CListRowsModel::Row* row = Rows()->row(position)) {
+                row->image = FinishedJobImage(resultFlags);
+                viewport()->update();
+            }
+        }
+    }
+    if (m_worker)
+        m_worker->jobFinished();
+}
+
+void CQueueListCtrl::Stop()
+{
+    if (m_worker)
+        m_worker->stop();
+}
+
+void CQueueListCtrl::deleteSelected()
+{
+    QList<int> rows = GetSelectedItems();
+    std::sort(rows.begin(), rows.end());
+    // Last to first, each row takes away the first entry of its source (and that entry's row,
+    // so rows and entries stay one list); one save for all.
+    const QList<TransferQueue::Row> entries = m_queue->rows();
+    std::vector<int> alive(size_t(entries.size()));
+    std::iota(alive.begin(), alive.end(), 0);
+    QList<int> removed;
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        const QString source = GetItemText(*it, 0);
+        const auto first = std::find_if(alive.begin(), alive.end(),
+                                        [&](int i) { return entries[i].entry.hasSource(source); });
+        if (first == alive.end())
+            continue;
+        removed.append(*first);
+        alive.erase(first);
+    }
+    if (removed.isEmpty())
+        return;
+    m_queue->removeRows(removed);
+    logSaveError();
+    DeleteItems(std::vector<int>(removed.begin(), removed.end()));
+}
+
+void CQueueListCtrl::clearAll()
+{
+    m_queue->clear();
+    logSaveError();
+    DeleteAllItems();
+}
+
+void CQueueListCtrl::OnCommand(int commandId)
+{
+    if (commandId == ID_MENU_QUEUE_SCRIPT) {
+        emit scriptListWanted();
+        return;
+    }
+    if (transferRunning() || !m_queue)
+        return;
+    switch (commandId) {
+    case ID_MENU_QUEUE_TRNASFER: (void)RunRows(GetSelectedItems()); break; // no rows run nothing
+    case ID_MENU_QUEUE_DELETE: deleteSelected(); break;
+    case ID_MENU_QUEUE_CLEAR: clearAll(); break;
+    default: break;
+    }
+}
+
+CMenuXP* CQueueListCtrl::BuildContextMenu()
+{
+    auto* menu = new CMenuXP(this);
+    const bool empty = GetItemCount() == 0;
+    const auto add = [&](int id, const char* key, bool grey) {
+        menu->AppendItem(grey ? CMenuXP::MF_GRAYED : 0u, new CMenuXPText(id, m_language.GetText(key)));
+    };
+    add(ID_MENU_QUEUE_TRNASFER, "ID_MENU_QUEUE_TRNASFER", empty);
+    menu->addSeparator();
+    add(ID_MENU_QUEUE_DELETE, "ID_MENU_QUEUE_DELETE", empty);
+    add(ID_MENU_QUEUE_CLEAR, "ID_MENU_QUEUE_CLEAR", empty);
+    menu->addSeparator();
+    add(ID_MENU_QUEUE_SCRIPT, "ID_MENU_QUEUE_SCRIPT", false);
+    return menu;
+}
+
+void CQueueListCtrl::contextMenuEvent(QContextMenuEvent* event)
+{
+    std::unique_ptr<CMenuXP> menu(BuildContextMenu());
+    if (const int command = menu->exec(event->globalPos()))
+        OnCommand(command);
+}
+
+QVariant CQueueListCtrl::send(int message, const QVariant& w, const QVariant& l)
+{
+    return m_router.Send(&m_view, {message, w, l});
+}

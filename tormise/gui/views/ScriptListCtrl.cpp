@@ -1,0 +1,166 @@
+#include "tormise/gui/views/ScriptListCtrl.h"
+
+#include "platform/MessageBox.h"
+#include "skin/Artwork.h"
+#include "skin/ControlId.h"
+#include "skin/MenuXP.h"
+#include "tormise/ftp/LanguageManager.h"
+#include "tormise/ftp/ScriptFile.h"
+#include "tormise/gui/app/FtpApp.h"
+#include "tormise/gui/dialogs/SetUpDlg.h"
+#include "tormise/gui/frame/FramePane.h"
+#include "tormise/gui/frame/MessageRoutes.h"
+
+#include <QContextMenuEvent>
+
+namespace {
+
+constexpr int kErrorColour = 4;
+
+} // namespace
+
+CScriptListCtrl::CScriptListCtrl(tormise::IFramePane& view, const CLanguageManager& language, QWidget* parent)
+    : CListCtrl_SortItemsEx(parent), m_view(view), m_language(language)
+{
+    skin::setControlId(this, IDC);
+    Header()->setSectionsMovable(false);
+    SetShowSelectionAlways(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(this, &CNListCtrlEx::itemDoubleClicked, this, [this](CNListCtrlEx*, int) { onDoubleClick(); });
+}
+
+void CScriptListCtrl::SetupColumns(int flag)
+{
+    SetImageList({skin::loadBitmap(190)});
+    if (flag == 0) {
+        InsertColumn(0, QStringLiteral("Name"));
+        InsertColumn(1, QStringLiteral("Size"));
+        InsertColumn(2, QStringLiteral("Time"));
+    }
+    const int width = viewport()->width();
+    header()->resizeSection(0, width * 30 / 100);
+    header()->resizeSection(1, width * 30 / 100);
+    header()->resizeSection(2, width * 40 / 100);
+}
+
+void CScriptListCtrl::SetTexts()
+{
+    SetHeadings({m_language.GetText("JB_LIST_NAME"), m_language.GetText("JB_LIST_SIZE"),
+                 m_language.GetText("JB_LIST_DATE")});
+}
+
+void CScriptListCtrl::resizeEvent(QResizeEvent* event)
+{
+    CListCtrl_SortItemsEx::resizeEvent(event);
+    if (GetColumnCount() == 3)
+        SetupColumns(1);
+}
+
+void CScriptListCtrl::Refill()
+{
+    DeleteAllItems();
+    std::vector<CListRowsModel::Row> rows;
+    for (const ScriptFileRow& file : ListScriptFiles()) {
+        CListRowsModel::Row row;
+        row.cells = QStringList{file.name, file.sizeText, file.timeText};
+        row.image = 0;
+        rows.push_back(std::move(row));
+    }
+    AppendItems(std::move(rows));
+}
+
+void CScriptListCtrl::log(const QString& text, int flags)
+{
+    if (CftpApp* app = CftpApp::instance())
+        app->LogLine(text, flags);
+}
+
+QVariant CScriptListCtrl::toView(int message, const QVariant& w)
+{
+    return m_view.OnFrameMessage({message, w, 0});
+}
+
+int CScriptListCtrl::RunScript(const QString& path)
+{
+    const ScriptRun run = RunScriptFile(path);
+    // The lines before an invalid one are queued; it and the lines after it are not.
+    for (const QueueEntry& entry : run.entries)
+        (void)toView(tormise::msg::kQueueEntry, entry.toFields()); // an entry the queue refuses is not run
+    switch (run.status) {
+    case ScriptRun::Status::Ran: return 1;
+    case ScriptRun::Status::Missing: log(run.message, 0); return 0;
+    case ScriptRun::Status::Damaged: log(run.message, kErrorColour); return 0;
+    case ScriptRun::Status::InvalidLine: log(run.message, kErrorColour); return 1;
+    }
+    return 0;
+}
+
+int CScriptListCtrl::runEditor(QString& chosenScript)
+{
+    if (m_editorRunner)
+        return m_editorRunner(chosenScript);
+    CSetUpDlg editor(m_language, this);
+    const int result = editor.exec();
+    chosenScript = editor.ChosenScript();
+    return result;
+}
+
+void CScriptListCtrl::onDoubleClick()
+{
+    QString chosen;
+    if (runEditor(chosen) == kEditorExecute) {
+        (void)toView(tormise::msg::kRunScript, ScriptFilePath(chosen)); // a missing script logs itself
+        (void)toView(tormise::msg::kShowList, 1);
+    }
+    Refill();
+}
+
+void CScriptListCtrl::OnCommand(int commandId)
+{
+    switch (commandId) {
+    case ID_MENU_SCRIPT_EXECUTE: {
+        const QList<int> selected = GetSelectedItems();
+        if (selected.isEmpty()) {
+            platform::showMessage({QStringLiteral("Tormise"), m_language.GetText("SELECT_JIAOBEN_FILE")});
+            break;
+        }
+        const int last = *std::max_element(selected.cbegin(), selected.cend());
+        (void)RunScript(ScriptFilePath(GetItemText(last, 0))); // a missing script logs itself
+        (void)toView(tormise::msg::kShowList, 1);
+        (void)toView(tormise::msg::kRunQueue, 0);
+        break;
+    }
+    case ID_MENU_SCRIPT_CHECK: {
+        QString chosen;
+        (void)runEditor(chosen); // however the editor ends, the list shows the folder again
+        Refill();
+        break;
+    }
+    case ID_MENU_SCRIPT_SWITCH: (void)toView(tormise::msg::kShowList, 1); break;
+    default: break;
+    }
+}
+
+CMenuXP* CScriptListCtrl::BuildContextMenu(bool onItem)
+{
+    auto* menu = new CMenuXP(this);
+    const bool grey = GetItemCount() == 0 || !onItem;
+    menu->AppendItem(grey ? CMenuXP::MF_GRAYED : 0u,
+                     new CMenuXPText(ID_MENU_SCRIPT_EXECUTE, m_language.GetText("ID_MENU_SCRIPT_EXECUTE")));
+    menu->AppendItem(grey ? CMenuXP::MF_GRAYED : 0u,
+                     new CMenuXPText(ID_MENU_SCRIPT_CHECK, m_language.GetText("ID_MENU_SCRIPT_CHECK")));
+    menu->addSeparator();
+    menu->AppendItem(0u, new CMenuXPText(ID_MENU_SCRIPT_SWITCH, m_language.GetText("ID_MENU_SCRIPT_SWITCH")));
+    return menu;
+}
+
+void CScriptListCtrl::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QModelIndex at = indexAt(viewport()->mapFromGlobal(event->globalPos()));
+    std::unique_ptr<CMenuXP> menu(BuildContextMenu(at.isValid()));
+    const int command = menu->exec(event->globalPos());
+    if (at.isValid())
+        SelectItem(at.row());
+    if (command)
+        OnCommand(command);
+}
