@@ -84,6 +84,16 @@ ScriptLineResult ScriptLineEntry(const QString& line)
     QueueEntry entry;
     entry.source = tokens[1];
     entry.destination = tokens[2];
+    if (command == ScriptCommand::Upload) {
+        // The line names the remote folder; the upload needs the file (or folder) made there.
+        QString folder = tokens[2];
+        while (folder.endsWith(u'/'))
+            folder.chop(1);
+        QString local = tokens[1];
+        while (local.size() > 1 && local.endsWith(u'/'))
+            local.chop(1);
+        entry.destination = folder + u'/' + local.mid(local.lastIndexOf(u'/') + 1);
+    }
     entry.site = tokens[3];
     entry.secondSite = kNoSecondSite;
     if (command == ScriptCommand::Upload) {

@@ -49,7 +49,10 @@ TEST(ScriptLine, EntriesOfUploadAndDownload)
     const ScriptLineResult up = ScriptLineEntry(R"(Upload "/home/me/a.txt" "/www" "My site")");
     ASSERT_TRUE(up.valid);
     ASSERT_TRUE(up.entry);
-    EXPECT_EQ(up.entry->toText(), "/home/me/a.txt?/www?----?upload to My site?5?My site?another is empty here?");
+    EXPECT_EQ(up.entry->toText(), "/home/me/a.txt?/www/a.txt?----?upload to My site?5?My site?another is empty here?");
+    // The remote folder's own slash is not doubled, the root included; a folder keeps its name.
+    EXPECT_EQ(ScriptLineEntry(R"(Upload "/home/me/tree/" "/" "s")").entry->destination, "/tree");
+    EXPECT_EQ(ScriptLineEntry(R"(Upload "/home/me/a.txt" "/www/" "s")").entry->destination, "/www/a.txt");
 
     const ScriptLineResult down = ScriptLineEntry(R"(DOWNLOAD "/www/a.txt" "/home/me/a.txt" "My site" "extra")");
     ASSERT_TRUE(down.valid);
