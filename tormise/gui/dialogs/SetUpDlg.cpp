@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "skin/MenuXP.h"
@@ -63,7 +64,12 @@ void capHistory(QStringList& history, QComboBox* field = nullptr)
     }
 }
 
-// The script list of the editor: its Delete menu.
+// Wide enough for a name and a size text in the dialog's font; the time takes the rest.
+constexpr int kNameWidth = 140;
+constexpr int kSizeWidth = 80;
+
+// The script list of the editor: its Delete menu; the time column takes the width the name
+// and size columns leave.
 class ScriptFilesList : public CListCtrl_SortItemsEx {
 public:
     ScriptFilesList(CSetUpDlg& dialog, const CLanguageManager& language)
@@ -72,6 +78,13 @@ public:
     }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        CListCtrl_SortItemsEx::resizeEvent(event);
+        if (GetColumnCount() == 3)
+            header()->resizeSection(2, std::max(120, viewport()->width() - kNameWidth - kSizeWidth));
+    }
+
     void contextMenuEvent(QContextMenuEvent* event) override
     {
         CMenuXP menu(this);
@@ -156,8 +169,8 @@ CSetUpDlg::CSetUpDlg(const CLanguageManager& language, QWidget* parent)
     commandsColumn->addWidget(m_commandLabel);
     commandsColumn->addWidget(m_commands, 1);
     auto* lists = new QHBoxLayout;
-    lists->addLayout(scriptsColumn, 2);
-    lists->addLayout(commandsColumn, 3);
+    lists->addLayout(scriptsColumn, 1);
+    lists->addLayout(commandsColumn, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     for (QPushButton* button : {m_new, m_delete, m_save, m_execute})
@@ -166,7 +179,7 @@ CSetUpDlg::CSetUpDlg(const CLanguageManager& language, QWidget* parent)
     column->addWidget(m_frame);
     column->addLayout(lists, 1);
     column->addLayout(buttons);
-    resize(720, 480);
+    resize(820, 500);
 
     fillSites();
     m_operation->SetImageList({skin::loadBitmap(182), skin::loadBitmap(150)});
@@ -179,9 +192,10 @@ CSetUpDlg::CSetUpDlg(const CLanguageManager& language, QWidget* parent)
     m_scripts->SetShowSelectionAlways(true);
     m_scripts->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_scripts->SetImageList({skin::loadBitmap(190)});
-    m_scripts->InsertColumn(0, QStringLiteral("Name"), LVCFMT_LEFT, 100);
-    m_scripts->InsertColumn(1, QStringLiteral("Size"), LVCFMT_LEFT, 60);
-    m_scripts->InsertColumn(2, QStringLiteral("Time"), LVCFMT_LEFT, std::max(60, 280 - 160));
+    m_scripts->SetRowHeight(18);
+    m_scripts->InsertColumn(0, QStringLiteral("Name"), LVCFMT_LEFT, kNameWidth);
+    m_scripts->InsertColumn(1, QStringLiteral("Size"), LVCFMT_LEFT, kSizeWidth);
+    m_scripts->InsertColumn(2, QStringLiteral("Time"), LVCFMT_LEFT, 140);
     fillScripts();
 
     loadHistory(platform::resolveInProgramFolder(ftpfiles::kSourceHistory), m_sourceHistory, m_source);

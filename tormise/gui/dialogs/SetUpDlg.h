@@ -88,7 +88,7 @@ public:
     // Which row the source field sits in: 0 the first ("From:"), 1 the second ("To:").
     int SourceRow() const { return m_swapped ? 1 : 0; }
 
-protected:
+    // The window's close and Escape: the histories are written, then the dialog ends.
     void reject() override;
 
 private:

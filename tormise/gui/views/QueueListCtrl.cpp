@@ -30,6 +30,7 @@ CQueueListCtrl::CQueueListCtrl(tormise::IFrameRouter& router, tormise::IFramePan
     for (const int id : {150, 182, 179, 183, 184, 186, 185})
         images.append(skin::loadBitmap(id));
     SetImageList(images);
+    SetRowHeight(18); // the 16-pixel images with room around them
 }
 
 CQueueListCtrl::~CQueueListCtrl()

@@ -26,6 +26,7 @@ CScriptListCtrl::CScriptListCtrl(tormise::IFramePane& view, const CLanguageManag
     Header()->setSectionsMovable(false);
     SetShowSelectionAlways(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    SetRowHeight(18); // the 16-pixel image with room around it
     connect(this, &CNListCtrlEx::itemDoubleClicked, this, [this](CNListCtrlEx*, int) { onDoubleClick(); });
 }
 
