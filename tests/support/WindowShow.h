@@ -3,11 +3,15 @@
 // For window tests (Qt Widgets): showing a window and, for scripts/screenshots.sh, its
 // picture.
 
+#include <QApplication>
 #include <QBitmap>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace testsupport {
 
@@ -36,6 +40,22 @@ inline void showAndShoot(QWidget& window, const QString& name)
     painter.end();
     const QString path = folder + u'/' + name + QStringLiteral(".png");
     EXPECT_TRUE(picture.save(path)) << path.toStdString();
+}
+
+// Answers the next modal dialog of type Dialog once it shows: a test never waits on a real
+// modal loop of its own.
+template <class Dialog>
+void whenShown(std::function<void(Dialog&)> act)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(*dialog);
+        }
+    });
+    poll->start(10);
 }
 
 } // namespace testsupport

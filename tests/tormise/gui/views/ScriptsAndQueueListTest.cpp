@@ -30,29 +30,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTimer>
 
 namespace {
-
-// Answers the next modal dialog of type Dialog once it shows.
-template <class Dialog>
-void whenShown(std::function<void(Dialog&)> act)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(*dialog);
-        }
-    });
-    poll->start(10);
-}
 
 // The name-entry dialog, ended by OK (1) or Cancel (2) with that name typed.
 void answerName(const QString& name, int button)
 {
-    whenShown<CNewFolderOrFileDlg>([name, button](CNewFolderOrFileDlg& dialog) {
+    testsupport::whenShown<CNewFolderOrFileDlg>([name, button](CNewFolderOrFileDlg& dialog) {
         dialog.NameEdit()->setText(name);
         (button == 1 ? dialog.OkButton() : dialog.CancelButton())->click();
     });
