@@ -8,7 +8,7 @@
 //
 // Each figure is the best of the rounds. curl uses active data connections (see
 // bench_ftp_transfer); our session uses the site's passive mode.
-#include "bench/VsftpdBench.h"
+#include "bench/BenchFtpServer.h"
 #include "platform/ProgramFolder.h"
 #include "tormise/ftp/ScriptFile.h"
 #include "tormise/ftp/SiteRecords.h"
@@ -29,7 +29,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using namespace vsftpdbench;
+using namespace benchftp;
 constexpr int kScriptLines = 5000;
 constexpr int kJobs = 1000;
 constexpr int kFileBytes = 4096;
@@ -89,6 +89,7 @@ int main(int argc, char** argv)
         site->port = port;
         site->user = "anonymous";
         site->password = "bench@";
+        site->passive = qEnvironmentVariableIsSet("QUEUE_BENCH_ACTIVE") ? 0 : 1;
         sites.SetAt(QStringLiteral("bench"), std::move(site));
         if (SaveSiteTable(sites, app.m_siteFile) != SiteFileResult::Ok) {
             std::fprintf(stderr, "cannot write the site table\n");

@@ -68,13 +68,14 @@ int TransferQueue::size() const
     return int(m_rows.size());
 }
 
-bool TransferQueue::append(const QueueEntry& entry)
+bool TransferQueue::append(const QueueEntry& entry, Save when)
 {
     if (!entry.isWritable())
         return false;
     QMutexLocker lock(&m_mutex);
     m_rows.append({entry, QueueEntryImage(entry.flags)});
-    saveChangeLocked();
+    if (when == Save::Now)
+        saveChangeLocked();
     return true;
 }
 

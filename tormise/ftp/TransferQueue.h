@@ -39,9 +39,13 @@ public:
     QList<Row> rows() const;
     int size() const;
 
-    // Appends the entry (a row at the end) and saves. An entry holding a '?' in a field is
-    // refused: false, nothing changes.
-    [[nodiscard]] bool append(const QueueEntry& entry);
+    // When a change is written: at once, or by the caller's save() (many entries added in a
+    // row are written once).
+    enum class Save { Now,
+                      Later };
+    // Appends the entry (a row at the end) and saves as asked. An entry holding a '?' in a
+    // field is refused: false, nothing changes.
+    [[nodiscard]] bool append(const QueueEntry& entry, Save when = Save::Now);
     // Removes the rows at those positions and saves.
     void removeRows(QList<int> positions);
     void clear();

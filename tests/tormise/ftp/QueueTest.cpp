@@ -120,6 +120,11 @@ TEST_F(QueueFileTest, EntriesAreStoredInListOrder)
     reloaded.removeRows({2, 0});
     EXPECT_EQ(sourcesOf(reloaded), QStringList({"/a"}));
     EXPECT_EQ(storedTexts(queuePath()).size(), 1);
+    // Entries added to be saved later reach the file with the caller's save.
+    ASSERT_TRUE(reloaded.append(entry("/d"), TransferQueue::Save::Later));
+    EXPECT_EQ(storedTexts(queuePath()).size(), 1);
+    ASSERT_TRUE(reloaded.save());
+    EXPECT_EQ(storedTexts(queuePath()).size(), 2);
     reloaded.clear();
     EXPECT_EQ(storedTexts(queuePath()), QStringList());
 }

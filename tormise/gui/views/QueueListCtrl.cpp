@@ -58,6 +58,7 @@ void CQueueListCtrl::Shutdown()
 {
     if (!m_worker)
         return;
+    SavePending();
     if (m_port)
         m_port->cancel();
     m_worker->stop();
@@ -114,11 +115,23 @@ void CQueueListCtrl::logSaveError()
 
 bool CQueueListCtrl::AddEntry(const QueueEntry& entry)
 {
-    if (!m_queue || !m_queueReadable || !m_queue->append(entry))
+    if (!m_queue || !m_queueReadable || !m_queue->append(entry, TransferQueue::Save::Later))
         return false;
-    logSaveError();
     AppendItems({rowOf(entry, QueueEntryImage(entry.flags))});
+    if (!m_savePending) {
+        m_savePending = true;
+        QMetaObject::invokeMethod(this, &CQueueListCtrl::SavePending, Qt::QueuedConnection);
+    }
     return true;
+}
+
+void CQueueListCtrl::SavePending()
+{
+    if (!m_savePending)
+        return;
+    m_savePending = false;
+    (void)m_queue->save(); // a failure is logged; the entries stay in memory
+    logSaveError();
 }
 
 bool CQueueListCtrl::RunRows(QList<int> rows)

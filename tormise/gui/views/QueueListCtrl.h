@@ -56,9 +56,12 @@ public:
     void ResizeColumns();
     void SetTexts();
 
-    // Appends the entry to the queue and queue.dat and its row at the end; false when it
-    // cannot be kept (a '?' in a field, or a queue.dat that could not be read).
+    // Appends the entry to the queue and its row at the end; false when it cannot be kept (a
+    // '?' in a field, or a queue.dat that could not be read). queue.dat is written once the
+    // entries that come in one go (a script, a selection) are all in.
     bool AddEntry(const QueueEntry& entry);
+    // Writes queue.dat now when entries wait to be written.
+    void SavePending();
     // Starts a run of those rows (in row order), or of all rows. False, and nothing changes,
     // while a run is going or when there is nothing to run.
     bool RunRows(QList<int> rows);
@@ -101,6 +104,7 @@ private:
     std::unique_ptr<TransferQueue> m_queue;
     bool m_queueReadable = false;
     bool m_runActive = false;
+    bool m_savePending = false;
     // Declared last: it goes first, after Shutdown has cancelled its question to the frame.
     std::unique_ptr<tormise::QueuedFramePort> m_port;
     std::unique_ptr<platform::WorkerBridge> m_bridge;

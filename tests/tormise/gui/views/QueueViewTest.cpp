@@ -164,7 +164,8 @@ TEST_P(QueueView, SelectedRowsRunFromTheLastToTheFirstAndOneRunAtATime)
     for (const char* name : {"A.txt", "B.txt", "C.txt", "D.txt"})
         ASSERT_TRUE(add(uploadEntry(name)));
     EXPECT_EQ(rowImages(), QList<int>({1, 1, 1, 1}));
-    EXPECT_EQ(storedSources(), QStringList({"A.txt", "B.txt", "C.txt", "D.txt"}));
+    // Entries that come in one go are written once.
+    EXPECT_EVENTUALLY_EQ(storedSources(), QStringList({"A.txt", "B.txt", "C.txt", "D.txt"}));
 
     QSignalSpy ended(queue, &CQueueListCtrl::runEnded);
     for (int row : {0, 1, 2})
