@@ -9,6 +9,7 @@
 #include "tests/support/Wait.h"
 #include "tests/support/WindowShow.h"
 #include "tests/tormise/gui/TormiseFolder.h"
+#include "tormise/ftp/FtpHelpers.h"
 #include "tormise/ftp/ScriptFile.h"
 #include "tormise/ftp/SiteRecords.h"
 #include "tormise/ftp/StringArrayFile.h"
@@ -103,7 +104,9 @@ protected:
     // An upload entry as the local pane makes it: the file into the server's root.
     QStringList uploadEntry(const QString& name, const QString& site = "home")
     {
-        return {m_local.filePath(name), "/" + name, "4 KB", "upload to " + site, "5", site, "another is empty here"};
+        QString size;
+        FormatFileSize(size, std::uint64_t(QFileInfo(m_local.filePath(name)).size()));
+        return {m_local.filePath(name), "/" + name, size, "upload to " + site, "5", site, "another is empty here"};
     }
     bool add(const QStringList& fields) { return view->OnFrameMessage({tormise::msg::kQueueEntry, fields, 0}).toInt() == 1; }
 
@@ -299,6 +302,7 @@ TEST_P(QueueView, QueueDuringARunScreenshot)
         ASSERT_TRUE(add(uploadEntry(name)));
     ASSERT_TRUE(add({"/www/logs/access.log", m_local.filePath("access.log"), "---", "download to " + m_local.filePath("access.log"),
                      "66", "home", "another is empty here"}));
+    writeFile(m_local.filePath("old.txt"), QByteArray(900, 'o'));
     ASSERT_TRUE(add(uploadEntry("old.txt", "retired site")));
     QSignalSpy ended(queue, &CQueueListCtrl::runEnded);
     for (int row : {0, 1, 2})
