@@ -7,7 +7,8 @@
 //   bench_queue_run [rounds, default 2]
 //
 // Each figure is the best of the rounds. curl uses active data connections (see
-// bench_ftp_transfer); our session uses the site's passive mode.
+// bench_ftp_transfer); our session uses the site's passive mode. Each job of ours also writes
+// queue.dat, and the session checks the target by listing its folder before every STOR.
 #include "bench/BenchFtpServer.h"
 #include "platform/ProgramFolder.h"
 #include "tormise/ftp/ScriptFile.h"
@@ -89,7 +90,6 @@ int main(int argc, char** argv)
         site->port = port;
         site->user = "anonymous";
         site->password = "bench@";
-        site->passive = qEnvironmentVariableIsSet("QUEUE_BENCH_ACTIVE") ? 0 : 1;
         sites.SetAt(QStringLiteral("bench"), std::move(site));
         if (SaveSiteTable(sites, app.m_siteFile) != SiteFileResult::Ok) {
             std::fprintf(stderr, "cannot write the site table\n");
