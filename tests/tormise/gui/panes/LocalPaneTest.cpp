@@ -300,6 +300,8 @@ TEST_F(LocalPaneTest, TheFramesLeftPaneQueuesIntoQueueDat)
     ASSERT_NE(main.QueuePane()->Queue(), nullptr);
     ASSERT_EQ(main.QueuePane()->Queue()->size(), 1);
     EXPECT_EQ(main.QueuePane()->Queue()->rows()[0].entry, expected);
+    // Entries that come in one go are written once, when they are all in.
+    QCoreApplication::processEvents();
     TransferQueue stored(app->m_queueFile);
     ASSERT_EQ(stored.load(), StringArrayFileResult::Ok);
     ASSERT_EQ(stored.size(), 1);
