@@ -70,6 +70,7 @@ protected:
             GTEST_SKIP() << "vsftpd cannot log on users here";
         m_server = std::make_unique<FtpTestServer>(GetParam(), FtpTestServer::Options{.rootFolder = m_root.path()});
         ASSERT_TRUE(m_server->start());
+        setSetting("Local_path", m_local.path()); // the local pane shows the files queued
         app = std::make_unique<CftpApp>();
         app->m_currentLocalFolder = m_local.path();
         saveSite("home");
@@ -309,6 +310,8 @@ TEST_P(QueueView, QueueDuringARunScreenshot)
         queue->SelectItem(row);
     queue->OnCommand(CQueueListCtrl::ID_MENU_QUEUE_TRNASFER);
     ASSERT_EVENTUALLY(frame->Progress()->value() > 50);
+    frame->LeftPane()->Button(CDirectoryView::IDC_LOCAL_REFRESH)->click(); // the files written since
+    QApplication::processEvents();
     testsupport::showAndShoot(*frame, "tormise-queue-run");
     transferringPane()->Button(CDirectoryView::IDC_ABORT)->click();
     ASSERT_EVENTUALLY(ended.count() == 1);
