@@ -9,8 +9,12 @@ namespace protocollog {
 
 QString FormatLine(const QTime& time, const QString& paneLabel, const QString& text)
 {
+    // The session's lines end in their own line break; a line of the log is one row.
+    qsizetype length = text.size();
+    while (length > 0 && (text.at(length - 1) == u'\n' || text.at(length - 1) == u'\r'))
+        --length;
     return u'[' + time.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("] [") + paneLabel
-           + QStringLiteral("] ") + text;
+           + QStringLiteral("] ") + text.first(length);
 }
 
 std::optional<std::uint32_t> LineColour(int flags)

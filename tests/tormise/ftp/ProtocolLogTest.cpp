@@ -30,6 +30,8 @@ TEST(ProtocolLog, LineFormat)
 {
     EXPECT_EQ(FormatLine(QTime(9, 5, 7), "Left", "220 ready"), "[09:05:07] [Left] 220 ready");
     EXPECT_EQ(FormatLine(QTime(23, 59, 0), "", "no pane"), "[23:59:00] [] no pane");
+    EXPECT_EQ(FormatLine(QTime(9, 5, 7), "Right", "230 Login successful.\r\n"), "[09:05:07] [Right] 230 Login successful.");
+    EXPECT_EQ(FormatLine(QTime(9, 5, 7), "Right", "PASS *******\n"), "[09:05:07] [Right] PASS *******");
 }
 
 TEST(ProtocolLog, ColourByFlags)
