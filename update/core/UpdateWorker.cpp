@@ -121,7 +121,15 @@ UpdateWorker::PackResult UpdateWorker::download(const QString& url, const QStrin
         report(size > 0 && done >= size);
         return true;
     };
-    auto progress = [&](qint64, qint64) { return !m_cancel.load(); };
+    // Also called while no data comes: what arrived in the last burst before a stall is
+    // shown then, not only when the next bytes arrive.
+    auto progress = [&](qint64, qint64) {
+        if (m_cancel.load())
+            return false;
+        if (size >= 0 && done > 0)
+            report(false);
+        return true;
+    };
     auto headersReady = [&](const platform::HttpResponse& r) {
         if (r.status < 200 || r.status >= 300)
             return false; // an error page is no pack

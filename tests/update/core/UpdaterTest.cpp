@@ -45,6 +45,7 @@ struct RecordingSink : UpdateSink {
     QStringList percents;
     QStringList messages;
     qint64 range = -1;
+    qint64 position = -1;
     bool done = false;
     bool wasCancelled = false;
     void setStatus(const QString& t) override
@@ -57,7 +58,21 @@ struct RecordingSink : UpdateSink {
         QMutexLocker l(&mutex);
         range = m;
     }
-    void setProgressPosition(qint64) override {}
+    void setProgressPosition(qint64 p) override
+    {
+        QMutexLocker l(&mutex);
+        position = p;
+    }
+    qint64 lastPosition()
+    {
+        QMutexLocker l(&mutex);
+        return position;
+    }
+    QString lastStatus()
+    {
+        QMutexLocker l(&mutex);
+        return statuses.isEmpty() ? QString() : statuses.last();
+    }
     void setPercentText(const QString& t) override
     {
         QMutexLocker l(&mutex);
@@ -273,6 +288,25 @@ TEST_F(UpdaterFixture, CancelDuringADownloadLeavesEverythingAsItWas)
     EXPECT_EQ(readFile(path("Quelvar")), "old program");
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Quelvar"});
     EXPECT_EQ(server.requests().filter("never").size(), 0);
+}
+
+// A burst of data followed by silence: the bar and the status show all that arrived while
+// the line is quiet, not just what the first report saw.
+TEST_F(UpdaterFixture, ProgressCatchesUpWhileTheServerIsSilent)
+{
+    writeFile(path("Quelvar"), "old program");
+    testsupport::HttpTestServer server({.siteJson = QStringLiteral(R"({"/half.zip": {"stall": true,
+        "partial_bytes": 300000, "body": "%1"}})")
+                                                        .arg(QString(1000000, u'z'))});
+    ASSERT_TRUE(server.start());
+    RecordingSink sink;
+    UpdateWorker worker(description({server.url("/half.zip")}), sink);
+    std::thread runner([&] { EXPECT_FALSE(worker.run()); });
+    EXPECT_EVENTUALLY_EQ(sink.lastPosition(), 300000);
+    EXPECT_TRUE(sink.lastStatus().startsWith("Download status: 292kb/976kb ")) << sink.lastStatus().toStdString();
+    worker.requestCancel();
+    runner.join();
+    EXPECT_EQ(readFile(path("Quelvar")), "old program");
 }
 
 TEST_F(UpdaterFixture, CancelDuringUnpackingInstallsNothing)
