@@ -64,7 +64,11 @@ bool isConnectionFailure(int curlCode)
 QString UpdateFolderAddress::get() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_override.isEmpty() ? QString::fromLatin1(m_makerFolder) : m_override;
+    if (!m_override.isEmpty())
+        return m_override;
+    // Lets a walkthrough of the real programs publish a version on a server of its own.
+    const QString fromEnvironment = qEnvironmentVariable("QV_UPDATE_FOLDER");
+    return fromEnvironment.isEmpty() ? QString::fromLatin1(m_makerFolder) : fromEnvironment;
 }
 
 void UpdateFolderAddress::setOverride(const QString& folderUrl)

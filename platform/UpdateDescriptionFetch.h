@@ -14,7 +14,7 @@ namespace platform {
 // its folder, its result codes and what it shows.
 
 // The maker's update folder of a program ("http://.../", "update.ini" is appended); tests
-// point it at a local server.
+// point it at a local server, through setOverride or the environment's QV_UPDATE_FOLDER.
 class UpdateFolderAddress {
 public:
     explicit UpdateFolderAddress(const char* makerFolder)

@@ -13,31 +13,7 @@ mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A program folder of its own: a copy of the runnable install (a copy, not a link: each
-# program finds its folder from its own file).
-lay_out_program_folder() {
-    local folder=$1
-    mkdir -p "$folder"
-    cp -r "$root/build/bin/." "$folder/"
-}
-
-# Saves the first visible window whose name matches $2 as $1.png, waiting for it to appear.
-# Runs inside the X display the part was started on.
-shoot_window() {
-    local name=$1 title=$2 id=""
-    for _ in $(seq 1 100); do
-        id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) || true
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    if [ -z "$id" ]; then
-        echo "screenshots: no window named '$title' for $name" >&2
-        return 1
-    fi
-    sleep 0.5 # let it finish painting
-    import -window "$id" "$out/$name.png"
-    echo "saved $out/$name.png"
-}
+source "$root/scripts/lib/desktop.sh"
 
 # Runs one part under its own Xvfb screen.
 run_part() {
@@ -45,7 +21,7 @@ run_part() {
     xvfb-run -a -s "-screen 0 1280x800x24" bash -c "
         set -euo pipefail
         root='$root' out='$out' work='$work'
-        $(declare -f lay_out_program_folder shoot_window)
+        source '$root/scripts/lib/desktop.sh'
         source '$part'
     "
 }

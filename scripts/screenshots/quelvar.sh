@@ -3,15 +3,8 @@
 # The splash and the group page on its own are saved by the GUI tests' Screenshot cases.
 
 folder=$work/quelvar
-lay_out_program_folder "$folder"
+lay_out_program_folder "$root/build/bin" "$folder"
 
-# A tag file as the program writes it: UTF-16LE behind the mark FF FE.
-tag_file() {
-    local file=$1
-    shift
-    mkdir -p "$(dirname "$file")"
-    { printf '\xff\xfe'; printf '%s' "$*" | iconv -f UTF-8 -t UTF-16LE; } >"$file"
-}
 node() {
     local name=$1 schedule=${2:-1}
     printf '<Sitemap_Name>%s</Sitemap_Name>\r\n<Sitemap_URL>http://%s/</Sitemap_URL>\r\n<Sitemap_Sch_Type>%s</Sitemap_Sch_Type>' \
@@ -38,6 +31,6 @@ printf '[Program]\r\nVersion=1.0\r\n' >"$folder/update.ini"
 
 QV_INSTANCE_LOCK_DIR=$folder "$folder/Quelvar" &
 quelvar=$!
-shoot_window quelvar-main "Site Map Program"
+shoot_window "$out/quelvar-main.png" "Site Map Program"
 kill "$quelvar"
 wait "$quelvar" || true

@@ -1,7 +1,7 @@
 # Tormise's main frame, on a program folder with two stored sites and the update check off;
 # the local pane shows a small site's folder.
 folder=$work/tormise
-lay_out_program_folder "$folder"
+lay_out_program_folder "$root/build/bin" "$folder"
 mkdir -p "$folder/ftp"
 site=$work/site
 mkdir -p "$site/css" "$site/images"
@@ -21,6 +21,6 @@ INI
 echo "Local_path=$site" >>"$folder/ftp/settings.ini"
 QV_INSTANCE_LOCK_DIR=$folder "$folder/Tormise" &
 pid=$!
-shoot_window tormise-frame '^Tormise$'
+shoot_window "$out/tormise-frame.png" '^Tormise$'
 kill "$pid"
 wait "$pid" 2>/dev/null || true

@@ -217,6 +217,20 @@ TEST_F(UpdateCheckServer, DownloadStoresOnlyAWholeSuccessfulAnswer)
     }
 }
 
+// The real program, run end to end, is pointed at a local server through its environment;
+// a test's own override still wins.
+TEST(UpdateCheckAddress, TheEnvironmentNamesAnotherFolder)
+{
+    EXPECT_EQ(CAutoUpdater::UpdateFolderUrl(), QString::fromLatin1(CAutoUpdater::kMakerUpdateFolder));
+    qputenv("QV_UPDATE_FOLDER", "http://127.0.0.1:1/e2e/");
+    EXPECT_EQ(CAutoUpdater::UpdateFolderUrl(), "http://127.0.0.1:1/e2e/");
+    CAutoUpdater::SetUpdateFolderOverride("http://127.0.0.1:2/test/");
+    EXPECT_EQ(CAutoUpdater::UpdateFolderUrl(), "http://127.0.0.1:2/test/");
+    CAutoUpdater::SetUpdateFolderOverride({});
+    qunsetenv("QV_UPDATE_FOLDER");
+    EXPECT_EQ(CAutoUpdater::UpdateFolderUrl(), QString::fromLatin1(CAutoUpdater::kMakerUpdateFolder));
+}
+
 TEST(UpdateCheckAddress, OpenUrlWritesTheCanonicalAddressBack)
 {
     testsupport::HttpTestServer server;
