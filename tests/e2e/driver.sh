@@ -13,7 +13,7 @@ work=$(mktemp -d)
 started=()
 step_number=0
 mkdir -p "$E2E_OUT"
-rm -f "$E2E_OUT/$walk"-*.png
+rm -f "$E2E_OUT/$walk"-*.png "$E2E_OUT/contact-sheet.png"
 
 # The tests' environment is for offscreen windows; these are real ones.
 export QT_QPA_PLATFORM=xcb
@@ -77,7 +77,8 @@ shoot() {
     local file
     file=$(printf '%s/%s-%02d-%s.png' "$E2E_OUT" "$walk" "$step_number" "$1")
     sleep 0.4 # let the last change paint
-    import -window root "$file"
+    import -window root "$work/shot.png"
+    mv "$work/shot.png" "$file"
     echo "step $step_number: $1"
 }
 
@@ -140,11 +141,10 @@ CONF
     wait_until 10 curl -sf -o /dev/null "http://127.0.0.1:$lighttpd_port/" || fail "lighttpd did not start"
 }
 
-# The pictures of every walkthrough so far on one sheet.
+# This walkthrough's pictures on one sheet, <walk>-contact-sheet.png.
 contact_sheet() {
-    local sheet=$E2E_OUT/contact-sheet.png
-    montage -font DejaVu-Sans -pointsize 11 -label '%t' "$E2E_OUT"/*-[0-9][0-9]-*.png -tile 4x -geometry 400x250+4+4 \
-        "$work/sheet.png" && mv "$work/sheet.png" "$sheet"
+    montage -font DejaVu-Sans -pointsize 11 -label '%t' "$E2E_OUT/$walk"-[0-9][0-9]-*.png -tile 4x \
+        -geometry 400x250+4+4 "$E2E_OUT/$walk-contact-sheet.png"
 }
 
 # Whether no visible window's name matches $1.
