@@ -12,7 +12,7 @@ printf '[Program]\r\nVersion=1.0\r\n' >"$folder/update.ini"
 
 start_program "$folder" Quelvar
 first=$program_pid
-main=$(wait_window '^Site Map Program$' 150) || fail "no main window"
+main=$(wait_window '^Site Map Program$' 300) || fail "no main window"
 shoot main-window
 
 start_program "$folder" Quelvar

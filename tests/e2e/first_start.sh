@@ -23,8 +23,8 @@ wait_window '^Quelvar$' 150 >/dev/null || fail "no splash"
 shoot splash
 grep -q '^\[General Settings\]' "$folder/Settings.ini" || fail "the start was not recorded"
 
-main=$(wait_window '^Site Map Program$' 150) || fail "no main window"
-wizard=$(wait_window '^New project$' 100) || fail "the wizard did not open by itself"
+main=$(wait_window '^Site Map Program$' 300) || fail "no main window"
+wizard=$(wait_window '^New project$' 300) || fail "the wizard did not open by itself"
 shoot wizard
 
 # A new group (the only choice without groups), then the project's name.

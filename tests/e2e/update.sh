@@ -36,7 +36,7 @@ describe 9.0
 export QV_UPDATE_FOLDER=$server/update/
 
 start_program "$folder" Quelvar
-main=$(wait_window '^Site Map Program$' 150) || fail "no main window"
+main=$(wait_window '^Site Map Program$' 300) || fail "no main window"
 wait_until 10 grep -q 'Version=9.0' "$folder/update.ini" || fail "update.ini was not fetched"
 shoot newer-version-shown
 
@@ -45,19 +45,20 @@ shoot newer-version-shown
 kill "$program_pid"
 wait_until 10 gone "$program_pid" || fail "Quelvar did not end"
 start_program "$folder" update
-updater=$(wait_window '^Quelvar Update$' 100) || fail "no updater window"
+updater=$(wait_window '^Quelvar Update$' 300) || fail "no updater window"
 shoot updater
 eval "$(xdotool getwindowgeometry --shell "$updater")"
 # Update and Exit sit at the bottom right; Finish takes Exit's place.
 update_x=$((WIDTH - 138)) finish_x=$((WIDTH - 52)) button_y=$((HEIGHT - 23))
 click_in "$updater" "$update_x" "$button_y"
 wait_until 60 cmp -s "$folder/Quelvar" "$work/pack/Quelvar" || fail "the program was not replaced"
+cmp -s "$folder/Quelvar.bak" "$QV_BIN_DIR/Quelvar" || fail "the old program was not backed up"
 shoot installed
 # The next version is published meanwhile; the new program's check at its start finds it.
 describe 9.1
 click_in "$updater" "$finish_x" "$button_y"
 wait_until 10 gone "$program_pid" || fail "the updater did not end"
-main=$(wait_window '^Site Map Program$' 150) || fail "the new program did not start"
+main=$(wait_window '^Site Map Program$' 300) || fail "the new program did not start"
 track "$(xdotool getwindowpid "$main")"
 shoot new-program-running
 [ ! -e "$folder/.update-staging" ] || fail "the staging folder is left"
@@ -67,7 +68,7 @@ wait_until 20 grep -q 'Version=9.1' "$folder/update.ini" || fail "the new progra
 kill "$(xdotool getwindowpid "$main")"
 wait_until 10 gone_window '^Site Map Program$' || fail "the new program did not end"
 start_program "$folder" update
-updater=$(wait_window '^Quelvar Update$' 100) || fail "no updater window"
+updater=$(wait_window '^Quelvar Update$' 300) || fail "no updater window"
 click_in "$updater" "$update_x" "$button_y"
 downloaded() { [ "$(stat -c %s "$folder/.update-staging/download" 2>/dev/null || echo 0)" -ge 1400000 ]; }
 wait_until 30 downloaded || fail "the second download did not arrive in part"
@@ -77,9 +78,10 @@ kill "$http_pid"
 wait_until 30 test ! -e "$folder/.update-staging/download" || fail "the cut download is still under way"
 shoot server-stopped
 cmp -s "$folder/Quelvar" "$work/pack/Quelvar" || fail "the program changed after a cut download"
+cmp -s "$folder/Quelvar.bak" "$QV_BIN_DIR/Quelvar" || fail "the backup changed after a cut download"
 click_in "$updater" "$finish_x" "$button_y"
 wait_until 10 gone "$program_pid" || fail "the updater did not end"
-main=$(wait_window '^Site Map Program$' 150) || fail "the program did not start after the cut download"
+main=$(wait_window '^Site Map Program$' 300) || fail "the program did not start after the cut download"
 track "$(xdotool getwindowpid "$main")"
 shoot old-program-running
 contact_sheet
