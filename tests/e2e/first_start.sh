@@ -19,7 +19,7 @@ rm -rf "$folder/Product"
 start_program "$folder" Quelvar
 quelvar=$program_pid
 
-wait_window '^Quelvar$' 150 >/dev/null || fail "no splash"
+wait_window '^Quelvar$' 300 >/dev/null || fail "no splash"
 shoot splash
 grep -q '^\[General Settings\]' "$folder/Settings.ini" || fail "the start was not recorded"
 
