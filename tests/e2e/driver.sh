@@ -87,7 +87,9 @@ click_in() {
     xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
-# Types the text into the window that has the focus.
+# Types the text into the window that has the focus. ASCII only: xdotool types any other
+# character by remapping a key for a moment, and a busy program may read the key after the
+# mapping is put back and lose the character.
 type_text() {
     xdotool type --delay 15 "$1"
 }
