@@ -10,4 +10,6 @@ inline const QString kLanguageFolder = QStringLiteral("Language");
 inline const QString kEnglishIni = QStringLiteral("English.ini");
 inline const QString kProductFolder = QStringLiteral("Product");
 inline const QString kTemplateDatabase = QStringLiteral("Template/Template.mdb");
+// The FTP program beside the generator (the build's target of that name).
+inline const QString kFtpProgram = QStringLiteral("Tormise");
 } // namespace files

@@ -4,8 +4,6 @@
 #include "quelvar/engine/RunProcedure.h"
 #include "quelvar/engine/SiteCrawler.h"
 
-#include <system_error>
-
 InteractiveRun::InteractiveRun(QObject* parent)
     : QObject(parent)
 {
@@ -20,59 +18,42 @@ InteractiveRun::~InteractiveRun()
 bool InteractiveRun::start(std::unique_ptr<CMyObject> run, const QString& templatePath, SiteCrawler& crawler,
                            CrawlerLog* log)
 {
-    if (!run || m_running.exchange(true))
-        return false;
-    wait();
-    // A Stop of the previous run must not end this one.
-    m_stop.store(false);
-    m_run = std::move(run);
-    try {
-        m_thread = std::thread([this, templatePath, &crawler, log] { this->run(templatePath, crawler, log); });
-    } catch (const std::system_error&) {
-        m_running.store(false);
-        return false;
-    }
-    return true;
+    return m_thread.start(
+        std::move(run), [this, templatePath, &crawler, log](CMyObject& record) { return this->run(record, templatePath, crawler, log); },
+        [this](int result) { emit finished(result); });
 }
 
-void InteractiveRun::run(const QString& templatePath, SiteCrawler& crawler, CrawlerLog* log)
+int InteractiveRun::run(CMyObject& record, const QString& templatePath, SiteCrawler& crawler, CrawlerLog* log)
 {
-    int result = PrepareRunFolder(*m_run, templatePath);
-    if (result != 0) {
-        emit prepareFailed(result);
-    } else {
-        emit crawlStarted();
-        crawler.SetLogList(log);
-        m_crawler.store(&crawler);
-        result = CrawlRun(crawler, *m_run, &m_stop);
-        m_crawler.store(nullptr);
-        crawler.SetLogList(nullptr);
-        if (result == 0)
-            result = RecordRun(*m_run);
+    const int prepared = PrepareRunFolder(record, templatePath);
+    if (prepared != 0) {
+        emit prepareFailed(prepared);
+        return prepared;
     }
-    // Cleared before the last report, so that an owner who starts again on finished() is
-    // never refused.
-    m_running.store(false);
-    emit finished(result);
+    emit crawlStarted();
+    crawler.SetLogList(log);
+    m_crawler.store(&crawler);
+    int result = CrawlRun(crawler, record, m_thread.stopFlag());
+    m_crawler.store(nullptr);
+    crawler.SetLogList(nullptr);
+    if (result == 0)
+        result = RecordRun(record);
+    return result;
 }
 
 void InteractiveRun::stop()
 {
-    m_stop.store(true);
+    m_thread.askStop();
     if (SiteCrawler* crawler = m_crawler.load())
         (void)crawler->SetStopEvent(); // always 0
 }
 
 void InteractiveRun::wait()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    m_thread.wait();
 }
 
 std::unique_ptr<CMyObject> InteractiveRun::takeRun()
 {
-    if (m_running.load())
-        return nullptr;
-    wait();
-    return std::move(m_run);
+    return m_thread.takeRun();
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "quelvar/engine/RunThread.h"
+
 #include <QObject>
 #include <QString>
 
 #include <atomic>
 #include <memory>
-#include <thread>
 
 class CMyObject;
 class CrawlerLog;
@@ -30,7 +31,7 @@ public:
     // From any thread: ends the crawl after the page being fetched. A request made while the
     // run is still being prepared holds for its crawl.
     void stop();
-    bool isRunning() const { return m_running.load(); }
+    bool isRunning() const { return m_thread.isRunning(); }
     // Until the run's thread has ended.
     void wait();
     // After finished(): the run record, its RunResult set; null before.
@@ -42,11 +43,8 @@ signals:
     void finished(int result); // 0 when the run was crawled and recorded; the last report
 
 private:
-    void run(const QString& templatePath, SiteCrawler& crawler, CrawlerLog* log);
+    int run(CMyObject& record, const QString& templatePath, SiteCrawler& crawler, CrawlerLog* log);
 
-    std::thread m_thread;
-    std::unique_ptr<CMyObject> m_run;
-    std::atomic<bool> m_running{false};
-    std::atomic<bool> m_stop{false};
     std::atomic<SiteCrawler*> m_crawler{nullptr};
+    RunThread m_thread;
 };

@@ -78,11 +78,11 @@ int RecordRun(const CMyObject& run)
     return 0;
 }
 
-int ExecuteRun(SiteCrawler& crawler, CMyObject& run, const QString& templatePath)
+int ExecuteRun(SiteCrawler& crawler, CMyObject& run, const QString& templatePath, const std::atomic<bool>* stopAsked)
 {
     if (const int prepared = PrepareRunFolder(run, templatePath); prepared != 0)
         return prepared;
-    if (const int crawled = CrawlRun(crawler, run); crawled != 0)
+    if (const int crawled = CrawlRun(crawler, run, stopAsked); crawled != 0)
         return crawled;
     return RecordRun(run);
 }

@@ -41,5 +41,7 @@ std::unique_ptr<CMyObject> MakeRunRecord(CMyObject* project, RunOrigin origin);
 [[nodiscard]] int RecordRun(const CMyObject& run);
 
 // The three steps in order; 0 when the run was crawled and recorded, so the caller adds it to
-// the run list. A failed run leaves its folder and database on disk.
-[[nodiscard]] int ExecuteRun(SiteCrawler& crawler, CMyObject& run, const QString& templatePath);
+// the run list. A failed run leaves its folder and database on disk. A stop asked while the
+// folder is prepared holds for the crawl.
+[[nodiscard]] int ExecuteRun(SiteCrawler& crawler, CMyObject& run, const QString& templatePath,
+                             const std::atomic<bool>* stopAsked = nullptr);

@@ -89,6 +89,23 @@ QString GetSiteAddress(const QString& url)
     return (secure ? kHttps : kHttp) + GetUrlHost(url) + u'/';
 }
 
+QString WithFolderSlash(const QString& url)
+{
+    const QString lower = AsciiLower(url);
+    if (lower.endsWith(u'/'))
+        return url;
+    const QString site = kHttp + GetUrlHost(url);
+    if (!lower.startsWith(site))
+        return url;
+    const QString path = url.mid(site.size());
+    // A dot names a file (or a dotted folder); a query or a fragment takes no "/" behind it.
+    for (const QChar c : {u'.', u'?', u'#'})
+        if (path.contains(c))
+            return url;
+    // Scheme and host in lower case, as the crawler compares them; the path as typed.
+    return site + path + u'/';
+}
+
 QString GetUrlRoot(const QString& url)
 {
     if (!isAbsolute(url))

@@ -19,6 +19,10 @@ QString GetSiteAddress(const QString& url);
 // Scheme and host with a trailing "/", letter case kept; empty unless the URL starts with
 // "http://" or "https://" and a "/" follows the host.
 QString GetUrlRoot(const QString& url);
+// The address crawl-now starts from: "/" added behind an address of "http://" (any case)
+// and a host, or whose path holds no ".", "?" or "#", with its scheme and host in lower case
+// and its path as typed; any other address stays as typed.
+QString WithFolderSlash(const QString& url);
 // Number of "/" of the URL without its scheme: a site root gives 1.
 int CountUrlDepth(const QString& url);
 // Folder URL of a page, ending with "/".

@@ -39,6 +39,8 @@ public:
     CNButtonEx* stopButton() const { return m_stop; }
     CNButtonEx* nextButton() const { return m_next; }
     bool isRunning() const { return m_run.isRunning(); }
+    // Until the run's thread has ended (program exit, after OnStop).
+    void WaitForRun() { m_run.wait(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -14,10 +14,10 @@
 #include "quelvar/engine/ProjectRecord.h"
 #include "quelvar/engine/RecordLists.h"
 #include "quelvar/engine/TextHelpers.h"
+#include "quelvar/engine/UpdateCheck.h"
 
 #include "platform/Clock.h"
 #include "platform/SafeFormat.h"
-#include "platform/UpdateFileNames.h"
 
 #include "skin/Artwork.h"
 #include "skin/BackGround.h"
@@ -108,8 +108,18 @@ CDlgMain::CDlgMain(QWidget* parent)
 
 CDlgMain::~CDlgMain()
 {
+    // The workers end before the pages, the window and the lists they came from go.
+    stopCrawlers();
     // The tree and the pages go before the records do; nothing may reach them on the way.
     m_tree->SetOwner(nullptr);
+}
+
+void CDlgMain::stopCrawlers()
+{
+    m_runPage->OnStop();
+    m_scheduledRun.stop();
+    m_scheduledRun.wait();
+    m_runPage->WaitForRun();
 }
 
 void CDlgMain::createButtons()
@@ -181,13 +191,7 @@ void CDlgMain::OnInitDialog()
 
     m_version->SetTextColor(0xFFFFFF);
     m_versionNew->SetTextColor(0xFFFFFF);
-    if (g_UpdateResult == 0) {
-        g_NewVersion = ReadIniString(GetModuleFolder() + platform::kUpdateIni, QStringLiteral("Program"),
-                                     QStringLiteral("Version"));
-        m_versionNew->show();
-    } else {
-        m_versionNew->hide();
-    }
+    ShowNewVersion(g_UpdateResult == CAutoUpdater::NewerVersion);
 
     m_editorPage->SetOwner(this);
     m_storedRunPage->SetOwner(this);
@@ -195,6 +199,8 @@ void CDlgMain::OnInitDialog()
     m_resultPage->SetOwner(this);
     if (!quelvar::connectMessage(quelvar::msg::kSelectRecord, m_groupPage, this))
         qWarning("CDlgMain: the group page cannot reach the window");
+    if (!quelvar::connectMessage(quelvar::msg::kNewVersionLink, m_versionNew, this))
+        qWarning("CDlgMain: the new-version label cannot reach the window");
 
     createTree();
     ApplyOwnTexts();
@@ -256,7 +262,7 @@ void CDlgMain::timerEvent(QTimerEvent* event)
 {
     for (size_t i = 0; i < m_timers.size(); ++i) {
         if (m_timers[i] == event->timerId()) {
-            OnTimer(kTimerScheduler + int(i));
+            SchedulerTick(kTimerScheduler + int(i));
             return;
         }
     }
@@ -284,6 +290,9 @@ int CDlgMain::RunModal()
         SaveSelectedProject();
         m_trayIcon.RemoveIconIfShown();
     }
+    stopCrawlers();
+    if (m_startUpdaterAtEnd)
+        launchUpdater();
     return code;
 }
 
@@ -348,6 +357,11 @@ void CDlgMain::AddRunToTree(CMyObject* run)
     if (!run)
         return;
     m_currentRun = run;
+    insertRunNode(run);
+}
+
+void CDlgMain::insertRunNode(CMyObject* run)
+{
     auto* projectItem = run->Parent ? static_cast<QTreeWidgetItem*>(run->Parent->TreeItem) : nullptr;
     m_tree->InsertRecordTree(run, projectItem);
 }
@@ -375,6 +389,8 @@ void CDlgMain::DetachRecords(const QList<CMyObject*>& records)
             m_currentRun = nullptr;
         if (m_scheduledJob == record)
             m_scheduledJob = nullptr;
+        if (m_lastScheduled == record)
+            m_lastScheduled = nullptr;
     }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "quelvar/gui/bridge/QueuedScheduledRun.h"
 #include "quelvar/gui/shell/TrayIcon.h"
 
 #include "quelvar/engine/ProjectRecord.h"
+#include "quelvar/engine/ScheduledRun.h"
 
 #include "skin/MyDialog.h"
 
+#include <QHash>
 #include <QRect>
 #include <QSystemTrayIcon>
 
@@ -30,8 +33,10 @@ class QStackedWidget;
 // on the right (group page, project editor, stored-run page, crawl-run page, result page, in
 // that order), the toolbar and window buttons of a captionless skinned frame, the version
 // labels and the tray icon. The tree reports selections through the CMyDialog hooks; the
-// pages reach the window through the operations below. Commands are in MainCommands.cpp.
-class CDlgMain : public CMyDialog {
+// pages reach the window through the operations below. Commands are in MainCommands.cpp,
+// crawl-now in CrawlNow.cpp, the update and language commands in UpdateCommand.cpp and
+// LanguageMenu.cpp, the scheduler walk and the scheduled run in ScheduledRuns.cpp.
+class CDlgMain : public CMyDialog, private quelvar::ScheduledRunView {
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 102;
@@ -49,11 +54,18 @@ public:
         IDC_UPDATE = 1010,
         IDC_TREE = 1011,
         IDM_SETTINGS = 1025,
+        IDM_UPDATE = 1026,
+        IDM_HOMEPAGE = 1027,
         IDC_DELETE = 1029,
         IDC_ADD = 1030,
         IDC_RENAME = 1031,
         IDC_DELETE_LEFT = 1032,
         IDC_LANGUAGE = 1230,
+        // The language menu's items: 1056 + the language file's image index; 1064 (index 8)
+        // is always the entry for more languages.
+        ID_LANGUAGE_FIRST = 1056,
+        ID_LANGUAGE_MORE = 1064,
+        ID_LANGUAGE_LAST = 1168,
         IDC_CLOSE = 1284,
         IDC_VERSION = 1292,
         IDC_VERSION_NEW = 1293,
@@ -74,6 +86,8 @@ public:
     };
     enum WindowState : int { Maximised = 1,
                              Normal = 3 };
+    // The result the window ends with when the person lets the updater replace the program.
+    static constexpr int kUpdaterResult = -1;
     // Page kinds of ShowPage: the node kinds.
     enum : int { GroupPage = 0,
                  EditorPage = 1,
@@ -84,7 +98,8 @@ public:
 
     // Shows the window (unless it went to the tray at set-up) and runs it until it ends;
     // returns its result code. The selected project is saved on the way out, whatever ended
-    // the window.
+    // the window; both crawlers are stopped and joined; then the updater starts when the
+    // person accepted an update.
     int RunModal();
 
     // Called by the crawl-run page when a run has been recorded: remembers it and adds it
@@ -101,6 +116,19 @@ public:
 
     // The commands of buttons, menus and the tray.
     void OnCommand(int commandId);
+    // The timers: the first-group prompt, the update check, the scheduler walk once a minute.
+    void SchedulerTick(int timerId);
+
+    // The editor's crawl-now: checks the selected project, saves it and starts its
+    // interactive run on the crawl-run page; a failed check says which.
+    void CrawlNow();
+    // Starts the FTP program with the current language.
+    void LaunchFtpProgram();
+    // Asks the maker's server for a newer version; with one, offers to end the program and
+    // start the updater.
+    void CheckForUpdate();
+    // A language menu item (1056 + image index): every text again from that language.
+    void SelectLanguage(int commandId);
 
     // Saves the selected project through the editor (when a project is selected).
     void SaveSelectedProject();
@@ -119,6 +147,8 @@ public:
     std::array<CMainPage*, 5> pages() const;
     QWidget* currentPage() const;
     CMyObject* currentRun() const { return m_currentRun; }
+    CMyObject* scheduledJob() const { return m_scheduledJob; }
+    ScheduledRun& scheduledRun() { return m_scheduledRun; }
     int windowState() const { return m_windowState; }
     QRect restoreRect() const { return m_restoreRect; }
     CNButtonEx* button(int id) const;
@@ -140,6 +170,8 @@ public slots:
     // Every text again from the current language file: the window's own, then each page's.
     void ApplyAllTexts();
     void OnTrayActivated(QSystemTrayIcon::ActivationReason reason);
+    // The new-version label was clicked: the updater, when a newer version is known.
+    void OnNewVersionLink();
     // The system's close and the dialog's cancel go through Close.
     void reject() override;
 
@@ -160,13 +192,27 @@ private:
     void SetLanguageButton();
     void LayoutChildren();
     void ToggleMaximise();
-    void OnTimer(int timerId);
     void killOneShot(int timerId);
     void OnClose();
     void OnDelete(CMyObject* node);
     void OnNewWizard();
     void OnRename(CMyObject* node);
     void OnSettings();
+    void OnPing();
+    void OnScheduler();
+    void OnSetupMenu();
+    void OnLanguageMenu();
+    void ShowNewVersion(bool known);
+    // Asks to end the program for the updater; launchUpdater starts it once the window has
+    // ended and its workers are joined.
+    void StartUpdater();
+    void launchUpdater();
+    void StartScheduledRun(CMyObject* project);
+    void scheduledRunFinished(int result) override;
+    // A run node under its project's node; the current run stays as it is.
+    void insertRunNode(CMyObject* run);
+    // Both crawlers stopped, then joined.
+    void stopCrawlers();
     // Every page lets go of the records that are about to be freed.
     void DetachRecords(const QList<CMyObject*>& records);
 
@@ -190,4 +236,12 @@ private:
     CNStaticExLink* m_versionNew = nullptr;
     std::array<int, 3> m_timers{}; // Qt's timer ids of 1000, 1001, 1002; 0 when stopped
     bool m_ended = false;
+    bool m_startUpdaterAtEnd = false;
+    QHash<int, QString> m_languageFiles; // the language menu's items: command id -> file
+    // The project the scheduler started last and the minute (since 1970) it started in: a
+    // run that ends inside that minute is not started again.
+    const CMyObject* m_lastScheduled = nullptr;
+    qint64 m_lastScheduledMinute = -1;
+    ScheduledRun m_scheduledRun;
+    quelvar::QueuedScheduledRun m_scheduledReport{this, *this, m_scheduledRun};
 };

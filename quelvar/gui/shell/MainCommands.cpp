@@ -3,6 +3,8 @@
 
 #include "quelvar/gui/dialogs/DlgMainAdd.h"
 #include "quelvar/gui/dialogs/DlgMainEdt.h"
+#include "quelvar/gui/dialogs/DlgMainPing.h"
+#include "quelvar/gui/dialogs/DlgMainSch.h"
 #include "quelvar/gui/dialogs/DlgMainSet.h"
 #include "quelvar/gui/shell/AppGlobals.h"
 #include "quelvar/gui/editor/DlgMainCPro.h"
@@ -13,14 +15,21 @@
 
 #include "quelvar/engine/CrawlRunning.h"
 #include "quelvar/engine/FileNames.h"
+#include "quelvar/engine/MakerSite.h"
 #include "quelvar/engine/ProjectRecord.h"
 #include "quelvar/engine/Schedule.h"
 #include "quelvar/engine/TextHelpers.h"
 
+#include "platform/Launcher.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFormat.h"
 
+#include "skin/Artwork.h"
+#include "skin/MenuXP.h"
+#include "skin/NButtonEx.h"
+
 #include <QCursor>
+#include <QFileInfo>
 #include <QTreeWidgetItem>
 
 namespace {
@@ -32,9 +41,16 @@ bool crawlRunning()
 
 } // namespace
 
+// Each command refuses itself while an interactive crawl runs, except the window buttons,
+// the set-up menu, the homepage, the language items and the tray's.
 void CDlgMain::OnCommand(int commandId)
 {
+    if (commandId >= ID_LANGUAGE_FIRST && commandId <= ID_LANGUAGE_LAST) {
+        SelectLanguage(commandId);
+        return;
+    }
     switch (commandId) {
+    case IDC_SETUP: OnSetupMenu(); break;
     case IDC_MAXIMISE: ToggleMaximise(); break;
     case IDC_MINIMISE: showMinimized(); break;
     case IDC_CLOSE: OnClose(); break;
@@ -43,7 +59,15 @@ void CDlgMain::OnCommand(int commandId)
     case IDC_NEW:
     case IDC_ADD: OnNewWizard(); break;
     case IDC_RENAME: OnRename(m_tree->GetSelectedRecord()); break;
+    case IDC_FTP: LaunchFtpProgram(); break;
+    case IDC_PING: OnPing(); break;
+    case IDC_SCHEDULER: OnScheduler(); break;
+    case IDC_UPDATE:
+    case IDM_UPDATE: CheckForUpdate(); break;
     case IDM_SETTINGS: OnSettings(); break;
+    // The browser shows its own error when the page cannot be opened.
+    case IDM_HOMEPAGE: (void)platform::openDocument(maker::kSite); break;
+    case IDC_LANGUAGE: OnLanguageMenu(); break;
     case TrayIcon::IDM_TRAY_SHOW: m_trayIcon.ShowFromTray(); break;
     case TrayIcon::IDM_TRAY_EXIT: EndProgram(0); break;
     default: break;
@@ -60,21 +84,6 @@ void CDlgMain::OnTreeCommand(int commandId, CMyObject* node)
     case ID_TREE_RUN_DELETE: OnDelete(node); break;
     case ID_TREE_GROUP_RENAME:
     case ID_TREE_PROJECT_RENAME: OnRename(node); break;
-    default: break;
-    }
-}
-
-void CDlgMain::OnTimer(int timerId)
-{
-    switch (timerId) {
-    case kTimerFirstGroup:
-        killOneShot(timerId);
-        OnCommand(IDC_NEW);
-        break;
-    case kTimerAutoUpdate:
-        killOneShot(timerId);
-        OnCommand(IDC_UPDATE);
-        break;
     default: break;
     }
 }
@@ -144,6 +153,51 @@ void CDlgMain::OnRename(CMyObject* node)
     if (node->Kind == CMyObject::ProjectNode)
         m_editorPage->LoadProject(node);
     m_groupPage->Refresh();
+}
+
+// The set-up menu's items are made anew each time, in the current language.
+void CDlgMain::OnSetupMenu()
+{
+    for (const int id : {IDM_UPDATE, IDM_SETTINGS, IDM_HOMEPAGE})
+        (void)m_setupMenu->RemoveItem(id); // none the first time
+    m_setupMenu->AppendItem(0, new CMenuXPText(IDM_SETTINGS, LangText("ID_MENU_SETTINGS"), skin::loadIcon(348)));
+    m_setupMenu->AppendItem(0, new CMenuXPText(IDM_UPDATE, LangText("ID_MENU_UPDATE"), skin::loadIcon(136)));
+    m_setupMenu->AppendItem(0, new CMenuXPText(IDM_HOMEPAGE, LangText("ID_MENU_HOMEPAGE"), skin::loadIcon(346)));
+    activateWindow();
+    const QWidget* setup = button(IDC_SETUP);
+    if (const int chosen = m_setupMenu->exec(setup->mapToGlobal(QPoint(0, setup->height()))))
+        OnCommand(chosen);
+}
+
+void CDlgMain::LaunchFtpProgram()
+{
+    if (crawlRunning())
+        return;
+    const QString language = QFileInfo(g_LanguageFile.get()).completeBaseName();
+    // A missing program fails without a word, as the button always did.
+    (void)platform::startProgram(GetModuleFolder() + files::kFtpProgram, {QStringLiteral("-L[%1.ini]").arg(language)});
+}
+
+void CDlgMain::OnPing()
+{
+    if (crawlRunning())
+        return;
+    CDlgMainPing dialog;
+    dialog.exec();
+}
+
+// The editor's project is saved before the dialog reads the records, and loaded and saved
+// again after it, so the schedule changed there shows in the editor and stays in Product.dat.
+void CDlgMain::OnScheduler()
+{
+    if (crawlRunning())
+        return;
+    CMyObject* node = m_tree->GetSelectedRecord();
+    OnTreeSelChanging(node);
+    CDlgMainSch dialog;
+    dialog.exec();
+    OnTreeSelChanged(node);
+    OnTreeSelChanging(node);
 }
 
 void CDlgMain::OnSettings()

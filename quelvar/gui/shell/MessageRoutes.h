@@ -39,6 +39,7 @@ inline constexpr MessageRoute kMessageRoutes[] = {
     {msg::kListOpenRow, "CNListCtrlEx", "iconClicked(CNListCtrlEx*,int)", "CEntryLists", "OpenRow(CNListCtrlEx*,int)",
      Delivery::Sent},
     {msg::kTabChanged, "CSkinTab", "tabChanged(int,int)", "CEntryLists", "OnTabChanged(int,int)", Delivery::Sent},
+    {msg::kNewVersionLink, "CNStaticExLink", "linkPressed()", "CDlgMain", "OnNewVersionLink()", Delivery::Sent},
     {msg::kTrayNotify, "QSystemTrayIcon", "activated(QSystemTrayIcon::ActivationReason)", "CDlgMain",
      "OnTrayActivated(QSystemTrayIcon::ActivationReason)", Delivery::Sent},
 };

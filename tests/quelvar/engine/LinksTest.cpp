@@ -186,6 +186,26 @@ TEST(LinksUrls, HostRootDepthAndFolder)
     EXPECT_EQ(AsciiLower(QStringLiteral("ÀB<TITLE>Ä")), QStringLiteral("Àb<title>Ä")) << "only A-Z change";
 }
 
+// Crawl-now's start address: a host or a folder gets its "/", a file, a dotted folder, a
+// query or a fragment does not; the test ignores letter case, and the path keeps its own.
+TEST(LinksUrls, CrawlNowAddsTheFolderSlashOnlyToAHostOrAFolder)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://x.com", "http://x.com/"},
+        {"HTTP://X.COM", "http://x.com/"},
+        {"http://X.com/Docs", "http://x.com/Docs/"},
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080/"},
+        {"http://x.com/", "http://x.com/"},
+        {"http://x.com/index.html", "http://x.com/index.html"},
+        {"http://x.com/v1.2/docs", "http://x.com/v1.2/docs"},
+        {"http://x.com?a=1", "http://x.com?a=1"},
+        {"http://x.com/page?id=1", "http://x.com/page?id=1"},
+        {"http://x.com/docs#top", "http://x.com/docs#top"},
+    };
+    for (const auto& [typed, kept] : cases)
+        EXPECT_EQ(WithFolderSlash(QString::fromLatin1(typed)), QString::fromLatin1(kept)) << typed;
+}
+
 // The sitemap is announced and indexed where the writer puts it: the start address's own
 // scheme and host, whatever path the crawl started at.
 TEST(LinksUrls, SiteAddressKeepsTheSchemeAndHostOnly)

@@ -9,6 +9,7 @@
 
 #include "skin/NListCtrlEx.h"
 #include "skin/SkinTab.h"
+#include "skin/NStaticEx.h"
 
 #include <QSystemTrayIcon>
 
@@ -31,6 +32,7 @@ std::unique_ptr<QObject> make(const std::string& className)
         {"CEntryLists", [] { return std::make_unique<CDlgMainCRes>(); }},
         {"CNListCtrlEx", [] { return std::make_unique<CNListCtrlEx>(); }},
         {"CSkinTab", [] { return std::make_unique<CSkinTab>(); }},
+        {"CNStaticExLink", [] { return std::make_unique<CNStaticExLink>(); }},
         {"QSystemTrayIcon", [] { return std::make_unique<QSystemTrayIcon>(); }},
     };
     const auto found = factories.find(className);

@@ -17,19 +17,27 @@
 #include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TestServers.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace shelltest {
 
 // On top of a Product folder of its own: Language/English.ini copied into the program folder
 // (tests rewrite it), Settings.ini without update checks or a start in the tray, a fresh
-// update.ini (so start-up asks no server), a lock folder of its own, and message boxes
-// recorded and answered with `answer`. Every global the shell touches is put back afterwards.
+// update.ini (so start-up asks no server), an update folder on a closed port (so no check
+// asks one either), a lock folder of its own, and message boxes recorded and answered with
+// `answer`. Every global the shell touches is put back afterwards.
 class ShellFixture : public ProductFolderFixture {
 protected:
     void SetUp() override
@@ -42,6 +50,7 @@ protected:
         setting("Is_Auto_Update", "0");
         setting("IS_LOAD_TO_TASKBAR_WHEN_RUN", "0");
         writeFile("update.ini", "[Program]\r\nVersion=1.0\r\n");
+        CAutoUpdater::SetUpdateFolderOverride(m_noUpdateServer.url("/update/"));
         platform::setMessageHandler([this](const platform::MessageRequest& request) {
             requests.push_back(request);
             return answer;
@@ -54,6 +63,7 @@ protected:
         g_ScheduledRunActive = 0;
         g_UpdateResult = CAutoUpdater::NoNewerVersion;
         g_NewVersion.clear();
+        CAutoUpdater::SetUpdateFolderOverride(QString());
         TrayIcon::SetAvailabilityOverride(std::nullopt);
         platform::setSingleInstanceFolderOverride(QString());
         ProductFolderFixture::TearDown();
@@ -109,8 +119,53 @@ protected:
         return out;
     }
 
+    // A program of that name in the program folder that writes one line per argument into
+    // <name>.args beside it (complete once it is there).
+    void writeStandIn(const QString& name)
+    {
+        writeFile(name, "#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s\\n' \"$@\" > \"$d/" + name.toUtf8()
+                            + ".part\"\nmv \"$d/" + name.toUtf8() + ".part\" \"$d/" + name.toUtf8() + ".args\"\n");
+        ASSERT_TRUE(QFile::setPermissions(path(name), QFile::permissions(path(name)) | QFileDevice::ExeOwner));
+    }
+    // The arguments the stand-in was started with; null until it ran.
+    std::optional<QStringList> standInArguments(const QString& name) const
+    {
+        QFile file(path(name + ".args"));
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // Runs the call; a popup menu or modal dialog it opens is handed to act (which must close
+    // it; without act it is closed unchosen) and its class name returned; "" when nothing
+    // opened.
+    static QString whatOpens(const std::function<void()>& call, const std::function<void(QWidget&)>& act = {})
+    {
+        QString opened;
+        QTimer look;
+        look.setSingleShot(true);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            QWidget* shown = QApplication::activePopupWidget();
+            if (!shown)
+                shown = QApplication::activeModalWidget();
+            if (!shown)
+                return;
+            opened = QString::fromLatin1(shown->metaObject()->className());
+            if (act)
+                act(*shown);
+            else if (auto* dialog = qobject_cast<QDialog*>(shown))
+                dialog->reject();
+            else
+                shown->close();
+        });
+        look.start(0);
+        call();
+        return opened; // nothing opened: the look goes unmade with the timer
+    }
+
     std::vector<platform::MessageRequest> requests;
     platform::MessageAnswer answer = platform::MessageAnswer::Yes;
+    testsupport::ClosedPort m_noUpdateServer;
 };
 
 } // namespace shelltest
