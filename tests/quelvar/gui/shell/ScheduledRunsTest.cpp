@@ -209,6 +209,22 @@ TEST_F(ScheduledRuns, AMissingTemplateRecordsNothingAndLeavesNothingLocked)
     ASSERT_EVENTUALLY(g_ScheduledRunActive.load() == 0);
 }
 
+// The start-up update tick checks for a newer version (the server has no update.ini: nothing
+// is said) and then walks the schedule like the minute's tick.
+TEST_F(ScheduledRuns, TheStartUpUpdateTickChecksThenWalks)
+{
+    CAutoUpdater::SetUpdateFolderOverride(m_server->url("/update/"));
+    scheduleDailyNow(m_site);
+    m_window->SchedulerTick(CDlgMain::kTimerAutoUpdate);
+    EXPECT_EQ(m_server->requests().filter("/update/update.ini").size(), 1);
+    EXPECT_EQ(g_UpdateResult, CAutoUpdater::NoStatusOrNotFound);
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(m_window->scheduledJob(), m_site);
+    EXPECT_FALSE(m_window->isTimerActive(CDlgMain::kTimerAutoUpdate));
+    ASSERT_EVENTUALLY(g_ScheduledRunActive.load() == 0);
+    EXPECT_EQ(runsOf(m_site), 2);
+}
+
 // The scheduled run has a crawler and a folder of its own: the interactive run beside it is
 // recorded as its own, and its Next still shows its own results.
 TEST_F(ScheduledRuns, ARunBesideAnInteractiveCrawlKeepsToItsOwn)
