@@ -20,7 +20,7 @@ namespace {
 const char* const kFiles[] = {"Chinese(Simplified).ini", "chinese(Traditional).ini", "English.ini", "french.ini",
                               "Greek.ini", "Japanese.ini", "Portuguese(pt).ini", "Spanish.ini"};
 const char* const kNames[] = {"Chinese (Simplified)", "Chinese (Traditional)", "English", "Français",
-                              "Ελληνικά", "日本語", "Português", "Español"};
+                              "Ελληνικά", "Nihongo", "Português", "Español"};
 
 class LanguageMenu : public shelltest::ShellFixture {
 protected:

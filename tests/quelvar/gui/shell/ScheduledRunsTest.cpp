@@ -274,6 +274,8 @@ TEST_F(ScheduledRuns, ProgramExitStopsAndJoinsBothCrawlers)
 
 TEST_F(ScheduledRuns, TreeDuringAScheduledRunScreenshot)
 {
+    g_CurrentVersion = QStringLiteral("1.0.0");
+    m_window->ApplyAllTexts();
     m_window->resize(1020, 686);
     m_window->SelectRecord(m_site->Parent);
     static_cast<QTreeWidgetItem*>(m_site->TreeItem)->setExpanded(true);

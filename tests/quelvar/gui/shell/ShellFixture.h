@@ -63,6 +63,7 @@ protected:
         g_ScheduledRunActive = 0;
         g_UpdateResult = CAutoUpdater::NoNewerVersion;
         g_NewVersion.clear();
+        g_CurrentVersion.clear();
         CAutoUpdater::SetUpdateFolderOverride(QString());
         TrayIcon::SetAvailabilityOverride(std::nullopt);
         platform::setSingleInstanceFolderOverride(QString());
