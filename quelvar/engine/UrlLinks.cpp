@@ -91,19 +91,17 @@ QString GetSiteAddress(const QString& url)
 
 QString WithFolderSlash(const QString& url)
 {
-    const QString lower = AsciiLower(url);
-    if (lower.endsWith(u'/'))
+    if (url.isEmpty() || url.endsWith(QLatin1Char('/')))
         return url;
-    const QString site = kHttp + GetUrlHost(url);
-    if (!lower.startsWith(site))
-        return url;
-    const QString path = url.mid(site.size());
+    const QString host = GetUrlHost(url);
+    QString path = AsciiLower(url);
+    path.remove(kHttp + host);
+    path.remove(kHttps + host);
     // A dot names a file (or a dotted folder); a query or a fragment takes no "/" behind it.
     for (const QChar c : {u'.', u'?', u'#'})
         if (path.contains(c))
             return url;
-    // Scheme and host in lower case, as the crawler compares them; the path as typed.
-    return site + path + u'/';
+    return url + u'/';
 }
 
 QString GetUrlRoot(const QString& url)

@@ -19,9 +19,10 @@ QString GetSiteAddress(const QString& url);
 // Scheme and host with a trailing "/", letter case kept; empty unless the URL starts with
 // "http://" or "https://" and a "/" follows the host.
 QString GetUrlRoot(const QString& url);
-// The address crawl-now starts from: "/" added behind an address of "http://" (any case)
-// and a host, or whose path holds no ".", "?" or "#", with its scheme and host in lower case
-// and its path as typed; any other address stays as typed.
+// The start URL with a final "/" when it names a folder: it does not end with "/", is not
+// empty, and what is left after removing its scheme and host (any case) holds no ".", "?" or
+// "#". An address of a file ("/page.html"), with a dot anywhere in its path, a query or a
+// fragment stays as it is.
 QString WithFolderSlash(const QString& url);
 // Number of "/" of the URL without its scheme: a site root gives 1.
 int CountUrlDepth(const QString& url);

@@ -187,13 +187,14 @@ TEST(LinksUrls, HostRootDepthAndFolder)
 }
 
 // Crawl-now's start address: a host or a folder gets its "/", a file, a dotted folder, a
-// query or a fragment does not; the test ignores letter case, and the path keeps its own.
+// query or a fragment does not; the test ignores letter case, the "/" goes behind the address
+// as typed.
 TEST(LinksUrls, CrawlNowAddsTheFolderSlashOnlyToAHostOrAFolder)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"http://x.com", "http://x.com/"},
-        {"HTTP://X.COM", "http://x.com/"},
-        {"http://X.com/Docs", "http://x.com/Docs/"},
+        {"HTTP://X.COM", "HTTP://X.COM/"},
+        {"http://X.com/Docs", "http://X.com/Docs/"},
         {"http://127.0.0.1:8080", "http://127.0.0.1:8080/"},
         {"http://x.com/", "http://x.com/"},
         {"http://x.com/index.html", "http://x.com/index.html"},
@@ -201,6 +202,9 @@ TEST(LinksUrls, CrawlNowAddsTheFolderSlashOnlyToAHostOrAFolder)
         {"http://x.com?a=1", "http://x.com?a=1"},
         {"http://x.com/page?id=1", "http://x.com/page?id=1"},
         {"http://x.com/docs#top", "http://x.com/docs#top"},
+        {"https://x.com", "https://x.com/"},
+        {"http://", "http://"},
+        {"", ""},
     };
     for (const auto& [typed, kept] : cases)
         EXPECT_EQ(WithFolderSlash(QString::fromLatin1(typed)), QString::fromLatin1(kept)) << typed;

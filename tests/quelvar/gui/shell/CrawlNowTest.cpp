@@ -89,21 +89,23 @@ TEST_F(CrawlNow, EachCheckSaysWhatIsMissingAndStartsNothing)
         EXPECT_EQ(m_window->currentPage(), static_cast<QWidget*>(m_window->editorPage()));
         EXPECT_EQ(g_CrawlRunning.load(), 0);
     }
-    // The "/" of a folder is added before the later checks, and saved.
+    // An address typed in capitals passes; the "/" of a folder is added behind it as typed,
+    // before the later checks, and the editor shows it.
     crawlNow([](CMyObject& p) {
-        p.URL = QStringLiteral("HTTP://X.COM/Docs");
+        p.URL = QStringLiteral("HTTP://X.COM");
         p.Type = QStringLiteral("0");
     });
-    EXPECT_EQ(requests.size(), 1u);
-    EXPECT_EQ(m_project->URL, "http://x.com/Docs/");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].text, LangText("MESSAGE_2"));
+    EXPECT_EQ(m_project->URL, "HTTP://X.COM/");
     EXPECT_EQ(m_window->editorPage()->currentProject(), m_project);
 }
 
-// A host typed in capitals passes and gets its "/"; "0000" addresses per file passes; the
-// project is saved and crawled on the run page.
+// A host gets its "/"; "0000" addresses per file passes; the project is saved and crawled on
+// the run page.
 TEST_F(CrawlNow, APassingProjectIsSavedAndCrawled)
 {
-    const QString typed = m_server.url("/").chopped(1).replace("http://", "HTTP://");
+    const QString typed = m_server.url("/").chopped(1);
     crawlNow([&typed](CMyObject& p) {
         p.URL = typed;
         p.Max = QStringLiteral("0000");
