@@ -32,12 +32,16 @@ protected:
         ShellFixture::TearDown();
     }
 
-    // The project as the editor shows it, then crawl-now.
-    void crawlNow(const std::function<void(CMyObject&)>& settings)
+    // The project as the editor shows it, then crawl-now. The editor keeps most values the
+    // checks refuse from ever reaching a project; the checks hold for any record, so they are
+    // made with the editor holding no project (which then saves nothing into it).
+    void crawlNow(const std::function<void(CMyObject&)>& settings, bool throughEditor = true)
     {
         requests.clear();
         settings(*m_project);
         m_window->editorPage()->LoadProject(m_project);
+        if (!throughEditor)
+            m_window->editorPage()->DetachRecord(m_project);
         m_window->CrawlNow();
     }
     QString storedUrl() const
@@ -75,13 +79,15 @@ TEST_F(CrawlNow, EachCheckSaysWhatIsMissingAndStartsNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " " << c.url.toStdString() << " max " << c.max.toStdString());
-        crawlNow([&c](CMyObject& p) {
-            p.URL = c.url;
-            p.Type = c.type;
-            p.FileType = c.fileType;
-            p.Count = c.count;
-            p.Max = c.max;
-        });
+        crawlNow(
+            [&c](CMyObject& p) {
+                p.URL = c.url;
+                p.Type = c.type;
+                p.FileType = c.fileType;
+                p.Count = c.count;
+                p.Max = c.max;
+            },
+            false);
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].text, LangText(c.key));
         EXPECT_EQ(requests[0].caption, "Quelvar");
@@ -91,25 +97,35 @@ TEST_F(CrawlNow, EachCheckSaysWhatIsMissingAndStartsNothing)
     }
     // An address typed in capitals passes; the "/" of a folder is added behind it as typed,
     // before the later checks, and the editor shows it.
-    crawlNow([](CMyObject& p) {
-        p.URL = QStringLiteral("HTTP://X.COM");
-        p.Type = QStringLiteral("0");
-    });
+    crawlNow(
+        [](CMyObject& p) {
+            p.URL = QStringLiteral("HTTP://X.COM");
+            p.Type = QStringLiteral("0");
+        },
+        false);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].text, LangText("MESSAGE_2"));
     EXPECT_EQ(m_project->URL, "HTTP://X.COM/");
     EXPECT_EQ(m_window->editorPage()->currentProject(), m_project);
+
+    // "0000" addresses per file passes, as it always did.
+    crawlNow(
+        [this](CMyObject& p) {
+            p.URL = m_server.url("/");
+            p.Type = QStringLiteral("1023");
+            p.Max = QStringLiteral("0000");
+        },
+        false);
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(m_window->currentPage(), static_cast<QWidget*>(m_window->runPage()));
+    EXPECT_EVENTUALLY(!m_window->runPage()->isRunning() && m_window->runPage()->nextButton()->isEnabled());
 }
 
-// A host gets its "/"; "0000" addresses per file passes; the project is saved and crawled on
-// the run page.
+// A host gets its "/"; the project is saved and crawled on the run page.
 TEST_F(CrawlNow, APassingProjectIsSavedAndCrawled)
 {
     const QString typed = m_server.url("/").chopped(1);
-    crawlNow([&typed](CMyObject& p) {
-        p.URL = typed;
-        p.Max = QStringLiteral("0000");
-    });
+    crawlNow([&typed](CMyObject& p) { p.URL = typed; });
     EXPECT_TRUE(requests.empty());
     EXPECT_EQ(m_project->URL, m_server.url("/"));
     EXPECT_EQ(storedUrl(), m_server.url("/"));
