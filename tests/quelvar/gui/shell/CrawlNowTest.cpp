@@ -38,10 +38,11 @@ protected:
     void crawlNow(const std::function<void(CMyObject&)>& settings, bool throughEditor = true)
     {
         requests.clear();
-        settings(*m_project);
-        m_window->editorPage()->LoadProject(m_project);
         if (!throughEditor)
             m_window->editorPage()->DetachRecord(m_project);
+        settings(*m_project);
+        if (throughEditor)
+            m_window->editorPage()->LoadProject(m_project);
         m_window->CrawlNow();
     }
     QString storedUrl() const
@@ -101,6 +102,7 @@ TEST_F(CrawlNow, EachCheckSaysWhatIsMissingAndStartsNothing)
         [](CMyObject& p) {
             p.URL = QStringLiteral("HTTP://X.COM");
             p.Type = QStringLiteral("0");
+            p.Max = QStringLiteral("2000");
         },
         false);
     ASSERT_EQ(requests.size(), 1u);
