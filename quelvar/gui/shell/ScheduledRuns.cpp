@@ -11,6 +11,7 @@
 
 #include "platform/Clock.h"
 
+#include <QApplication>
 #include <QListWidget>
 
 void CDlgMain::SchedulerTick(int timerId)
@@ -21,6 +22,10 @@ void CDlgMain::SchedulerTick(int timerId)
         OnCommand(IDC_NEW);
         return;
     case kTimerAutoUpdate:
+        // Its message would land on top of a dialog still open (the first-group wizard opens
+        // at the same time): the check waits for the next tick without one.
+        if (QApplication::activeModalWidget())
+            return;
         killOneShot(timerId);
         CheckForUpdate();
         break; // and walks the schedule

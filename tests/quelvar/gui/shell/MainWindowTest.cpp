@@ -311,7 +311,8 @@ TEST_F(MainWindow, TimersStartByTheGroupsAndTheSettings)
     closer.stop();
     EXPECT_EQ(wizards, 1);
     EXPECT_FALSE(window->isTimerActive(CDlgMain::kTimerFirstGroup)) << "each runs once";
-    EXPECT_FALSE(window->isTimerActive(CDlgMain::kTimerAutoUpdate));
+    // The update check waited for the wizard to close; it runs at the next tick.
+    EXPECT_EVENTUALLY(!window->isTimerActive(CDlgMain::kTimerAutoUpdate));
     EXPECT_TRUE(window->isTimerActive(CDlgMain::kTimerScheduler));
 }
 

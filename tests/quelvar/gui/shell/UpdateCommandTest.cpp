@@ -75,6 +75,23 @@ TEST_F(UpdateCommand, SaysWhatTheServerAnswered)
     EXPECT_EQ(requests.back().caption, kProgramCaption);
 }
 
+// The start-up check waits while a dialog is open (the first-group wizard opens at the same
+// time), so its message never lands on top of it.
+TEST_F(UpdateCommand, TheStartUpCheckWaitsForAnOpenDialog)
+{
+    setting("Is_Auto_Update", "1");
+    CDlgMain window;
+    ASSERT_TRUE(window.isTimerActive(CDlgMain::kTimerAutoUpdate));
+    whatOpens([&] { window.OnCommand(CDlgMain::IDC_NEW); }, [&](QWidget& wizard) {
+        window.SchedulerTick(CDlgMain::kTimerAutoUpdate);
+        EXPECT_TRUE(requests.empty());
+        EXPECT_TRUE(window.isTimerActive(CDlgMain::kTimerAutoUpdate));
+        static_cast<QDialog&>(wizard).reject(); });
+    window.SchedulerTick(CDlgMain::kTimerAutoUpdate);
+    EXPECT_EQ(texts(), QStringList{LangText("ID_MESSAGEBOX_UPDATE2")});
+    EXPECT_FALSE(window.isTimerActive(CDlgMain::kTimerAutoUpdate));
+}
+
 // Declining leaves the program running; accepting saves the selected project and ends the
 // program, and only then does the updater start, without arguments.
 TEST_F(UpdateCommand, AcceptingEndsTheProgramBeforeTheUpdaterStarts)
