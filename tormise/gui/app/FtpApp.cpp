@@ -128,13 +128,13 @@ void CftpApp::OnAppExit()
 
 void CftpApp::OnSiteManager()
 {
-    // The site manager dialog hands back its result and the chosen site's name here.
-    const int result = 0;
-    const QString siteName;
     if (!m_frame)
         return;
+    CFtpSiteManagerDlg dialog(m_language, m_groupFile, m_siteFile, m_smallIcon, m_frame.get());
+    const int result = dialog.exec();
+    const QString siteName = dialog.GetSiteName();
     if (result == kSiteManagerConnect && !m_transferRunning && !siteName.isEmpty())
-        (void)m_frame->Send(nullptr, {tormise::msg::kConnectSite, siteName, 0}); // a request: no answer
+        m_frame->ConnectToSite(siteName);
     (void)m_frame->Send(nullptr, {tormise::msg::kRebuildQuickConnect, 0, 0});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tormise/ftp/LanguageManager.h"
+#include "tormise/gui/sites/FtpSiteManagerDlg.h"
 
 #include <QIcon>
 #include <QString>
@@ -23,7 +24,7 @@ public:
     // The maker's home page, opened from the Help menu; a reserved name until one is published.
     static constexpr char kMakerHomePage[] = "http://www.tormise.example/";
     // The site manager's Connect result.
-    static constexpr int kSiteManagerConnect = 17;
+    static constexpr int kSiteManagerConnect = CFtpSiteManagerDlg::kConnect;
 
     // Makes ftp/, ftp/parameter and ftp/jb under the program folder, scans the languages
     // and chooses the one to start with.
