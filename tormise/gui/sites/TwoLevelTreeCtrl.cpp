@@ -104,7 +104,7 @@ int CTwoLevelTreeCtrl::AddSite(std::unique_ptr<CFtpSiteInfo> record)
         if (!m_defaultGroup) {
             auto group = std::make_unique<CFtpSiteGroupInfo>();
             group->name = QString::fromLatin1(kDefaultGroup);
-            m_groups.SetAt(group->name, std::move(group));
+            m_groups.SetAt(QString::fromLatin1(kDefaultGroup), std::move(group));
             saveGroups();
             m_defaultGroup = addGroupItem(QString::fromLatin1(kDefaultGroup));
         }
