@@ -95,6 +95,12 @@ CFtpSiteManagerDlg::CFtpSiteManagerDlg(const CLanguageManager& language, const Q
     setTexts();
 }
 
+CFtpSiteManagerDlg::~CFtpSiteManagerDlg()
+{
+    // The tree goes after this dialog's members: what it reports while it empties reaches no one.
+    disconnect(m_tree, nullptr, this, nullptr);
+}
+
 void CFtpSiteManagerDlg::buildLayout()
 {
     static constexpr int kLabelIds[] = {1016, 1017, 1018, 1019, 1020, 1021, 1022};

@@ -43,6 +43,7 @@ public:
     // Loads the tree from the group and site files.
     CFtpSiteManagerDlg(const CLanguageManager& language, const QString& groupPath, const QString& sitePath,
                        const QIcon& smallIcon, QWidget* parent = nullptr);
+    ~CFtpSiteManagerDlg() override;
 
     QString GetSiteName() const { return m_name; }
     CTwoLevelTreeCtrl* Tree() const { return m_tree; }
