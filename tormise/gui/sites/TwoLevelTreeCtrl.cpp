@@ -6,7 +6,7 @@
 #include "skin/ControlId.h"
 #include "skin/MenuXP.h"
 #include "tormise/ftp/LanguageManager.h"
-#include "tormise/gui/sites/SiteNamePrompt.h"
+#include "tormise/gui/dialogs/NewFolderOrFileDlg.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -170,12 +170,12 @@ void CTwoLevelTreeCtrl::DeleteSelected()
 
 int CTwoLevelTreeCtrl::AskName(QString& name, bool group)
 {
-    const QString title = group ? m_language.GetText("NEW_FTP_GROUP_DLG_TITLE") : m_language.GetText("NEW_FTP_SITE_DLG_TITLE");
-    const QString hint = group ? m_language.GetText("NEW_FTP_GROUP_HINT") : m_language.GetText("NEW_FTP_SITE_HINT");
-    QString typed;
-    if (!tormise::promptForName(m_language, title, hint, &typed, this))
+    CNewFolderOrFileDlg dialog(m_language, this);
+    dialog.SetTitle(group ? m_language.GetText("NEW_FTP_GROUP_DLG_TITLE") : m_language.GetText("NEW_FTP_SITE_DLG_TITLE"));
+    dialog.SetHint(group ? m_language.GetText("NEW_FTP_GROUP_HINT") : m_language.GetText("NEW_FTP_SITE_HINT"));
+    if (dialog.exec() != 1)
         return 0;
-    typed = typed.trimmed();
+    const QString typed = dialog.Name().trimmed();
     if (typed.isEmpty())
         return 0;
     name = typed;

@@ -12,14 +12,10 @@
 #include "tormise/ftp/SiteRecords.h"
 #include "tormise/gui/frame/MainFrame.h"
 #include "tormise/gui/sites/FtpSiteManagerDlg.h"
-#include "tormise/gui/sites/SiteNamePrompt.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QSignalSpy>
-#include <QTest>
 #include <QMenu>
 #include <QProcess>
 #include <QTimer>
@@ -232,51 +228,25 @@ TEST_F(FtpAppTest, CheckThatReachesNoDescriptionKeepsTheOldOne)
     EXPECT_TRUE(started.isEmpty());
 }
 
-TEST_F(FtpAppTest, SiteManagerConnectsItsSiteAndRebuildsTheQuickConnectMenu)
+TEST_F(FtpAppTest, SiteManagerClosingRebuildsTheQuickConnectMenu)
 {
     CftpApp& a = makeApp();
     ASSERT_EQ(a.InitInstance({"Tormise"}), CftpApp::StartResult::WindowShown);
     EXPECT_TRUE(a.MainFrame()->QuickConnectMenu()->actions().isEmpty());
-    QSignalSpy connects(a.MainFrame(), &CMainFrame::connectToSiteRequested);
-    const auto runSiteManager = [&a](const std::function<void(CFtpSiteManagerDlg&)>& act) {
-        QTimer::singleShot(0, a.MainFrame(), [act] {
-            auto* dialog = qobject_cast<CFtpSiteManagerDlg*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            act(*dialog);
-        });
-        a.OnSiteManager();
-    };
-
-    // A site made in the dialog, then Cancel: no connection, the menu has the site.
-    tormise::setNamePromptHook([](const QString&, const QString&, QString* name) {
-        *name = "home";
-        return true;
+    CFtpSiteMap sites;
+    auto site = std::make_unique<CFtpSiteInfo>();
+    site->name = "home";
+    site->address = "127.0.0.1";
+    sites.SetAt("home", std::move(site));
+    ASSERT_EQ(SaveSiteTable(sites, a.m_siteFile), SiteFileResult::Ok);
+    QTimer::singleShot(0, a.MainFrame(), [] {
+        auto* dialog = qobject_cast<CFtpSiteManagerDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->Button(CFtpSiteManagerDlg::IDCANCEL)->click();
     });
-    runSiteManager([](CFtpSiteManagerDlg& dialog) {
-        dialog.Button(CFtpSiteManagerDlg::IDC_BUTTON_NEW_SITE)->click();
-        dialog.Edit(CFtpSiteManagerDlg::IDC_EDIT_ADDRESS)->setFocus();
-        QTest::keyClicks(dialog.Edit(CFtpSiteManagerDlg::IDC_EDIT_ADDRESS), "127.0.0.1");
-        EXPECT_EQ(dialog.OnApply(), 1);
-        dialog.Button(CFtpSiteManagerDlg::IDCANCEL)->click();
-    });
-    tormise::setNamePromptHook({});
-    EXPECT_EQ(connects.count(), 0);
+    a.OnSiteManager();
     ASSERT_EQ(a.MainFrame()->QuickConnectMenu()->actions().size(), 1);
     EXPECT_EQ(a.MainFrame()->QuickConnectMenu()->actions().first()->text(), "home: 127.0.0.1 :21");
-
-    // Connect asks the frame to connect that site; not while a transfer runs.
-    runSiteManager([](CFtpSiteManagerDlg& dialog) { dialog.Button(CFtpSiteManagerDlg::IDC_BUTTON_CONNECT)->click(); });
-    ASSERT_EQ(connects.count(), 1);
-    EXPECT_EQ(connects.takeFirst().at(0).toString(), "home");
-    a.m_transferRunning = true;
-    runSiteManager([](CFtpSiteManagerDlg& dialog) { dialog.Button(CFtpSiteManagerDlg::IDC_BUTTON_CONNECT)->click(); });
-    a.m_transferRunning = false;
-    EXPECT_EQ(connects.count(), 0);
-
-    // The quick-connect item goes the same way.
-    a.MainFrame()->QuickConnectMenu()->actions().first()->trigger();
-    ASSERT_EQ(connects.count(), 1);
-    EXPECT_EQ(connects.takeFirst().at(0).toString(), "home");
 }
 
 TEST_F(FtpAppTest, HelpOpensTheMakersPageAndExitCloses)

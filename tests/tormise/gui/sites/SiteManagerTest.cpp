@@ -7,18 +7,25 @@
 #include "skin/Artwork.h"
 #include "skin/MenuXP.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TestServers.h"
 #include "tests/support/Wait.h"
 #include "tests/support/WindowShow.h"
 #include "tests/tormise/gui/TormiseFolder.h"
 #include "tormise/ftp/FtpFileNames.h"
 #include "tormise/ftp/LanguageManager.h"
 #include "tormise/ftp/SiteRecords.h"
-#include "tormise/gui/sites/SiteNamePrompt.h"
+#include "tormise/gui/app/FtpApp.h"
+#include "tormise/gui/dialogs/NewFolderOrFileDlg.h"
+#include "tormise/gui/frame/MainFrame.h"
+#include "tormise/gui/panes/DirectoryView.h"
+#include "tormise/gui/panes/RemoteDirListCtrl.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -45,7 +52,7 @@ protected:
     }
     void TearDown() override
     {
-        tormise::setNamePromptHook({});
+        m_promptWatch.stop();
         TormiseFolder::TearDown();
     }
 
@@ -140,17 +147,28 @@ protected:
         QTest::keyClick(editor, Qt::Key_Return);
         ASSERT_EVENTUALLY(editor.isNull()); // committed and closed by a queued call
     }
-    void answerNames(QStringList names)
+    // Each name prompt that shows from now on gets the next name and OK; Cancel once none is left.
+    void answerNames(const QStringList& names)
     {
-        tormise::setNamePromptHook([names](const QString&, const QString&, QString* name) mutable {
-            if (names.isEmpty())
-                return false;
-            *name = names.takeFirst();
-            return true;
+        m_names = names;
+        m_promptWatch.disconnect();
+        QObject::connect(&m_promptWatch, &QTimer::timeout, [this] {
+            auto* prompt = qobject_cast<CNewFolderOrFileDlg*>(QApplication::activeModalWidget());
+            if (!prompt)
+                return;
+            if (m_names.isEmpty()) {
+                prompt->CancelButton()->click();
+                return;
+            }
+            QTest::keyClicks(prompt->NameEdit(), m_names.takeFirst());
+            prompt->OkButton()->click();
         });
+        m_promptWatch.start(5);
     }
 
     std::unique_ptr<CLanguageManager> language;
+    QStringList m_names;
+    QTimer m_promptWatch;
 };
 
 } // namespace
@@ -462,13 +480,12 @@ TEST_F(SiteManager, NamePromptTrimsAndCancelAsksNothing)
     CTwoLevelTreeCtrl& tree = *dialog->Tree();
     const auto answerPrompt = [](const QString& typed, bool ok) {
         QTimer::singleShot(0, [typed, ok] {
-            auto* prompt = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* prompt = qobject_cast<CNewFolderOrFileDlg*>(QApplication::activeModalWidget());
             ASSERT_NE(prompt, nullptr);
             EXPECT_EQ(prompt->windowTitle(), "New group");
-            QTest::keyClicks(prompt->findChild<QLineEdit*>(), typed);
-            for (QPushButton* button : prompt->findChildren<QPushButton*>())
-                if (button->text() == (ok ? "OK" : "Cancel"))
-                    button->click();
+            EXPECT_EQ(prompt->HintLabel()->text(), "Name of the new group:");
+            QTest::keyClicks(prompt->NameEdit(), typed);
+            (ok ? prompt->OkButton() : prompt->CancelButton())->click();
         });
     };
     QString name;
@@ -501,4 +518,53 @@ TEST_F(SiteManager, SiteManagerScreenshot)
     testsupport::showAndShoot(*dialog, "tormise-site-manager");
     dialog->Tree()->setCurrentItem(dialog->Tree()->FindGroupItem("Work"));
     testsupport::showAndShoot(*dialog, "tormise-site-manager-group");
+}
+
+TEST_F(SiteManager, SiteMadeHereConnectsTheRemotePaneToVsftpd)
+{
+    testsupport::FtpTestServer server(testsupport::FtpTestServer::Kind::Vsftpd, {.user = QString(), .anonymous = true});
+    ASSERT_TRUE(server.start());
+    CftpApp app;
+    ASSERT_EQ(app.InitInstance({"Tormise"}), CftpApp::StartResult::WindowShown);
+    CRemoteDirListCtrl* list = app.MainFrame()->RightPane()->RemoteList();
+
+    // Made, filled and connected in one visit; Connect asks to save the typing first.
+    answerNames({"local vsftpd"});
+    answer = platform::MessageAnswer::Yes;
+    QTimer::singleShot(0, app.MainFrame(), [&] {
+        auto* dialog = qobject_cast<CFtpSiteManagerDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->Button(CFtpSiteManagerDlg::IDC_BUTTON_NEW_SITE)->click();
+        typeInto(dialog->Edit(CFtpSiteManagerDlg::IDC_EDIT_ADDRESS), "127.0.0.1");
+        typeInto(dialog->Edit(CFtpSiteManagerDlg::IDC_EDIT_PORT), QString::number(server.port()));
+        dialog->Anonymous()->click();
+        dialog->Button(CFtpSiteManagerDlg::IDC_BUTTON_CONNECT)->click();
+    });
+    app.OnSiteManager();
+    ASSERT_EVENTUALLY(list->IsConnected());
+    EXPECT_TRUE(server.commands().contains("USER anonymous")) << server.commands().join('|').toStdString();
+    const auto listed = [list] {
+        QStringList names;
+        for (int item = 0; item < list->GetItemCount(); ++item)
+            names << list->GetItemText(item, 0);
+        return names;
+    };
+    // The pane lists the server's "/" (the whole disk, for an anonymous vsftpd).
+    EXPECT_EVENTUALLY(listed().size() > 1);
+    EXPECT_TRUE(server.commands().contains("LIST /")) << server.commands().join('|').toStdString();
+    CFtpSiteMap stored;
+    ASSERT_EQ(LoadSiteTable(app.m_siteFile, stored), SiteFileResult::Ok);
+    ASSERT_NE(stored.Lookup("local vsftpd"), nullptr);
+    EXPECT_EQ(stored.Lookup("local vsftpd")->anonymous, 1);
+    EXPECT_EQ(stored.Lookup("local vsftpd")->port, server.port());
+
+    // The quick-connect menu now holds it and connects by its name.
+    ASSERT_EQ(app.MainFrame()->QuickConnectMenu()->actions().size(), 1);
+    EXPECT_EQ(app.MainFrame()->QuickConnectMenu()->actions().first()->text(),
+              "local vsftpd: 127.0.0.1 :" + QString::number(server.port()));
+    const int logons = int(server.commands().count("USER anonymous"));
+    app.MainFrame()->QuickConnectMenu()->actions().first()->trigger();
+    EXPECT_EVENTUALLY(server.commands().count("USER anonymous") == logons + 1);
+    EXPECT_EVENTUALLY(list->IsConnected());
+    app.DestroyMainFrame();
 }
