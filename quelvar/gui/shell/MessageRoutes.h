@@ -11,6 +11,7 @@ namespace quelvar {
 
 namespace msg {
 constexpr int kSelectRecord = 0x40D; // a page asks the main window to select a record
+constexpr int kSiteUrlChanged = 0x40F; // the Site Info tab changed the start URL
 constexpr int kApplyLanguage = 0x41D; // re-apply every text after a language change
 constexpr int kListDoubleClick = 0x451; // a row of a list was double-clicked
 constexpr int kListOpenRow = 0x452; // a row's icon was pressed: open its address
@@ -33,13 +34,19 @@ struct MessageRoute {
 
 inline constexpr MessageRoute kMessageRoutes[] = {
     {msg::kSelectRecord, "CDlgMainCGrp", "selectRecordRequested(CMyObject*)", "CDlgMain", "SelectRecord(CMyObject*)", Delivery::Sent},
+    {msg::kSiteUrlChanged, "CDlgMainCProInfo", "siteUrlChanged()", "CDlgMainCPro", "OnSiteUrlChanged()", Delivery::Posted},
     {msg::kApplyLanguage, "CDlgMainSet", "languageChanged(int,int)", "CDlgMain", "ApplyAllTexts()", Delivery::Sent},
     {msg::kListDoubleClick, "CNListCtrlEx", "itemDoubleClicked(CNListCtrlEx*,int)", "CEntryLists",
      "EditRow(CNListCtrlEx*,int)", Delivery::Sent},
     {msg::kListOpenRow, "CNListCtrlEx", "iconClicked(CNListCtrlEx*,int)", "CEntryLists", "OpenRow(CNListCtrlEx*,int)",
      Delivery::Sent},
+    // A tab strip queues the signal itself, as a posted message arrives.
     {msg::kTabChanged, "CSkinTab", "tabChanged(int,int)", "CEntryLists", "OnTabChanged(int,int)", Delivery::Sent},
+<<<<<<< HEAD
     {msg::kNewVersionLink, "CNStaticExLink", "linkPressed()", "CDlgMain", "OnNewVersionLink()", Delivery::Sent},
+=======
+    {msg::kTabChanged, "CSkinTab", "tabChanged(int,int)", "CDlgMainCPro", "OnTabChanged(int,int)", Delivery::Sent},
+>>>>>>> 77fd14e (Project editor with its five tabs: Site Info, XML Setup, Robots, FTP PING and Scheduler load a project and save it into the record and tags 2 to 28 of its Product.dat. The strip, Next and Last agree on one visible tab; a typed start URL reaches the record at once and the Robots tab's Sitemap line follows it. The Sitemap line is replaced where it stands or appended after a line break of the text's own kind; the Ask engine keeps its bit; a value holding tag text is refused with a message and keeps the file's value; time pickers keep their date and an unchanged time comes back to the second across a clock change; the day field shows a stored 0 and refuses 45)
     {msg::kTrayNotify, "QSystemTrayIcon", "activated(QSystemTrayIcon::ActivationReason)", "CDlgMain",
      "OnTrayActivated(QSystemTrayIcon::ActivationReason)", Delivery::Sent},
 };

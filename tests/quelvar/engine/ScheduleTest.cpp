@@ -1,32 +1,15 @@
 #include "quelvar/engine/ProjectRecord.h"
 #include "quelvar/engine/Schedule.h"
 
+#include "tests/support/ScopedTimeZone.h"
+
 #include <QDateTime>
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <ctime>
-#include <string>
 
 namespace {
 
 class TokyoTime : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_old = old;
-        setenv("TZ", "Asia/Tokyo", 1);
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (m_old.empty())
-            unsetenv("TZ");
-        else
-            setenv("TZ", m_old.c_str(), 1);
-        tzset();
-    }
     // Seconds since 1970 of a local time, as the Scheduler tab stores it.
     static QString startAt(int year, int month, int day, int hour, int minute)
     {
@@ -38,7 +21,7 @@ protected:
     }
 
 private:
-    std::string m_old;
+    testsupport::ScopedTimeZone m_zone{"Asia/Tokyo"};
 };
 
 } // namespace

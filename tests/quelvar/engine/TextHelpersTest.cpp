@@ -2,6 +2,7 @@
 #include "quelvar/engine/TextHelpers.h"
 
 #include "platform/ProgramFolder.h"
+#include "tests/support/ScopedTimeZone.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,28 +18,7 @@
 
 namespace {
 
-// Runs a body with the process time zone set, and puts the old one back.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (m_old.empty())
-            unsetenv("TZ");
-        else
-            setenv("TZ", m_old.c_str(), 1);
-        tzset();
-    }
-
-private:
-    std::string m_old;
-};
+using testsupport::ScopedTimeZone;
 
 class ProgramFolderFixture : public testing::Test {
 protected:

@@ -2,6 +2,7 @@
 
 #include "quelvar/gui/dialogs/DlgMainAdd.h"
 #include "quelvar/gui/editor/DlgMainCPro.h"
+#include "quelvar/gui/editor/DlgMainCProInfo.h"
 #include "quelvar/gui/pages/DlgMainCLog.h"
 #include "quelvar/gui/pages/DlgMainCRes.h"
 #include "quelvar/gui/pages/DlgMainCRun.h"
@@ -17,6 +18,7 @@
 #include "tests/support/Wait.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -84,7 +86,7 @@ TEST_F(MainWindow, LeavingAProjectSavesItButOnlyIntoTheProjectTheEditorLoaded)
     CMyObject* example = project("example.com");
     CMyObject* shop = project("shop.example.org");
     window->SelectRecord(example);
-    example->URL = QStringLiteral("http://example.com/");
+    window->editorPage()->siteInfoTab()->urlEdit()->setText(QStringLiteral("http://example.com/"));
     window->SelectRecord(shop);
     EXPECT_EQ(storedUrl(example), "http://example.com/");
 
@@ -165,7 +167,7 @@ TEST_F(MainWindow, CloseGoesToTheTrayOnlyWhenAskedAndATrayExists)
         auto window = open();
         window->show();
         window->SelectRecord(project("example.com"));
-        project("example.com")->URL = url;
+        window->editorPage()->siteInfoTab()->urlEdit()->setText(url);
 
         window->OnCommand(CDlgMain::IDC_CLOSE);
         if (c.hides) {
@@ -190,7 +192,7 @@ TEST_F(MainWindow, EveryWayOutSavesTheSelectedProject)
         SCOPED_TRACE(how);
         auto window = open();
         window->SelectRecord(project("example.com"));
-        project("example.com")->URL = QStringLiteral("http://") + how + "/";
+        window->editorPage()->siteInfoTab()->urlEdit()->setText(QStringLiteral("http://") + how + "/");
         QTimer::singleShot(0, window.get(), [&window, &end] { end(*window); });
         window->RunModal();
         EXPECT_EQ(storedUrl(project("example.com")), QStringLiteral("http://") + how + "/");

@@ -3,6 +3,8 @@
 #include "quelvar/gui/dialogs/DlgMainSet.h"
 #include "quelvar/gui/pages/DlgMainCRes.h"
 #include "quelvar/gui/pages/EntryLists.h"
+#include "quelvar/gui/editor/DlgMainCPro.h"
+#include "quelvar/gui/editor/DlgMainCProInfo.h"
 #include "quelvar/gui/shell/DlgMain.h"
 #include "quelvar/gui/shell/DlgMainCGrp.h"
 #include "quelvar/gui/shell/MessageRoutes.h"
@@ -16,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -28,6 +31,8 @@ std::unique_ptr<QObject> make(const std::string& className)
     static const std::map<std::string, std::function<std::unique_ptr<QObject>()>> factories{
         {"CDlgMain", [] { return std::make_unique<CDlgMain>(); }},
         {"CDlgMainCGrp", [] { return std::make_unique<CDlgMainCGrp>(); }},
+        {"CDlgMainCPro", [] { return std::make_unique<CDlgMainCPro>(); }},
+        {"CDlgMainCProInfo", [] { return std::make_unique<CDlgMainCProInfo>(); }},
         {"CDlgMainSet", [] { return std::make_unique<CDlgMainSet>(); }},
         {"CEntryLists", [] { return std::make_unique<CDlgMainCRes>(); }},
         {"CNListCtrlEx", [] { return std::make_unique<CNListCtrlEx>(); }},
@@ -54,10 +59,11 @@ class MessageRoutes : public ShellFixture {};
 
 TEST_F(MessageRoutes, EveryRouteConnectsItsSendersSignalToItsReceiversMethod)
 {
-    std::set<std::pair<int, std::string>> seen;
+    std::set<std::tuple<int, std::string, std::string>> seen;
     for (const quelvar::MessageRoute& route : quelvar::kMessageRoutes) {
         SCOPED_TRACE(testing::Message() << std::hex << route.message << " " << route.sender << " -> " << route.receiver);
-        EXPECT_TRUE(seen.insert({route.message, route.sender}).second) << "one route per message and sender";
+        EXPECT_TRUE(seen.insert({route.message, route.sender, route.receiver}).second)
+            << "one route per message, sender and receiver";
         auto senderHolder = make(route.sender);
         auto receiverHolder = make(route.receiver);
         QObject* sender = as(senderHolder.get(), route.sender);
