@@ -25,7 +25,8 @@ constexpr std::array<std::pair<int, int>, 4> kRadios{{
     {CDlgMainCProSch::IDC_RADIO_MONTHLY, 147},
 }};
 
-// Weekday checks, Monday to Sunday: id and place in dialog units.
+// Weekday checks, Monday to Sunday: id and place in dialog units, each as wide as the room
+// before the next, so a long day name fits.
 struct Weekday {
     int id;
     int x;
@@ -33,13 +34,13 @@ struct Weekday {
     int width;
 };
 constexpr std::array<Weekday, 7> kWeekdays{{
-    {1112, 82, 98, 50},
-    {1118, 149, 98, 51},
-    {1117, 221, 99, 50},
-    {1113, 297, 98, 47},
-    {1115, 82, 119, 49},
-    {1116, 149, 119, 47},
-    {1114, 221, 119, 65},
+    {1112, 82, 98, 65},
+    {1118, 149, 98, 70},
+    {1117, 221, 99, 74},
+    {1113, 297, 98, 80},
+    {1115, 82, 119, 65},
+    {1116, 149, 119, 70},
+    {1114, 221, 119, 74},
 }};
 
 constexpr int kLastDay = 31;

@@ -46,10 +46,10 @@ struct FileBox {
     const char* text;
 };
 constexpr std::array<FileBox, 4> kFileBoxes{{
-    {{1150, 30, 24, 57, 10}, "Sitemap.xml"},
-    {{1151, 112, 25, 67, 10}, "Sitemap.xml.gz"},
-    {{1152, 198, 25, 59, 10}, "Sitemap.html"},
-    {{1240, 282, 25, 47, 9}, "Sitemap.txt"},
+    {{1150, 30, 24, 78, 10}, "Sitemap.xml"},
+    {{1151, 112, 25, 82, 10}, "Sitemap.xml.gz"},
+    {{1152, 198, 25, 80, 10}, "Sitemap.html"},
+    {{1240, 282, 25, 80, 9}, "Sitemap.txt"},
 }};
 
 // The style previews (bitmap, id, place) and the radios under them.
