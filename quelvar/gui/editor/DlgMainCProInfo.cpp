@@ -96,7 +96,7 @@ CDlgMainCProInfo::CDlgMainCProInfo(QWidget* parent)
     connect(m_selectAll, &QCheckBox::clicked, this, &CDlgMainCProInfo::OnSelectAll);
     showUrlValidity(m_url->text());
     ApplyLanguage();
-    m_layout.Attach(this);
+    attachLayout();
 }
 
 void CDlgMainCProInfo::ApplyLanguage()
@@ -188,10 +188,4 @@ void CDlgMainCProInfo::OnExtensionClicked()
     for (const QCheckBox* box : m_extensions)
         all = all && box->isChecked();
     m_selectAll->setChecked(all);
-}
-
-void CDlgMainCProInfo::resizeEvent(QResizeEvent* event)
-{
-    CProjectTab::resizeEvent(event);
-    m_layout.OnSize(width(), height());
 }

@@ -2,8 +2,6 @@
 
 #include "quelvar/gui/editor/ProjectTab.h"
 
-#include "skin/ChildWndLayout.h"
-
 #include <array>
 
 class QCheckBox;
@@ -51,9 +49,6 @@ signals:
     // The start URL was edited and is in the record.
     void siteUrlChanged();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void OnUrlEdited(const QString& text);
     void OnCountChanged(const QString& text);
@@ -71,5 +66,4 @@ private:
     std::array<QCheckBox*, kExtensionCount> m_extensions{};
     QCheckBox* m_selectAll;
     bool m_urlValid = false;
-    ChildWndLayout m_layout;
 };

@@ -79,7 +79,7 @@ CDlgMainCProSch::CDlgMainCProSch(QWidget* parent)
     EnableFor(kScheduleNone);
     m_day->setText(QStringLiteral("1"));
     ApplyLanguage();
-    m_layout.Attach(this);
+    attachLayout();
 }
 
 void CDlgMainCProSch::ApplyLanguage()
@@ -180,7 +180,6 @@ void CDlgMainCProSch::SaveProject(CMyObject* project)
 void CDlgMainCProSch::resizeEvent(QResizeEvent* event)
 {
     CProjectTab::resizeEvent(event);
-    m_layout.OnSize(width(), height());
     const QRect day = m_day->geometry();
     m_dayUpDown->move(day.right(), day.top());
     m_dayUpDown->resize(m_dayUpDown->width(), day.height());

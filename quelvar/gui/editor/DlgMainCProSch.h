@@ -2,8 +2,6 @@
 
 #include "quelvar/gui/editor/ProjectTab.h"
 
-#include "skin/ChildWndLayout.h"
-
 #include <QButtonGroup>
 
 #include <array>
@@ -70,5 +68,4 @@ private:
     QLineEdit* m_day;
     quelvar::editor::CUpDown* m_dayUpDown;
     QString m_dayText;
-    ChildWndLayout m_layout;
 };

@@ -125,7 +125,7 @@ CDlgMainCProXml::CDlgMainCProXml(QWidget* parent)
     }
     ApplyLanguage();
     m_files[0]->setChecked(true);
-    m_layout.Attach(this);
+    attachLayout();
 }
 
 void CDlgMainCProXml::ApplyLanguage()
@@ -198,10 +198,4 @@ void CDlgMainCProXml::SaveProject(CMyObject* project)
     QString* levels[] = {&project->Level1, &project->Level2, &project->Level3, &project->Level4, &project->Level5};
     for (std::size_t i = 0; i < m_levels.size(); ++i)
         take(m_levels[i], *levels[i]);
-}
-
-void CDlgMainCProXml::resizeEvent(QResizeEvent* event)
-{
-    CProjectTab::resizeEvent(event);
-    m_layout.OnSize(width(), height());
 }

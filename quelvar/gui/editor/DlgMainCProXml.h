@@ -2,8 +2,6 @@
 
 #include "quelvar/gui/editor/ProjectTab.h"
 
-#include "skin/ChildWndLayout.h"
-
 #include <QButtonGroup>
 
 #include <array>
@@ -47,9 +45,6 @@ public:
     // The last text the URLs-per-file edit held.
     QString maxText() const { return m_maxText; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void OnMaxChanged(const QString& text);
 
@@ -62,5 +57,4 @@ private:
     QComboBox* m_freq;
     std::array<QComboBox*, 5> m_levels{};
     QString m_maxText = QString::fromLatin1(kDefaultMax);
-    ChildWndLayout m_layout;
 };

@@ -97,18 +97,12 @@ CTimePicker::CTimePicker(QWidget* parent)
 
 void CTimePicker::setSchedule(const QString& seconds)
 {
-    const QDateTime moment = ScheduleStartTime(seconds);
-    m_loaded = moment.toSecsSinceEpoch();
-    setDateTime(moment);
-    m_shown = dateTime();
+    setDateTime(ScheduleStartTime(seconds));
 }
 
 QString CTimePicker::schedule() const
 {
-    const QDateTime now = dateTime();
-    if (m_shown.isValid() && now.date() == m_shown.date() && now.time() == m_shown.time())
-        return ScheduleTimeValue(QDateTime::fromSecsSinceEpoch(m_loaded, Qt::UTC));
-    return ScheduleTimeValue(now);
+    return ScheduleTimeValue(dateTime());
 }
 
 CUpDown::CUpDown(QLineEdit* buddy, int lowest, int highest, QWidget* parent)

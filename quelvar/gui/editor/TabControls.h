@@ -51,13 +51,8 @@ public:
 
     // Seconds since 1970-01-01 00:00 UTC, shown in local time.
     void setSchedule(const QString& seconds);
-    // What the picker holds, as the schedule stores it. An instant that was loaded and not
-    // changed comes back unchanged, even in the hour a clock change repeats.
+    // What the picker holds, as the schedule stores it.
     QString schedule() const;
-
-private:
-    qint64 m_loaded = 0;
-    QDateTime m_shown;
 };
 
 // The arrows beside a number edit: each click or arrow key sets the edit's text to the next
