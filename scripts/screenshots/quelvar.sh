@@ -61,7 +61,7 @@ shoot_window "$out/quelvar-main.png" "Site Map Program"
 
 # The project editor on example.com (the tree's second row), then each of its five tabs by a
 # click on the tab strip (the editor's page starts at 301, 134; tab i is 130 wide, 134 apart).
-window=$(xdotool search --onlyvisible --name "Site Map Program" | head -n 1)
+window=$(wait_window "Site Map Program")
 xdotool mousemove --window "$window" 154 161 click 1
 tabs=(site-info xml-setup robots ftp-ping scheduler)
 for i in 0 1 2 3 4; do
