@@ -194,6 +194,7 @@ void CDlgMain::OnInitDialog()
     ShowNewVersion(g_UpdateResult == CAutoUpdater::NewerVersion);
 
     m_editorPage->SetOwner(this);
+    connect(m_editorPage, &CDlgMainCPro::crawlNowRequested, this, &CDlgMain::CrawlNow);
     m_storedRunPage->SetOwner(this);
     m_runPage->SetOwner(this);
     m_resultPage->SetOwner(this);

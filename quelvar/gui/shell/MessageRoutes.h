@@ -42,11 +42,8 @@ inline constexpr MessageRoute kMessageRoutes[] = {
      Delivery::Sent},
     // A tab strip queues the signal itself, as a posted message arrives.
     {msg::kTabChanged, "CSkinTab", "tabChanged(int,int)", "CEntryLists", "OnTabChanged(int,int)", Delivery::Sent},
-<<<<<<< HEAD
-    {msg::kNewVersionLink, "CNStaticExLink", "linkPressed()", "CDlgMain", "OnNewVersionLink()", Delivery::Sent},
-=======
     {msg::kTabChanged, "CSkinTab", "tabChanged(int,int)", "CDlgMainCPro", "OnTabChanged(int,int)", Delivery::Sent},
->>>>>>> 77fd14e (Project editor with its five tabs: Site Info, XML Setup, Robots, FTP PING and Scheduler load a project and save it into the record and tags 2 to 28 of its Product.dat. The strip, Next and Last agree on one visible tab; a typed start URL reaches the record at once and the Robots tab's Sitemap line follows it. The Sitemap line is replaced where it stands or appended after a line break of the text's own kind; the Ask engine keeps its bit; a value holding tag text is refused with a message and keeps the file's value; time pickers keep their date and an unchanged time comes back to the second across a clock change; the day field shows a stored 0 and refuses 45)
+    {msg::kNewVersionLink, "CNStaticExLink", "linkPressed()", "CDlgMain", "OnNewVersionLink()", Delivery::Sent},
     {msg::kTrayNotify, "QSystemTrayIcon", "activated(QSystemTrayIcon::ActivationReason)", "CDlgMain",
      "OnTrayActivated(QSystemTrayIcon::ActivationReason)", Delivery::Sent},
 };

@@ -7,6 +7,7 @@
 
 #include "quelvar/engine/TagFile.h"
 
+#include "skin/NButtonEx.h"
 #include "tests/support/WindowShow.h"
 
 #include <QLineEdit>
@@ -97,4 +98,14 @@ TEST_F(EditorInMainWindow, Screenshot)
         m_window->editorPage()->ShowTab(tab);
         testsupport::showAndShoot(*m_window, QStringLiteral("quelvar-editor-") + QString::fromLatin1(names[tab]));
     }
+}
+
+TEST_F(EditorInMainWindow, TheGenerateButtonIsTheMainWindowsCrawlNow)
+{
+    testsupport::showExposed(*m_window);
+    m_window->SelectRecord(project("shop.example.org"));
+    requests.clear();
+    QTest::mouseClick(m_window->editorPage()->crawlNowButton(), Qt::LeftButton);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].text, LangText("MESSAGE_6")) << "the address \"http://\" is refused";
 }
