@@ -220,7 +220,7 @@ int SiteCrawler::CrawlPage()
     StartPageWrites();
     bool settled = false;
     const int result = ReadLinks(fetched.text, depth, index, PageTimeText(now), &settled);
-    // A page left unchecked on purpose (stop, URL limit) ends the crawl anyway.
+    // A page left unchecked on purpose (a stop) ends the crawl anyway.
     if (!settled && result != 0)
         m_unsettled.insert(row);
     EndPageWrites(row);
@@ -239,17 +239,17 @@ int SiteCrawler::ReadLinks(const QString& page, int depth, qint64 index, const Q
             return 0;
         QString link;
         const crawlcode::Code code = NextLink(page, lowerPage, &position, &link);
-        if (code == crawlcode::kNoMoreLinks) {
+        int linkDepth = 0;
+        const bool pageDone = code == crawlcode::kNoMoreLinks;
+        if (!pageDone && (code != crawlcode::kOk || NormalizeLink(&link, &linkDepth) != crawlcode::kOk))
+            continue;
+        // The limit stops the reading of links, not the page: it was fetched whole and is kept,
+        // or a limit reached on the start page would leave nothing to review.
+        limitReached = !pageDone && m_addedCount > m_maxUrls;
+        if (pageDone || limitReached) {
             QString title;
             (void)ExtractTitle(page, lowerPage, &title); // a page without a title is kept with an empty one
             *settled = m_database.markChecked(depth, index, title, 1, timeText) == crawlcode::kOk;
-            break;
-        }
-        int linkDepth = 0;
-        if (code != crawlcode::kOk || NormalizeLink(&link, &linkDepth) != crawlcode::kOk)
-            continue;
-        if (m_addedCount > m_maxUrls) {
-            limitReached = true;
             break;
         }
         if (m_database.insertUrl(link, linkDepth) == crawlcode::kOk) {

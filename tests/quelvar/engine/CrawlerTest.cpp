@@ -178,7 +178,7 @@ TEST(CrawlerDecoding, CharsetDetectionAndTitle)
     EXPECT_TRUE(title.isEmpty());
 }
 
-TEST_F(CrawlerTest, UrlLimitAddsAtMostNPlusOneLinksAndLeavesThePageUnchecked)
+TEST_F(CrawlerTest, UrlLimitAddsAtMostNPlusOneLinksAndKeepsThePageItStopsIn)
 {
     QByteArray home = "<title>Home</title>";
     for (int i = 0; i < 6; ++i)
@@ -191,7 +191,8 @@ TEST_F(CrawlerTest, UrlLimitAddsAtMostNPlusOneLinksAndLeavesThePageUnchecked)
     ASSERT_EQ(crawler.Open(), 0);
     EXPECT_EQ(crawler.Step(), 0) << "the limit ends the crawl";
     const QString root = url(QStringLiteral("/"));
-    EXPECT_EQ(depthRows(1), withPrefix(root, {QStringLiteral(" |0|"), QStringLiteral("p0.html |0|"),
+    // The start page was fetched whole: it is kept, or the run would have nothing to review.
+    EXPECT_EQ(depthRows(1), withPrefix(root, {QStringLiteral(" |1|Home"), QStringLiteral("p0.html |0|"),
                                               QStringLiteral("p1.html |0|"), QStringLiteral("p2.html |0|")}));
 }
 
