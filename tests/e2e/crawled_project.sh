@@ -96,6 +96,15 @@ generate() {
     [ "${2:-}" != upload ] || wait_until 30 eval 'grep -q "OK UPLOAD.*sitemap.xml.gz" "$work/vsftpd.log"' || fail "the sitemap files did not reach the FTP server"
     shoot "$1"
     eval "$(xdotool getwindowgeometry --shell "$files")"
-    click_in "$files" $((WIDTH - 21)) 15 # Close, at the top right
-    wait_until 10 gone_window '^Generated Files$' || fail "Generated Files did not close"
+    # Close, at the top right, waits for the end of the generation (an upload may still be
+    # running on a busy machine): it is pressed again until the dialog goes.
+    local closed=""
+    for _ in $(seq 1 30); do
+        click_in "$files" $((WIDTH - 21)) 15
+        if wait_until 2 gone_window '^Generated Files$'; then
+            closed=1
+            break
+        fi
+    done
+    [ -n "$closed" ] || fail "Generated Files did not close"
 }
