@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # First start: no settings and no projects. The language is chosen from the system's, the
 # splash shows, then the main window, whose first-group timer opens the new-project wizard;
-# a new group and a project for the site on lighttpd are created and land on disk.
+# a new group and a project for the site on lighttpd are created and land on disk, and the
+# site's address typed into the editor is saved with the project.
 source "$(dirname "$0")/driver.sh"
 start_display
 
@@ -35,13 +36,30 @@ type_text "$site"
 shoot wizard-filled
 click_in "$wizard" 348 210
 wait_until 10 gone_window '^New project$' || fail "the wizard did not close"
+# The first start checks for updates once the wizard is closed; no update server answers here.
+box=$(wait_window '^Quelvar$' 100) || fail "the update check said nothing"
+shoot no-update-server
+click_in "$box" 20 20
+xdotool key Return
+wait_until 10 gone_window '^Quelvar$' || fail "the update message stayed"
 shoot main-with-project
+
+# The site's address, typed into the editor's Site Info tab, is saved when another node is
+# selected.
+click_in "$main" 715 255
+xdotool key ctrl+a
+type_text "http://$site/"
+shoot site-address-typed
+click_in "$main" 165 143
 
 group_dat=$(find "$folder/Product" -mindepth 2 -maxdepth 2 -name Group.dat)
 [ "$(echo "$group_dat" | wc -l)" = 1 ] && [ -n "$group_dat" ] || fail "no single group folder: $group_dat"
 read_tag_file "$group_dat" | grep -q '<Sitemap_Name>Customer sites & shops</Sitemap_Name>' || fail "Group.dat: $(read_tag_file "$group_dat")"
 product_dat=$(find "$(dirname "$group_dat")" -mindepth 2 -maxdepth 2 -name Product.dat)
 [ -n "$product_dat" ] || fail "no project folder"
+saved() { read_tag_file "$product_dat" | grep -qF "<Sitemap_URL>http://$site/</Sitemap_URL>"; }
+wait_until 10 saved || fail "the address was not saved: $(read_tag_file "$product_dat")"
 read_tag_file "$product_dat" | grep -qF "<Sitemap_Name>$site</Sitemap_Name>" || fail "Product.dat: $(read_tag_file "$product_dat")"
+shoot group-selected
 alive "$quelvar" || fail "Quelvar ended"
 contact_sheet
