@@ -11,7 +11,9 @@ pages = {"/": '<html><head><title>Home</title></head><body>' +
               "".join('<a href="/p%d.html">%d</a>' % (i, i) for i in range(1, 6)) + '</body></html>'}
 for i in range(1, 6):
     pages["/p%d.html" % i] = '<html><head><title>Page %d</title></head><body><a href="/">home</a></body></html>' % i
-json.dump({path: {"body": body, "headers": {"Content-Type": "text/html"}} for path, body in pages.items()},
+# Slow pages keep the run going for a few seconds.
+json.dump({path: {"body": body, "delay_ms": 0 if path == "/" else 600, "headers": {"Content-Type": "text/html"}}
+           for path, body in pages.items()},
           open(sys.argv[1], "w"))
 PY
 mkdir -p "$work/root"
@@ -28,10 +30,26 @@ tag_file "$group/Group.dat" "<Sitemap_Name>Sites</Sitemap_Name>"
 
 # The check runs a minute after the window opens: late in a minute, wait for the next one,
 # so that check falls inside the scheduled minute whatever the start costs.
-[ "$(date +%-S)" -lt 45 ] || wait_until 20 test "$(date +%-S)" -lt 5 || fail "the clock stands still"
+early_in_minute() { [ "$(date +%-S)" -lt 5 ]; }
+[ "$(date +%-S)" -lt 45 ] || wait_until 20 early_in_minute || fail "the clock stands still"
 due=$(($(date +%s) / 60 * 60 + 60))
-tag_file "$project/Product.dat" "$(printf '<Sitemap_Name>%s</Sitemap_Name>\r\n<Sitemap_URL>http://%s/</Sitemap_URL>\r\n<Sitemap_Deepth>3</Sitemap_Deepth>\r\n<Sitemap_Sch_Type>2</Sitemap_Sch_Type>\r\n<Sitemap_Sch_Time>%s</Sitemap_Sch_Time>' \
-    "$site" "$site" "$due")"
+element() { printf '<Sitemap_%s>%s</Sitemap_%s>\r\n' "$1" "$2" "$1"; }
+tag_file "$project/Product.dat" "$(
+    element Name "$site"
+    element URL "http://$site/"
+    element Deepth 3
+    element Timeout "15 S"
+    element Count 40000
+    element Type 1023
+    element FileType 15
+    element Style 1
+    element Max 2000
+    element LastTime Auto
+    element Freq Always
+    for level in 1 2 3 4 5; do element "Level$level" "0.$((10 - 2 * level))"; done
+    element Sch_Type 2
+    element Sch_Time "$due"
+)"
 
 start_program "$folder" Quelvar
 quelvar=$program_pid
@@ -43,9 +61,10 @@ run_db() { find "$project" -mindepth 2 -maxdepth 2 -name '*.mdb' | grep -q .; }
 wait_until 80 run_db || fail "the scheduled run did not start"
 run_folder=$(dirname "$(find "$project" -mindepth 2 -maxdepth 2 -name '*.mdb' | head -n 1)")
 run_id=$(basename "$run_folder")
-# The window answers while the run is under way: it repaints and takes a click on the tree.
-click_in "$main" 100 150
+# The window answers while the run is under way: a click on the project shows its editor.
+click_in "$main" 160 161
 shoot run-under-way
+[ ! -e "$run_folder/Log.dat" ] || echo "the run ended before the window was tried" >&2
 crawled() {
     local sql="select (select count(*) from Deep1) + (select count(*) from Deep2) + (select count(*) from Deep3)"
     [ "$(sqlite3 -readonly "$run_folder/$run_id.mdb" "$sql" 2>/dev/null || echo 0)" -ge 6 ]
