@@ -52,21 +52,6 @@ QString diffTrees(const QString& left, const QString& right)
     return diff.exitCode() == 0 ? QString() : QString::fromUtf8(diff.readAll()) + "(differ)";
 }
 
-// Answers the next modal dialog of type Dialog once it shows.
-template <class Dialog>
-void whenShown(std::function<void(Dialog&)> act)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(*dialog);
-        }
-    });
-    poll->start(10);
-}
-
 class RemotePane : public tormisetest::TormiseFolder, public testing::WithParamInterface<FtpTestServer::Kind> {
 protected:
     void SetUp() override
@@ -189,13 +174,13 @@ TEST_P(RemotePane, MenuCommandsChangeTheServersDisk)
     ASSERT_TRUE(QDir().mkpath(remote("target")));
     connectHome();
 
-    whenShown<CNewFolderOrFileDlg>([](CNewFolderOrFileDlg& dialog) {
+    testsupport::whenShown<CNewFolderOrFileDlg>([](CNewFolderOrFileDlg& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "New folder");
         dialog.NameEdit()->setText("made folder");
         dialog.OkButton()->click();
     });
     list->OnCommand(CRemoteDirListCtrl::ID_MENU_REMOTE_CREATE_FOLDER);
-    whenShown<CNewFolderOrFileDlg>([](CNewFolderOrFileDlg& dialog) {
+    testsupport::whenShown<CNewFolderOrFileDlg>([](CNewFolderOrFileDlg& dialog) {
         dialog.NameEdit()->setText("made file.txt");
         dialog.OkButton()->click();
     });
