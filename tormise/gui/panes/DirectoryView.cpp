@@ -237,9 +237,6 @@ bool CDirectoryView::ShowLocalFolder(const QString& pathOrPlace)
         return false;
     m_localList->Fill();
     m_localCombo->SetPathText(m_helper->currentPath(), m_helper->computerName());
-    m_localSummary = QString::fromLatin1(CLocalDirListCtrl::kZeroSummary);
-    if (!m_remote)
-        showSummary(m_localSummary);
     return true;
 }
 

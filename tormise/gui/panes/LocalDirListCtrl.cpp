@@ -149,6 +149,9 @@ void CLocalDirListCtrl::fillInOrder(const QList<int>& helperRows)
     DeleteAllItems();
     AppendItems(std::move(items));
     m_filling = false;
+    // The refill took the selection with it: the panel and the Transfer button must say so.
+    emit summaryChanged(QString::fromLatin1(kZeroSummary));
+    emit transferPossible(false);
 }
 
 int CLocalDirListCtrl::helperRowOf(int item) const
@@ -234,8 +237,6 @@ void CLocalDirListCtrl::afterFolderOpened()
 {
     Fill();
     emit folderOpened(m_helper.currentPath());
-    QMetaObject::invokeMethod(
-        this, [this] { emit summaryChanged(QString::fromLatin1(kZeroSummary)); }, Qt::QueuedConnection);
 }
 
 void CLocalDirListCtrl::refreshAndFill()

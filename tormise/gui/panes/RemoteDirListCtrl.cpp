@@ -413,6 +413,9 @@ void CRemoteDirListCtrl::Display(const RemoteSnapshot& snapshot)
     endLabelEdit(false);
     Rows()->clearRows();
     Rows()->appendRows(std::move(rows));
+    // The new rows are unselected; clearing them reports no selection change by itself.
+    emit buttonState(4, false);
+    emit summaryChanged(platform::safeFormat(QStringLiteral("%d?%d?%d?0.0 KB?%s?"), {0, 0, 0, SiteName()}));
 }
 
 const RemoteEntry* CRemoteDirListCtrl::entryOf(int item) const
@@ -465,8 +468,7 @@ void CRemoteDirListCtrl::onDoubleClick(int item)
 {
     if (item < 0 || busy())
         return;
-    if (OpenItem(item == 0, item) == 1)
-        emit summaryChanged(platform::safeFormat(QStringLiteral("%d?%d?%d?0.0 KB?%s?"), {0, 0, 0, m_siteName}));
+    (void)OpenItem(item == 0, item); // the listing that follows resets the summary
 }
 
 int CRemoteDirListCtrl::OpenItem(bool goUp, int item)
@@ -510,7 +512,7 @@ QString CRemoteDirListCtrl::SelectionSummary() const
     }
     QString size;
     FormatFileSize(size, total);
-    return platform::safeFormat(QStringLiteral("%d?%d?%d?%s?%s?"), {files, folders, files + folders, size, m_siteName});
+    return platform::safeFormat(QStringLiteral("%d?%d?%d?%s?%s?"), {files, folders, files + folders, size, SiteName()});
 }
 
 void CRemoteDirListCtrl::onSelectionChanged()

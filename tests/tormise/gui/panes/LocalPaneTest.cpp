@@ -5,6 +5,7 @@
 #include "tormise/gui/panes/DirectoryView.h"
 
 #include "skin/MenuXP.h"
+#include "skin/NButtonEx.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/Wait.h"
 #include "tests/support/WindowShow.h"
@@ -37,6 +38,8 @@
 using namespace tormise;
 
 namespace {
+
+const QString kNothingSelected = "Selected files: 0   Selected folders: 0   Total: 0KV&NDSelected: 0 items, 0.0 KB - This computer";
 
 // The frame as the pane sees it: the real routing table, set up once the panes exist.
 class Frame : public IFrameRouter, public IFrameSide {
@@ -190,7 +193,7 @@ TEST_F(LocalPaneTest, ListShowsParentThenFoldersThenFilesAndOpensByDoubleClick)
     EXPECT_EQ(view->LocalCombo()->currentText(), path("alpha"));
     EXPECT_EQ(app->m_currentLocalFolder, path("alpha"));
     ASSERT_EQ(folderSpy.size(), 1);
-    EXPECT_EVENTUALLY(view->Summary()->text().startsWith("Files: 0   Folders: 0   Total: 0"));
+    EXPECT_EQ(view->Summary()->text(), kNothingSelected);
 
     // The parent row goes back; a file (a picture too) opens with the desktop.
     list->OpenRow(0);
@@ -213,6 +216,41 @@ TEST_F(LocalPaneTest, ListShowsParentThenFoldersThenFilesAndOpensByDoubleClick)
     EXPECT_TRUE(list->GetItemText(volume, 3).endsWith(" GB"));
     list->OpenRow(0); // nothing above the computer
     EXPECT_TRUE(helper->isAtComputer());
+}
+
+TEST_F(LocalPaneTest, SummaryCountsTheClickedSelectionAndEveryRefillStartsItAgain)
+{
+    write("a.txt", QByteArray(2048, 'x'));
+    write("b.txt", QByteArray(1024, 'x'));
+    mkdir("dir");
+    makePane();
+    testsupport::showExposed(*view);
+    const auto click = [this](const QString& name, Qt::KeyboardModifiers modifiers) {
+        const QRect row = list->visualRect(list->Rows()->index(rowNamed(name), 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, row.center());
+    };
+    const auto transferEnabled = [this] { return view->Button(CDirectoryView::IDC_LOCAL_TRANSFER)->isEnabledFlag(); };
+    EXPECT_EQ(view->Summary()->text(), kNothingSelected);
+    click("a.txt", {});
+    click("dir", Qt::ControlModifier);
+    EXPECT_EQ(view->Summary()->text(), "Selected files: 1   Selected folders: 1   Total: 2KV&NDSelected: 2 items, 2.00 KB - This computer");
+
+    // A refill leaves nothing selected, and the panel and the Transfer button follow.
+    const std::pair<const char*, std::function<void()>> refills[] = {
+        {"refresh", [this] { view->Button(CDirectoryView::IDC_LOCAL_REFRESH)->click(); }},
+        {"sort", [this] { list->OnCommand(ID_MENU_REMOTE_SORT_SIZE); }},
+        {"folder from the combo", [this] { ASSERT_TRUE(view->ShowLocalFolder(root)); }},
+    };
+    for (const auto& [what, refill] : refills) {
+        click("a.txt", {});
+        click("b.txt", Qt::ControlModifier);
+        EXPECT_EQ(view->Summary()->text(), "Selected files: 2   Selected folders: 0   Total: 2KV&NDSelected: 2 items, 3.00 KB - This computer") << what;
+        EXPECT_TRUE(transferEnabled()) << what;
+        refill();
+        EXPECT_TRUE(list->SelectedRows().isEmpty()) << what;
+        EXPECT_EQ(view->Summary()->text(), kNothingSelected) << what;
+        EXPECT_FALSE(transferEnabled()) << what;
+    }
 }
 
 TEST_F(LocalPaneTest, SortKeepsTheParentRowFirstAndFoldersBeforeFiles)

@@ -17,6 +17,7 @@
 #include "tormise/gui/frame/MainFrame.h"
 #include "tormise/gui/panes/DirectoryView.h"
 #include "tormise/gui/panes/RemoteDirListCtrl.h"
+#include "tormise/gui/panes/SummeryStatic.h"
 #include "tormise/gui/views/InfoListBox.h"
 #include "tormise/gui/views/InfoLogModel.h"
 #include "tormise/gui/views/InformationView.h"
@@ -423,6 +424,47 @@ TEST_P(RemotePane, QueueingTheSelectionNeverTakesTheParentRow)
     EXPECT_EQ(list->QueueSelection(), 1);
     std::unique_ptr<CMenuXP> onEmptySpace(list->BuildContextMenu(false));
     EXPECT_EQ(greyed(*onEmptySpace), (QList<int>{148, 149, 152, 155}));
+}
+
+TEST_P(RemotePane, SummaryNamesTheSiteCountsTheClickedSelectionAndEveryListingStartsItAgain)
+{
+    writeFile(remote("one.txt"), QByteArray(2048, 'x'));
+    writeFile(remote("two.txt"), QByteArray(1024, 'x'));
+    ASSERT_TRUE(QDir().mkpath(remote("dir/inner")));
+    const QString nothingAt = "Selected files: 0   Selected folders: 0   Total: 0KV&NDSelected: 0 items, 0.0 KB - %1";
+    const auto click = [this](const QString& name, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualRect(list->Rows()->index(rowOf(name), 0)).center());
+    };
+    const auto transferEnabled = [this] { return pane->Button(CDirectoryView::IDC_REMOTE_TRANSFER)->isEnabledFlag(); };
+    EXPECT_EQ(pane->Summary()->text(), nothingAt.arg("Not connected"));
+    connectHome();
+    EXPECT_EQ(pane->Summary()->text(), nothingAt.arg("home"));
+
+    // Each new listing leaves nothing selected, and the panel and the Transfer button follow.
+    const std::pair<const char*, std::function<void()>> listings[] = {
+        {"refresh", [this] { pane->Button(CDirectoryView::IDC_REMOTE_REFRESH)->click(); }},
+        {"sort", [this] { list->OnColumnClick(1); }},
+        {"folder from the combo", [this] { emit pane->RemoteCombo()->activated(pane->RemoteCombo()->currentIndex()); }},
+        {"folder opened", [&] { QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->Rows()->index(rowOf("dir"), 0)).center()); }},
+    };
+    for (const auto& [what, listing] : listings) {
+        click("one.txt", {});
+        click("two.txt", Qt::ControlModifier);
+        EXPECT_EQ(pane->Summary()->text(), "Selected files: 2   Selected folders: 0   Total: 2KV&NDSelected: 2 items, 3.00 KB - home") << what;
+        EXPECT_TRUE(transferEnabled()) << what;
+        listing();
+        settle();
+        EXPECT_TRUE(list->GetSelectedItems().isEmpty()) << what;
+        EXPECT_EQ(pane->Summary()->text(), nothingAt.arg("home")) << what;
+        EXPECT_FALSE(transferEnabled()) << what;
+    }
+    EXPECT_EQ(rows(), (QStringList{"Parent Folder", "inner"}));
+
+    click("inner", {});
+    EXPECT_EQ(pane->Summary()->text(), "Selected files: 0   Selected folders: 1   Total: 1KV&NDSelected: 1 items, 4.00 KB - home");
+    pane->Button(CDirectoryView::IDC_DISCONNECT)->click();
+    EXPECT_EVENTUALLY(!list->HasSession());
+    EXPECT_EQ(pane->Summary()->text(), nothingAt.arg("Not connected"));
 }
 
 TEST_P(RemotePane, HeaderClicksSortWithTheMarkAndKeepParentFolderFirst)
