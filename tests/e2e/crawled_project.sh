@@ -2,7 +2,8 @@
 # account folder is $ftp_root, a program folder with one project for the site whose FTP
 # account is that server, and the crawl started from the project editor's Generate button,
 # ended, and its results page shown. Sets $site, $folder, $project_dir, $run_dir, $main,
-# $quelvar. Sourced after driver.sh and start_display.
+# $quelvar. Sourced after driver.sh and start_display; $ftp_max_rate, when set, is the most
+# bytes a second vsftpd moves in one transfer.
 python3 "$QV_SOURCE_DIR/tests/e2e/site.py" "$work/site" "$work/redirects"
 start_lighttpd "$work/site" "$work/redirects"
 site="127.0.0.1:$lighttpd_port"
@@ -39,6 +40,7 @@ delay_failed_login=0
 xferlog_enable=YES
 xferlog_std_format=NO
 vsftpd_log_file=$work/vsftpd.log
+anon_max_rate=${ftp_max_rate:-0}
 CONF
 /usr/sbin/vsftpd "$work/vsftpd.conf" &
 track $!

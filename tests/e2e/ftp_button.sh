@@ -1,16 +1,31 @@
 #!/usr/bin/env bash
-# The FTP button: Tormise starts from the same program folder in Quelvar's language.
+# The FTP client as a webmaster uses it. Quelvar uploads the sitemap files of a crawl to vsftpd;
+# its FTP button starts the Tormise of the same program folder in Quelvar's language. Tormise's
+# site manager adds the vsftpd site and connects; the remote pane lists the uploaded files.
+# A local folder goes up through the queue, a large upload is aborted half-way and resumed, and
+# a sitemap file comes down into the local pane; each is compared with the other side's copy.
 source "$(dirname "$0")/driver.sh"
 start_display
 
-folder=$work/Quelvar
-lay_out_program_folder "$QV_BIN_DIR" "$folder"
-tag_file "$folder/Product/20260105093000001/Group.dat" "<Sitemap_Name>Sites</Sitemap_Name>"
-printf '[System Setting]\r\nIs_Auto_Update=0\r\nIS_LOAD_TO_TASKBAR_WHEN_RUN=0\r\nIs_Close_To_TaskBar=0\r\n' >"$folder/Settings.ini"
-printf '[Program]\r\nVersion=1.0\r\n' >"$folder/update.ini"
+# The server takes and gives at most this many bytes a second, so the large upload is still
+# under way when it is aborted.
+ftp_max_rate=1048576
+source "$(dirname "$0")/crawled_project.sh"
+generate uploaded upload
 
-start_program "$folder" Quelvar
-main=$(wait_window '^Site Map Program$' 300) || fail "no main window"
+# What the person has on disk: a folder of site files and a large file.
+local_dir=$work/local
+mkdir -p "$local_dir/site-files/img"
+printf '<html><body>Home</body></html>\n' >"$local_dir/site-files/index.html"
+printf '<html><body>About</body></html>\n' >"$local_dir/site-files/about.html"
+printf 'body { margin: 0 }\n' >"$local_dir/site-files/style.css"
+head -c 20000 /dev/urandom >"$local_dir/site-files/img/logo.png"
+big_size=$((16 * 1024 * 1024))
+head -c "$big_size" /dev/urandom >"$local_dir/big.bin"
+# Tormise's own settings: it starts in that folder and skips its update check at start.
+mkdir -p "$folder/ftp"
+printf '[System Setting]\r\nAuto_Update=false\r\nLocal_path=%s\r\n' "$local_dir" >"$folder/ftp/settings.ini"
+
 click_in "$main" 517 55 # the FTP button
 tormise=$(wait_window '^Tormise$' 300) || fail "no Tormise window"
 pid=$(xdotool getwindowpid "$tormise")
@@ -18,5 +33,109 @@ track "$pid"
 shoot tormise-started
 [ "$(readlink "/proc/$pid/exe")" = "$folder/Tormise" ] || fail "Tormise from elsewhere: $(readlink "/proc/$pid/exe")"
 tr '\0' ' ' <"/proc/$pid/cmdline" | grep -qF -- '-L[English.ini]' || fail "Tormise's arguments: $(tr '\0' ' ' <"/proc/$pid/cmdline")"
-alive "$program_pid" || fail "Quelvar ended"
+alive "$quelvar" || fail "Quelvar ended"
+
+# Tormise's window is 1000 x 700; the two directory panes split its top half, the left one at
+# 4,23 and the right one at 510,23. A pane lays out its buttons from its corner (45 x 45, 45
+# apart) and its list at 1,80: a header, then rows 14 high.
+left_x=4 right_x=510 pane_y=23
+row_height=14
+header=17
+pane_button() { click_in "$tormise" $(($1 + $2 + 22)) $((pane_y + 2 + 22)); }
+pane_row() { click_in "$tormise" $(($1 + 60)) $((pane_y + 80 + header + $2 * row_height + row_height / 2)); }
+
+# The site manager from the Site menu: a new site, typed in, applied, connected.
+click_in "$tormise" 81 9 # Site
+xdotool key Down Return  # Site manager...
+sites=$(wait_window '^Site manager$' 100) || fail "no site manager"
+shoot site-manager
+# The dialog's layout: the tree and its buttons on the left, the site's fields on the right.
+click_in "$sites" 52 308 # New site
+wait_window '^New site$' 100 >/dev/null || fail "no name dialog"
+type_text "vsftpd local"
+shoot site-name
+xdotool key Return
+wait_until 10 gone_window '^New site$' || fail "the name dialog did not close"
+field() {
+    click_in "$sites" "$1" "$2"
+    xdotool key ctrl+a
+    type_text "$3"
+}
+field 512 81 127.0.0.1            # Address
+field 423 111 "$ftp_port"         # Port
+field 512 201 "$ftp_root"         # Remote folder
+click_in "$sites" 293 260         # Anonymous
+shoot site-typed
+click_in "$sites" 441 336         # Apply
+wait_until 10 test -s "$folder/ftp/parameter/tree.dat" || fail "the site was not saved"
+click_in "$sites" 613 336         # Connect
+wait_until 10 gone_window '^Site manager$' || fail "the site manager did not close"
+# The remote pane logs on and opens the site's remote folder, where Quelvar uploaded to.
+wait_until 20 grep -q 'OK LOGIN' "$work/vsftpd.log" || fail "Tormise did not log on"
+remote_names() { # what the remote pane lists, in its order: folders first, each sorted as vsftpd sends them
+    (cd "$ftp_root" && { find . -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | LC_ALL=C sort; find . -mindepth 1 -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort; })
+}
+remote_row() { echo $(($(remote_names | grep -nxF "$1" | cut -d: -f1))); } # row 0 is the parent folder
+wait_until 20 eval '[ -n "$(xdotool search --onlyvisible --name "^Tormise$" 2>/dev/null)" ]' || true
+sleep 1
+shoot connected
+alive "$pid" || fail "Tormise ended"
+
+# A folder of site files goes up through the queue: selected, then the local Transfer button.
+pane_row "$left_x" 1 # site-files
+pane_button "$left_x" 0 # Transfer
+wait_until 30 eval 'diff -r "$local_dir/site-files" "$ftp_root/site-files" >/dev/null 2>&1' || fail "the folder did not reach the server"
+shoot folder-uploaded
+
+# The large file: aborted half-way, then sent again and resumed from what the server has.
+pane_row "$left_x" 2 # big.bin
+pane_button "$left_x" 0 # Transfer
+server_size() { stat -c %s "$ftp_root/big.bin" 2>/dev/null || echo 0; }
+wait_until 30 eval '[ "$(server_size)" -ge $((big_size / 2)) ]' || fail "the large upload did not get half-way"
+shoot uploading
+at_abort=$(server_size)
+pane_button "$right_x" 90 # Abort
+# The server counts the upload as ended when the data connection closes.
+uploads_of_big() { grep -c 'UPLOAD.*big.bin' "$work/vsftpd.log" || true; }
+wait_until 20 eval '[ "$(uploads_of_big)" = 1 ]' || fail "the upload did not end"
+partial=$(server_size)
+echo "abort at $at_abort, partial $partial of $big_size"
+[ "$partial" -lt "$big_size" ] || fail "the abort came after the end"
+shoot aborted
+# The aborted entry stays in the queue (below the left pane, rows as in the panes): it is
+# selected and sent again from the queue's menu; the server has part of the file, and the
+# person chooses to resume.
+queue_row=$((359 + header + row_height / 2))
+click_in "$tormise" 100 "$queue_row"
+xdotool mousemove --window "$tormise" 100 "$queue_row" click 3
+xdotool key Down Return # Transfer
+exists=$(wait_window '^File exists' 100) || fail "no file-exists prompt"
+shoot file-exists
+eval "$(xdotool getwindowgeometry --shell "$exists")"
+click_in "$exists" $((WIDTH - 54)) $((HEIGHT - 27)) # Resume, the last of the buttons
+wait_until 30 eval '[ "$(uploads_of_big)" = 2 ]' || fail "the resumed upload did not end"
+cmp -s "$local_dir/big.bin" "$ftp_root/big.bin" || fail "the resumed file differs"
+resent=$(grep 'UPLOAD.*big.bin' "$work/vsftpd.log" | tail -n 1 | sed -E 's/.*", ([0-9]+) bytes.*/\1/')
+[ "$resent" -eq $((big_size - partial)) ] || fail "the upload was sent again from the start: $resent bytes after $partial"
+shoot resumed
+
+# A sitemap file comes down into the local pane: selected in the remote pane, Transfer.
+pane_button "$right_x" 180 # refresh: the pane lists what came up
+sleep 1
+pane_row "$right_x" "$(remote_row sitemap.xml)"
+shoot download-selected
+pane_button "$right_x" 135 # Transfer
+wait_until 30 eval 'cmp -s "$ftp_root/sitemap.xml" "$local_dir/sitemap.xml"' || fail "sitemap.xml did not come down as it is on the server"
+shoot downloaded
+
+# Tormise's protocol log, saved from the log pane's menu, holds the session.
+xdotool mousemove --window "$tormise" 750 520 click 3 # the log pane's menu
+xdotool key Down Return # Save to Log.txt
+wait_until 10 test -s "$folder/ftp/Log.txt" || fail "the log was not saved"
+log_text=$(tail -c +3 "$folder/ftp/Log.txt" | iconv -f UTF-16LE -t UTF-8)
+for line in "LIST $ftp_root" "STOR $ftp_root/site-files/img/logo.png" "ABOR" "APPE $ftp_root/big.bin" "RETR $ftp_root/sitemap.xml"; do
+    grep -qF "$line" <<<"$log_text" || fail "the log has no '$line'"
+done
+alive "$quelvar" || fail "Quelvar ended"
+alive "$pid" || fail "Tormise ended"
 contact_sheet

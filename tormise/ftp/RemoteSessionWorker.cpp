@@ -161,11 +161,17 @@ void RemoteSessionWorker::runConnect(const QString& siteName, const CFtpSiteInfo
         emit connectFinished(false, {});
         return;
     }
+    // The pane opens at the site's remote folder; one the server does not have leaves it at
+    // the root.
+    QString start = site ? site->remotePath.trimmed() : QString();
+    if (start.isEmpty() || !start.startsWith(u'/')
+        || m_session->Client().ChangeWorkingDirectory(start) != nsFTP::CommandResult::Ok)
+        start = QStringLiteral("/");
     {
         std::lock_guard lock(m_mutex);
-        m_rememberedPath = QStringLiteral("/");
+        m_rememberedPath = start;
     }
-    (void)m_session->ListDirectory(QStringLiteral("/"), NetBrowser::kListPath); // a failed listing shows empty
+    (void)m_session->ListDirectory(start, NetBrowser::kListPath); // a failed listing shows empty
     emit connectFinished(true, snapshot());
 }
 

@@ -186,6 +186,31 @@ TEST_P(RemoteWorker, ConnectListsTheRootLogsTheMaskedPasswordAndClearsConnecting
     EXPECT_FALSE(m_host.connectingNow);
 }
 
+TEST_P(RemoteWorker, ConnectOpensTheSitesRemoteFolderOrTheRootWhenTheServerHasNone)
+{
+    writeFile(local("site/index.html"), "home");
+    writeFile(local("b.txt"), "b");
+    const struct {
+        const char* remotePath;
+        const char* shown;
+        const char* listed;
+    } cases[] = {{"/site", "/site", "index.html"}, {"/missing", "/", "b.txt"}, {"", "/", "b.txt"}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.remotePath);
+        m_sites.Lookup("home")->remotePath = test.remotePath;
+        ASSERT_EQ(SaveSiteTable(m_sites, m_siteFile), SiteFileResult::Ok);
+        const size_t before = connects.size();
+        m_worker.StartConnect("home");
+        ASSERT_EVENTUALLY(connects.size() == before + 1);
+        ASSERT_TRUE(connects.back().first);
+        const RemoteSnapshot& opened = connects.back().second;
+        EXPECT_EQ(opened.path, test.shown);
+        EXPECT_TRUE(namesOf(opened).contains(test.listed)) << namesOf(opened).join('|').toStdString();
+        // A lost connection comes back to the same folder.
+        EXPECT_EQ(m_worker.RememberedPath(), test.shown);
+    }
+}
+
 TEST_P(RemoteWorker, AClosedPortLogsTheFailureAndClearsConnecting)
 {
     testsupport::ClosedPort closed;

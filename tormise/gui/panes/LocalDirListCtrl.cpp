@@ -584,6 +584,15 @@ void CLocalDirListCtrl::mousePressEvent(QMouseEvent* event)
         viewport()->setCursor(skin::loadCursor(m_markedMove ? 188 : 189));
 }
 
+void CLocalDirListCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    CNListCtrlEx::mouseReleaseEvent(event);
+    // Every click reports, not only a new selection: a transfer turns the Transfer button off,
+    // and a click on the row still selected turns it on again.
+    if (!m_filling)
+        reportSelection();
+}
+
 void CLocalDirListCtrl::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_marked.isEmpty())

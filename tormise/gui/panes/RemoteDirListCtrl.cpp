@@ -319,7 +319,7 @@ void CRemoteDirListCtrl::onConnectFinished(bool connected, const RemoteSnapshot&
     }
     emit buttonState(1, true);
     startKeepAlive();
-    emit folderShown(QStringLiteral("/"), true);
+    emit folderShown(snapshot.path.isEmpty() ? QStringLiteral("/") : snapshot.path, true);
     setLostColours(false);
     Display(snapshot);
 }
@@ -762,6 +762,7 @@ void CRemoteDirListCtrl::mouseReleaseEvent(QMouseEvent* event)
 {
     if (!m_dragging) {
         CListCtrl_Sortable::mouseReleaseEvent(event);
+        onSelectionChanged(); // a click on the row still selected turns Transfer on again
         return;
     }
     m_dragging = false;

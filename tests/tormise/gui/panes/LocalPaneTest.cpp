@@ -18,6 +18,7 @@
 #include "tormise/gui/frame/MainFrame.h"
 #include "tormise/gui/frame/MessageRoutes.h"
 #include "tormise/gui/panes/DirComboBox.h"
+#include "skin/NButtonEx.h"
 #include "tormise/gui/panes/LocalDirListCtrl.h"
 #include "tormise/gui/panes/SortMenu.h"
 #include "tormise/gui/panes/SummeryStatic.h"
@@ -322,6 +323,22 @@ TEST_F(LocalPaneTest, UploadsReachTheQueueThroughTheFrameWithTheOppositeSite)
     EXPECT_FALSE(list->QueueSelection());
     EXPECT_TRUE(queue.messages.isEmpty());
     app->m_transferRunning = false;
+}
+
+TEST_F(LocalPaneTest, AClickOnTheRowStillSelectedTurnsTransferOnAgain)
+{
+    write("page.html");
+    makePane();
+    view->show();
+    CNButtonEx* transfer = view->Button(CDirectoryView::IDC_LOCAL_TRANSFER);
+    const QPoint row = list->visualRect(list->model()->index(rowNamed("page.html"), 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+    ASSERT_TRUE(transfer->isEnabledFlag());
+    transfer->click(); // queued and run; the button goes off until the next click
+    EXPECT_EQ(queue.entries().size(), 1);
+    EXPECT_FALSE(transfer->isEnabledFlag());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+    EXPECT_TRUE(transfer->isEnabledFlag());
 }
 
 TEST_F(LocalPaneTest, TheFramesLeftPaneQueuesIntoQueueDat)
