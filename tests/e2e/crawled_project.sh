@@ -41,6 +41,7 @@ xferlog_enable=YES
 xferlog_std_format=NO
 vsftpd_log_file=$work/vsftpd.log
 anon_max_rate=${ftp_max_rate:-0}
+log_ftp_protocol=YES
 CONF
 /usr/sbin/vsftpd "$work/vsftpd.conf" &
 track $!

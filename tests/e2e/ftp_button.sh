@@ -36,17 +36,34 @@ tr '\0' ' ' <"/proc/$pid/cmdline" | grep -qF -- '-L[English.ini]' || fail "Tormi
 alive "$quelvar" || fail "Quelvar ended"
 
 # Tormise's window is 1000 x 700; the two directory panes split its top half, the left one at
-# 4,23 and the right one at 510,23. A pane lays out its buttons from its corner (45 x 45, 45
-# apart) and its list at 1,80: a header, then rows 14 high.
-left_x=4 right_x=510 pane_y=23
+# 4,23 and the right one at 510,23, the queue below the left one at 4,359. A pane lays out its
+# buttons from its corner (45 x 45, 45 apart) and its list at 1,80; a list has a header, then
+# rows 14 high.
+left_x=4 right_x=510 pane_y=23 queue_y=359
 row_height=14
 header=17
-pane_button() { click_in "$tormise" $(($1 + $2 + 22)) $((pane_y + 2 + 22)); }
-pane_row() { click_in "$tormise" $(($1 + 60)) $((pane_y + 80 + header + $2 * row_height + row_height / 2)); }
+row_y() { echo $(($1 + header + $2 * row_height + row_height / 2)); }
+pane_row() { click_in "$tormise" $(($1 + 60)) "$(row_y $((pane_y + 80)) "$2")"; }
+pane_button() { # then the pointer leaves, so no tip covers the next picture
+    click_in "$tormise" $(($1 + $2 + 22)) $((pane_y + 2 + 22))
+    xdotool mousemove 1270 790
+}
+# Opens the menu of what is at x,y in Tormise's window, shot as $3, and takes its first item.
+first_of_menu() {
+    xdotool mousemove --window "$tormise" "$1" "$2" click 3
+    shoot "$3"
+    xdotool key Down Return
+}
+# vsftpd's protocol log: how many listings it has sent, to wait for the next one.
+listings() { grep -c '"226 Directory send OK."' "$work/vsftpd.log" || true; }
+wait_listing() { # after $1 listings
+    wait_until 20 eval "[ \"\$(listings)\" -gt $1 ]" || fail "no listing came"
+}
 
 # The site manager from the Site menu: a new site, typed in, applied, connected.
 click_in "$tormise" 81 9 # Site
-xdotool key Down Return  # Site manager...
+shoot site-menu
+xdotool key Down Return # Site manager...
 sites=$(wait_window '^Site manager$' 100) || fail "no site manager"
 shoot site-manager
 # The dialog's layout: the tree and its buttons on the left, the site's fields on the right.
@@ -61,23 +78,19 @@ field() {
     xdotool key ctrl+a
     type_text "$3"
 }
-field 512 81 127.0.0.1            # Address
-field 423 111 "$ftp_port"         # Port
-field 512 201 "$ftp_root"         # Remote folder
-click_in "$sites" 293 260         # Anonymous
+field 512 81 127.0.0.1    # Address
+field 423 111 "$ftp_port" # Port
+field 512 201 "$ftp_root" # Remote folder
+click_in "$sites" 293 260 # Anonymous
 shoot site-typed
-click_in "$sites" 441 336         # Apply
+click_in "$sites" 441 336 # Apply
 wait_until 10 test -s "$folder/ftp/parameter/tree.dat" || fail "the site was not saved"
-click_in "$sites" 613 336         # Connect
+before=$(listings)
+click_in "$sites" 613 336 # Connect
 wait_until 10 gone_window '^Site manager$' || fail "the site manager did not close"
 # The remote pane logs on and opens the site's remote folder, where Quelvar uploaded to.
-wait_until 20 grep -q 'OK LOGIN' "$work/vsftpd.log" || fail "Tormise did not log on"
-remote_names() { # what the remote pane lists, in its order: folders first, each sorted as vsftpd sends them
-    (cd "$ftp_root" && { find . -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | LC_ALL=C sort; find . -mindepth 1 -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort; })
-}
-remote_row() { echo $(($(remote_names | grep -nxF "$1" | cut -d: -f1))); } # row 0 is the parent folder
-wait_until 20 eval '[ -n "$(xdotool search --onlyvisible --name "^Tormise$" 2>/dev/null)" ]' || true
-sleep 1
+wait_listing "$before"
+grep -qF "\"LIST $ftp_root\"" "$work/vsftpd.log" || fail "the pane did not open the site's remote folder"
 shoot connected
 alive "$pid" || fail "Tormise ended"
 
@@ -87,28 +100,26 @@ pane_button "$left_x" 0 # Transfer
 wait_until 30 eval 'diff -r "$local_dir/site-files" "$ftp_root/site-files" >/dev/null 2>&1' || fail "the folder did not reach the server"
 shoot folder-uploaded
 
-# The large file: aborted half-way, then sent again and resumed from what the server has.
+# The large file: aborted half-way. The server takes it slowly, and what it has is its size.
+server_size() { stat -c %s "$ftp_root/big.bin" 2>/dev/null || echo 0; }
 pane_row "$left_x" 2 # big.bin
 pane_button "$left_x" 0 # Transfer
-server_size() { stat -c %s "$ftp_root/big.bin" 2>/dev/null || echo 0; }
 wait_until 30 eval '[ "$(server_size)" -ge $((big_size / 2)) ]' || fail "the large upload did not get half-way"
 shoot uploading
-at_abort=$(server_size)
 pane_button "$right_x" 90 # Abort
+wait_until 20 grep -q '"ABOR"' "$work/vsftpd.log" || fail "no ABOR reached the server"
 # The server counts the upload as ended when the data connection closes.
 uploads_of_big() { grep -c 'UPLOAD.*big.bin' "$work/vsftpd.log" || true; }
 wait_until 20 eval '[ "$(uploads_of_big)" = 1 ]' || fail "the upload did not end"
+wait_until 10 eval 'grep -A1 "\"ABOR\"" "$work/vsftpd.log" | grep -q "FTP response"' || fail "ABOR was not answered"
 partial=$(server_size)
-echo "abort at $at_abort, partial $partial of $big_size"
 [ "$partial" -lt "$big_size" ] || fail "the abort came after the end"
 shoot aborted
-# The aborted entry stays in the queue (below the left pane, rows as in the panes): it is
-# selected and sent again from the queue's menu; the server has part of the file, and the
-# person chooses to resume.
-queue_row=$((359 + header + row_height / 2))
-click_in "$tormise" 100 "$queue_row"
-xdotool mousemove --window "$tormise" 100 "$queue_row" click 3
-xdotool key Down Return # Transfer
+
+# The aborted entry stays in the queue: sent again from the queue's menu, it finds part of the
+# file on the server, and the person chooses to resume.
+click_in "$tormise" 100 "$(row_y "$queue_y" 0)"
+first_of_menu 100 "$(row_y "$queue_y" 0)" queue-menu # Transfer
 exists=$(wait_window '^File exists' 100) || fail "no file-exists prompt"
 shoot file-exists
 eval "$(xdotool getwindowgeometry --shell "$exists")"
@@ -119,18 +130,25 @@ resent=$(grep 'UPLOAD.*big.bin' "$work/vsftpd.log" | tail -n 1 | sed -E 's/.*", 
 [ "$resent" -eq $((big_size - partial)) ] || fail "the upload was sent again from the start: $resent bytes after $partial"
 shoot resumed
 
-# A sitemap file comes down into the local pane: selected in the remote pane, Transfer.
-pane_button "$right_x" 180 # refresh: the pane lists what came up
-sleep 1
+# A sitemap file comes down into the local pane: selected in the remote pane, then Transfer.
+remote_names() { # the remote pane's order: folders first, then files, each as vsftpd sorts them
+    (cd "$ftp_root" && {
+        find . -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | LC_ALL=C sort
+        find . -mindepth 1 -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort
+    })
+}
+remote_row() { remote_names | grep -nxF "$1" | cut -d: -f1; } # row 0 is the parent folder
+before=$(listings)
+pane_button "$right_x" 180 # refresh
+wait_listing "$before"
+shoot refreshed
 pane_row "$right_x" "$(remote_row sitemap.xml)"
-shoot download-selected
 pane_button "$right_x" 135 # Transfer
 wait_until 30 eval 'cmp -s "$ftp_root/sitemap.xml" "$local_dir/sitemap.xml"' || fail "sitemap.xml did not come down as it is on the server"
 shoot downloaded
 
 # Tormise's protocol log, saved from the log pane's menu, holds the session.
-xdotool mousemove --window "$tormise" 750 520 click 3 # the log pane's menu
-xdotool key Down Return # Save to Log.txt
+first_of_menu 750 520 log-menu # Save to Log.txt
 wait_until 10 test -s "$folder/ftp/Log.txt" || fail "the log was not saved"
 log_text=$(tail -c +3 "$folder/ftp/Log.txt" | iconv -f UTF-16LE -t UTF-8)
 for line in "LIST $ftp_root" "STOR $ftp_root/site-files/img/logo.png" "ABOR" "APPE $ftp_root/big.bin" "RETR $ftp_root/sitemap.xml"; do

@@ -467,6 +467,23 @@ TEST_P(RemotePane, SummaryNamesTheSiteCountsTheClickedSelectionAndEveryListingSt
     EXPECT_EQ(pane->Summary()->text(), nothingAt.arg("Not connected"));
 }
 
+TEST_P(RemotePane, AClickOnTheRowStillSelectedTurnsTransferOnAgain)
+{
+    writeFile(remote("one.txt"), "1");
+    connectHome();
+    app->m_currentLocalFolder = m_local.path();
+    CNButtonEx* transfer = pane->Button(CDirectoryView::IDC_REMOTE_TRANSFER);
+    const QPoint row = list->visualRect(list->model()->index(rowOf("one.txt"), 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+    ASSERT_TRUE(transfer->isEnabledFlag());
+    transfer->click(); // queued and run; the button goes off until the next click
+    EXPECT_FALSE(transfer->isEnabledFlag());
+    ASSERT_EVENTUALLY(QFileInfo(m_local.filePath("one.txt")).size() == 1);
+    settle();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+    EXPECT_TRUE(transfer->isEnabledFlag());
+}
+
 TEST_P(RemotePane, HeaderClicksSortWithTheMarkAndKeepParentFolderFirst)
 {
     writeFile(remote("b.txt"), "bb");
