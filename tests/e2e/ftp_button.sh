@@ -48,9 +48,17 @@ pane_button() { # then the pointer leaves, so no tip covers the next picture
     click_in "$tormise" $(($1 + $2 + 22)) $((pane_y + 2 + 22))
     xdotool mousemove 1270 790
 }
+# A menu is a window of its own: the keys wait until Tormise shows one more window.
+shown_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+wait_menu() { # after $1 windows shown
+    wait_until 10 eval "[ \$(shown_windows) -gt $1 ]" || fail "no menu opened"
+}
 # Opens the menu of what is at x,y in Tormise's window, shot as $3, and takes its first item.
 first_of_menu() {
+    local before
+    before=$(shown_windows)
     xdotool mousemove --window "$tormise" "$1" "$2" click 3
+    wait_menu "$before"
     shoot "$3"
     xdotool key Down Return
 }
@@ -61,7 +69,9 @@ wait_listing() { # after $1 listings
 }
 
 # The site manager from the Site menu: a new site, typed in, applied, connected.
+before=$(shown_windows)
 click_in "$tormise" 81 9 # Site
+wait_menu "$before"
 shoot site-menu
 xdotool key Down Return # Site manager...
 sites=$(wait_window '^Site manager$' 100) || fail "no site manager"
