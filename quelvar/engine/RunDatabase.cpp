@@ -193,7 +193,8 @@ sqlite3_stmt* prepareStatement(sqlite3* db, const char* sql)
 
 sqlite3_stmt* RunDatabase::depthStatement(int depth, DepthStatement which)
 {
-    // "%1" stands for the depth's table.
+    // "%1" stands for the depth's table; fd_IsCheck 0 is kUnchecked, 1 kCheckedPage.
+    static_assert(kUnchecked == 0 && kCheckedPage == 1);
     static const char* const sql[kDepthStatements] = {
         "SELECT fd_URL, fd_Index FROM %1 WHERE fd_IsCheck = 0 ORDER BY fd_Index",
         "SELECT 1 FROM %1 WHERE fd_URL = ?1 LIMIT 1",
@@ -338,7 +339,7 @@ crawlcode::Code RunDatabase::insertUrl(const QString& url, int depth)
     return crawlcode::kOk;
 }
 
-crawlcode::Code RunDatabase::markChecked(int depth, qint64 index, const QString& title, int check,
+crawlcode::Code RunDatabase::markChecked(int depth, qint64 index, const QString& title, CheckState check,
                                          const QString& time)
 {
     Query update(depthStatement(depth, kMarkChecked));

@@ -44,6 +44,15 @@ class RunDatabase {
 public:
     static constexpr int kDepthTables = 5;
 
+    // fd_IsCheck of a depth-table row. An address that answered with a redirect is handled
+    // (never fetched again) but is no page of its own: nothing that lists or publishes pages
+    // shows it.
+    enum CheckState : int {
+        kUnchecked = 0, // found, not yet fetched
+        kCheckedPage = 1, // fetched: a page
+        kCheckedRedirect = 2, // fetched: answered with a redirect
+    };
+
     RunDatabase() = default;
     ~RunDatabase();
     RunDatabase(const RunDatabase&) = delete;
@@ -74,14 +83,16 @@ public:
     // failed lookup, kInsertFailed.
     crawlcode::Code insertUrl(const QString& url, int depth);
     // kOk or kUpdateFailed.
-    crawlcode::Code markChecked(int depth, qint64 index, const QString& title, int check, const QString& time);
+    crawlcode::Code markChecked(int depth, qint64 index, const QString& title, CheckState check,
+                                const QString& time);
     // Inserts the dead link and then deletes its depth-table row: kOk, kInsertFailed (row
     // kept) or kLookupFailed.
     crawlcode::Code recordDeadLink(const QString& url, const QString& reason, int depth, qint64 index);
 
     // --- the results page, the sitemap writer and the stored-run page ---
-    // Checked rows of Deep<depth> in address order: kOk, kQueryNotOpened when the query cannot
-    // be opened (for example after the tables were dropped), kDatabaseError while reading.
+    // The pages (kCheckedPage rows) of Deep<depth> in address order: kOk, kQueryNotOpened when
+    // the query cannot be opened (for example after the tables were dropped), kDatabaseError
+    // while reading.
     crawlcode::Code readCheckedPages(int depth, QList<RunPageRow>* rows);
     // DeadLink in table order: kOk, kQueryNotOpened or kDatabaseError.
     crawlcode::Code readDeadLinks(QList<RunDeadLinkRow>* rows);

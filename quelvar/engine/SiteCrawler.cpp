@@ -204,7 +204,9 @@ int SiteCrawler::CrawlPage()
                 && m_database.insertUrl(target, targetDepth) == crawlcode::kOk)
                 ++m_addedCount;
         }
-        if (m_database.markChecked(depth, index, QString(), 1, PageTimeText(now)) != crawlcode::kOk)
+        // Handled, so never fetched again, but no page: the sitemap lists its target instead.
+        if (m_database.markChecked(depth, index, QString(), RunDatabase::kCheckedRedirect, PageTimeText(now))
+            != crawlcode::kOk)
             m_unsettled.insert(row);
         EndPageWrites(row);
         Log(LogKind::Succeeded, 3, QStringLiteral("0"));
@@ -249,7 +251,7 @@ int SiteCrawler::ReadLinks(const QString& page, int depth, qint64 index, const Q
         if (pageDone || limitReached) {
             QString title;
             (void)ExtractTitle(page, lowerPage, &title); // a page without a title is kept with an empty one
-            *settled = m_database.markChecked(depth, index, title, 1, timeText) == crawlcode::kOk;
+            *settled = m_database.markChecked(depth, index, title, RunDatabase::kCheckedPage, timeText) == crawlcode::kOk;
             break;
         }
         if (m_database.insertUrl(link, linkDepth) == crawlcode::kOk) {

@@ -1,5 +1,6 @@
 -- Empty run database: the build turns this into Template/Template.mdb, which every run copies.
 -- fd_URL and DL_Http compare ignoring trailing blanks: values are stored with one appended.
+-- fd_IsCheck: 0 found, not yet fetched; 1 fetched, a page; 2 fetched, answered with a redirect.
 
 CREATE TABLE Deep1 (
     fd_Index INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -72,7 +72,7 @@ TEST_F(CrawlerTest, StopDuringARedirectEndsTheCrawlAfterIt)
     crawler.SetStopEvent();
     crawl.join();
     const QString root = url(QStringLiteral("/"));
-    EXPECT_EQ(depthRows(1), withPrefix(root, {QStringLiteral(" |1|Home"), QStringLiteral("r0.html |1|"),
+    EXPECT_EQ(depthRows(1), withPrefix(root, {QStringLiteral(" |1|Home"), QStringLiteral("r0.html |2|"),
                                               QStringLiteral("r1.html |0|"), QStringLiteral("r2.html |0|"),
                                               QStringLiteral("r3.html |0|"), QStringLiteral("r4.html |0|")}));
 }

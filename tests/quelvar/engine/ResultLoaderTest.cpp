@@ -11,8 +11,8 @@
 namespace {
 
 // A crawled run's database, filled through the crawler's own connection as a crawl leaves
-// it: checked and unchecked pages at several depths, stored times with and without a value,
-// and dead links.
+// it: pages at several depths, an address that redirected (handled, but no page), stored
+// times with and without a value, and dead links.
 class ResultLoaderTest : public CrawlerTest {
 protected:
     void SetUp() override
@@ -34,15 +34,15 @@ protected:
             const char* url;
             const char* title;
             const char* time;
-            int check;
+            RunDatabase::CheckState check;
         };
         const Page pages[] = {
-            {1, "http://site.test/b.html", "B", "2026-01-02T03:04:05+00:00", 1},
-            {1, "http://site.test/a.html", "A", "", 1},
-            {1, "http://site.test/skipped.html", "S", "", 0},
-            {3, "http://site.test/x/y/z.html", "Z", "", 1},
-            {2, "http://site.test/x/k.html", "K ", "2025-12-31T00:00:00+00:00", 1},
-            {1, "http://site.test/gone.html", "", "", 1},
+            {1, "http://site.test/b.html", "B", "2026-01-02T03:04:05+00:00", RunDatabase::kCheckedPage},
+            {1, "http://site.test/a.html", "A", "", RunDatabase::kCheckedPage},
+            {1, "http://site.test/moved.html", "", "2026-01-02T03:04:05+00:00", RunDatabase::kCheckedRedirect},
+            {3, "http://site.test/x/y/z.html", "Z", "", RunDatabase::kCheckedPage},
+            {2, "http://site.test/x/k.html", "K ", "2025-12-31T00:00:00+00:00", RunDatabase::kCheckedPage},
+            {1, "http://site.test/gone.html", "", "", RunDatabase::kCheckedPage},
         };
         for (const Page& p : pages)
             ASSERT_EQ(db.insertUrl(QString::fromLatin1(p.url), p.depth), crawlcode::kOk);
@@ -60,7 +60,7 @@ protected:
                     continue;
                 }
                 ASSERT_EQ(db.markChecked(depth, index, start ? QStringLiteral("Home") : QString::fromUtf8(found->title),
-                                         start || found->check ? 1 : 2,
+                                         start ? RunDatabase::kCheckedPage : found->check,
                                          start ? QString() : QString::fromLatin1(found->time)),
                           crawlcode::kOk);
             }

@@ -63,7 +63,7 @@ TEST_F(RunDatabaseTest, InsertRefusesAUrlAlreadyInItsTableWithOrWithoutTheBlank)
     qint64 index = 0;
     ASSERT_EQ(m_db.selectUnchecked(2, &found, &index), 0);
     EXPECT_EQ(found, url) << "the crawler gets the URL trimmed";
-    ASSERT_EQ(m_db.markChecked(2, index, QStringLiteral("A"), 1, QString()), 0);
+    ASSERT_EQ(m_db.markChecked(2, index, QStringLiteral("A"), RunDatabase::kCheckedPage, QString()), 0);
     QList<RunPageRow> rows;
     ASSERT_EQ(m_db.readCheckedPages(2, &rows), 0);
     ASSERT_EQ(rows.size(), 1);
@@ -82,13 +82,13 @@ TEST_F(RunDatabaseTest, SelectUncheckedTakesTheOldestRowAndHonoursTheSkipList)
     ASSERT_EQ(m_db.selectUnchecked(1, &url, &index), 0);
     EXPECT_EQ(url, QStringLiteral("http://h/1/"));
     const qint64 first = index;
-    ASSERT_EQ(m_db.markChecked(1, first, QString(), 1, QString()), 0);
+    ASSERT_EQ(m_db.markChecked(1, first, QString(), RunDatabase::kCheckedPage, QString()), 0);
     ASSERT_EQ(m_db.selectUnchecked(1, &url, &index), 0);
     EXPECT_EQ(url, QStringLiteral("http://h/2/"));
     const qint64 second = index;
     ASSERT_EQ(m_db.selectUnchecked(1, &url, &index, [&](qint64 key) { return key == second; }), 0);
     EXPECT_EQ(url, QStringLiteral("http://h/3/"));
-    EXPECT_EQ(m_db.markChecked(1, 9999, QString(), 1, QString()), crawlcode::kUpdateFailed)
+    EXPECT_EQ(m_db.markChecked(1, 9999, QString(), RunDatabase::kCheckedPage, QString()), crawlcode::kUpdateFailed)
         << "an update that reaches no row is a failure";
 }
 
@@ -101,7 +101,7 @@ TEST_F(RunDatabaseTest, TextsWithApostrophesAreStoredIntact)
     ASSERT_EQ(m_db.selectUnchecked(1, &url, &index), 0);
     // U+FFFE first (a noncharacter a page may hold) is no byte-order mark: nothing after it swaps.
     const QString title = QChar(0xFFFE) + QStringLiteral("Bob's \"best\" page; DROP TABLE Deep1; --");
-    ASSERT_EQ(m_db.markChecked(1, index, title, 1, QStringLiteral("2026-12-08T09:05:07+00:00")), 0);
+    ASSERT_EQ(m_db.markChecked(1, index, title, RunDatabase::kCheckedPage, QStringLiteral("2026-12-08T09:05:07+00:00")), 0);
     ASSERT_EQ(m_db.selectUnchecked(1, &url, &index), 0);
     ASSERT_EQ(url, QStringLiteral("http://h/dead.html"));
     const QString reason = QStringLiteral("server couldn't decide what to return");

@@ -180,9 +180,10 @@ TEST_F(CrawlRunPage, CrawlOfASiteIsRecordedInTheFolderTheListAndTheTree)
                                          .replace(u'\n', QStringLiteral("\r\n"))));
 
     // A page's depth is its folder's: the redirect's target lands one folder down, and the
-    // redirect itself counts as fetched.
+    // redirect itself is handled but is no page.
     EXPECT_EQ(queryRows(run->RunDbPath, "SELECT TRIM(fd_URL) FROM Deep1 WHERE fd_IsCheck = 1 ORDER BY fd_URL"),
-              (QStringList{base, base + "a.html", base + "moved.html"}));
+              (QStringList{base, base + "a.html"}));
+    EXPECT_EQ(queryRows(run->RunDbPath, "SELECT TRIM(fd_URL) FROM Deep1 WHERE fd_IsCheck = 2"), QStringList{base + "moved.html"});
     EXPECT_EQ(queryRows(run->RunDbPath, "SELECT TRIM(fd_URL) FROM Deep2 WHERE fd_IsCheck = 1"), QStringList{base + "docs/"});
     EXPECT_EQ(queryRows(run->RunDbPath, "SELECT TRIM(DL_Http) FROM DeadLink"), QStringList{base + "gone.html"});
 
@@ -216,14 +217,11 @@ TEST_F(CrawlRunPage, CrawlOfASiteIsRecordedInTheFolderTheListAndTheTree)
     CDlgMainCRes* results = m_window->resultPage();
     EXPECT_EQ(m_window->currentPage(), static_cast<QWidget*>(results));
     EXPECT_EVENTUALLY(!results->isLoading());
-    EXPECT_EQ(results->totalLabel()->text(), QStringLiteral("Total: 4"));
+    EXPECT_EQ(results->totalLabel()->text(), QStringLiteral("Total: 3"));
     const CNListCtrlEx* added = results->addedList();
-    ASSERT_EQ(added->GetItemCount(), 4);
-    const QStringList expected[] = {{base, "1.0", "Home"},
-                                    {base + "a.html", "0.8", "A"},
-                                    {base + "moved.html", "0.8", ""},
-                                    {base + "docs/", "0.9", "Docs"}};
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(added->GetItemCount(), 3);
+    const QStringList expected[] = {{base, "1.0", "Home"}, {base + "a.html", "0.8", "A"}, {base + "docs/", "0.9", "Docs"}};
+    for (int i = 0; i < 3; ++i) {
         const ValueTextEntry* entry = itemEntry(added, i);
         ASSERT_NE(entry, nullptr) << i;
         EXPECT_EQ(entry->Value, i);
