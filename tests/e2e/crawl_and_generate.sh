@@ -41,6 +41,8 @@ python3 "$QV_SOURCE_DIR/tests/e2e/check_sitemap.py" "$ftp_root/sitemap.xml" "$da
 rows() { sqlite3 "$database" "$1"; }
 [ "$(rows "SELECT INFO_Del FROM SitemapInfo WHERE RTRIM(INFO_URL) = 'http://$site/pages/p0.html'")" = 1 ] || fail "the removed page is not kept as deleted"
 grep -qF "<loc>http://$site/pages/p0.html</loc>" "$ftp_root/sitemap.xml" && fail "the removed page was published"
+grep -qF "<loc>http://$site/old/" "$ftp_root/sitemap.xml" && fail "a redirecting address was published"
+grep -qF "<loc>http://$site/pages/p50.html</loc>" "$ftp_root/sitemap.xml" || fail "a redirect's target was not published"
 [ "$(rows "SELECT RTRIM(INFO_LastTime) FROM SitemapInfo WHERE RTRIM(INFO_URL) = 'http://$site/'")" = 2026-01-02T03:04:05+00:00 ] || fail "the edit did not reach the run"
 [ "$(rows "SELECT COUNT(*) FROM DeadLink WHERE DL_Http LIKE '%missing.html%'")" = 0 ] || fail "the cleared dead link is still in the run"
 alive "$quelvar" || fail "Quelvar ended"
