@@ -149,6 +149,7 @@ bool CFTPClient::DetachObserver(CNotification* observer)
 
 void CFTPClient::ReportError(const QString& message, int line)
 {
+    m_keptListing.forget();
     Notify([&](CNotification& o) { o.NotifyError(message, __FILE__, line); });
 }
 
@@ -177,6 +178,8 @@ void CFTPClient::DisconnectControl()
     m_controlSocket->Cleanup();
     m_pendingReplyBytes.clear();
     m_currentRepresentation.reset();
+    m_keptListing.forget();
+    m_sizeAnswers = SizeAnswers::Unknown;
 }
 
 bool CFTPClient::WriteCommandLine(const QString& command)
@@ -188,6 +191,7 @@ bool CFTPClient::WriteCommandLine(const QString& command)
         return false;
     }
     Notify([&](CNotification& o) { o.NotifyCommand(command); });
+    m_keptListing.commandSent(command);
     // Servers expect UTF-8 names on the wire.
     const QByteArray line = command.toUtf8() + "\r\n";
     try {
@@ -277,6 +281,7 @@ bool CFTPClient::ReadReplyUntil(FtpReply& reply, Clock::time_point deadline)
         }
     }
     reply = FtpReply(text);
+    m_keptListing.replyRead(reply.Class());
     Notify([&](CNotification& o) { o.NotifyReply(text); });
     return reply.IsValid();
 }
@@ -432,12 +437,18 @@ CommandResult CFTPClient::MakeDirectory(const QString& path)
 
 CommandResult CFTPClient::Delete(const QString& path)
 {
-    return SimpleCommand(QStringLiteral("DELE ") + path);
+    const CommandResult result = SimpleCommand(QStringLiteral("DELE ") + path);
+    if (result == CommandResult::Ok)
+        m_keptListing.removed(path);
+    return result;
 }
 
 CommandResult CFTPClient::RemoveDirectory(const QString& path)
 {
-    return SimpleCommand(QStringLiteral("RMD ") + path);
+    const CommandResult result = SimpleCommand(QStringLiteral("RMD ") + path);
+    if (result == CommandResult::Ok)
+        m_keptListing.removed(path);
+    return result;
 }
 
 CommandResult CFTPClient::Noop()
@@ -588,7 +599,13 @@ CommandResult CFTPClient::Rename(const QString& from, const QString& to)
         return CommandResult::Failed;
     if (reply.Class() != '3')
         return CommandResult::Refused;
-    return SimpleCommand(QStringLiteral("RNTO ") + to);
+    const CommandResult result = SimpleCommand(QStringLiteral("RNTO ") + to);
+    const RemotePathParts source = splitRemotePath(from);
+    const RemotePathParts target = splitRemotePath(to);
+    // A rename onto its own name leaves it there.
+    if (result == CommandResult::Ok && (source.folder != target.folder || source.name != target.name))
+        m_keptListing.removed(from);
+    return result;
 }
 
 } // namespace nsFTP

@@ -3,6 +3,7 @@
 #include "tormise/ftp/BlockingSocket.h"
 #include "tormise/ftp/FTPFileStatus.h"
 #include "tormise/ftp/FTPTransferType.h"
+#include "tormise/ftp/KeptFolderListing.h"
 
 #include <QByteArray>
 #include <QString>
@@ -74,9 +75,6 @@ enum class [[nodiscard]] CommandResult{Ok = 0, Refused = 1, Failed = -1};
 
 // What a data transfer came to.
 enum class [[nodiscard]] TransferResult{Failed = 0, Done = 1, Aborted = 2};
-
-// What the server says of a path: there, not there, or no exact answer.
-enum class [[nodiscard]] FilePresence{Missing = 0, Present = 1, Uncertain = 2};
 
 // The client side of one FTP control connection. No exception leaves it: socket failures are
 // reported through NotifyError and turn into the operation's failure value.
@@ -189,6 +187,11 @@ public:
     // servers take '*', '?', '[' and '{' in it for a pattern. Uncertain where no exact answer
     // comes (a folder the server will not enter, a name its listings may hide).
     FilePresence FileExists(const QString& path, bool passive);
+    // While on (a batch of transfers), the listing taken for a presence check is kept for the
+    // next checks in that folder and follows what this connection changes there. It answers
+    // only where MLST and SIZE gave no exact answer and only once SIZE has sized a file on this
+    // connection, so a file another connection stores meanwhile is still seen. Off forgets it.
+    void KeepFolderListings(bool keep) { m_keptListing.setEnabled(keep); }
 
 protected:
     using Clock = std::chrono::steady_clock;
@@ -241,6 +244,8 @@ protected:
     // The path's name searched in a listing of its folder, taken from inside that folder so that
     // no server reads a pattern into the names. The working folder is restored.
     FilePresence FindInFolderListing(const QString& path, bool passive);
+    // Whether SIZE sizes files here, asked of a file of the kept listing when not known yet.
+    bool ServerSizesFiles(const QString& folder);
     // Over a copy of the set, so that an observer may detach itself while it is told.
     template <class Call>
     void Notify(Call call)
@@ -264,6 +269,11 @@ protected:
     TObserverSet m_observers;
     CFtpLogonParams m_logonParams;
     QStringList m_features;
+    KeptFolderListing m_keptListing;
+    enum class SizeAnswers { Unknown,
+                             Yes,
+                             No };
+    SizeAnswers m_sizeAnswers = SizeAnswers::Unknown;
 };
 
 } // namespace nsFTP

@@ -80,6 +80,7 @@ qint64 CFTPClient::RemoteFileSize(const QString& path)
     qint64 size = -1;
     if (!SetRepresentation(TransferType::Binary()) || FileSize(path, size) != CommandResult::Ok)
         return -1;
+    m_sizeAnswers = SizeAnswers::Yes;
     return size;
 }
 
@@ -530,17 +531,13 @@ FilePresence CFTPClient::FileExists(const QString& path, bool passive)
 
 FilePresence CFTPClient::FindInFolderListing(const QString& path, bool passive)
 {
-    QString full = path;
-    while (full.size() > 1 && full.endsWith(u'/'))
-        full.chop(1);
-    if (full == u"/")
-        return FilePresence::Present;
-    const qsizetype slash = full.lastIndexOf(u'/');
-    const QString folder = slash < 0 ? QString() : slash == 0 ? QStringLiteral("/")
-                                                              : full.left(slash);
-    const QString name = full.mid(slash + 1);
+    const auto [folder, name] = splitRemotePath(path);
+    if (folder == u"/" && name.isEmpty())
+        return FilePresence::Present; // the root
     if (name.isEmpty() || name == u"." || name == u"..")
         return FilePresence::Uncertain;
+    if (const std::optional<FilePresence> kept = m_keptListing.lookup(folder, name); kept && ServerSizesFiles(folder))
+        return *kept;
 
     QString start;
     if (!folder.isEmpty()) {
@@ -565,12 +562,27 @@ FilePresence CFTPClient::FindInFolderListing(const QString& path, bool passive)
         (void)ChangeWorkingDirectory(start);
     if (!listed)
         return FilePresence::Uncertain;
+    m_keptListing.keep(folder, entries, unreadable);
     for (const auto& entry : entries) {
         if (entry->name == name)
             return FilePresence::Present;
     }
     // A line the parser could not read may be the entry; servers leave dot files out of listings.
     return unreadable == 0 && !name.startsWith(u'.') ? FilePresence::Missing : FilePresence::Uncertain;
+}
+
+bool CFTPClient::ServerSizesFiles(const QString& folder)
+{
+    // A refused SIZE says "no file" only where SIZE sizes files; a SIZE that sized one says so.
+    if (m_sizeAnswers == SizeAnswers::Unknown) {
+        const QString file = m_keptListing.knownFile();
+        if (file.isEmpty())
+            return false;
+        const QString probe = folder.endsWith(u'/') ? folder + file : folder + u'/' + file;
+        if (RemoteFileSize(probe) < 0)
+            m_sizeAnswers = SizeAnswers::No;
+    }
+    return m_sizeAnswers == SizeAnswers::Yes;
 }
 
 } // namespace nsFTP

@@ -364,6 +364,13 @@ void NetBrowser::ResetPromptAnswers()
     m_overwriteAll = false;
 }
 
+void NetBrowser::SetBatchRunning(bool running)
+{
+    m_batchRunning = running;
+    if (m_operationDepth == 0)
+        m_client.KeepFolderListings(running);
+}
+
 void NetBrowser::Abort()
 {
     m_abortRequested = true;
@@ -377,10 +384,16 @@ public:
     explicit OperationScope(NetBrowser& session)
         : m_session(session)
     {
-        if (m_session.m_operationDepth++ == 0)
+        if (m_session.m_operationDepth++ == 0) {
             m_session.m_abortRequested = false;
+            m_session.m_client.KeepFolderListings(true);
+        }
     }
-    ~OperationScope() { --m_session.m_operationDepth; }
+    ~OperationScope()
+    {
+        if (--m_session.m_operationDepth == 0 && !m_session.m_batchRunning)
+            m_session.m_client.KeepFolderListings(false);
+    }
 
 private:
     NetBrowser& m_session;

@@ -75,6 +75,10 @@ public:
 
     // The skip-all and overwrite-all answers last for one batch of transfers.
     void ResetPromptAnswers();
+    // While a batch of transfers runs (a queue run), a target folder's listing taken for a
+    // presence check is kept for the next checks there (see CFTPClient::KeepFolderListings);
+    // within one folder transfer it is kept anyway. The batch's end forgets it.
+    void SetBatchRunning(bool running);
     // The user's Abort, from any thread: the transfer under way stops, and a folder walk or a
     // prompt answered meanwhile goes no further. The next transfer the window starts begins
     // afresh.
@@ -153,6 +157,7 @@ private:
     bool m_abortSent = false;
     std::atomic<bool> m_abortRequested{false};
     int m_operationDepth = 0; // the window's own calls, not the walk's inner ones
+    bool m_batchRunning = false;
     std::atomic<bool> m_transferActive{false};
     bool m_passive = true;
     std::map<QString, nsFTP::TFTPFileStatusShPtrVec> m_cache;

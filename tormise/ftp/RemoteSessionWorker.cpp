@@ -68,6 +68,7 @@ void RemoteSessionWorker::replaceSession(std::unique_ptr<NetBrowser> session)
     m_session.reset(); // logs out
     m_session = std::move(session);
     if (m_session) {
+        m_session->SetBatchRunning(m_batchRunning);
         std::lock_guard lock(m_mutex);
         m_abortTarget = m_session.get();
     }
@@ -413,6 +414,15 @@ void RemoteSessionWorker::ResetPromptAnswers()
     post([this] {
         if (m_session)
             m_session->ResetPromptAnswers();
+    });
+}
+
+void RemoteSessionWorker::SetBatchRunning(bool running)
+{
+    post([this, running] {
+        m_batchRunning = running;
+        if (m_session)
+            m_session->SetBatchRunning(running);
     });
 }
 

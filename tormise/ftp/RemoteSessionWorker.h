@@ -82,6 +82,8 @@ public:
     void MoveItems(const QStringList& names, const QString& targetFolder);
     // Zeroes the prompt answers that last for one batch of transfers.
     void ResetPromptAnswers();
+    // A queue run begins or ends: the session keeps target listings for it (NetBrowser).
+    void SetBatchRunning(bool running);
     // From the window's thread at any time: the transfer under way stops; the uploads
     // waiting in the queue are dropped.
     void Abort();
@@ -131,6 +133,7 @@ private:
     // Runner's side.
     std::unique_ptr<NetBrowser> m_session;
     QString m_siteName; // the site of the last connect
+    bool m_batchRunning = false; // also for a session made during the batch
     std::shared_ptr<const CFtpSiteInfo> m_givenSite; // when it came without the store
 
     // Shared with the window's thread: the session for Abort, the upload queue, the folder

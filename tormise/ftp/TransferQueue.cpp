@@ -33,6 +33,8 @@ bool TransferQueue::save()
 
 bool TransferQueue::saveLocked()
 {
+    // Whatever waited is in this write; after a failed one the next change tries again.
+    m_unsavedJobs = 0;
     QStringList texts;
     texts.reserve(m_rows.size());
     for (const Row& row : m_rows)
@@ -48,6 +50,19 @@ bool TransferQueue::saveLocked()
 void TransferQueue::saveChangeLocked()
 {
     (void)saveLocked();
+}
+
+void TransferQueue::beginRun()
+{
+    QMutexLocker lock(&m_mutex);
+    m_runGoing = true;
+}
+
+bool TransferQueue::endRun()
+{
+    QMutexLocker lock(&m_mutex);
+    m_runGoing = false;
+    return m_unsavedJobs == 0 || saveLocked();
 }
 
 QString TransferQueue::lastError() const
@@ -120,11 +135,19 @@ int TransferQueue::finishJob(const QString& source, int resultFlags)
     const int i = indexOfLocked(source);
     if (i < 0)
         return -1;
+    const bool betweenSites = m_rows[i].entry.flags & QueueEntry::kSecondSite;
     if (resultFlags & queueresult::kDone)
         m_rows.removeAt(i);
     else
         m_rows[i].image = FinishedJobImage(resultFlags);
     // Saved here, not by the runner: after a stop the finish comes in when no runner is left.
+    if (m_runGoing && !betweenSites) {
+        const platform::SteadyTime now = platform::steadyNow();
+        if (m_unsavedJobs++ == 0)
+            m_firstUnsaved = now;
+        if (m_unsavedJobs < kSaveEveryJobs && now - m_firstUnsaved < kSaveInterval)
+            return i;
+    }
     saveChangeLocked();
     return i;
 }
@@ -175,6 +198,13 @@ QString QueueJobSkippedMessage(const QString& source)
 
 QueueRunEnd RunQueueJobs(TransferQueue& queue, QueueRun& run, const QString& siteTablePath, const QueueJobHost& host)
 {
+    // Every way out writes the finishes that wait.
+    struct RunScope {
+        TransferQueue& queue;
+        explicit RunScope(TransferQueue& q)
+            : queue(q) { queue.beginRun(); }
+        ~RunScope() { (void)queue.endRun(); } // a failed write is in lastError() for the window
+    } scope(queue);
     while (const std::optional<QString> source = run.next()) {
         const std::optional<QueueEntry> entry = queue.findEntry(*source);
         // A table that cannot be read knows no site: the job is skipped with its log line.

@@ -9,7 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/Clock.h"
+
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -54,8 +57,20 @@ public:
     std::optional<QueueEntry> findEntry(const QString& source) const;
 
     // A job ended: the first entry of that source leaves the queue when the result holds
-    // kDone, else it shows the result's image; saved. The position, or -1 when none matched.
+    // kDone, else it shows the result's image. The position, or -1 when none matched.
+    // Saved at once, or during a run when due (below).
     int finishJob(const QString& source, int resultFlags);
+
+    // While a run goes, finished jobs are written once kSaveEveryJobs of them wait or the first
+    // of them waited kSaveInterval, and at the run's end; anything else is written at once.
+    // A kill loses no queued job: at most those last finishes, whose jobs come back queued
+    // and, run again, find their targets there and ask before writing. A copy between two
+    // sites asks nothing, so its finish is written at once.
+    static constexpr int kSaveEveryJobs = 100;
+    static constexpr std::chrono::milliseconds kSaveInterval{1000};
+    void beginRun();
+    // Writes the finishes that wait; false when that write failed (lastError() says why).
+    bool endRun();
 
     QString filePath() const { return m_filePath; }
 
@@ -68,6 +83,9 @@ private:
     const QString m_filePath;
     mutable QMutex m_mutex;
     QList<Row> m_rows;
+    bool m_runGoing = false;
+    int m_unsavedJobs = 0;
+    platform::SteadyTime m_firstUnsaved{};
     int m_skipped = 0;
     QString m_lastError;
 };
@@ -117,6 +135,6 @@ struct QueueJobHost {
 enum [[nodiscard]] QueueRunEnd : int{kQueueRunDone = 102, kQueueRunStopped = 68};
 
 // Works through the run: each job is checked against the site table (read afresh from
-// siteTablePath) and carried out; its finish saves queue.dat. kQueueRunStopped when a stop
-// request ended the run early.
+// siteTablePath) and carried out; the finishes are saved as the run goes and at its end.
+// kQueueRunStopped when a stop request ended the run early.
 QueueRunEnd RunQueueJobs(TransferQueue& queue, QueueRun& run, const QString& siteTablePath, const QueueJobHost& host);

@@ -232,6 +232,71 @@ TEST_P(FtpTransfer, TellsWhatExistsByTheExactName)
     expectInStep();
 }
 
+// A batch keeps the listing taken for a presence check and follows what this connection changes
+// in that folder, so the checks that follow list nothing. SIZE is still asked first: a file
+// another client stores meanwhile is seen.
+TEST_P(FtpTransfer, KeptListingFollowsThisConnectionAndMissesNoFileOfAnother)
+{
+    ASSERT_TRUE(QDir(m_root.path()).mkpath("keep"));
+    ASSERT_TRUE(QDir(m_root.path()).mkpath("other"));
+    ASSERT_TRUE(writeFile(served("keep/old.txt"), "old"));
+    ASSERT_TRUE(writeFile(local("up.txt"), "up"));
+    const auto lists = [this] { return m_log.commands.filter(QRegularExpression("^(LIST|NLST|MLSD)( |$)")).size(); };
+    const auto exists = [this](const QString& path) { return m_client.FileExists(path, passive()); };
+    const auto upload = [this](const QString& path) {
+        return m_client.UploadFile(local("up.txt"), path, TransferType::Binary(), passive());
+    };
+    constexpr auto present = FilePresence::Present, missing = FilePresence::Missing;
+    // pyftpdlib answers every check by MLST and never needs a listing.
+    const int listing = m_client.HasFeature("MLST") ? 0 : 1;
+    m_client.SetResumeMode(false);
+
+    m_client.KeepFolderListings(true);
+    EXPECT_EQ(exists("/keep/a.txt"), missing);
+    EXPECT_EQ(lists(), listing);
+
+    // Stored, made, renamed and removed by this connection: known without listing again.
+    ASSERT_EQ(upload("/keep/a.txt"), TransferResult::Done);
+    EXPECT_EQ(exists("/keep/a.txt"), present);
+    EXPECT_EQ(exists("/keep/b.txt"), missing);
+    ASSERT_EQ(m_client.MakeDirectory("/keep/sub"), CommandResult::Ok);
+    EXPECT_EQ(exists("/keep/sub"), present); // SIZE sizes no folder
+    ASSERT_EQ(m_client.Rename("/keep/sub", "/keep/moved"), CommandResult::Ok);
+    EXPECT_EQ(exists("/keep/sub"), missing);
+    EXPECT_EQ(exists("/keep/moved"), present);
+    ASSERT_EQ(m_client.Rename("/keep/moved", "/keep/moved/"), CommandResult::Ok); // onto itself
+    EXPECT_EQ(exists("/keep/moved"), present);
+    ASSERT_EQ(m_client.RemoveDirectory("/keep/moved"), CommandResult::Ok);
+    EXPECT_EQ(exists("/keep/moved"), missing);
+    ASSERT_EQ(m_client.Delete("/keep/old.txt"), CommandResult::Ok);
+    EXPECT_EQ(exists("/keep/old.txt"), missing);
+    EXPECT_EQ(lists(), listing);
+
+    // Another client's file is seen. Its folder is the window left open: the kept listing does
+    // not have it, but no STOR can overwrite a folder, and the refusal drops the listing.
+    ASSERT_TRUE(writeFile(served("keep/theirs.txt"), "theirs"));
+    EXPECT_EQ(exists("/keep/theirs.txt"), present);
+    ASSERT_TRUE(QDir(m_root.path()).mkpath("keep/their folder"));
+    if (listing) {
+        EXPECT_EQ(exists("/keep/their folder"), missing);
+        EXPECT_EQ(upload("/keep/their folder"), TransferResult::Failed);
+        EXPECT_TRUE(QFileInfo(served("keep/their folder")).isDir());
+    }
+    EXPECT_EQ(exists("/keep/their folder"), present);
+    EXPECT_EQ(lists(), 2 * listing);
+
+    // A change elsewhere may be this folder by another name (a link): the listing goes.
+    ASSERT_EQ(upload("/other/c.txt"), TransferResult::Done);
+    EXPECT_EQ(exists("/keep/c.txt"), missing);
+    EXPECT_EQ(lists(), 3 * listing);
+    // The batch's end forgets it too.
+    m_client.KeepFolderListings(false);
+    EXPECT_EQ(exists("/keep/c.txt"), missing);
+    EXPECT_EQ(lists(), 4 * listing);
+    EXPECT_EQ(serverCommands("LIST").filter(QRegularExpression("^LIST .")), QStringList{});
+    expectInStep();
+}
+
 TEST_P(FtpTransfer, ResumesADownloadStoppedHalfWay)
 {
     const QByteArray content = randomBytesWithLineEnds(3 * 1000 * 1000, 11);

@@ -1,5 +1,6 @@
 #include "tormise/ftp/TransferQueue.h"
 
+#include "tests/support/ManualClock.h"
 #include "tormise/ftp/ObjectArchive.h"
 #include "tormise/ftp/StringArrayFile.h"
 
@@ -203,6 +204,52 @@ TEST_F(QueueFileTest, FinishedJobIsSavedEvenWhenNoRunnerSavesAfterIt)
     TransferQueue reloaded(queuePath());
     ASSERT_EQ(reloaded.load(), StringArrayFileResult::Ok);
     EXPECT_EQ(sourcesOf(reloaded), QStringList({"/A"})); // a done job must not come back at the next start
+}
+
+TEST_F(QueueFileTest, DuringARunFinishesAreWrittenWhenDueAndAllAtItsEnd)
+{
+    testsupport::ManualClock clock;
+    constexpr int kJobs = TransferQueue::kSaveEveryJobs + 20;
+    TransferQueue queue(queuePath());
+    ASSERT_EQ(queue.load(), StringArrayFileResult::Created);
+    for (int i = 0; i < kJobs; ++i)
+        ASSERT_TRUE(queue.append(entry(QString("/f%1").arg(i)), TransferQueue::Save::Later));
+    ASSERT_TRUE(queue.append(entry("/copy", QueueEntry::kSecondSite | QueueEntry::kBothSitesKnown)));
+    const auto stored = [&] { return int(storedTexts(queuePath()).size()); };
+    const auto finish = [&](const QString& source) { queue.finishJob(source, queueresult::kDone | queueresult::kUpload); };
+
+    queue.beginRun();
+    int finished = 0;
+    for (; finished < TransferQueue::kSaveEveryJobs - 1; ++finished)
+        finish(QString("/f%1").arg(finished));
+    EXPECT_EQ(stored(), kJobs + 1); // a kill now brings those jobs back: nothing queued is lost
+    finish(QString("/f%1").arg(finished++)); // the count is due
+    EXPECT_EQ(stored(), kJobs + 1 - finished);
+
+    finish(QString("/f%1").arg(finished++));
+    clock.advance(TransferQueue::kSaveInterval - std::chrono::milliseconds(1));
+    finish(QString("/f%1").arg(finished++));
+    EXPECT_EQ(stored(), kJobs + 1 - finished + 2);
+    clock.advance(std::chrono::milliseconds(1)); // the first of them has waited long enough
+    finish(QString("/f%1").arg(finished++));
+    EXPECT_EQ(stored(), kJobs + 1 - finished);
+
+    // A copy between two sites asks nothing when run again: written at once.
+    finish(QString("/f%1").arg(finished++));
+    finish("/copy");
+    EXPECT_EQ(stored(), kJobs - finished);
+
+    // The run's end writes what waits; after it every finish is written at once.
+    finish(QString("/f%1").arg(finished++));
+    queue.finishJob(QString("/f%1").arg(finished), queueresult::kFailed | queueresult::kUpload);
+    EXPECT_EQ(stored(), kJobs - finished + 1);
+    EXPECT_TRUE(queue.endRun());
+    TransferQueue reloaded(queuePath());
+    ASSERT_EQ(reloaded.load(), StringArrayFileResult::Ok);
+    EXPECT_EQ(sourcesOf(reloaded), sourcesOf(queue));
+    EXPECT_EQ(reloaded.size(), kJobs - finished);
+    finish(QString("/f%1").arg(++finished));
+    EXPECT_EQ(stored(), kJobs - finished);
 }
 
 TEST(QueueRun, JobsRunFromTheLastSelectedRowAndStopAfterTheCurrentJob)

@@ -9,6 +9,7 @@
 #include "tormise/gui/panes/DirectoryView.h"
 #include "tormise/gui/panes/RemoteDirListCtrl.h"
 #include "tormise/gui/views/InformationView.h"
+#include "tormise/gui/views/QueueListCtrl.h"
 #include "tormise/gui/views/QueueView.h"
 
 #include <QApplication>
@@ -133,6 +134,10 @@ void CMainFrame::attachSessions()
         });
         connect(pane->RemoteList(), &CRemoteDirListCtrl::transferAborted, this,
                 [this, pane] { (void)Send(pane, {tormise::msg::kStopQueue, 0, 0}); });
+        // A queue run is one batch for both sessions, whichever pane its jobs reach.
+        tormise::RemoteSessionWorker* worker = pane->RemoteList()->Worker();
+        connect(m_queue->List(), &CQueueListCtrl::runStarted, worker, [worker] { worker->SetBatchRunning(true); });
+        connect(m_queue->List(), &CQueueListCtrl::runEnded, worker, [worker] { worker->SetBatchRunning(false); });
     }
     m_right->SetSide(true);
 }

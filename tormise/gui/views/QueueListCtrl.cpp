@@ -160,6 +160,7 @@ bool CQueueListCtrl::startRun(QStringList sources)
     if (m_runActive || !m_worker || sources.isEmpty())
         return false;
     m_runActive = true;
+    emit runStarted();
     send(tormise::msg::kEnableControls, 2, 1);
     send(tormise::msg::kEnableControls, 3, 0);
     send(tormise::msg::kEnableControls, 4, 0);
@@ -186,6 +187,7 @@ bool CQueueListCtrl::startRun(QStringList sources)
 void CQueueListCtrl::onRunEnded(QueueRunEnd end)
 {
     m_worker->join();
+    logSaveError(); // of the finishes the run's end wrote
     m_runActive = false;
     send(tormise::msg::kEnableControls, 2, 0);
     send(tormise::msg::kResetCountersIfConnected, 0, 0);

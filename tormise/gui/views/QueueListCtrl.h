@@ -78,6 +78,8 @@ public:
     CMenuXP* BuildContextMenu();
 
 signals:
+    // A run begins; its jobs follow.
+    void runStarted();
     // The run ended: 102 at the end of its jobs, 68 after a stop request.
     void runEnded(int exitCode);
     // Command 175: the view shows the script list.
