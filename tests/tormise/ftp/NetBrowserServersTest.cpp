@@ -1,10 +1,12 @@
 // The session against vsftpd and pyftpdlib on 127.0.0.1.
 
 #include "NetBrowserTestHost.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/ParamNames.h"
 #include "tests/support/TestServers.h"
 #include "tormise/ftp/NetBrowser.h"
 #include "tormise/ftp/SiteRecords.h"
+#include "tormise/ftp/TransferQueue.h"
 
 #include <QDir>
 #include <QFile>
@@ -366,6 +368,152 @@ TEST_P(NetBrowserServer, FileExistsAnswersDecideEachUpload)
         EXPECT_EQ(readFile(m_served.local(name.decoy)), "decoy");
     const std::vector<LogEntry> notFound = {{"Error," + m_local.filePath("gone.txt") + " do not find!", 0x14}};
     EXPECT_EQ(m_host.linesContaining("do not find"), notFound);
+}
+
+// In a batch the target folder is listed once; what the session stores, makes, renames and
+// removes there still decides each prompt as a fresh listing would.
+TEST_P(NetBrowserServer, ABatchListsATargetFolderOnceAndStillAsksForEveryFileThere)
+{
+    writeFile(m_served.local("batch/old.txt"), "old");
+    writeFile(m_local.filePath("one.txt"), "one");
+    writeFile(m_local.filePath("two.txt"), "two");
+    auto session = connect(m_host);
+    const QString folder = m_served.remote("batch", *session) + u'/';
+    const auto upload = [&](const char* local, const char* remote) {
+        return session->UploadFile(m_local.filePath(local), folder + remote);
+    };
+    const int lists = countCommands(m_served.server(), "LIST");
+    // pyftpdlib answers every check by MLST and never needs a listing.
+    const int batchListing = session->Client().HasFeature("MLST") ? 0 : 1;
+    m_host.replaceAnswers = std::deque<int>(10, ISessionHost::kReplaceSkip);
+
+    session->SetBatchRunning(true);
+    EXPECT_EQ(upload("one.txt", "one.txt"), NetBrowser::SessionResult::Done);
+    EXPECT_EQ(upload("two.txt", "one.txt"), NetBrowser::SessionResult::Done); // stored in the batch: asks
+    EXPECT_EQ(upload("two.txt", "old.txt"), NetBrowser::SessionResult::Done);
+    ASSERT_TRUE(session->RemoveFile(folder + "old.txt"));
+    EXPECT_EQ(upload("two.txt", "old.txt"), NetBrowser::SessionResult::Done); // removed: goes up unasked
+    ASSERT_EQ(session->Rename(folder + "one.txt", folder + "three.txt"), CommandResult::Ok);
+    EXPECT_EQ(upload("two.txt", "one.txt"), NetBrowser::SessionResult::Done);
+    EXPECT_EQ(upload("one.txt", "three.txt"), NetBrowser::SessionResult::Done); // renamed onto: asks
+    ASSERT_TRUE(session->MakeDirectory(folder + "made"));
+    EXPECT_EQ(upload("one.txt", "made"), NetBrowser::SessionResult::Done); // a folder is in the way: asks
+    const QStringList asked = {m_local.filePath("two.txt"), m_local.filePath("two.txt"), m_local.filePath("one.txt"),
+                               m_local.filePath("one.txt")};
+    EXPECT_EQ(m_host.replaceFiles, asked);
+    EXPECT_EQ(countCommands(m_served.server(), "LIST"), lists + batchListing);
+    for (const auto& [name, bytes] : {std::pair{"old.txt", "two"}, {"one.txt", "two"}, {"three.txt", "one"}})
+        EXPECT_EQ(readFile(m_served.local(QStringLiteral("batch/") + name)), bytes) << name;
+    EXPECT_TRUE(QFileInfo(m_served.local("batch/made")).isDir());
+
+    // After the batch every check asks the server afresh.
+    session->SetBatchRunning(false);
+    EXPECT_EQ(upload("one.txt", "four.txt"), NetBrowser::SessionResult::Done);
+    EXPECT_EQ(upload("one.txt", "five.txt"), NetBrowser::SessionResult::Done);
+    EXPECT_EQ(countCommands(m_served.server(), "LIST"), lists + 3 * batchListing);
+}
+
+// queue.dat as a kill would leave it at any job of a run against the server: no queued job is
+// lost, and after a restart the run of what it holds asks before writing over each file the
+// killed run had stored already.
+TEST_P(NetBrowserServer, AQueueRunKilledAtAnyJobLosesNoJobAndItsRerunAsksFirst)
+{
+    testsupport::ManualClock clock; // time stands still: only the count makes a write due
+    constexpr int kJobs = TransferQueue::kSaveEveryJobs + 30;
+    const QString program = m_local.filePath("program");
+    const QString sitesPath = program + "/tree.dat";
+    ASSERT_TRUE(QDir().mkpath(program));
+    {
+        CFtpSiteMap sites;
+        auto home = std::make_unique<CFtpSiteInfo>(m_site);
+        home->name = "home";
+        sites.SetAt("home", std::move(home));
+        ASSERT_EQ(SaveSiteTable(sites, sitesPath), SiteFileResult::Ok);
+    }
+    auto session = connect(m_host);
+    const QString folder = m_served.remote("queued", *session);
+    ASSERT_TRUE(session->MakeDirectory(folder));
+    TransferQueue queue(program + "/queue.dat");
+    ASSERT_EQ(queue.load(), StringArrayFileResult::Created);
+    QStringList sources;
+    for (int i = 0; i < kJobs; ++i) {
+        const QString name = QString("f%1.txt").arg(i, 3, 10, QLatin1Char('0'));
+        sources << m_local.filePath("up/" + name);
+        writeFile(sources.last(), name.toUtf8());
+        ASSERT_TRUE(queue.append({sources.last(), folder + u'/' + name, "", "", QueueEntry::kUploadFlags, "home", ""},
+                                 TransferQueue::Save::Later));
+    }
+    ASSERT_TRUE(queue.save());
+
+    // A kill after a job's file arrived and before its finish was recorded leaves queue.dat as
+    // it is on disk then.
+    struct Kill {
+        QString file;
+        QStringList unfinished; // the job under way and those not run yet
+        QString underWay;
+    };
+    std::vector<Kill> kills;
+    QStringList unfinished = sources;
+    QueueJobHost jobs;
+    jobs.carryOut = [&](const QStringList& fields) {
+        const NetBrowser::SessionResult result = session->UploadFile(fields[0], fields[1]);
+        kills.push_back({program + QString("/kill%1.dat").arg(kills.size()), unfinished, fields[0]});
+        EXPECT_TRUE(QFile::copy(queue.filePath(), kills.back().file));
+        queue.finishJob(fields[0], int(result) | queueresult::kUpload);
+        unfinished.removeOne(fields[0]);
+    };
+    jobs.skipped = [](const QString& line) { ADD_FAILURE() << line.toStdString(); };
+    QueueRun run = QueueRun::ofAll(queue);
+    session->SetBatchRunning(true);
+    EXPECT_EQ(RunQueueJobs(queue, run, sitesPath, jobs), kQueueRunDone);
+    EXPECT_EQ(queue.size(), 0);
+    ASSERT_EQ(kills.size(), size_t(kJobs));
+
+    // Every kill keeps every job not finished; the worst brings back the most finished ones.
+    const Kill* worst = nullptr;
+    qsizetype mostBack = 0;
+    for (const Kill& kill : kills) {
+        TransferQueue left(kill.file);
+        ASSERT_EQ(left.load(), StringArrayFileResult::Ok);
+        QStringList held;
+        for (const TransferQueue::Row& row : left.rows())
+            held << row.entry.source;
+        for (const QString& source : kill.unfinished)
+            EXPECT_TRUE(held.contains(source)) << source.toStdString() << " lost by " << kill.file.toStdString();
+        const qsizetype back = held.size() - kill.unfinished.size() + 1; // the job under way had stored its file
+        if (back > mostBack) {
+            mostBack = back;
+            worst = &kill;
+        }
+    }
+    ASSERT_NE(worst, nullptr);
+    EXPECT_EQ(mostBack, TransferQueue::kSaveEveryJobs);
+
+    // Restarted after the worst kill: the jobs not run then go up unasked, each whose file is
+    // there asks (and is skipped).
+    for (const QString& source : worst->unfinished) {
+        if (source == worst->underWay)
+            continue;
+        ASSERT_TRUE(QFile::remove(m_served.local("queued/" + QFileInfo(source).fileName())));
+    }
+    RecordingHost restartedHost;
+    restartedHost.replaceAnswers = std::deque<int>(size_t(kJobs), ISessionHost::kReplaceSkip);
+    auto restartedSession = connect(restartedHost);
+    TransferQueue restarted(worst->file);
+    ASSERT_EQ(restarted.load(), StringArrayFileResult::Ok);
+    jobs.carryOut = [&](const QStringList& fields) {
+        const NetBrowser::SessionResult result = restartedSession->UploadFile(fields[0], fields[1]);
+        restarted.finishJob(fields[0], int(result) | queueresult::kUpload);
+    };
+    QueueRun rerun = QueueRun::ofAll(restarted);
+    restartedSession->SetBatchRunning(true);
+    EXPECT_EQ(RunQueueJobs(restarted, rerun, sitesPath, jobs), kQueueRunDone);
+    EXPECT_EQ(restartedHost.replaceFiles.size(), mostBack);
+    EXPECT_EQ(restarted.size(), 0);
+    const QStringList arrived = QDir(m_served.local("queued")).entryList(QDir::Files);
+    EXPECT_EQ(arrived.size(), kJobs);
+    for (const QString& name : arrived)
+        EXPECT_EQ(readFile(m_served.local("queued/" + name)), name.toUtf8());
 }
 
 // Where nothing is in the way, names a server could take for a pattern go up and down without
