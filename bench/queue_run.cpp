@@ -1,18 +1,23 @@
 // The transfer queue in the real main frame (offscreen) against vsftpd on 127.0.0.1:
 //  - a script of 5,000 Upload lines queued into the queue list and queue.dat;
 //  - a run of 1,000 queued uploads of 4 KiB files, each handed to the frame and carried out by
-//    the remote pane on the FTP runner, beside curl uploading the same files in one run.
-// Prints the times, files per second and our figure as a share of curl's.
+//    the remote pane on the FTP runner, beside curl uploading the same files in one run;
+//  - the same jobs through the queue's runner and one session without the window, which shows
+//    what the window (its thread hops, log and painting) adds to each job.
+// Prints the times, files per second and our figures as a share of curl's.
 //
 //   bench_queue_run [rounds, default 2]
 //
 // Each figure is the best of the rounds. curl uses active data connections (see
-// bench_ftp_transfer); our session uses the site's passive mode. Each job of ours also writes
-// queue.dat, and the session checks the target by listing its folder before every STOR.
+// bench_ftp_transfer); our session uses the site's passive mode. Before every STOR the session
+// asks whether the target is there (SIZE, then the folder's listing, kept for the run).
 #include "bench/BenchFtpServer.h"
 #include "platform/ProgramFolder.h"
+#include "tormise/ftp/LanguageManager.h"
+#include "tormise/ftp/NetBrowser.h"
 #include "tormise/ftp/ScriptFile.h"
 #include "tormise/ftp/SiteRecords.h"
+#include "tormise/ftp/TransferQueue.h"
 #include "tormise/gui/app/FtpApp.h"
 #include "tormise/gui/frame/MainFrame.h"
 #include "tormise/gui/views/QueueListCtrl.h"
@@ -43,6 +48,56 @@ QString fileName(int i)
 double seconds(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A pane that shows nothing and is never asked (every target is new).
+class QuietHost : public ISessionHost {
+public:
+    int PaneColour() override { return 16; }
+    void LogLine(const QString&, int) override {}
+    void ProgressRange(qint64) override {}
+    void ProgressPosition(qint64) override {}
+    void SpeedText(const QString&) override {}
+    void TransferAborted() override {}
+    void SetConnecting(bool) override {}
+    nsFTP::CFTPClient* OtherPaneClient() override { return nullptr; }
+    int AskFileExists(const QString&, const QString&) override { return kReplaceSkip; }
+    bool AskName(const QString&, const QString&, QString&) override { return false; }
+    void ShowMessage(const QString&) override {}
+    const CLanguageManager& Language() override { return m_language; }
+
+private:
+    CLanguageManager m_language;
+};
+
+// The jobs through the queue's runner and one session, no window: seconds, or -1 on failure.
+double runWithoutWindow(const CFtpSiteInfo& site, const QStringList& sources, const QString& folder,
+                        const QString& siteTable, const QString& queueFile)
+{
+    TransferQueue queue(queueFile);
+    QFile::remove(queueFile);
+    (void)queue.load();
+    for (const QString& source : sources)
+        (void)queue.append({source, folder + u'/' + QFileInfo(source).fileName(), "4 KB", "", QueueEntry::kUploadFlags,
+                            site.name, ""},
+                           TransferQueue::Save::Later);
+    (void)queue.save();
+    QuietHost host;
+    NetBrowser session(&site, host);
+    if (!session.IsConnected())
+        return -1;
+    QueueRun run = QueueRun::ofAll(queue);
+    QueueJobHost jobs;
+    jobs.carryOut = [&](const QStringList& fields) {
+        queue.finishJob(fields[0], int(session.UploadFile(fields[0], fields[1])) | queueresult::kUpload);
+    };
+    jobs.skipped = [](const QString&) {};
+    const auto start = Clock::now();
+    session.SetBatchRunning(true);
+    (void)RunQueueJobs(queue, run, siteTable, jobs);
+    session.SetBatchRunning(false);
+    const double taken = seconds(start);
+    return queue.size() == 0 ? taken : -1;
 }
 
 } // namespace
@@ -82,15 +137,15 @@ int main(int argc, char** argv)
     } stopServer{*server};
 
     CftpApp app;
+    CFtpSiteInfo site;
+    site.name = "bench";
+    site.address = "127.0.0.1";
+    site.port = port;
+    site.user = "anonymous";
+    site.password = "bench@";
     {
         CFtpSiteMap sites;
-        auto site = std::make_unique<CFtpSiteInfo>();
-        site->name = "bench";
-        site->address = "127.0.0.1";
-        site->port = port;
-        site->user = "anonymous";
-        site->password = "bench@";
-        sites.SetAt(QStringLiteral("bench"), std::move(site));
+        sites.SetAt(QStringLiteral("bench"), std::make_unique<CFtpSiteInfo>(site));
         if (SaveSiteTable(sites, app.m_siteFile) != SiteFileResult::Ok) {
             std::fprintf(stderr, "cannot write the site table\n");
             return 1;
@@ -129,7 +184,11 @@ int main(int argc, char** argv)
     (void)WriteScriptFile(ScriptFilePath("uploads"), uploads);
     const QString url = QStringLiteral("ftp://127.0.0.1:%1").arg(port);
     const QString curlRange = QStringLiteral("%1/f[0001-%2].bin").arg(local).arg(kJobs, 4, 10, QLatin1Char('0'));
+    QStringList sources;
+    for (int i = 1; i <= kJobs; ++i)
+        sources << local + u'/' + fileName(i);
     double bestOurs = 1e300;
+    double bestBare = 1e300;
     double bestCurl = 1e300;
     for (int round = 0; round < rounds; ++round) {
         queue->OnCommand(CQueueListCtrl::ID_MENU_QUEUE_CLEAR);
@@ -154,6 +213,15 @@ int main(int argc, char** argv)
             return 1;
         }
 
+        QDir(root + "/up-bare").removeRecursively();
+        QDir().mkpath(root + "/up-bare");
+        const double bare = runWithoutWindow(site, sources, root + "/up-bare", app.m_siteFile, dir.filePath("bare.dat"));
+        if (bare < 0 || QDir(root + "/up-bare").entryList(QDir::Files).size() != kJobs) {
+            std::fprintf(stderr, "round %d: the run without the window failed\n", round + 1);
+            return 1;
+        }
+        bestBare = std::min(bestBare, bare);
+
         const auto curlStart = Clock::now();
         if (!runCurl({"-T", curlRange, url + "/up-curl/"})) {
             std::fprintf(stderr, "curl failed\n");
@@ -165,5 +233,7 @@ int main(int argc, char** argv)
     std::printf("%-36s %8.3f s   %9.0f lines/s\n", "script of 5000 lines queued", bestQueued, kScriptLines / bestQueued);
     std::printf("%-36s ours %8.1f files/s   curl %8.1f files/s   ours/curl %5.1f %%\n", "queue run 1000 x 4 KiB uploads",
                 kJobs / bestOurs, kJobs / bestCurl, 100.0 * bestCurl / bestOurs);
+    std::printf("%-36s ours %8.1f files/s   curl %8.1f files/s   ours/curl %5.1f %%\n", "  the same without the window",
+                kJobs / bestBare, kJobs / bestCurl, 100.0 * bestCurl / bestBare);
     return 0;
 }

@@ -539,7 +539,6 @@ void CNListCtrlEx::drawRow(QPainter* p, const QStyleOptionViewItem& option, cons
         p->fillRect(area, palette().color(QPalette::Base));
     }
 
-    const QFontMetrics metrics = fontMetrics();
     for (int visual = 0; visual < columns; ++visual) {
         const int c = m_header->logicalIndex(visual);
         if (m_header->isSectionHidden(c))
@@ -551,7 +550,7 @@ void CNListCtrlEx::drawRow(QPainter* p, const QStyleOptionViewItem& option, cons
         const QString text = c < row->cells.size() ? row->cells[c] : QString();
         if (text.isEmpty())
             continue;
-        const QString shown = skin::fitText(metrics, text, right - left, kFitMargin);
+        const QString shown = fittedText(text, right - left);
         const Qt::Alignment align = (c == 0 || shown != text) ? Qt::AlignLeft : alignmentFor(m_model->columnFormat(c));
         p->setPen(c == m_linkColumn ? colourOf(0xFF0000) : textColour);
         p->drawText(QRect(left + kTextInset, bounds.top(), right - left - 2 * kTextInset, bounds.height()),
@@ -565,6 +564,19 @@ void CNListCtrlEx::drawRow(QPainter* p, const QStyleOptionViewItem& option, cons
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, p, this);
     }
     p->restore();
+}
+
+QString CNListCtrlEx::fittedText(const QString& text, int width) const
+{
+    constexpr qsizetype kKeptTexts = 4096;
+    if (m_fittedFont != font() || m_fitted.size() >= kKeptTexts) {
+        m_fitted.clear();
+        m_fittedFont = font();
+    }
+    const QPair<QString, int> key(text, width);
+    if (const auto kept = m_fitted.constFind(key); kept != m_fitted.cend())
+        return *kept;
+    return *m_fitted.insert(key, skin::fitText(fontMetrics(), text, width, kFitMargin));
 }
 
 bool CNListCtrlEx::inIconArea(const QPoint& point, int item) const

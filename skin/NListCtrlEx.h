@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFont>
+#include <QHash>
 #include <QHeaderView>
 #include <QPixmap>
 #include <QStringList>
@@ -150,6 +152,8 @@ protected:
 private:
     bool inIconArea(const QPoint& point, int item) const;
     void onSectionClicked(int column);
+    // A cell's text cut to its column's width, as skin::fitText gives it.
+    QString fittedText(const QString& text, int width) const;
 
     CListRowsModel* m_model;
     CNHeaderCtrlEx* m_header;
@@ -162,4 +166,8 @@ private:
     int m_linkColumn = -1;
     bool m_showSelAlways = false;
     QObject* m_owner = nullptr;
+    // Fitting a text shapes it several times, and a list repaints the same texts again and
+    // again (a queue run repaints after every job): what was fitted for the font is kept.
+    mutable QHash<QPair<QString, int>, QString> m_fitted;
+    mutable QFont m_fittedFont;
 };
