@@ -405,14 +405,23 @@ void CMainFrame::changeEvent(QEvent* event)
 void CMainFrame::ProgressBegin(qint64 bytes)
 {
     m_progressTotal = bytes;
-    m_progress->setValue(0);
+    showProgressStep(0);
     m_progress->show();
 }
 
 void CMainFrame::ProgressPosition(qint64 bytes)
 {
     const qint64 total = qMax<qint64>(m_progressTotal, 1);
-    m_progress->setValue(int(double(qBound<qint64>(0, bytes, total)) / double(total) * kProgressSteps));
+    showProgressStep(int(double(qBound<qint64>(0, bytes, total)) / double(total) * kProgressSteps));
+}
+
+void CMainFrame::showProgressStep(int step)
+{
+    // The bar paints every visible step at once, and a run of small files moves it from empty
+    // to full and back for each file: the step waits for the window's next paint instead.
+    m_progress->setUpdatesEnabled(false);
+    m_progress->setValue(step);
+    m_progress->setUpdatesEnabled(true);
 }
 
 void CMainFrame::ProgressEnd()

@@ -93,6 +93,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void showProgressStep(int step);
     void createPanes();
     void attachSessions();
     void createStatusBar();
