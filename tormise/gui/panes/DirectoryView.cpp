@@ -169,6 +169,9 @@ void CDirectoryView::enableButton(int index, bool enable)
         return;
     const int id = kButtonOfIndex[index];
     CNButtonEx* button = Button(id);
+    // Every finished transfer asks again: faces are loaded from disk only on a change.
+    if (button->isEnabledFlag() == enable)
+        return;
     const ButtonFaces& faces = m_faces[id];
     if (enable) {
         button->SetBitmaps(faces.normal, faces.hover, faces.pressed, faces.disabled);

@@ -10,6 +10,8 @@ CInformationView::CInformationView(const CLanguageManager& language, QWidget* pa
     : QWidget(parent), m_language(language), m_list(new CInfoListBox(language, this)), m_bridge(this)
 {
     takeLabels();
+    m_flushTimer.setSingleShot(true);
+    connect(&m_flushTimer, &QTimer::timeout, this, &CInformationView::flushPending);
 }
 
 CInformationView::~CInformationView() = default;
@@ -39,8 +41,18 @@ void CInformationView::AddLine(const QString& text, int flags)
     // One flush on its way collects every line that arrives until it runs.
     if (!m_flushPosted) {
         m_flushPosted = true;
-        m_bridge.post([this] { flushPending(); });
+        m_bridge.post([this] { scheduleFlush(); });
     }
+}
+
+void CInformationView::scheduleFlush()
+{
+    // A line after a quiet spell shows at once; the rest of a burst follows in one take.
+    const qint64 since = m_sinceFlush.isValid() ? m_sinceFlush.elapsed() : kFlushIntervalMs;
+    if (since >= kFlushIntervalMs)
+        flushPending();
+    else if (!m_flushTimer.isActive())
+        m_flushTimer.start(int(kFlushIntervalMs - since));
 }
 
 void CInformationView::flushPending()
@@ -60,6 +72,7 @@ void CInformationView::flushPending()
             m_bridge.post([this] { flushPending(); });
         }
     }
+    m_sinceFlush.start();
     tormise::InfoLogModel* lines = m_list->Lines();
     lines->appendLines(std::move(batch));
     // The newest line is selected and in view.

@@ -4,6 +4,8 @@
 #include "tormise/gui/frame/FramePane.h"
 #include "tormise/gui/views/InfoLogModel.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 #include <deque>
@@ -21,6 +23,8 @@ class CInformationView : public QWidget, public tormise::IFramePane {
 public:
     // Lines taken into the list at one go at the most.
     static constexpr std::size_t kBatchLines = 4096;
+    // A burst reaches the list at most this often: each take lays out, scrolls and repaints it.
+    static constexpr int kFlushIntervalMs = 50;
 
     explicit CInformationView(const CLanguageManager& language, QWidget* parent = nullptr);
     ~CInformationView() override;
@@ -36,6 +40,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void scheduleFlush();
     void flushPending();
     void takeLabels();
 
@@ -47,5 +52,7 @@ private:
     bool m_flushPosted = false;
     QString m_leftLabel;
     QString m_rightLabel;
+    QTimer m_flushTimer;
+    QElapsedTimer m_sinceFlush;
     platform::WorkerBridge m_bridge;
 };

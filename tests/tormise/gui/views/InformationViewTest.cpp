@@ -115,6 +115,29 @@ TEST_F(InformationViewTest, FourThreadsLogAtOnceAndEachKeepsItsOrder)
         }
 }
 
+TEST_F(InformationViewTest, BurstsAfterALineAllArriveInOrderAndTheLastIsInView)
+{
+    // The first line shows alone; bursts right behind it reach the list together, later.
+    view->AddLine("first", kLeftPane);
+    ASSERT_EVENTUALLY(lines()->rowCount() == 1);
+    constexpr int kBursts = 3;
+    constexpr int kPerBurst = 200;
+    for (int burst = 0; burst < kBursts; ++burst) {
+        for (int i = 0; i < kPerBurst; ++i)
+            view->AddLine(QString("line %1").arg(burst * kPerBurst + i), kRightPane | kReply);
+        QCoreApplication::processEvents();
+    }
+    constexpr int kRows = 1 + kBursts * kPerBurst;
+    ASSERT_EVENTUALLY(lines()->rowCount() == kRows);
+    for (int row = 1; row < kRows; ++row)
+        ASSERT_TRUE(line(row).endsWith(QString("] line %1").arg(row - 1))) << line(row).toStdString();
+    CInfoListBox* list = view->ListBox();
+    EXPECT_EQ(list->currentIndex().row(), kRows - 1);
+    const QRect last = list->visualRect(lines()->index(kRows - 1));
+    EXPECT_GE(last.top(), 0);
+    EXPECT_LE(last.bottom(), list->viewport()->height()); // the last line is in view
+}
+
 TEST_F(InformationViewTest, MenuSavesOpensAndClearsTheLog)
 {
     std::unique_ptr<CMenuXP> menu(view->ListBox()->BuildMenu(nullptr));
