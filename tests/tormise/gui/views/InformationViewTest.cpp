@@ -17,6 +17,7 @@
 #include "tormise/gui/views/InfoLogModel.h"
 
 #include <QBrush>
+#include <QCoreApplication>
 #include <QFile>
 
 #include <thread>
