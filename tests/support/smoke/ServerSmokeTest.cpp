@@ -1,3 +1,4 @@
+#include "tests/support/TestFiles.h"
 #include "tests/support/ParamNames.h"
 #include "tests/support/TestServers.h"
 
@@ -20,6 +21,8 @@
 
 using testsupport::FtpTestServer;
 using testsupport::HttpTestServer;
+
+using testsupport::writeFile;
 
 namespace {
 
@@ -59,14 +62,6 @@ QByteArray rawExchange(quint16 port, const QByteArray& request)
     }
     ::close(fd);
     return answer;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 const char* const kSite = R"({

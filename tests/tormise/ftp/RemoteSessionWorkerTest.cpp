@@ -2,6 +2,7 @@
 // window: the signals arrive queued on the test's thread as they would on the window's.
 
 #include "NetBrowserTestHost.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/ParamNames.h"
 #include "tests/support/TestServers.h"
 #include "tests/support/Wait.h"
@@ -21,6 +22,8 @@
 using testsupport::FtpTestServer;
 using tormise::RemoteSessionWorker;
 using tormise::RemoteSnapshot;
+
+using testsupport::writeFile;
 
 namespace {
 
@@ -74,14 +77,6 @@ QStringList namesOf(const RemoteSnapshot& snapshot)
     for (const tormise::RemoteEntry& entry : snapshot.entries)
         names << entry.name + (entry.folder ? "/" : "");
     return names;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 class RemoteWorker : public testing::TestWithParam<FtpTestServer::Kind> {

@@ -4,6 +4,7 @@
 
 #include "skin/MenuXP.h"
 #include "skin/NButtonEx.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/ParamNames.h"
 #include "tests/support/TestServers.h"
 #include "tests/support/Wait.h"
@@ -34,15 +35,9 @@
 
 using testsupport::FtpTestServer;
 
-namespace {
+using testsupport::writeFile;
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+namespace {
 
 QByteArray readFile(const QString& path)
 {
