@@ -18,30 +18,44 @@ struct FtpUploadJob {
 };
 
 enum class [[nodiscard]] FtpUploadResult{
-    Done, // every file of the order went up
-    LocalFileMissing, // stopped before a file that was not generated; nothing opened remotely
-    Failed, // connection, log-on, time-out or transfer failure; the error sink was told
+    Done, // every file of the order is in place on the server
+    Failed, // connection, log-on, time-out, transfer or rename failure; the error sink was told
 };
 
-// Puts the generated files into the FTP login's folder over one connection, in this order:
-// sitemap.xml and its parts sitemap1.xml, sitemap2.xml, ... (as long as they exist), then
-// sitemap.html, sitemap.txt, robots.txt, sitemap.xml.gz, as their bits ask, and sitemap.xsl.
+// Why an upload failed, and what it had changed on the server by then.
+struct FtpUploadFailure {
+    QString file; // the file that did not go up or could not be put in place; empty when the
+                  // connection or the log-on failed
+    QString text; // the server's own reply when it refused, else the transfer library's words
+    QStringList replaced; // the files already put in place of the server's earlier ones
+};
+
+// Puts the generated files into the FTP login's folder over one connection so that the server
+// holds the earlier set or the new one, never an index naming a missing or cut part: each file
+// goes up under its temporary name first, and only when all are there are they renamed into
+// place, in the order of FileOrder (the parts before the index, robots.txt last). A server that
+// will not rename over an existing file has that file deleted just before its rename.
 // Connect, reply and stalled-data time-outs are 10 seconds each. Blocking: run it on a worker.
 class FtpUploader {
 public:
-    using ErrorSink = std::function<void(const QString& message)>;
+    using ErrorSink = std::function<void(const FtpUploadFailure& failure)>;
 
     explicit FtpUploader(FtpUploadJob job);
 
-    // onError receives the failure in words: the server's own reply when it refused, else the
-    // transfer library's message.
     FtpUploadResult Run(const ErrorSink& onError);
 
-    // The local file names that went up, in order.
+    // The files put in place on the server, in order.
     const QStringList& Uploaded() const { return m_uploaded; }
 
-    // The upload order for the files now in the folder (the part files counted as found).
+    // The files of the folder that go up, in the order they are put in place: the part files
+    // sitemap1.xml, sitemap2.xml, ... (as long as they exist, and only beside a sitemap.xml),
+    // sitemap.xsl, sitemap.html, sitemap.txt, sitemap.xml, sitemap.xml.gz, robots.txt, as
+    // their bits and the robots switch ask. A file the generation did not make (no style, no
+    // address for a url set) is not in it: the server keeps its own.
     static QStringList FileOrder(const FtpUploadJob& job);
+
+    // The name a file has on the server until it is complete.
+    static QString TemporaryName(const QString& name);
 
 private:
     FtpUploadJob m_job;

@@ -239,9 +239,7 @@ void RunSitemapWriter(const SitemapSnapshot& s, RunDatabase& database, const Sit
         FtpUploadJob job = s.ftp;
         job.folderPath = s.folderPath;
         job.fileType = s.fileType;
-        // A failure reaches uploadError. A file missing at the end is the stylesheet that no
-        // style asked for; one missing before it failed to be written, which is reported above.
-        (void)FtpUploader(job).Run(progress.uploadError);
+        (void)FtpUploader(job).Run(progress.uploadError); // a failure reaches uploadError
     }
     report(SitemapStage::Finished);
 }

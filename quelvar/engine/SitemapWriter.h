@@ -66,7 +66,7 @@ struct SitemapOmission {
 // upload's errors before Finished.
 struct SitemapProgress {
     std::function<void(SitemapStage)> stage;
-    std::function<void(const QString&)> uploadError; // the upload's failure in words
+    std::function<void(const FtpUploadFailure&)> uploadError; // the file, the words, what was replaced
     std::function<void(const SitemapFailure&)> failed;
     std::function<void(const SitemapOmission&)> omitted;
 };

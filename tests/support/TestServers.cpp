@@ -137,6 +137,19 @@ bool listensOn(qint64 pid, quint16 port)
     return false;
 }
 
+// The process and all its descendants, parents before their children.
+QList<qint64> processTree(qint64 root)
+{
+    QList<qint64> tree{root};
+    for (qsizetype i = 0; i < tree.size(); ++i) {
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(tree[i]);
+        for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            for (const QString& child : readLines(tasks + '/' + task + "/children").join(' ').simplified().split(' ', Qt::SkipEmptyParts))
+                tree << child.toLongLong();
+    }
+    return tree;
+}
+
 // Passive ports come from below the kernel's ephemeral range, so the ports that clients
 // and port-0 servers get cannot take them; a random block keeps parallel servers apart.
 constexpr int kPassivePorts = 20;
@@ -368,6 +381,10 @@ bool FtpTestServer::startPyftpdlib()
         args << "--anonymous";
     if (!m_options.writeEnabled)
         args << "--read-only";
+    if (m_options.maxBytesPerSecond > 0)
+        args << "--max-rate" << QString::number(m_options.maxBytesPerSecond);
+    if (m_options.renameOnlyToFreeNames)
+        args << "--rename-only-to-free-names";
     m_port = startPythonServer(args, dir, "pyftpdlib test server", m_process);
     return m_port != 0;
 }
@@ -424,6 +441,9 @@ bool FtpTestServer::launchVsftpd(quint16 port, quint16 passiveFirst)
         "vsftpd_log_file=" + dir + "/vsftpd.log", "delay_failed_login=0"};
     if (m_options.showDotFiles)
         lines << "force_dot_files=YES";
+    if (m_options.maxBytesPerSecond > 0)
+        lines << QStringLiteral("local_max_rate=%1").arg(m_options.maxBytesPerSecond)
+              << QStringLiteral("anon_max_rate=%1").arg(m_options.maxBytesPerSecond);
     if (userLogon) {
         lines << "run_as_launching_user=NO"
               << "anonymous_enable=NO"
@@ -519,6 +539,14 @@ void FtpTestServer::stop()
 {
     stopProcess(m_process);
     m_port = 0;
+}
+
+void FtpTestServer::kill()
+{
+    if (m_process && processRunning(m_process.get()))
+        for (qint64 pid : processTree(m_process->processId()))
+            ::kill(pid_t(pid), SIGKILL);
+    stop();
 }
 
 } // namespace testsupport

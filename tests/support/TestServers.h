@@ -126,6 +126,9 @@ public:
         bool anonymous = false; // anonymous logon, any password
         bool writeEnabled = true;
         bool showDotFiles = false; // vsftpd lists names beginning with '.' (pyftpdlib always does)
+        int maxBytesPerSecond = 0; // transfer rate of each session, each way; 0 = no limit
+        bool renameOnlyToFreeNames = false; // pyftpdlib refuses RNTO onto an existing name, as
+                                            // Windows servers do
         int lifetimeSeconds = 600;
     };
 
@@ -151,6 +154,9 @@ public:
     // Whether the server process is still there (false after stop() or its lifetime).
     bool running() const;
     void stop();
+    // Ends the server with every session it runs at once, as a crash does (vsftpd runs each
+    // session as a process of its own, which stop() leaves running).
+    void kill();
 
     // Whether vsftpd can log on a user here (root, and mount namespaces allowed).
     static bool vsftpdUserLogonAvailable();

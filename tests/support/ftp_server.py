@@ -14,7 +14,7 @@ import time
 import warnings
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 WRITE_PERMISSIONS = "elradfmwMT"
@@ -24,6 +24,7 @@ READ_PERMISSIONS = "elr"
 class LoggingHandler(FTPHandler):
     log_file = None
     log_lock = threading.Lock()
+    rename_only_to_free_names = False
 
     def pre_process_command(self, line, cmd, arg):
         if self.log_file is not None:
@@ -32,6 +33,14 @@ class LoggingHandler(FTPHandler):
                 self.log_file.write(shown + "\n")
                 self.log_file.flush()
         super().pre_process_command(line, cmd, arg)
+
+    def ftp_RNTO(self, path):
+        # As Windows servers do: a rename never replaces a file.
+        if self.rename_only_to_free_names and self._rnfr and os.path.lexists(path):
+            self._rnfr = None
+            self.respond("550 Cannot create a file when that file already exists.")
+            return None
+        return super().ftp_RNTO(path)
 
 
 def write_port_file(path, port):
@@ -60,6 +69,8 @@ def main():
     parser.add_argument("--passive-ports", help="FIRST-LAST")
     parser.add_argument("--lifetime", type=float, default=600)
     parser.add_argument("--log")
+    parser.add_argument("--max-rate", type=int, default=0, help="bytes per second each way")
+    parser.add_argument("--rename-only-to-free-names", action="store_true")
     args = parser.parse_args()
 
     logging.basicConfig(level=logging.WARNING)
@@ -79,6 +90,11 @@ def main():
     if args.passive_ports:
         first, last = (int(n) for n in args.passive_ports.split("-"))
         handler.passive_ports = range(first, last + 1)
+    if args.max_rate > 0:
+        ThrottledDTPHandler.read_limit = args.max_rate
+        ThrottledDTPHandler.write_limit = args.max_rate
+        handler.dtp_handler = ThrottledDTPHandler
+    handler.rename_only_to_free_names = args.rename_only_to_free_names
     if args.log:
         handler.log_file = open(args.log, "a", encoding="utf-8", errors="replace")
 

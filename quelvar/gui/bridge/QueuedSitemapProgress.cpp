@@ -7,8 +7,8 @@ QueuedSitemapProgress::QueuedSitemapProgress(QObject* owner, SitemapProgressView
 {
     SitemapProgressView* const target = &view;
     m_progress.stage = [this, target](SitemapStage stage) { m_bridge.post([target, stage] { target->showStage(stage); }); };
-    m_progress.uploadError = [this, target](const QString& text) {
-        m_bridge.post([target, text] { target->showUploadError(text); });
+    m_progress.uploadError = [this, target](const FtpUploadFailure& failure) {
+        m_bridge.post([target, failure] { target->showUploadError(failure); });
     };
     m_progress.failed = [this, target](const SitemapFailure& failure) {
         m_bridge.post([target, failure] { target->showFailure(failure); });

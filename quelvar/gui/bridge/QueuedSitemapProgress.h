@@ -13,7 +13,7 @@ class SitemapProgressView {
 public:
     virtual ~SitemapProgressView() = default;
     virtual void showStage(SitemapStage stage) = 0;
-    virtual void showUploadError(const QString& text) = 0;
+    virtual void showUploadError(const FtpUploadFailure& failure) = 0;
     virtual void showFailure(const SitemapFailure& failure) = 0;
     virtual void showOmission(const SitemapOmission& omission) = 0;
 };

@@ -59,6 +59,7 @@ void CDlgMainCResFile::Reset(const QString& sitemapPath, const QString& failedKe
     m_failedKey = failedKey;
     m_failed = false;
     m_finished = false;
+    m_uploadFailed = false;
     for (QWidget* w : {static_cast<QWidget*>(m_open), static_cast<QWidget*>(closeButton()), static_cast<QWidget*>(m_copy)})
         w->hide();
     m_detail->SetText(QString());
@@ -94,7 +95,7 @@ void CDlgMainCResFile::ShowInfo3()
 
 void CDlgMainCResFile::ShowInfo1()
 {
-    setInfo(LangText(QStringLiteral("IDC_STC_INFO1")));
+    setInfo(LangText(m_uploadFailed ? QStringLiteral("IDC_STC_INFO_NOT_UPLOADED") : QStringLiteral("IDC_STC_INFO1")));
     m_finished = true;
     m_open->show();
     closeButton()->show();
@@ -110,9 +111,20 @@ void CDlgMainCResFile::showStage(SitemapStage stage)
     }
 }
 
-void CDlgMainCResFile::showUploadError(const QString& text)
+// Which file failed, and what the server holds now: the earlier files, or some new ones.
+void CDlgMainCResFile::showUploadError(const FtpUploadFailure& failure)
 {
-    addDetail(platform::safeFormat(LangText(QStringLiteral("IDC_STC_INFO_UPLOAD_FAILED")), {text}));
+    m_uploadFailed = true;
+    if (failure.file.isEmpty())
+        addDetail(platform::safeFormat(LangText(QStringLiteral("IDC_STC_INFO_UPLOAD_FAILED")), {failure.text}));
+    else
+        addDetail(platform::safeFormat(LangText(QStringLiteral("IDC_STC_INFO_UPLOAD_FILE_FAILED")),
+                                       {failure.file, failure.text}));
+    if (failure.replaced.isEmpty())
+        addDetail(LangText(QStringLiteral("IDC_STC_INFO_SERVER_KEPT")));
+    else
+        addDetail(platform::safeFormat(LangText(QStringLiteral("IDC_STC_INFO_SERVER_MIXED")),
+                                       {failure.replaced.join(QStringLiteral(", "))}));
 }
 
 // The generation ends here; the page can be closed and the crawl is still in the database.

@@ -11,7 +11,8 @@ class QPushButton;
 // is over (ShowInfo1, or a failure) OK, Open (the folder of sitemap.xml in the file manager)
 // and Copy to (the generated files into another folder). Until then nothing closes it: Enter
 // and Escape do nothing and OK is hidden. A failure, a refused upload or addresses the XML
-// files could not hold are said under the info line. The generator's reports come through
+// files could not hold are said under the info line; after a failed upload the info line says
+// the files are not on the server. The generator's reports come through
 // progress() on the page's thread; Reset() before each generation, so reports that arrive
 // before the page is shown are kept.
 class CDlgMainCResFile : public quelvar::SmallDialog, private quelvar::SitemapProgressView {
@@ -55,7 +56,7 @@ public:
 
 private:
     void showStage(SitemapStage stage) override;
-    void showUploadError(const QString& text) override;
+    void showUploadError(const FtpUploadFailure& failure) override;
     void showFailure(const SitemapFailure& failure) override;
     void showOmission(const SitemapOmission& omission) override;
     void setInfo(const QString& text);
@@ -66,6 +67,7 @@ private:
     QString m_failedKey;
     bool m_failed = false;
     bool m_finished = false;
+    bool m_uploadFailed = false;
     CNStaticEx* m_info;
     CNStaticEx* m_detail;
     CNButtonEx* m_open;

@@ -420,7 +420,12 @@ void CEntryLists::OnClear()
     const int row = dead->GetFirstSelectedItem();
     if (m_shownTab == DeadLinkTab && row >= 0 && askOkCancel(LangText(QStringLiteral("ID_MESSAGEBOX_20")))) {
         const QString address = dead->GetItemText(row, 0);
-        (void)dead->DeleteItem(row); // the row was just read
+        // The run forgets the address whichever pages linked to it, and so does the list.
+        std::vector<int> rows;
+        for (int r = 0, n = dead->GetItemCount(); r < n; ++r)
+            if (dead->GetItemText(r, 0) == address)
+                rows.push_back(r);
+        dead->DeleteItems(std::move(rows));
         if (forgetDeadLink)
             forgetDeadLink(address);
     }

@@ -6,15 +6,19 @@
 #include "tests/support/ParamNames.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestServers.h"
+#include "tests/support/Wait.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <thread>
 #include <vector>
 
 #include <ostream>
@@ -56,10 +60,20 @@ TEST_P(FtpUploadOrder, FollowsTheBitsAndThePartsOnDisk)
     EXPECT_EQ(FtpUploader::FileOrder(job).join(u' '), QString::fromLatin1(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, FtpUploadOrder, testing::Values(OrderCase{"EveryKindWithParts", "sitemap.xml sitemap1.xml sitemap2.xml sitemap3.xml sitemap.html sitemap.txt robots.txt sitemap.xml.gz sitemap.xsl", "15", true, "sitemap.xml sitemap1.xml sitemap2.xml sitemap3.xml sitemap.html sitemap.txt robots.txt sitemap.xml.gz sitemap.xsl"}, OrderCase{"CompressedFileNotChosen", "sitemap.xml sitemap.html sitemap.txt robots.txt sitemap.xml.gz sitemap.xsl", "13", true, "sitemap.xml sitemap.html sitemap.txt robots.txt sitemap.xsl"},
-                                                                // The first missing part ends the group.
-                                                                OrderCase{"MissingPartEndsTheGroup", "sitemap.xml sitemap1.xml sitemap3.xml", "1", false, "sitemap.xml sitemap1.xml sitemap.xsl"}, OrderCase{"PartWithoutTheSitemap", "sitemap1.xml", "1", true, "robots.txt sitemap.xsl"}, OrderCase{"NoKindChosen", "", "0", true, "robots.txt sitemap.xsl"}, OrderCase{"FileTypeNotANumber", "", "junk", false, "sitemap.xsl"}),
-                         testsupport::PrintedName());
+INSTANTIATE_TEST_SUITE_P(
+    Files, FtpUploadOrder,
+    testing::Values(
+        // The parts before the index that names them, robots.txt (which names it too) last.
+        OrderCase{"EveryKindWithParts", "sitemap.xml sitemap1.xml sitemap2.xml sitemap3.xml sitemap.html sitemap.txt robots.txt sitemap.xml.gz sitemap.xsl", "15", true, "sitemap1.xml sitemap2.xml sitemap3.xml sitemap.xsl sitemap.html sitemap.txt sitemap.xml sitemap.xml.gz robots.txt"},
+        OrderCase{"CompressedFileNotChosen", "sitemap.xml sitemap.html sitemap.txt robots.txt sitemap.xml.gz sitemap.xsl", "13", true, "sitemap.xsl sitemap.html sitemap.txt sitemap.xml robots.txt"},
+        // The first missing part ends the parts.
+        OrderCase{"MissingPartEndsTheParts", "sitemap.xml sitemap1.xml sitemap3.xml", "1", false, "sitemap1.xml sitemap.xml"},
+        OrderCase{"PartWithoutTheSitemap", "sitemap1.xml robots.txt", "1", true, "robots.txt"},
+        // What the generation did not make (no style, no url set) stays out.
+        OrderCase{"NoStylesheetNoUrlSet", "sitemap.html sitemap.txt robots.txt", "15", true, "sitemap.html sitemap.txt robots.txt"},
+        OrderCase{"NoKindChosen", "sitemap.xml sitemap.html robots.txt sitemap.xsl", "0", true, "sitemap.xsl robots.txt"},
+        OrderCase{"FileTypeNotANumber", "sitemap.xml sitemap.xsl robots.txt", "junk", false, "sitemap.xsl"}),
+    testsupport::PrintedName());
 
 using testsupport::FtpTestServer;
 
@@ -78,22 +92,27 @@ QByteArray randomBytes(int size)
     return bytes;
 }
 
-// The names of the files stored, in the order the server received them.
-QStringList storedNames(const QStringList& commands)
+// The names the server received with `verb` (STOR, RNTO, ...), in order.
+QStringList namesOf(const QStringList& commands, const QString& verb)
 {
     QStringList names;
     for (const QString& command : commands)
-        if (command.startsWith(QStringLiteral("STOR "), Qt::CaseInsensitive))
-            names << QDir(command.mid(5).trimmed()).dirName();
+        if (command.startsWith(verb + u' ', Qt::CaseInsensitive))
+            names << QDir(command.mid(verb.size() + 1).trimmed()).dirName();
     return names;
 }
 
 int countOf(const QStringList& commands, const QString& verb)
 {
-    int count = 0;
-    for (const QString& command : commands)
-        count += command.startsWith(verb + u' ', Qt::CaseInsensitive) ? 1 : 0;
-    return count;
+    return int(namesOf(commands, verb).size());
+}
+
+QStringList temporaryNames(const QStringList& names)
+{
+    QStringList temporary;
+    for (const QString& name : names)
+        temporary << FtpUploader::TemporaryName(name);
+    return temporary;
 }
 
 struct ServerCase {
@@ -117,19 +136,24 @@ protected:
         // is not confined to its folder): the uploads then run against pyftpdlib only.
         if (GetParam().kind == FtpTestServer::Kind::Vsftpd && !FtpTestServer::vsftpdUserLogonAvailable())
             GTEST_SKIP() << "vsftpd cannot log on users here";
-        m_server = std::make_unique<FtpTestServer>(GetParam().kind, FtpTestServer::Options{.rootFolder = m_remote.path()});
-        ASSERT_TRUE(m_server->start());
+        ASSERT_TRUE(startServer({.rootFolder = m_remote.path()}));
         m_job.folderPath = m_local.path();
         m_job.fileType = QStringLiteral("15");
         m_job.server = m_server->host();
-        m_job.port = m_server->port();
         m_job.user = m_server->user();
         m_job.password = m_server->password();
         m_job.passive = GetParam().passive;
     }
 
+    bool startServer(const FtpTestServer::Options& options)
+    {
+        m_server = std::make_unique<FtpTestServer>(GetParam().kind, options);
+        m_job.port = m_server->start() ? m_server->port() : 0;
+        return m_job.port != 0;
+    }
     void put(const QString& name, const QByteArray& bytes) { writeFile(m_local.filePath(name), bytes); }
     QByteArray remote(const QString& name) const { return readFile(m_remote.filePath(name)); }
+    QStringList remoteNames() const { return QDir(m_remote.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name); }
 
     QTemporaryDir m_local;
     QTemporaryDir m_remote;
@@ -137,34 +161,43 @@ protected:
     FtpUploadJob m_job;
 };
 
-TEST_P(FtpUploadServer, PutsEveryFileIntoTheLoginFolderInOrderOverOneConnection)
+TEST_P(FtpUploadServer, PutsEveryFileBesideItsCopyThenAllIntoPlaceInOrderOverOneConnection)
 {
-    const QStringList names = {QStringLiteral("sitemap.xml"), QStringLiteral("sitemap1.xml"), QStringLiteral("sitemap2.xml"),
-                               QStringLiteral("sitemap3.xml"), QStringLiteral("sitemap.html"), QStringLiteral("sitemap.txt"),
-                               QStringLiteral("robots.txt"), QStringLiteral("sitemap.xml.gz"), QStringLiteral("sitemap.xsl")};
-    const std::vector<int> sizes = {2048, 1024, 0, 1, 300000, 1023, 1025, 70000, 4030};
+    const QStringList names = {QStringLiteral("sitemap1.xml"), QStringLiteral("sitemap2.xml"), QStringLiteral("sitemap3.xml"),
+                               QStringLiteral("sitemap.xsl"), QStringLiteral("sitemap.html"), QStringLiteral("sitemap.txt"),
+                               QStringLiteral("sitemap.xml"), QStringLiteral("sitemap.xml.gz"), QStringLiteral("robots.txt")};
+    const std::vector<int> sizes = {1024, 0, 1, 4030, 300000, 1023, 2048, 70000, 1025};
     for (qsizetype i = 0; i < names.size(); ++i)
         put(names[i], randomBytes(sizes[size_t(i)]));
     // An older, longer copy on the server is replaced whole.
     writeFile(m_remote.filePath(QStringLiteral("robots.txt")), randomBytes(5000));
 
     FtpUploader uploader(m_job);
-    QStringList errors;
-    EXPECT_EQ(uploader.Run([&](const QString& e) { errors << e; }), FtpUploadResult::Done);
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
+    std::vector<FtpUploadFailure> failures;
+    EXPECT_EQ(uploader.Run([&](const FtpUploadFailure& f) { failures.push_back(f); }), FtpUploadResult::Done);
+    EXPECT_TRUE(failures.empty()) << failures.front().text.toStdString();
     EXPECT_EQ(uploader.Uploaded(), names);
     for (const QString& name : names)
         EXPECT_EQ(remote(name), readFile(m_local.filePath(name))) << name.toStdString();
+    QStringList sorted = names;
+    sorted.sort();
+    EXPECT_EQ(remoteNames(), sorted) << "nothing is left beside the files";
+
     const QStringList commands = m_server->commands();
-    EXPECT_EQ(storedNames(commands), names);
+    EXPECT_EQ(namesOf(commands, QStringLiteral("STOR")), temporaryNames(names));
+    EXPECT_EQ(namesOf(commands, QStringLiteral("RNFR")), temporaryNames(names));
+    EXPECT_EQ(namesOf(commands, QStringLiteral("RNTO")), names);
+    const auto firstRename = std::find_if(commands.begin(), commands.end(),
+                                          [](const QString& c) { return c.startsWith(QStringLiteral("RNFR ")); });
+    EXPECT_EQ(countOf(QStringList(firstRename, commands.end()), QStringLiteral("STOR")), 0) << "every file is up before the first rename";
     EXPECT_EQ(countOf(commands, QStringLiteral("USER")), 1);
     EXPECT_EQ(countOf(commands, GetParam().passive ? QStringLiteral("PORT") : QStringLiteral("PASV")), 0);
     EXPECT_EQ(countOf(commands, GetParam().passive ? QStringLiteral("EPRT") : QStringLiteral("EPSV")), 0);
 }
 
-// A file that was not generated ends the upload before anything is opened on the server, so
-// the copy there keeps its content.
-TEST_P(FtpUploadServer, StopsAtAMissingLocalFileWithoutTouchingTheServerCopy)
+// A file the generation did not make (its bit off, or no style for a stylesheet) is not sent:
+// the server keeps its own copy as it is.
+TEST_P(FtpUploadServer, AFileTheGenerationDidNotMakeLeavesTheServersCopy)
 {
     put(QStringLiteral("sitemap.xml"), "<urlset/>");
     put(QStringLiteral("robots.txt"), "User-agent: *");
@@ -173,17 +206,12 @@ TEST_P(FtpUploadServer, StopsAtAMissingLocalFileWithoutTouchingTheServerCopy)
     m_job.fileType = QStringLiteral("5");
 
     FtpUploader uploader(m_job);
-    QStringList errors;
-    EXPECT_EQ(uploader.Run([&](const QString& e) { errors << e; }), FtpUploadResult::LocalFileMissing);
-    EXPECT_TRUE(errors.isEmpty());
-    EXPECT_EQ(storedNames(m_server->commands()), QStringList({QStringLiteral("sitemap.xml")}));
+    EXPECT_EQ(uploader.Run({}), FtpUploadResult::Done);
+    const QStringList sent = {QStringLiteral("sitemap.xml"), QStringLiteral("robots.txt")};
+    EXPECT_EQ(uploader.Uploaded(), sent);
+    EXPECT_EQ(namesOf(m_server->commands(), QStringLiteral("STOR")), temporaryNames(sent));
+    EXPECT_EQ(remote(QStringLiteral("sitemap.xml")), QByteArray("<urlset/>"));
     EXPECT_EQ(remote(QStringLiteral("sitemap.html")), QByteArray("keep"));
-
-    // Without a stylesheet everything else goes up and the old one stays as it was.
-    m_job.fileType = QStringLiteral("1");
-    FtpUploader second(m_job);
-    EXPECT_EQ(second.Run({}), FtpUploadResult::LocalFileMissing);
-    EXPECT_EQ(second.Uploaded(), QStringList({QStringLiteral("sitemap.xml"), QStringLiteral("robots.txt")}));
     EXPECT_EQ(remote(QStringLiteral("sitemap.xsl")), QByteArray("keep too"));
 }
 
@@ -192,11 +220,82 @@ TEST_P(FtpUploadServer, WrongPasswordReportsTheServersWords)
     put(QStringLiteral("sitemap.xml"), "<urlset/>");
     m_job.password = QStringLiteral("not the password");
     FtpUploader uploader(m_job);
-    QStringList errors;
-    EXPECT_EQ(uploader.Run([&](const QString& e) { errors << e; }), FtpUploadResult::Failed);
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("530"))) << errors[0].toStdString();
-    EXPECT_FALSE(QFile::exists(m_remote.filePath(QStringLiteral("sitemap.xml"))));
+    std::vector<FtpUploadFailure> failures;
+    EXPECT_EQ(uploader.Run([&](const FtpUploadFailure& f) { failures.push_back(f); }), FtpUploadResult::Failed);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures[0].text.startsWith(QStringLiteral("530"))) << failures[0].text.toStdString();
+    EXPECT_EQ(failures[0].file, QString()) << "no file's failure";
+    EXPECT_TRUE(failures[0].replaced.isEmpty());
+    EXPECT_TRUE(remoteNames().isEmpty());
+}
+
+// The server stops in the middle of a file: what it holds is the earlier set whole, and the next
+// upload puts the new set in place and leaves nothing beside it.
+TEST_P(FtpUploadServer, AnUploadCutHalfWayLeavesTheEarlierSetAndTheNextPutsTheNewOneInPlace)
+{
+    const QStringList earlier = {QStringLiteral("sitemap1.xml"), QStringLiteral("sitemap2.xml"),
+                                 QStringLiteral("sitemap.xml"), QStringLiteral("robots.txt")};
+    for (const QString& name : earlier)
+        writeFile(m_remote.filePath(name), "earlier " + name.toUtf8());
+    const QStringList fresh = {QStringLiteral("sitemap1.xml"), QStringLiteral("sitemap2.xml"), QStringLiteral("sitemap3.xml"),
+                               QStringLiteral("sitemap.xml"), QStringLiteral("robots.txt")};
+    constexpr int kCutFileBytes = 8 * 1024 * 1024;
+    m_job.fileType = QStringLiteral("1");
+    for (const QString& cut : {QStringLiteral("sitemap2.xml"), QStringLiteral("robots.txt")}) {
+        SCOPED_TRACE(cut.toStdString());
+        for (const QString& name : fresh)
+            put(name, randomBytes(name == cut ? kCutFileBytes : 3000 + int(name.size())));
+        // Slow enough that the file is still going up when the server goes.
+        ASSERT_TRUE(startServer({.rootFolder = m_remote.path(), .maxBytesPerSecond = 256 * 1024}));
+        FtpUploader uploader(m_job);
+        std::vector<FtpUploadFailure> failures;
+        FtpUploadResult result = FtpUploadResult::Done;
+        std::thread worker([&] { result = uploader.Run([&](const FtpUploadFailure& f) { failures.push_back(f); }); });
+        const QString partial = m_remote.filePath(FtpUploader::TemporaryName(cut));
+        EXPECT_EVENTUALLY(QFileInfo(partial).size() > 0);
+        m_server->kill();
+        worker.join();
+
+        EXPECT_EQ(result, FtpUploadResult::Failed);
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].file, cut);
+        EXPECT_TRUE(failures[0].replaced.isEmpty());
+        EXPECT_LT(QFileInfo(partial).size(), kCutFileBytes);
+        for (const QString& name : earlier)
+            EXPECT_EQ(remote(name), "earlier " + name.toUtf8()) << name.toStdString();
+        EXPECT_FALSE(QFile::exists(m_remote.filePath(QStringLiteral("sitemap3.xml"))));
+    }
+
+    ASSERT_TRUE(startServer({.rootFolder = m_remote.path()}));
+    FtpUploader uploader(m_job);
+    EXPECT_EQ(uploader.Run({}), FtpUploadResult::Done);
+    for (const QString& name : fresh)
+        EXPECT_EQ(remote(name), readFile(m_local.filePath(name))) << name.toStdString();
+    QStringList sorted = fresh;
+    sorted.sort();
+    EXPECT_EQ(remoteNames(), sorted);
+}
+
+// A rename the server refuses (here a folder stands at the name) ends the upload; the failure
+// names that file and the files already in place.
+TEST_P(FtpUploadServer, ARefusedRenameNamesTheFileAndWhatIsAlreadyInPlace)
+{
+    for (const QString& name : {QStringLiteral("sitemap1.xml"), QStringLiteral("sitemap.xml"), QStringLiteral("robots.txt")})
+        put(name, "new " + name.toUtf8());
+    ASSERT_TRUE(QDir(m_remote.path()).mkdir(QStringLiteral("robots.txt")));
+    writeFile(m_remote.filePath(QStringLiteral("robots.txt/kept")), "kept");
+    m_job.fileType = QStringLiteral("1");
+    FtpUploader uploader(m_job);
+    std::vector<FtpUploadFailure> failures;
+    EXPECT_EQ(uploader.Run([&](const FtpUploadFailure& f) { failures.push_back(f); }), FtpUploadResult::Failed);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].file, QStringLiteral("robots.txt"));
+    EXPECT_TRUE(failures[0].text.startsWith(QStringLiteral("55"))) << failures[0].text.toStdString();
+    const QStringList inPlace = {QStringLiteral("sitemap1.xml"), QStringLiteral("sitemap.xml")};
+    EXPECT_EQ(failures[0].replaced, inPlace);
+    EXPECT_EQ(uploader.Uploaded(), inPlace);
+    EXPECT_EQ(remote(QStringLiteral("sitemap.xml")), QByteArray("new sitemap.xml"));
+    EXPECT_EQ(remote(QStringLiteral("robots.txt/kept")), QByteArray("kept"));
 }
 
 // The whole generation: files written, rows recorded, then the upload with the run's account.
@@ -227,17 +326,17 @@ TEST_P(FtpUploadServer, GenerationUploadsWhatItWroteAndPassesFailuresOn)
 
     std::vector<SitemapStage> stages;
     QStringList errors;
-    const SitemapProgress progress{[&](SitemapStage s) { stages.push_back(s); }, [&](const QString& e) { errors << e; },
+    const SitemapProgress progress{[&](SitemapStage s) { stages.push_back(s); }, [&](const FtpUploadFailure& f) { errors << f.text; },
                                    [&](const SitemapFailure& f) { errors << f.files.join(u' ') + f.text; },
                                    [&](const SitemapOmission&) { errors << QStringLiteral("omitted"); }};
     RunSitemapWriter(snapshot, database, progress);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
     EXPECT_EQ(stages.back(), SitemapStage::Finished);
-    EXPECT_EQ(storedNames(m_server->commands()),
-              QStringList({QStringLiteral("sitemap.xml"), QStringLiteral("sitemap1.xml"), QStringLiteral("sitemap2.xml"),
-                           QStringLiteral("sitemap.html"), QStringLiteral("sitemap.txt"), QStringLiteral("robots.txt"),
-                           QStringLiteral("sitemap.xml.gz"), QStringLiteral("sitemap.xsl")}));
-    for (const QString& name : FtpUploader::FileOrder(snapshot.ftp))
+    const QStringList sent = {QStringLiteral("sitemap1.xml"), QStringLiteral("sitemap2.xml"), QStringLiteral("sitemap.xsl"),
+                              QStringLiteral("sitemap.html"), QStringLiteral("sitemap.txt"), QStringLiteral("sitemap.xml"),
+                              QStringLiteral("sitemap.xml.gz"), QStringLiteral("robots.txt")};
+    EXPECT_EQ(namesOf(m_server->commands(), QStringLiteral("RNTO")), sent);
+    for (const QString& name : sent)
         EXPECT_EQ(remote(name), readFile(m_local.filePath(name))) << name.toStdString();
 
     snapshot.ftp.password = QStringLiteral("wrong");
@@ -251,6 +350,31 @@ TEST_P(FtpUploadServer, GenerationUploadsWhatItWroteAndPassesFailuresOn)
 
 INSTANTIATE_TEST_SUITE_P(Servers, FtpUploadServer, testing::Values(ServerCase{FtpTestServer::Kind::Pyftpdlib, true, "PyftpdlibPassive"}, ServerCase{FtpTestServer::Kind::Pyftpdlib, false, "PyftpdlibActive"}, ServerCase{FtpTestServer::Kind::Vsftpd, true, "VsftpdPassive"}, ServerCase{FtpTestServer::Kind::Vsftpd, false, "VsftpdActive"}),
                          testsupport::PrintedName());
+
+// A server that renames only onto a free name, as Windows servers do, has its copy deleted
+// just before the rename.
+TEST(FtpUploadRenameOntoFreeNames, ReplacesTheServersCopyAllTheSame)
+{
+    QTemporaryDir local;
+    QTemporaryDir remote;
+    FtpTestServer server(FtpTestServer::Kind::Pyftpdlib, {.rootFolder = remote.path(), .renameOnlyToFreeNames = true});
+    ASSERT_TRUE(server.start());
+    writeFile(local.filePath(QStringLiteral("sitemap.xml")), "new");
+    writeFile(remote.filePath(QStringLiteral("sitemap.xml")), "earlier");
+    FtpUploadJob job;
+    job.folderPath = local.path();
+    job.fileType = QStringLiteral("1");
+    job.uploadRobots = false;
+    job.server = server.host();
+    job.port = server.port();
+    job.user = server.user();
+    job.password = server.password();
+    FtpUploader uploader(job);
+    EXPECT_EQ(uploader.Run({}), FtpUploadResult::Done);
+    EXPECT_EQ(readFile(remote.filePath(QStringLiteral("sitemap.xml"))), QByteArray("new"));
+    EXPECT_EQ(QDir(remote.path()).entryList(QDir::Files), QStringList{QStringLiteral("sitemap.xml")});
+    EXPECT_EQ(namesOf(server.commands(), QStringLiteral("DELE")), QStringList{QStringLiteral("sitemap.xml")});
+}
 
 struct RefusedCase {
     const char* name;
@@ -281,10 +405,10 @@ QString failureOf(const QString& server, int port, const QString& user = QString
     job.port = port;
     job.user = user;
     job.password = password;
-    QStringList errors;
-    EXPECT_EQ(FtpUploader(job).Run([&](const QString& e) { errors << e; }), FtpUploadResult::Failed);
-    EXPECT_EQ(errors.size(), 1);
-    return errors.value(0);
+    std::vector<FtpUploadFailure> failures;
+    EXPECT_EQ(FtpUploader(job).Run([&](const FtpUploadFailure& f) { failures.push_back(f); }), FtpUploadResult::Failed);
+    EXPECT_EQ(failures.size(), 1u);
+    return failures.empty() ? QString() : failures[0].text;
 }
 
 // Nothing that cannot be a host name or would break a command line goes out.

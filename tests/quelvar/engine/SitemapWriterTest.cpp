@@ -58,7 +58,7 @@ QString stageName(SitemapStage stage)
 SitemapProgress recordingProgress(QStringList* reports)
 {
     return {[=](SitemapStage s) { *reports << stageName(s); },
-            [=](const QString& e) { *reports << QStringLiteral("upload error: ") + e; },
+            [=](const FtpUploadFailure& e) { *reports << QStringLiteral("upload error: ") + e.text; },
             [=](const SitemapFailure& f) {
                 *reports << QStringLiteral("failed at ") + stageName(f.stage) + QStringLiteral(": ")
                                 + (f.files.isEmpty() ? f.text : f.files.join(u' '));

@@ -81,7 +81,7 @@ protected:
         const SitemapProgress progress{
             [&](SitemapStage s) { reports << (s == SitemapStage::FilesWritten ? "files written" : s == SitemapStage::Finished ? "finished"
                                                                                                                               : "saved"); },
-            [&](const QString& e) { reports << "upload error " + e; },
+            [&](const FtpUploadFailure& e) { reports << "upload error " + e.text; },
             [&](const SitemapFailure& f) {
                 reports << (f.stage == SitemapStage::FilesWritten ? "files failed: " + f.files.join(u' ') : "rows failed: " + f.text);
             },

@@ -127,10 +127,10 @@ public:
         static const char* const names[] = {"files written", "database updated", "finished"};
         shown << QString::fromLatin1(names[int(stage)]);
     }
-    void showUploadError(const QString& text) override
+    void showUploadError(const FtpUploadFailure& failure) override
     {
         arrived();
-        shown << QStringLiteral("upload error ") + text.left(3);
+        shown << QStringLiteral("upload error ") + failure.text.left(3);
     }
     void showFailure(const SitemapFailure& failure) override
     {

@@ -166,7 +166,7 @@ protected:
         auto progress = page.MakeProgress();
         progress->progress().stage(SitemapStage::FilesWritten);
         progress->progress().stage(SitemapStage::DatabaseUpdated);
-        progress->progress().uploadError("530 Login incorrect.");
+        progress->progress().uploadError({{}, "530 Login incorrect.", {}});
         return progress;
     }
 
@@ -198,7 +198,8 @@ TEST_F(FilesPage, ReportsThatArriveBeforeThePageIsShownAreKeptAndOnlyTheEndLetsI
     });
     EXPECT_FALSE(closedEarly);
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_EQ(page.infoLine()->text(), LangText("IDC_STC_INFO1"));
+    // The end says the files did not reach the server.
+    EXPECT_EQ(page.infoLine()->text(), LangText("IDC_STC_INFO_NOT_UPLOADED"));
     EXPECT_TRUE(page.detailLine()->text().contains("530 Login incorrect.")) << page.detailLine()->text().toStdString();
     EXPECT_FALSE(page.failed());
     EXPECT_TRUE(opened.isEmpty());
@@ -264,7 +265,13 @@ TEST_F(FilesPage, OpenShowsTheFolderOfTheSitemapAndEnds)
 TEST_F(FilesPage, Screenshot)
 {
     CDlgMainCResFile page;
-    auto progress = startRefusedUpload(page);
+    page.Reset(m_dir.filePath("sitemap.xml"));
+    auto progress = page.MakeProgress();
+    progress->progress().stage(SitemapStage::FilesWritten);
+    progress->progress().stage(SitemapStage::DatabaseUpdated);
+    // The longest an upload failure says: a file, the server's words and the files replaced.
+    progress->progress().uploadError(
+        {"sitemap.xml.gz", "550 Cannot create a file when that file already exists.", {"sitemap1.xml", "sitemap2.xml", "sitemap.xml"}});
     progress->progress().stage(SitemapStage::Finished);
     EXPECT_EVENTUALLY(page.finished());
     testsupport::showAndShoot(page, "quelvar-generated-files");

@@ -271,28 +271,56 @@ TEST_F(SaveEndToEnd, APrevThatCannotStoreARowSaysWhyAndKeepsTheCrawl)
     EXPECT_EQ(queryRows(m_run->RunDbPath, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name LIKE 'Deep%'"), QStringList{"5"});
 }
 
-TEST_F(SaveEndToEnd, ARefusedUploadIsSaidOnTheGeneratedFilesPage)
+struct FailedUploadCase {
+    const char* name;
+    bool writable; // the server takes files
+    const char* password; // the run's password; the server's is "right"
+    const char* file; // the file the page names, "" for a failed log-on
+    const char* reply;
+};
+
+void PrintTo(const FailedUploadCase& c, std::ostream* out)
 {
-    FtpTestServer ftp(FtpTestServer::Kind::Pyftpdlib, FtpTestServer::Options{.password = "right"});
+    *out << c.name;
+}
+
+class FailedUploadEndToEnd : public EndToEnd, public testing::WithParamInterface<FailedUploadCase> {};
+
+// The page names the file the upload stopped at and says the server still holds the earlier
+// files; its end does not read as done.
+TEST_P(FailedUploadEndToEnd, IsSaidOnTheGeneratedFilesPage)
+{
+    const FailedUploadCase& c = GetParam();
+    FtpTestServer ftp(FtpTestServer::Kind::Pyftpdlib, FtpTestServer::Options{.password = "right", .writeEnabled = c.writable});
     ASSERT_TRUE(ftp.start());
     ASSERT_NO_FATAL_FAILURE(crawl(&ftp));
-    m_run->Ftp_Password = "wrong";
+    m_run->Ftp_Password = c.password;
+    QString info;
     QString said;
-    QTimer::singleShot(0, results(), [this, &said] {
+    QTimer::singleShot(0, results(), [this, &info, &said] {
         CDlgMainCResFile* files = results()->filesPage();
         EXPECT_EVENTUALLY(files->isVisible() && files->finished());
+        info = files->infoLine()->text();
         said = files->detailLine()->text();
         QTest::mouseClick(files->okButton(), Qt::LeftButton);
     });
     QTest::mouseClick(results()->generateButton(), Qt::LeftButton);
-    EXPECT_TRUE(said.startsWith(platform::safeFormat(LangText("IDC_STC_INFO_UPLOAD_FAILED"), {QString()})))
-        << said.toStdString();
-    EXPECT_TRUE(said.contains("530")) << said.toStdString();
+    EXPECT_EQ(info, LangText("IDC_STC_INFO_NOT_UPLOADED"));
+    const QString failed = *c.file ? platform::safeFormat(LangText("IDC_STC_INFO_UPLOAD_FILE_FAILED"), {QString::fromUtf8(c.file), QString::fromUtf8(c.reply)})
+                                   : platform::safeFormat(LangText("IDC_STC_INFO_UPLOAD_FAILED"), {QString::fromUtf8(c.reply)});
+    EXPECT_TRUE(said.startsWith(failed)) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(u'\n' + LangText("IDC_STC_INFO_SERVER_KEPT"))) << said.toStdString();
+    EXPECT_EQ(QDir(ftp.rootFolder()).entryList(QDir::Files), QStringList());
     // The files and the rows are kept; the run is over.
     EXPECT_TRUE(QFile::exists(runFile(kSitemapXml)));
     EXPECT_EQ(queryRows(m_run->RunDbPath, "SELECT COUNT(*) FROM SitemapInfo"), QStringList{"8"});
     expectNothingLocked();
 }
+
+INSTANTIATE_TEST_SUITE_P(Failures, FailedUploadEndToEnd,
+                         testing::Values(FailedUploadCase{"WrongPassword", true, "wrong", "", "530"},
+                                         FailedUploadCase{"ServerTakesNoFiles", false, "right", "sitemap1.xml", "550"}),
+                         [](const testing::TestParamInfo<FailedUploadCase>& test) { return std::string(test.param.name); });
 
 TEST_F(SaveEndToEnd, AStoredRunIsReviewedAgainAndRegeneratedIntoItsFolderWithoutUpload)
 {

@@ -282,6 +282,23 @@ TEST_F(ResultsPage, ClearAsksOnlyOnTheDeadLinkTabAndDeletesTheLinkFromTheRun)
     EXPECT_EQ(sql("SELECT DL_Http FROM DeadLink"), QStringList{"http://other.example/x "});
 }
 
+// A dead link found from two pages is listed twice; clearing either row forgets the address in
+// the run, and the list then holds no row of it either.
+TEST_F(ResultsPage, ClearingADeadLinkListedTwiceTakesEveryRowOfItFromTheListAndTheRun)
+{
+    sql("INSERT INTO DeadLink (DL_Http, DL_Record) VALUES ('http://site.example/gone.html ', 'Timeout ')");
+    ASSERT_TRUE(m_page->StartLoad(&m_run));
+    EXPECT_EVENTUALLY(!m_page->isLoading());
+    ASSERT_EQ(column(m_page->deadLinkList()),
+              QStringList({"http://site.example/gone.html", "http://other.example/x", "http://site.example/gone.html"}));
+    clickTab(CEntryLists::DeadLinkTab);
+    select(m_page->deadLinkList(), {2});
+    click(CDlgMainCRes::IDM_CLS);
+    EXPECT_EQ(column(m_page->deadLinkList()), QStringList{"http://other.example/x"});
+    EXPECT_EQ(m_page->totalLabel()->text(), "Total: 1");
+    EXPECT_EQ(sql("SELECT DL_Http FROM DeadLink"), QStringList{"http://other.example/x "});
+}
+
 TEST_F(ResultsPage, TimeAsksAndThenStampsEveryPageToAdd)
 {
     testsupport::ManualClock clock;
