@@ -26,12 +26,6 @@ qsizetype fieldStart(const QString& lower, const Line& line)
     return QStringView(lower).sliced(at, line.end - at).startsWith(kField) ? at : -1;
 }
 
-bool namesOurSitemap(const QString& lower, const Line& line, qsizetype field)
-{
-    const QStringView address = QStringView(lower).sliced(field + kField.size(), line.end - field - kField.size()).trimmed();
-    return address.isEmpty() || address.contains(kSitemapFile);
-}
-
 } // namespace
 
 QString LineBreakOf(const QString& text)
@@ -43,19 +37,25 @@ QString WithSitemapLine(const QString& robots, const QString& siteRoot)
 {
     if (siteRoot.isEmpty())
         return robots;
-    const QString line = QStringLiteral("Sitemap: ") + siteRoot + kSitemapFile;
+    const QString field = QStringLiteral("Sitemap: ") + siteRoot;
     const QString lower = AsciiLower(robots);
     for (qsizetype start = 0; start < robots.size();) {
         // A line ends at CR LF, LF or a lone CR.
         qsizetype end = start;
         while (end < robots.size() && robots[end] != u'\n' && robots[end] != u'\r')
             ++end;
-        const Line current{start, end};
-        const qsizetype field = fieldStart(lower, current);
-        if (field >= 0 && namesOurSitemap(lower, current, field))
-            return robots.left(field) + line + robots.mid(end);
+        const qsizetype at = fieldStart(lower, Line{start, end});
+        if (at >= 0) {
+            const qsizetype file = lower.indexOf(kSitemapFile, at + kField.size());
+            if (file >= 0 && file + kSitemapFile.size() <= end)
+                return robots.left(at) + field + robots.mid(file);
+            return robots.left(at) + field + kSitemapFile + robots.mid(end);
+        }
         start = end + (robots.mid(end, 2) == QStringLiteral("\r\n") ? 2 : 1);
     }
+    if (lower.contains(kSitemapFile))
+        return robots; // the text names the sitemap its own way
+    const QString line = field + kSitemapFile;
     if (robots.isEmpty())
         return line;
     const bool endsWithBreak = robots.endsWith(u'\n') || robots.endsWith(u'\r');

@@ -15,7 +15,7 @@ struct RobotsCase {
 } // namespace
 
 // Every case is applied twice: showing the tab again must not change the text again.
-TEST(RobotsText, TheSitemapLineIsReplacedWhereItStandsOrAppended)
+TEST(RobotsText, TheSitemapLineIsRewrittenWhereItStandsOrAppended)
 {
     const RobotsCase cases[] = {
         {"the default text: its empty line is filled", QStringLiteral("User-agent: *\r\nDisallow:\r\n\r\nSitemap: "),
@@ -31,12 +31,19 @@ TEST(RobotsText, TheSitemapLineIsReplacedWhereItStandsOrAppended)
          QStringLiteral("User-agent: *\r\nSitemap: http://www.example.com/sitemap.xml\r\nDisallow: /cgi-bin/\r\n")},
         {"LF file, line in the middle", QStringLiteral("User-agent: *\nSitemap: http://old.example.org/sitemap.xml\nDisallow: /a\n"),
          QStringLiteral("User-agent: *\nSitemap: http://www.example.com/sitemap.xml\nDisallow: /a\n")},
-        {"the field in other letter case", QStringLiteral("User-agent: *\r\nSITEMAP:   HTTP://OLD.EXAMPLE.ORG/SITEMAP.XML"),
-         QStringLiteral("User-agent: *\r\nSitemap: http://www.example.com/sitemap.xml")},
-        {"a sitemap of another name stays, ours is added", QStringLiteral("Sitemap: http://www.example.com/news.xml"),
-         QStringLiteral("Sitemap: http://www.example.com/news.xml\r\nSitemap: http://www.example.com/sitemap.xml")},
+        {"the markers in other letter case: the field reads \"Sitemap: \", the file name stays",
+         QStringLiteral("User-agent: *\r\nSITEMAP:   HTTP://OLD.EXAMPLE.ORG/SITEMAP.XML"),
+         QStringLiteral("User-agent: *\r\nSitemap: http://www.example.com/SITEMAP.XML")},
+        {"what follows the file name stays", QStringLiteral("Sitemap: http://old.example.org/sitemap.xml.gz\r\nDisallow: /a"),
+         QStringLiteral("Sitemap: http://www.example.com/sitemap.xml.gz\r\nDisallow: /a")},
+        {"a line naming another file becomes ours", QStringLiteral("User-agent: *\r\nSitemap: http://www.example.com/news.xml\r\nDisallow: /a"),
+         QStringLiteral("User-agent: *\r\nSitemap: http://www.example.com/sitemap.xml\r\nDisallow: /a")},
+        {"sitemap.xml named without a Sitemap line: left as it is", QStringLiteral("# sitemap.xml is generated\r\nUser-agent: *"),
+         QStringLiteral("# sitemap.xml is generated\r\nUser-agent: *")},
         {"\"sitemap:\" inside another line is no field", QStringLiteral("Disallow: /sitemap:old/sitemap.xml"),
-         QStringLiteral("Disallow: /sitemap:old/sitemap.xml\r\nSitemap: http://www.example.com/sitemap.xml")},
+         QStringLiteral("Disallow: /sitemap:old/sitemap.xml")},
+        {"\"sitemap:\" inside another line, no sitemap.xml: appended", QStringLiteral("Disallow: /sitemap:old"),
+         QStringLiteral("Disallow: /sitemap:old\r\nSitemap: http://www.example.com/sitemap.xml")},
         {"\"sitemap.xml\" on another line is not taken", QStringLiteral("# sitemap.xml is generated\r\nSitemap:\r\n"),
          QStringLiteral("# sitemap.xml is generated\r\nSitemap: http://www.example.com/sitemap.xml\r\n")},
         {"only the first of two lines is rewritten",
