@@ -118,9 +118,9 @@ inline constexpr Entry kEntries[] = {
     {P::Quelvar, K::Bitmap, 166, 16, 16, "node/group"},
     {P::Quelvar, K::Bitmap, 273, 16, 16, "node/project"},
     {P::Quelvar, K::Bitmap, 164, 16, 16, "node/run"},
-    {P::Quelvar, K::Bitmap, 283, 32, 32, "project-large/running"},
+    {P::Quelvar, K::Bitmap, 283, 32, 32, "project-large/plain"},
     {P::Quelvar, K::Bitmap, 282, 32, 32, "project-large/scheduled"},
-    {P::Quelvar, K::Bitmap, 284, 32, 32, "project-large/plain"},
+    {P::Quelvar, K::Bitmap, 284, 32, 32, "project-large/running"},
     {P::Quelvar, K::Bitmap, 359, 48, 16, "result-rows/strip"},
 
     // Captioned dialog buttons (blue caption).

@@ -111,7 +111,7 @@ void CDlgMainSch::createControls()
     m_list->InsertColumn(0, LangText(QStringLiteral("IDC_LIST_SCHEDULER_NO")), LVCFMT_LEFT, dpi().ScaleX(80));
     m_list->InsertColumn(1, LangText(QStringLiteral("IDC_LIST_SCHEDULER_PROJ_NAME")), LVCFMT_LEFT, dpi().ScaleX(150));
     m_list->InsertColumn(2, LangText(QStringLiteral("IDC_LIST_SCHEDULER_JOB_TYPE")), LVCFMT_LEFT, dpi().ScaleX(120));
-    m_list->InsertColumn(3, LangText(QStringLiteral("IDC_LIST_SCHEDULER_TIME")), LVCFMT_LEFT, dpi().ScaleX(100));
+    m_list->InsertColumn(3, LangText(QStringLiteral("IDC_LIST_SCHEDULER_TIME")), LVCFMT_LEFT, dpi().ScaleX(200));
 
     m_typeLabel = new CNStaticEx(this);
     placeControl(m_typeLabel, IDC_STATIC_TYPE, 250, 236, 80, 22);

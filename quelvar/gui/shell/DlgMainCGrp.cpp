@@ -53,7 +53,7 @@ CDlgMainCGrp::CDlgMainCGrp(QWidget* parent)
     : CMainPage(parent)
 {
     resize(kDesignSize);
-    m_images = {QIcon(skin::loadBitmap(284)), QIcon(skin::loadBitmap(282)), QIcon(skin::loadBitmap(283))};
+    m_images = {QIcon(skin::loadBitmap(283)), QIcon(skin::loadBitmap(282)), QIcon(skin::loadBitmap(284))};
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(this);
         skin::setControlId(label, kPlaces[i].labelId);

@@ -139,6 +139,11 @@ TEST_F(SchedulerDialog, FillsTreeAndListOfScheduledProjects)
                                                 {"2", "quelvar.example", "Weekly", "06:15:00"},
                                                 {"3", "blog.example", "Monthly", "23:00:00"}}));
     EXPECT_EQ(dialog.list()->Header()->model()->headerData(1, Qt::Horizontal).toString(), "Project Name");
+    // No, Project Name, Type and Time at 80, 150, 120 and 200 on a 96 DPI screen.
+    const double scale = dialog.list()->Header()->sectionSize(0) / 80.0;
+    const int widths[] = {80, 150, 120, 200};
+    for (int column = 0; column < 4; ++column)
+        EXPECT_NEAR(dialog.list()->Header()->sectionSize(column), widths[column] * scale, 1.0) << column;
 
     QStringList types;
     for (int i = 0; i < dialog.jobTypeBox()->count(); ++i)

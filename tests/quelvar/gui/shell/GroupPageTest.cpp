@@ -2,6 +2,7 @@
 
 #include "quelvar/gui/shell/DlgMainCGrp.h"
 
+#include "skin/Artwork.h"
 #include "tests/support/Wait.h"
 #include "tests/support/WindowShow.h"
 
@@ -70,6 +71,19 @@ TEST_F(GroupPage, TheProjectTheSchedulerRunsShowsOnlyAsRunning)
     m_page.SetRunning(nullptr);
     EXPECT_EQ(m_page.runningList()->count(), 0);
     EXPECT_EQ(names(m_page.scheduledList()), QStringList({"delta.example", "beta.example"}));
+}
+
+TEST_F(GroupPage, EachListShowsThePictureOfItsKind)
+{
+    m_page.SetRunning(project("beta.example"));
+    const std::pair<QListWidget*, int> pictures[] = {
+        {m_page.plainList(), 283}, {m_page.scheduledList(), 282}, {m_page.runningList(), 284}};
+    for (const auto& [list, bitmap] : pictures) {
+        SCOPED_TRACE(bitmap);
+        ASSERT_GT(list->count(), 0);
+        const QImage expected = skin::loadBitmap(bitmap).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(list->item(0)->icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32), expected);
+    }
 }
 
 TEST_F(GroupPage, DoubleClickingAProjectAsksForItsNodeAndAClickTakesTheFocusToTheLastLabel)
