@@ -123,9 +123,6 @@ CEntryLists::CEntryLists(QWidget* page, const EntryListsPlace& place)
         list->SetOwnerWnd(this);
         list->SetImageList(images);
         list->viewport()->installEventFilter(this);
-        // The order of the rows is the sitemap's, which the person gives with the move tools.
-        list->SetSortable(0);
-        list->Header()->sortColumn = -1;
         const int columns = t == DeadLinkTab ? 2 : kPageColumnCount;
         for (int c = 0; c < columns; ++c)
             list->InsertColumn(c, QString());

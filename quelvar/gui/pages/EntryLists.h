@@ -44,7 +44,8 @@ struct EntryListsPlace {
 // with the tools that work on them: move, delete, restore, edit, time, clear a dead link,
 // filter, open an address; and the total of the tab shown. Each page row carries a
 // ValueTextEntry (its index when it joined the lists, its title) that the lists own; the
-// row's item data points at it. Multi-row changes go to the lists in one change each.
+// row's item data points at it. Multi-row changes go to the lists in one change each. A click
+// on a heading sorts its list by that column; the order shown is the order written and saved.
 class CEntryLists : public QObject {
     Q_OBJECT
 public:

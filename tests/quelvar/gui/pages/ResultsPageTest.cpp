@@ -1,4 +1,5 @@
 #include "quelvar/gui/dialogs/DlgMainCResErr.h"
+#include "quelvar/gui/dialogs/DlgMainCResFile.h"
 #include "quelvar/gui/dialogs/DlgMainCResInfo.h"
 #include "quelvar/gui/dialogs/DlgMainFilter.h"
 #include "quelvar/gui/pages/DlgMainCRes.h"
@@ -6,12 +7,15 @@
 
 #include "quelvar/engine/RunDatabase.h"
 #include "quelvar/engine/SiteCrawler.h"
+#include "quelvar/engine/SitemapStyles.h"
 #include "quelvar/engine/TextHelpers.h"
 
 #include "platform/Launcher.h"
 #include "skin/NButtonEx.h"
 #include "skin/NListCtrlEx.h"
+#include "skin/NStaticEx.h"
 #include "skin/SkinTab.h"
+#include "tests/quelvar/gui/pages/HeadingClick.h"
 #include "tests/quelvar/gui/ProductFolderFixture.h"
 #include "tests/quelvar/RunDatabaseRows.h"
 #include "tests/support/ManualClock.h"
@@ -419,6 +423,37 @@ TEST_F(ResultsPage, ADoubleClickEditsAPageRowAndAnIconPressOpensOnlyAWebAddress)
                                    "http://other.example/x"}));
 }
 
+// The order shown is the sitemap's, however the person made it.
+TEST_F(ResultsPage, AHeadingClickSortsThePagesAndGenerateWritesAndStoresTheOrderShown)
+{
+    const QStringList priorities = {"0.5", "0.9", "0.1", "0.7"};
+    QList<ResultPageRow> rows;
+    for (int i = 0; i < priorities.size(); ++i)
+        rows.append({QStringLiteral("%1p%2.html").arg(kSite).arg(i), priorities[i], "", "Daily", QStringLiteral("Page %1").arg(i)});
+    m_page->lists()->addPages(rows);
+    testsupport::showExposed(*m_page);
+    clickHeading(*m_page->addedList(), 1);
+    EXPECT_EQ(names(m_page->addedList()), (QStringList{"p2.html", "p0.html", "p3.html", "p1.html"}));
+    clickHeading(*m_page->addedList(), 1);
+    const QStringList shown = column(m_page->addedList());
+    EXPECT_EQ(names(m_page->addedList()), (QStringList{"p1.html", "p3.html", "p0.html", "p2.html"}));
+    EXPECT_EQ(m_page->lists()->titleOf(m_page->addedList(), 0), "Page 1");
+
+    m_run.FileType = QStringLiteral("9"); // sitemap.xml and sitemap.txt
+    m_drive = [](QDialog& dialog) {
+        auto& files = dynamic_cast<CDlgMainCResFile&>(dialog);
+        EXPECT_EVENTUALLY(files.finished());
+        EXPECT_FALSE(files.failed()) << files.detailLine()->text().toStdString();
+        files.OnOK();
+        return files.result();
+    };
+    QTest::mouseClick(m_page->generateButton(), Qt::LeftButton);
+    QFile text(QDir(m_run.FolderPath).filePath(kSitemapTxt));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(text.readAll()), shown.join("\r\n") + "\r\n");
+    EXPECT_EQ(sql("SELECT TRIM(INFO_URL) FROM SitemapInfo WHERE INFO_Del = 0 ORDER BY INFO_Index"), shown);
+}
+
 TEST_F(ResultsPage, Screenshot)
 {
     addPages(40);
@@ -431,6 +466,12 @@ TEST_F(ResultsPage, Screenshot)
     testsupport::showAndShoot(*m_page, "quelvar-results-deleted");
     clickTab(CEntryLists::DeadLinkTab);
     testsupport::showAndShoot(*m_page, "quelvar-results-dead-links");
+    // Sorted by the address, the second click turning the order round.
+    clickTab(CEntryLists::AddedTab);
+    clickHeading(*m_page->addedList(), 0);
+    clickHeading(*m_page->addedList(), 0);
+    EXPECT_EQ(names(m_page->addedList()).first(), "p39.html");
+    testsupport::showAndShoot(*m_page, "quelvar-results-sorted");
 }
 
 } // namespace

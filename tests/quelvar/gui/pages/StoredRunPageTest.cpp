@@ -11,6 +11,7 @@
 #include "skin/NButtonEx.h"
 #include "skin/NListCtrlEx.h"
 #include "skin/NStaticEx.h"
+#include "tests/quelvar/gui/pages/HeadingClick.h"
 #include "tests/quelvar/RunDatabaseRows.h"
 #include "tests/quelvar/gui/shell/ShellFixture.h"
 #include "tests/support/QtPrinters.h"
@@ -281,6 +282,26 @@ INSTANTIATE_TEST_SUITE_P(FileTypes, StoredRunGenerate,
                                          GenerateCase{{false, false, false, true}, "8", {kRobotsTxt, kSitemapTxt}},
                                          GenerateCase{{true, true, true, true}, "15", {kRobotsTxt, kSitemapHtml, kSitemapTxt, kSitemapXml, kSitemapGz, kSitemapXsl}}),
                          [](const testing::TestParamInfo<GenerateCase>& param) { return std::string("FileType") + param.param.fileType; });
+
+TEST_F(StoredRunPage, AHeadingClickSortsTheEntriesAndGenerateWritesTheOrderShown)
+{
+    showAndLoad(m_first);
+    testsupport::showExposed(*m_page);
+    // The first click puts the addresses in ascending order, as they were; the second turns it.
+    clickHeading(*added(), 0);
+    clickHeading(*added(), 0);
+    const QStringList shown = column(added());
+    EXPECT_EQ(shown, (QStringList{kSite + "01/p2.html", kSite + "01/p1.html", kSite + "01/p0.html"}));
+    QTest::mouseClick(m_page->fileTypeCheck(3), Qt::LeftButton); // sitemap.txt too
+    ASSERT_TRUE(m_page->fileTypeCheck(3)->isChecked());
+    m_drive = finishFiles;
+    QTest::mouseClick(m_page->generateButton(), Qt::LeftButton);
+    ASSERT_FALSE(m_page->filesPage()->failed());
+    QFile text(runFile(m_first, kSitemapTxt));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(text.readAll()), shown.join("\r\n") + "\r\n");
+    EXPECT_EQ(sql(m_first, "SELECT TRIM(INFO_URL) FROM SitemapInfo WHERE INFO_Del = 0 ORDER BY INFO_Index"), shown);
+}
 
 TEST_F(StoredRunPage, GenerateWaitsForTheLoadAndARunWithoutItsDatabaseEndsWithOkShown)
 {
