@@ -21,7 +21,9 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QFileDevi
         return fail();
     if (permissions && !file.setPermissions(permissions))
         return fail();
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    // A small write waits in the buffer; commit() would rename the file over the target even
+    // when those bytes then fail to reach the disk, so they are flushed and checked first.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         return fail();
     return true;
 }

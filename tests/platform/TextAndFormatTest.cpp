@@ -3,6 +3,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SafeFormat.h"
 #include "platform/TextFile.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,6 +109,26 @@ TEST(TextFile, Utf16RoundTripAndAtomicWrite)
     EXPECT_EQ(back, text);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"t.dat"}); // no temporary left
     EXPECT_FALSE(writeUtf16File(dir.filePath("missing/t.dat"), text));
+}
+
+// A small file is held in a buffer until the end: a disk that is full by then still fails the
+// write, and the old file stays.
+TEST(TextFile, AWriteThatFindsTheDiskFullFailsAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.dat");
+    ASSERT_TRUE(writeFileAtomically(path, "old"));
+    bool written = true;
+    {
+        const testsupport::FileSizeLimit full(0);
+        ASSERT_TRUE(full.isSet());
+        written = writeFileAtomically(path, "new");
+    }
+    EXPECT_FALSE(written);
+    QByteArray bytes;
+    ASSERT_TRUE(readWholeFile(path, &bytes));
+    EXPECT_EQ(bytes, "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"t.dat"});
 }
 
 TEST(Colour, ConvertsBetweenRedLowAndQtOrder)

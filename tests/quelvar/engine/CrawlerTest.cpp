@@ -1,13 +1,12 @@
 #include "CrawlerFixture.h"
 
 #include "quelvar/engine/CrawlCodes.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/Wait.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -256,36 +255,6 @@ TEST_F(CrawlerTest, FailingDatabaseWritesNeverMakeThePageBeFetchedAgain)
     EXPECT_TRUE(deadRows().isEmpty());
 }
 
-namespace {
-
-// While it lives, no file of this process may grow: the next write past a file's end fails.
-class FilesCannotGrow {
-public:
-    FilesCannotGrow()
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    // The limit is the size of the largest file the code under test writes.
-    void from(qint64 size)
-    {
-        rlimit limit = m_saved;
-        limit.rlim_cur = rlim_t(size);
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FilesCannotGrow()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
-
-} // namespace
-
 TEST_F(CrawlerTest, AFailedCommitPassesOverItsPagesAndForgetsTheirLinks)
 {
     ASSERT_TRUE(startServer(SiteBuilder()
@@ -309,8 +278,7 @@ TEST_F(CrawlerTest, AFailedCommitPassesOverItsPagesAndForgetsTheirLinks)
     ASSERT_EQ(crawler.Step(), -1) << "the home page, its links waiting for the commit";
     {
         // The log cannot grow, so handing the database over cannot commit the home page.
-        FilesCannotGrow full;
-        full.from(QFileInfo(m_run.RunDbPath + QStringLiteral("-wal")).size());
+        const testsupport::FileSizeLimit full(rlim_t(QFileInfo(m_run.RunDbPath + QStringLiteral("-wal")).size()));
         (void)crawler.Database();
     }
     EXPECT_EQ(crawlToEnd(crawler), 2) << "x.html, then a.html: the home page is not taken up again";

@@ -1,6 +1,7 @@
 #include "quelvar/engine/XmlDocument.h"
 
 #include "platform/TextFile.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ParamNames.h"
 #include "tests/support/QtPrinters.h"
 
@@ -10,10 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <ostream>
 #include <random>
-#include <sys/resource.h>
 
 namespace {
 
@@ -332,29 +331,7 @@ TEST(XmlSave, MissingFolderFailsWithTheSystemMessage)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing"))));
 }
 
-// While it lives, no file of this process may grow beyond the limit: a write past it fails
-// (EFBIG) as on a full disk. Nothing else may write to a file meanwhile.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, m_old.rlim_max};
-        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_set = false;
-};
+using testsupport::FileSizeLimit;
 
 TEST(XmlSave, FailedSaveLeavesTheOldFileWhole)
 {
