@@ -1,10 +1,13 @@
 #include "quelvar/engine/FtpUpload.h"
 
+#include "quelvar/engine/FtpAddress.h"
 #include "quelvar/engine/SitemapStyles.h"
+#include "quelvar/engine/TextHelpers.h"
+
+#include "platform/SafeFormat.h"
 
 #include <QDir>
 #include <QFile>
-#include <QUrl>
 
 #include <curl/curl.h>
 
@@ -90,8 +93,9 @@ QString localError(const QFile& file)
 // One connection to the server, kept open from request to request.
 class Connection {
 public:
-    Connection(const FtpUploadJob& job, QUrl base)
-        : m_curl(curl_easy_init()), m_base(std::move(base)), m_user(job.user.toUtf8()), m_password(job.password.toUtf8())
+    Connection(const FtpUploadJob& job, FtpAddress address, int port)
+        : m_curl(curl_easy_init()), m_address(std::move(address)), m_port(port), m_user(job.user.toUtf8()),
+          m_password(job.password.toUtf8())
     {
         CURL* c = m_curl.get();
         if (!c)
@@ -118,9 +122,9 @@ public:
 
     bool ready() const { return m_curl != nullptr; }
 
-    // Puts the file under that name in the login's folder.
+    // Puts the file under that name in the address's folder.
     CURLcode upload(QFile& file, const QString& name) { return perform(name, &file, {}); }
-    // Sends the commands in the login's folder (none: only connects and logs on).
+    // Sends the commands in the address's folder (none: only connects and logs on).
     CURLcode send(const QStringList& commands) { return perform(QString(), nullptr, commands); }
 
     // What went wrong in the last request: a refusal in the server's own words.
@@ -144,9 +148,7 @@ private:
         for (const QString& command : commands)
             if (!after.append(command))
                 return CURLE_OUT_OF_MEMORY;
-        QUrl target = m_base;
-        target.setPath(u'/' + name);
-        const QByteArray url = target.toEncoded();
+        const QByteArray url = m_address.fileUrl(name, m_port).toEncoded();
         CURL* c = m_curl.get();
         curl_easy_setopt(c, CURLOPT_URL, url.constData());
         // In this order: an upload clears the no-body switch, not the other way round.
@@ -160,7 +162,8 @@ private:
     }
 
     std::unique_ptr<CURL, CurlDeleter> m_curl;
-    QUrl m_base;
+    FtpAddress m_address;
+    int m_port;
     QByteArray m_user;
     QByteArray m_password;
     Transfer m_transfer;
@@ -206,23 +209,19 @@ FtpUploadResult FtpUploader::Run(const ErrorSink& onError)
         return FtpUploadResult::Failed;
     };
 
-    // A name that is no host, or a credential that would break a command line, never reaches
-    // the server.
+    // An address that is no FTP address, or a credential that would break a command line,
+    // never reaches the server.
     const int port = (m_job.port & 0xFFFF) ? (m_job.port & 0xFFFF) : 21;
-    QUrl base;
-    base.setScheme(QStringLiteral("ftp"));
-    base.setHost(m_job.server, QUrl::StrictMode);
-    base.setPort(port);
-    if (m_job.server.isEmpty() || !base.isValid() || base.host().isEmpty())
-        return fail({}, QStringLiteral("%1: %2").arg(QString::fromUtf8(curl_easy_strerror(CURLE_COULDNT_RESOLVE_HOST)),
-                                                     m_job.server));
+    FtpAddress address;
+    if (!ParseFtpAddress(m_job.server, &address))
+        return fail({}, platform::safeFormat(LangText(QStringLiteral("ID_MSG_FTP_ADDRESS_REFUSED")), {m_job.server}));
     if (hasLineBreak(m_job.user) || hasLineBreak(m_job.password))
         return fail({}, QString::fromUtf8(curl_easy_strerror(CURLE_LOGIN_DENIED)));
 
     const QStringList order = FileOrder(m_job);
     if (order.isEmpty())
         return FtpUploadResult::Done;
-    Connection server(m_job, base);
+    Connection server(m_job, std::move(address), port);
     if (!server.ready())
         return fail({}, QString::fromUtf8(curl_easy_strerror(CURLE_FAILED_INIT)));
     // Connected and logged on first: a failure there is no file's.

@@ -9,17 +9,18 @@
 struct FtpUploadJob {
     QString folderPath; // where the generated files are
     QString fileType; // decimal bit mask: 1 sitemap.xml, 2 .xml.gz, 4 .html, 8 .txt
-    QString server; // host name, taken as it stands (no scheme, no folder)
+    QString server; // the FTP address as typed: host, or ftp://host[:port][/folder]
     QString user;
     QString password;
-    int port = 21; // used as a 16-bit number; 0 means 21
+    int port = 21; // used as a 16-bit number; 0 means 21; a port in the address wins
     bool passive = true;
     bool uploadRobots = true; // the project's Rot_Upload
 };
 
 enum class [[nodiscard]] FtpUploadResult{
     Done, // every file of the order is in place on the server
-    Failed, // connection, log-on, time-out, transfer or rename failure; the error sink was told
+    Failed, // address refused, or connection, log-on, time-out, transfer or rename failure; the
+            // error sink was told
 };
 
 // Why an upload failed, and what it had changed on the server by then.
@@ -30,11 +31,12 @@ struct FtpUploadFailure {
     QStringList replaced; // the files already put in place of the server's earlier ones
 };
 
-// Puts the generated files into the FTP login's folder over one connection so that the server
-// holds the earlier set or the new one, never an index naming a missing or cut part: each file
-// goes up under its temporary name first, and only when all are there are they renamed into
-// place, in the order of FileOrder (the parts before the index, robots.txt last). A server that
-// will not rename over an existing file has that file deleted just before its rename.
+// Puts the generated files into the address's folder (the FTP login's when it names none) over
+// one connection so that the server holds the earlier set or the new one, never an index naming
+// a missing or cut part: each file goes up under its temporary name first, and only when all
+// are there are they renamed into place, in the order of FileOrder (the parts before the index,
+// robots.txt last). A server that will not rename over an existing file has that file deleted
+// just before its rename.
 // Connect, reply and stalled-data time-outs are 10 seconds each. Blocking: run it on a worker.
 class FtpUploader {
 public:

@@ -1,9 +1,12 @@
 #include "quelvar/gui/dialogs/DlgMainCResFile.h"
 
+#include "quelvar/gui/shell/AppGlobals.h"
+
 #include "quelvar/engine/SitemapStyles.h"
 #include "quelvar/engine/TextHelpers.h"
 
 #include "platform/Launcher.h"
+#include "platform/MessageBox.h"
 #include "platform/SafeFormat.h"
 #include "platform/TextFile.h"
 #include "skin/ControlId.h"
@@ -111,7 +114,9 @@ void CDlgMainCResFile::showStage(SitemapStage stage)
     }
 }
 
-// Which file failed, and what the server holds now: the earlier files, or some new ones.
+// Which file failed, and what the server holds now: the earlier files, or some new ones. The
+// failure is also said, as the upload has always done, in a box of its own in the library's or
+// the server's words.
 void CDlgMainCResFile::showUploadError(const FtpUploadFailure& failure)
 {
     m_uploadFailed = true;
@@ -125,6 +130,7 @@ void CDlgMainCResFile::showUploadError(const FtpUploadFailure& failure)
     else
         addDetail(platform::safeFormat(LangText(QStringLiteral("IDC_STC_INFO_SERVER_MIXED")),
                                        {failure.replaced.join(QStringLiteral(", "))}));
+    (void)platform::showMessage({kProgramCaption, failure.text, platform::MessageButtons::Ok, platform::MessageIcon::Error});
 }
 
 // The generation ends here; the page can be closed and the crawl is still in the database.

@@ -137,6 +137,7 @@ bool CDlgMainCRes::StartLoad(CMyObject* run)
     m_rows.reset();
     // A page left without Prev or Generate (a failed generation) still holds its rows.
     m_lists->clear();
+    m_saveFailed = false;
     m_rows = std::make_unique<quelvar::QueuedResultRows>(this, static_cast<quelvar::ResultRowsView&>(*this), m_loader);
     m_loading = m_loader.start(m_crawler, run->URL, run->LastTime);
     return m_loading;
@@ -191,6 +192,7 @@ void CDlgMainCRes::OnPrev()
                                                                 ToSitemapInfoRows(m_lists->deletedRows()), true,
                                                                 &error)
         != crawlcode::kOk) {
+        m_saveFailed = true;
         platform::showMessage({QString(),
                                platform::safeFormat(LangText(QStringLiteral("ID_MSG_RESULTS_NOT_SAVED")), {error}),
                                platform::MessageButtons::Ok, platform::MessageIcon::Error});
@@ -217,15 +219,24 @@ void CDlgMainCRes::OnGenerate()
     // The writer has reported its end; its thread is joined before the connection closes.
     m_generation.wait();
     m_progress.reset();
-    if (m_files->failed())
+    if (m_files->failed()) {
+        m_saveFailed = true;
         return; // the crawl is still in the database: the person can generate again or save
+    }
     endRun();
     if (owner() && run->Parent)
         owner()->OnTreeSelChanged(run->Parent);
 }
 
+void CDlgMainCRes::EndWithoutSaving()
+{
+    if (!m_loading && !m_generation.isRunning())
+        endRun();
+}
+
 void CDlgMainCRes::endRun()
 {
+    m_saveFailed = false;
     m_lists->clear();
     m_crawler.Database().close();
     g_CrawlRunning.store(0);

@@ -58,6 +58,12 @@ public:
     void OnGenerate();
     void ApplyLanguage() override;
 
+    // Prev or Generate could not store the results (a database that cannot be written, a full
+    // disk): the crawl is still in the database and the window still locked.
+    bool saveFailed() const { return m_saveFailed; }
+    // Leaves the run as its database holds it, unsaved: the window gets its tree back.
+    void EndWithoutSaving();
+
     // Runs a modal dialog of the page (generated-files page, editor, prompt, filter); tests
     // put their own driver here.
     void SetModalRunner(std::function<int(QDialog&)> runner);
@@ -95,6 +101,7 @@ private:
     CDlgMainCResFile* m_files;
     std::function<int(QDialog&)> m_runModal;
     bool m_loading = false; // from StartLoad until the loader's last report is here
+    bool m_saveFailed = false;
 
     ResultLoader m_loader;
     std::unique_ptr<quelvar::QueuedResultRows> m_rows;

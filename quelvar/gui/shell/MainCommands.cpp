@@ -8,6 +8,7 @@
 #include "quelvar/gui/dialogs/DlgMainSet.h"
 #include "quelvar/gui/shell/AppGlobals.h"
 #include "quelvar/gui/editor/DlgMainCPro.h"
+#include "quelvar/gui/pages/DlgMainCRes.h"
 #include "quelvar/gui/shell/DlgMainCGrp.h"
 #include "quelvar/gui/shell/MessageRoutes.h"
 #include "quelvar/gui/shell/MyTreeCtrl.h"
@@ -92,8 +93,18 @@ void CDlgMain::OnTreeCommand(int commandId, CMyObject* node)
 // otherwise, and when the window is already hidden, it ends the program.
 void CDlgMain::OnClose()
 {
-    if (crawlRunning())
+    if (crawlRunning()) {
+        // Once the results could not be saved, the person may still leave without them: the
+        // run stays in its database as it is.
+        if (m_resultPage->saveFailed()
+            && platform::showMessage({kProgramCaption, LangText("ID_MSG_END_WITHOUT_SAVING"),
+                                      platform::MessageButtons::YesNo, platform::MessageIcon::Warning})
+                   == platform::MessageAnswer::Yes) {
+            m_resultPage->EndWithoutSaving();
+            EndProgram(kCloseResult);
+        }
         return;
+    }
     const int toTray = ReadIniInt(files::kSettingsIni, files::kSettingsSection, QStringLiteral("Is_Close_To_TaskBar"));
     if (toTray != 0 && TrayIcon::IsTrayAvailable()) {
         if (m_trayIcon.IsIconShown() && isVisible()) {

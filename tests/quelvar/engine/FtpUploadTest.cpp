@@ -2,6 +2,9 @@
 
 #include "quelvar/engine/RunDatabase.h"
 #include "quelvar/engine/SitemapWriter.h"
+#include "quelvar/engine/TextHelpers.h"
+
+#include "platform/SafeFormat.h"
 #include "tests/quelvar/engine/RunDatabaseFixture.h"
 #include "tests/support/ParamNames.h"
 #include "tests/support/QtPrinters.h"
@@ -420,8 +423,114 @@ TEST_P(FtpUploadRefused, FailsWithAMessageBeforeConnecting)
     EXPECT_TRUE(error.startsWith(QString::fromLatin1(c.messageStart))) << error.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Accounts, FtpUploadRefused, testing::Values(RefusedCase{"SchemeWithoutHost", "ftp://", 21, "u", "p", "Couldn't resolve host name"}, RefusedCase{"FolderInTheHost", "host/folder", 21, "u", "p", "Couldn't resolve host name"}, RefusedCase{"UserInTheHost", "evil@127.0.0.1", 21, "u", "p", "Couldn't resolve host name"}, RefusedCase{"LineBreakInTheUser", "127.0.0.1", 21, "u\r\nDELE x", "p", "Login denied"}, RefusedCase{"LineBreakInThePassword", "127.0.0.1", 21, "u", "p\nQUIT", "Login denied"}),
+INSTANTIATE_TEST_SUITE_P(Accounts, FtpUploadRefused, testing::Values(RefusedCase{"LineBreakInTheUser", "127.0.0.1", 21, "u\r\nDELE x", "p", "Login denied"}, RefusedCase{"LineBreakInThePassword", "127.0.0.1", 21, "u", "p\nQUIT", "Login denied"}),
                          testsupport::PrintedName());
+
+// One server for the forms of an address, a generated sitemap.xml and sitemap.xsl to upload,
+// and the English texts.
+class FtpAddressForms : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_local.isValid());
+        ASSERT_TRUE(m_remote.isValid());
+        ASSERT_TRUE(m_server.start());
+        for (const char* folder : {"www/site", "my folder"})
+            ASSERT_TRUE(QDir(m_remote.path()).mkpath(QString::fromLatin1(folder)));
+        writeFile(m_local.filePath(QStringLiteral("sitemap.xml")), "<urlset/>");
+        writeFile(m_local.filePath(QStringLiteral("sitemap.xsl")), "<xsl/>");
+        g_LanguageFile.set(QStringLiteral(QV_BIN_DIR "/Language/English.ini"));
+    }
+    void TearDown() override { g_LanguageFile.set(QString()); }
+
+    // The address as typed, "%1" standing for the server's port.
+    FtpUploadJob job(const char* typed, int port) const
+    {
+        FtpUploadJob j;
+        j.folderPath = m_local.path();
+        j.fileType = QStringLiteral("1");
+        j.uploadRobots = false;
+        j.server = QString::fromUtf8(typed).replace(QStringLiteral("%1"), QString::number(m_server.port()));
+        j.port = port;
+        j.user = m_server.user();
+        j.password = m_server.password();
+        return j;
+    }
+
+    QTemporaryDir m_local;
+    QTemporaryDir m_remote;
+    FtpTestServer m_server{FtpTestServer::Kind::Pyftpdlib, FtpTestServer::Options{.rootFolder = m_remote.path()}};
+};
+
+// The files land in the folder the address names, below the login folder, on the port it
+// names; the project's own port is then left unused.
+TEST_F(FtpAddressForms, EachFormUploadsIntoItsFolder)
+{
+    const testsupport::ClosedPort unused;
+    struct Form {
+        const char* typed;
+        bool portInAddress;
+        const char* folder;
+    };
+    const Form forms[] = {
+        {"127.0.0.1", false, ""},
+        {"ftp://127.0.0.1", false, ""},
+        {"  FTP://127.0.0.1/ ", false, ""},
+        {"127.0.0.1:%1", true, ""},
+        {"ftp://127.0.0.1:%1", true, ""},
+        {"127.0.0.1/www", false, "www"},
+        {"ftp://127.0.0.1:%1/www/site/", true, "www/site"},
+        {"ftp://127.0.0.1/my folder", false, "my folder"},
+    };
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.typed);
+        FtpUploader uploader(job(f.typed, f.portInAddress ? unused.port() : m_server.port()));
+        QStringList errors;
+        EXPECT_EQ(uploader.Run([&](const FtpUploadFailure& failure) { errors << failure.text; }), FtpUploadResult::Done);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
+        const QDir folder(QDir(m_remote.path()).filePath(QString::fromLatin1(f.folder)));
+        EXPECT_EQ(readFile(folder.filePath(QStringLiteral("sitemap.xml"))), "<urlset/>");
+        EXPECT_EQ(readFile(folder.filePath(QStringLiteral("sitemap.xsl"))), "<xsl/>");
+        // Gone again, so that the next form shows where it puts them.
+        QFile::remove(folder.filePath(QStringLiteral("sitemap.xml")));
+        QFile::remove(folder.filePath(QStringLiteral("sitemap.xsl")));
+    }
+}
+
+// Anything else is refused in words that name it, before a connection is made.
+TEST_F(FtpAddressForms, OtherTextsAreRefusedBeforeConnecting)
+{
+    const char* const refused[] = {
+        "",
+        "ftp://",
+        "ftp:///www",
+        "http://127.0.0.1:%1",
+        "sftp://127.0.0.1:%1",
+        "ftp:/127.0.0.1",
+        "ftp:127.0.0.1",
+        "tester@127.0.0.1:%1",
+        "ftp://tester:secret@127.0.0.1:%1",
+        "127.0.0.1:99999",
+        "127.0.0.1:0",
+        "127.0.0.1:port",
+        "ftp://127.0.0.1:%1/www?x",
+        "ftp://127.0.0.1:%1/#top",
+        "ftp://127.0.0.1:%1/../up",
+        "ftp://127.0.0.1:%1/www/./site",
+        "ftp://127.0.0.1:%1/www%0D%0ADELE sitemap.xml",
+        "127.0.0.1:%1\r\nDELE x",
+        "exa mple.com",
+    };
+    for (const char* typed : refused) {
+        SCOPED_TRACE(typed);
+        const FtpUploadJob j = job(typed, m_server.port());
+        QStringList errors;
+        EXPECT_EQ(FtpUploader(j).Run([&](const FtpUploadFailure& f) { errors << f.text; }), FtpUploadResult::Failed);
+        EXPECT_EQ(errors, QStringList{platform::safeFormat(LangText(QStringLiteral("ID_MSG_FTP_ADDRESS_REFUSED")), {j.server})});
+    }
+    EXPECT_EQ(m_server.commands(), QStringList());
+    EXPECT_EQ(QDir(m_remote.path()).entryList(QDir::Files), QStringList());
+}
 
 // A server that accepts and then says nothing is given up after the reply time-out.
 TEST(FtpUploadRefused, SilentServerTimesOut)

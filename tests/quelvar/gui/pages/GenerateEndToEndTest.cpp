@@ -18,6 +18,7 @@
 #include "skin/NButtonEx.h"
 #include "skin/NListCtrlEx.h"
 #include "skin/NStaticEx.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestServers.h"
 #include "tests/support/Wait.h"
@@ -25,6 +26,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -271,6 +273,71 @@ TEST_F(SaveEndToEnd, APrevThatCannotStoreARowSaysWhyAndKeepsTheCrawl)
     EXPECT_EQ(queryRows(m_run->RunDbPath, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name LIKE 'Deep%'"), QStringList{"5"});
 }
 
+class FailedSaveEndToEnd : public EndToEnd, public testing::WithParamInterface<bool> {};
+
+// Neither way out can store the results while no file may be written (a full disk: the run's
+// database and folder alike); Close then asks whether to end without them and ends, the run's
+// database as the crawl left it.
+TEST_P(FailedSaveEndToEnd, CloseAsksAndEndsLeavingTheRunAsItIs)
+{
+    const bool generate = GetParam();
+    ASSERT_NO_FATAL_FAILURE(crawl(nullptr));
+    const char* const tables = "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'Deep%' ORDER BY name";
+    const char* const pages = "SELECT TRIM(fd_URL), fd_IsCheck FROM Deep1 ORDER BY fd_Index";
+    const QStringList crawledTables = queryRows(m_run->RunDbPath, tables);
+    const QStringList crawledPages = queryRows(m_run->RunDbPath, pages);
+    ASSERT_EQ(crawledTables.size(), 5);
+    QSignalSpy ended(m_window.get(), &QDialog::finished);
+    CNButtonEx* close = m_window->button(CDlgMain::IDC_CLOSE);
+    // Nothing has failed yet: Close does nothing, as during the crawl.
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_TRUE(requests.empty());
+    {
+        const testsupport::FileSizeLimit full(0);
+        ASSERT_TRUE(full.isSet());
+        if (generate) {
+            QTimer::singleShot(0, results(), [this] {
+                CDlgMainCResFile* files = results()->filesPage();
+                EXPECT_EVENTUALLY(files->isVisible() && files->finished());
+                EXPECT_TRUE(files->failed());
+                QTest::mouseClick(files->okButton(), Qt::LeftButton);
+            });
+            QTest::mouseClick(results()->generateButton(), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(results()->prevButton(), Qt::LeftButton);
+            ASSERT_EQ(requests.size(), size_t(1)) << "the results not saved";
+            requests.clear();
+        }
+        ASSERT_EQ(m_window->currentPage(), static_cast<QWidget*>(results()));
+        ASSERT_EQ(g_CrawlRunning.load(), 1);
+
+        answer = platform::MessageAnswer::No;
+        QTest::mouseClick(close, Qt::LeftButton);
+        ASSERT_EQ(requests.size(), size_t(1));
+        EXPECT_EQ(requests.front().caption, "Quelvar");
+        EXPECT_EQ(requests.front().text, LangText("ID_MSG_END_WITHOUT_SAVING"));
+        EXPECT_EQ(requests.front().buttons, platform::MessageButtons::YesNo);
+        EXPECT_TRUE(ended.isEmpty());
+        EXPECT_EQ(results()->addedList()->GetItemCount(), 8);
+
+        answer = platform::MessageAnswer::Yes;
+        QTest::mouseClick(close, Qt::LeftButton);
+        EXPECT_EQ(requests.size(), size_t(2));
+        ASSERT_EQ(ended.size(), 1);
+        EXPECT_EQ(ended.front().front().toInt(), CDlgMain::kCloseResult);
+    }
+    EXPECT_EQ(g_CrawlRunning.load(), 0);
+    EXPECT_FALSE(g_Crawler.Database().isOpen());
+    // The crawl is still there, nothing saved in its place.
+    EXPECT_EQ(queryRows(m_run->RunDbPath, tables), crawledTables);
+    EXPECT_EQ(queryRows(m_run->RunDbPath, pages), crawledPages);
+    EXPECT_EQ(queryRows(m_run->RunDbPath, "SELECT COUNT(*) FROM SitemapInfo"), QStringList{"0"});
+    EXPECT_FALSE(QFile::exists(runFile(kSitemapXml)));
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, FailedSaveEndToEnd, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& generate) { return generate.param ? "Generate" : "Prev"; });
+
 struct FailedUploadCase {
     const char* name;
     bool writable; // the server takes files
@@ -311,6 +378,12 @@ TEST_P(FailedUploadEndToEnd, IsSaidOnTheGeneratedFilesPage)
     EXPECT_TRUE(said.startsWith(failed)) << said.toStdString();
     EXPECT_TRUE(said.endsWith(u'\n' + LangText("IDC_STC_INFO_SERVER_KEPT"))) << said.toStdString();
     EXPECT_EQ(QDir(ftp.rootFolder()).entryList(QDir::Files), QStringList());
+    // And in a box of its own, in the server's words.
+    ASSERT_EQ(requests.size(), size_t(1));
+    EXPECT_EQ(requests.front().caption, "Quelvar");
+    EXPECT_EQ(requests.front().icon, platform::MessageIcon::Error);
+    EXPECT_TRUE(requests.front().text.startsWith(QString::fromUtf8(c.reply))) << requests.front().text.toStdString();
+    EXPECT_TRUE(said.contains(requests.front().text)) << said.toStdString();
     // The files and the rows are kept; the run is over.
     EXPECT_TRUE(QFile::exists(runFile(kSitemapXml)));
     EXPECT_EQ(queryRows(m_run->RunDbPath, "SELECT COUNT(*) FROM SitemapInfo"), QStringList{"8"});
