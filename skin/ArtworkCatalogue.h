@@ -204,9 +204,10 @@ inline constexpr Entry kEntries[] = {
     {P::Quelvar, K::Bitmap, 159, 130, 30, "tab/hover"},
     {P::Quelvar, K::Bitmap, 158, 130, 30, "tab/selected"},
 
-    // Sort mark of the list header.
-    {P::Quelvar, K::Bitmap, 308, 8, 8, "sort/ascending"},
-    {P::Quelvar, K::Bitmap, 307, 8, 8, "sort/descending"},
+    // Sort mark of the list header. The header shows 308 while its flag is set, which from the
+    // first click on is while the list stands in descending order.
+    {P::Quelvar, K::Bitmap, 308, 8, 8, "sort/descending"},
+    {P::Quelvar, K::Bitmap, 307, 8, 8, "sort/ascending"},
 
     // Previews of the four sitemap styles, and the splash.
     {P::Quelvar, K::Bitmap, 286, 80, 104, "style-preview/1"},

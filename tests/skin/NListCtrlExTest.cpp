@@ -139,9 +139,10 @@ TEST(NListCtrlEx, HeaderShowsTheArrowOfTheSortDirectionInTheSortColumnOnly)
     list.InsertItem(0, "a");
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
-    const QPixmap up = skin::loadBitmap(308), down = skin::loadBitmap(307);
-    ASSERT_FALSE(up.isNull());
-    ASSERT_FALSE(down.isNull());
+    // The header's flag set: 308 (the list in descending order once it was sorted); clear: 307.
+    const QPixmap flagSet = skin::loadBitmap(308), flagClear = skin::loadBitmap(307);
+    ASSERT_FALSE(flagSet.isNull());
+    ASSERT_FALSE(flagClear.isNull());
     CNHeaderCtrlEx* header = list.Header();
     const auto textArea = [header](int column) {
         return QRect(header->sectionViewportPosition(column) + 6, 0, header->sectionSize(column) - 12, header->height());
@@ -158,11 +159,11 @@ TEST(NListCtrlEx, HeaderShowsTheArrowOfTheSortDirectionInTheSortColumnOnly)
         if (s.clicked >= 0)
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, textArea(s.clicked).center());
         const QImage image = header->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QPixmap& shown = s.ascending ? up : down;
-        const QPixmap& other = s.ascending ? down : up;
+        const QPixmap& shown = s.ascending ? flagSet : flagClear;
+        const QPixmap& other = s.ascending ? flagClear : flagSet;
         EXPECT_TRUE(showsPicture(image, textArea(s.column), shown)) << s.when;
         EXPECT_FALSE(showsPicture(image, textArea(s.column), other)) << s.when;
-        EXPECT_FALSE(showsPicture(image, textArea(1 - s.column), up) || showsPicture(image, textArea(1 - s.column), down))
+        EXPECT_FALSE(showsPicture(image, textArea(1 - s.column), flagSet) || showsPicture(image, textArea(1 - s.column), flagClear))
             << s.when;
     }
 }
