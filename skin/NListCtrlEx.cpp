@@ -604,11 +604,11 @@ void CNListCtrlEx::mousePressEvent(QMouseEvent* event)
 
 void CNListCtrlEx::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    // Off the rows the item is -1: some lists act on any double click (an empty list too).
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (!index.isValid())
-        return;
-    emit itemDoubleClicked(this, index.row());
-    QTreeView::mouseDoubleClickEvent(event);
+    emit itemDoubleClicked(this, index.isValid() ? index.row() : -1);
+    if (index.isValid())
+        QTreeView::mouseDoubleClickEvent(event);
 }
 
 void CNListCtrlEx::mouseMoveEvent(QMouseEvent* event)

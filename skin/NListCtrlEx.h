@@ -86,8 +86,8 @@ private:
 };
 
 // Report list with fixed row height, striped rows, an icon column, texts cut with "..." and
-// click-to-sort. A double click on an item emits itemDoubleClicked; a press on an item's icon
-// emits iconClicked (when an owner wants it).
+// click-to-sort. A double click emits itemDoubleClicked with the item (-1 off the rows); a
+// press on an item's icon emits iconClicked (when an owner wants it).
 class CNListCtrlEx : public QTreeView {
     Q_OBJECT
 public:

@@ -259,7 +259,8 @@ TEST(NListCtrlEx, DoubleClickAndIconPressSignals)
     EXPECT_EQ(doubles.at(0).at(1).toInt(), 1);
     const QPoint empty(150, shown.list.viewport()->height() - 3); // below the rows
     QTest::mouseDClick(shown.list.viewport(), Qt::LeftButton, {}, empty);
-    EXPECT_EQ(doubles.count(), 1);
+    ASSERT_EQ(doubles.count(), 2);
+    EXPECT_EQ(doubles.at(1).at(1).toInt(), -1);
     shown.list.clearSelection();
     shown.list.SelectItem(1);
     QTest::mouseClick(shown.list.viewport(), Qt::LeftButton, {}, empty);

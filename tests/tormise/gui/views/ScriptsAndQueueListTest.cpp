@@ -295,6 +295,24 @@ TEST_F(ScriptsAndQueue, ScriptListMenuExecutesTheLastSelectedScriptAndEditsScrip
     EXPECT_EQ(queue->GetItemCount(), 1);
 }
 
+// With no script yet, Execute and Check are greyed: a double click on the empty list is the
+// way to the editor, where the first script is made.
+TEST_F(ScriptsAndQueue, DoubleClickOnTheEmptyScriptListOpensTheEditor)
+{
+    openFrame();
+    view->ShowList(0);
+    ASSERT_EQ(scripts->GetItemCount(), 0);
+    int shown = 0;
+    testsupport::whenShown<CSetUpDlg>([&shown](CSetUpDlg& editor) {
+        ++shown;
+        EXPECT_TRUE(WriteScriptFile(ScriptFilePath("first"), {})); // as its New does
+        editor.reject();
+    });
+    QTest::mouseDClick(scripts->viewport(), Qt::LeftButton, {}, scripts->viewport()->rect().center());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(scriptNames(), QStringList({"first"}));
+}
+
 TEST_F(ScriptsAndQueue, EditorFillsItsCombosAndTurnsChoicesIntoLines)
 {
     storeSites({{"Work", {"alpha", "beta"}}, {"Home", {"gamma"}}});
