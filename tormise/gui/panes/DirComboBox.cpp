@@ -5,7 +5,6 @@
 #include <QAbstractItemView>
 #include <QFileIconProvider>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -66,7 +65,6 @@ CDirComboBox::CDirComboBox(QWidget* parent)
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(20);
     view()->setItemDelegate(new LevelDelegate(this));
-    lineEdit()->installEventFilter(this);
     connect(this, &QComboBox::activated, this, [this](int index) { emit openRequested(itemText(index)); });
 }
 
@@ -108,14 +106,15 @@ void CDirComboBox::OnEnter()
         emit openRequested(folder);
 }
 
-bool CDirComboBox::eventFilter(QObject* watched, QEvent* event)
+// Keys typed in the edit reach the combo box, which has the focus and passes on to its edit
+// what it does not take itself; Enter is ours, before the edit or the combo's own handling
+// can act on it.
+void CDirComboBox::keyPressEvent(QKeyEvent* event)
 {
-    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            OnEnter();
-            return true;
-        }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        OnEnter();
+        event->accept();
+        return;
     }
-    return QComboBox::eventFilter(watched, event);
+    QComboBox::keyPressEvent(event);
 }

@@ -30,5 +30,5 @@ signals:
     void openRequested(const QString& pathOrPlace);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -598,17 +598,35 @@ TEST_F(LocalPaneTest, FolderComboHasItsLevelsAndResolvesTypedPaths)
     EXPECT_EQ(combo->LevelOf(1), 0);
     EXPECT_EQ(combo->LevelOf(2), 1);
 
-    combo->setEditText(path("a/b/not/there"));
-    combo->OnEnter();
-    EXPECT_EQ(helper->currentPath(), path("a/b"));
-    EXPECT_EQ(combo->currentText(), path("a/b"));
-    combo->setEditText("nonsense");
-    combo->OnEnter();
-    EXPECT_EQ(helper->currentPath(), path("a/b"));
-    // Enter in the edit, as a person types.
-    combo->lineEdit()->setText(path("a"));
-    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(helper->currentPath(), path("a"));
+    // Typed as a person types: a click into the box, the old text selected and replaced, Enter.
+    // The keys go to the control that has the focus.
+    testsupport::showExposed(*view);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    const QPoint inBox = combo->mapTo(view.get(), QPoint(combo->width() / 3, combo->height() / 2));
+    QWidget* clicked = view->childAt(inBox);
+    ASSERT_NE(clicked, nullptr);
+    QTest::mouseClick(clicked, Qt::LeftButton, {}, clicked->mapFrom(view.get(), inBox));
+    const struct Typed {
+        QString text;
+        QString opened;
+        QString shown;
+    } typed[] = {
+        {path("a"), path("a"), path("a")},
+        {path("a/b/not/there"), path("a/b"), path("a/b")}, // the nearest folder that exists
+        {"nonsense", path("a/b"), "nonsense"}, // no folder: nothing opens
+        {root, root, root},
+    };
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.text.toStdString());
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focused, t.text);
+        QTest::keyClick(focused, Qt::Key_Return);
+        EXPECT_EQ(helper->currentPath(), t.opened);
+        EXPECT_EQ(combo->currentText(), t.shown);
+    }
     // Choosing the computer shows the file systems.
     emit combo->activated(1);
     EXPECT_TRUE(helper->isAtComputer());
