@@ -535,17 +535,41 @@ bool FtpTestServer::running() const
     return processRunning(m_process.get());
 }
 
+namespace {
+
+void signalTree(QProcess* process, int signal)
+{
+    if (!processRunning(process))
+        return;
+    for (const qint64 pid : processTree(process->processId()))
+        ::kill(pid_t(pid), signal);
+}
+
+} // namespace
+
+void FtpTestServer::freeze()
+{
+    signalTree(m_process.get(), SIGSTOP);
+    m_frozen = true;
+}
+
+void FtpTestServer::thaw()
+{
+    if (m_frozen)
+        signalTree(m_process.get(), SIGCONT);
+    m_frozen = false;
+}
+
 void FtpTestServer::stop()
 {
+    thaw(); // a stopped process would keep its connections and ports to the end
     stopProcess(m_process);
     m_port = 0;
 }
 
 void FtpTestServer::kill()
 {
-    if (m_process && processRunning(m_process.get()))
-        for (qint64 pid : processTree(m_process->processId()))
-            ::kill(pid_t(pid), SIGKILL);
+    signalTree(m_process.get(), SIGKILL);
     stop();
 }
 

@@ -157,6 +157,11 @@ public:
     // Ends the server with every session it runs at once, as a crash does (vsftpd runs each
     // session as a process of its own, which stop() leaves running).
     void kill();
+    // Stops every process of the server where it stands (SIGSTOP), as a server hangs: the
+    // system still takes connections and bytes for it, nothing answers. thaw() (or stop())
+    // lets it go on.
+    void freeze();
+    void thaw();
 
     // Whether vsftpd can log on a user here (root, and mount namespaces allowed).
     static bool vsftpdUserLogonAvailable();
@@ -172,6 +177,7 @@ private:
     std::unique_ptr<QProcess> m_process;
     quint16 m_port = 0;
     quint16 m_passiveFirst = 0;
+    bool m_frozen = false;
 };
 
 // "Vsftpd" or "Pyftpdlib", in test names and failures.

@@ -23,6 +23,8 @@ public:
 
     const QString& Operation() const { return m_operation; }
     int Code() const { return m_code; }
+    // The operation ran out of its time ("Receive timeout", "Send timeout", ...).
+    bool IsTimeout() const { return m_code == 0 && m_operation.endsWith(QLatin1String(" timeout")); }
 
 private:
     QString m_operation;

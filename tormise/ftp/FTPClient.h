@@ -236,6 +236,9 @@ protected:
     [[nodiscard]] bool WaitForDataSocket(const nsSocket::IBlockingSocket& data, short events,
                                          const char* timeoutOperation);
     void AbandonAbortedTransfer(nsSocket::IBlockingSocket& data);
+    // Reports a failure of the data connection; a time-out marks the server as hung, so that
+    // nothing more is waited for.
+    void NoteDataFailure(const nsSocket::CBlockingSocketException& e);
     [[nodiscard]] bool SetRepresentation(const TransferType& representation);
     // -1 when the server gives no size. Asked in binary type, which servers require.
     [[nodiscard]] qint64 RemoteFileSize(const QString& path);
@@ -265,6 +268,7 @@ protected:
     std::unique_ptr<nsSocket::IBlockingSocket> m_controlSocket;
     std::atomic<bool> m_transferRunning{false};
     std::atomic<bool> m_abortRequested{false};
+    bool m_dataTimedOut = false; // the running transfer's data side waited out the time-out
     bool m_resumeAllowed = true;
     TObserverSet m_observers;
     CFtpLogonParams m_logonParams;

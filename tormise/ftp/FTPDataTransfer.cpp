@@ -120,6 +120,17 @@ TransferResult CFTPClient::RunDataCommandInScope(ITransferNotification& sink, co
         return TransferResult::Failed;
     if (m_abortRequested)
         return TransferResult::Aborted;
+    m_dataTimedOut = false;
+    // When the data side waited out the whole time-out and the server has not answered the
+    // transfer either, it is taken for hung: its answer would only come after a second time-out,
+    // if ever, and that long the connection would be held. It is given up at once. A server
+    // whose answer is there (no data connection came, say) stays in step.
+    const auto giveUpHungServer = [this] {
+        if (!m_dataTimedOut || ReplyArrivesWithin(0))
+            return false;
+        DisconnectControl();
+        return true;
+    };
 
     const std::unique_ptr<IBlockingSocket> data = m_controlSocket->CreateInstance();
     bool finalReplyPending = false;
@@ -134,7 +145,7 @@ TransferResult CFTPClient::RunDataCommandInScope(ITransferNotification& sink, co
         // The server accepted the command but no data connection came: its answer to the
         // command is still to come, and must not be taken for the next command's. The transfer
         // has failed whatever that answer says.
-        if (finalReplyPending) {
+        if (finalReplyPending && !giveUpHungServer()) {
             FtpReply reply;
             (void)ReadReply(reply);
         }
@@ -146,6 +157,8 @@ TransferResult CFTPClient::RunDataCommandInScope(ITransferNotification& sink, co
                                             : ReceiveData(*data, sink, buffer, expectedBytes);
     if (result == TransferResult::Aborted)
         return TransferResult::Aborted;
+    if (giveUpHungServer())
+        return TransferResult::Failed;
     if (result == TransferResult::Done && !sink.Finish()) {
         ReportError(lastSystemError(), __LINE__);
         result = TransferResult::Failed;
@@ -229,7 +242,7 @@ bool CFTPClient::OpenActiveConnection(IBlockingSocket& data, TransferKind kind, 
         return WaitForDataSocket(*listener, POLLIN, "Accept timeout")
                && listener->Accept(data, nullptr, m_timeoutSeconds);
     } catch (const CBlockingSocketException& e) {
-        ReportError(e.GetErrorText(), __LINE__);
+        NoteDataFailure(e);
         data.Cleanup();
         return false;
     }
@@ -251,6 +264,13 @@ bool CFTPClient::WaitForDataSocket(const IBlockingSocket& data, short events, co
         if (ready < 0 && errno != EINTR)
             throw CBlockingSocketException(QStringLiteral("Socket Error"), errno);
     }
+}
+
+void CFTPClient::NoteDataFailure(const CBlockingSocketException& e)
+{
+    ReportError(e.GetErrorText(), __LINE__);
+    if (e.IsTimeout())
+        m_dataTimedOut = true;
 }
 
 void CFTPClient::AbandonAbortedTransfer(IBlockingSocket& data)
@@ -301,7 +321,7 @@ TransferResult CFTPClient::ReceiveData(IBlockingSocket& data, ITransferNotificat
             total += length;
         }
     } catch (const CBlockingSocketException& e) {
-        ReportError(e.GetErrorText(), __LINE__);
+        NoteDataFailure(e);
         data.Cleanup();
         result = TransferResult::Failed;
     }
@@ -336,7 +356,7 @@ TransferResult CFTPClient::SendData(IBlockingSocket& data, ITransferNotification
             Notify([&](CNotification& o) { o.NotifyDataOut(buffer.data(), count); });
         }
     } catch (const CBlockingSocketException& e) {
-        ReportError(e.GetErrorText(), __LINE__);
+        NoteDataFailure(e);
         data.Cleanup();
         result = TransferResult::Failed;
     }

@@ -75,12 +75,13 @@ public:
     {
     }
 
-    bool start()
+    // anonymous: logs on anonymously wherever the server could log on a user.
+    bool start(bool anonymous = false)
     {
         FtpTestServer::Options options;
         options.rootFolder = m_root.path();
         options.showDotFiles = m_showDotFiles;
-        if (m_kind == FtpTestServer::Kind::Vsftpd && !FtpTestServer::vsftpdUserLogonAvailable()) {
+        if (anonymous || (m_kind == FtpTestServer::Kind::Vsftpd && !FtpTestServer::vsftpdUserLogonAvailable())) {
             options.anonymous = true;
             options.user.clear();
         }
@@ -111,6 +112,7 @@ public:
     }
     QString local(const QString& relative) const { return m_root.filePath(relative); }
     const FtpTestServer& server() const { return *m_server; }
+    FtpTestServer& server() { return *m_server; }
 
 private:
     FtpTestServer::Kind m_kind;
@@ -156,6 +158,17 @@ protected:
     ServedFolder m_served{GetParam()};
     CFtpSiteInfo m_site;
     RecordingHost m_host;
+    QTemporaryDir m_local;
+};
+
+// vsftpd in its one-process mode (anonymous): a session that logs on a user has a privileged
+// parent process, which a stopped child leaves waiting for good, so it could never go on.
+class NetBrowserHangingServer : public testing::TestWithParam<FtpTestServer::Kind> {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_served.start(true)); }
+
+    nbtest::ProgramFolder m_folder;
+    ServedFolder m_served{GetParam()};
     QTemporaryDir m_local;
 };
 
@@ -797,6 +810,82 @@ TEST_P(NetBrowserServer, SiteToSiteCopiesFilesAndFoldersThroughTheOtherPanesClie
               NetBrowser::SessionResult::Done);
     EXPECT_EQ(diffTrees(m_served.local("tree"), other.local("copy")), QString());
 }
+
+namespace {
+
+// Stops the server where it stands at the first bytes of a file transfer, as a server hangs.
+struct FreezeAtFirstBytes : nsFTP::CFTPClient::CNotification {
+    explicit FreezeAtFirstBytes(FtpTestServer& hanging)
+        : server(hanging)
+    {
+    }
+    void NotifyCommand(const QString& command) override
+    {
+        armed = armed || command.startsWith("RETR ") || command.startsWith("STOR ");
+    }
+    void NotifyDataIn(const char*, qint64) override { freeze(); }
+    void NotifyDataOut(const char*, qint64) override { freeze(); }
+    void freeze()
+    {
+        if (armed && !frozen)
+            server.freeze();
+        frozen = frozen || armed;
+    }
+    FtpTestServer& server;
+    bool armed = false;
+    bool frozen = false;
+};
+
+} // namespace
+
+// A server that hangs in the middle of a transfer and says nothing more: the transfer fails and
+// the connection is let go within the one time-out, not after a second wait for an answer that
+// will not come either (the time-outs are counted in the log). Once the server goes on, a new
+// session finishes a download where the first one stopped.
+TEST_P(NetBrowserHangingServer, ATransferFailsAndTheConnectionGoesWithinTheTimeOut)
+{
+    constexpr qsizetype kSize = 64 << 20; // more than the system buffers between the two
+    writeFile(m_served.local("down.bin"), randomBytes(kSize));
+    writeFile(m_local.filePath("up.bin"), randomBytes(kSize + 1));
+    ASSERT_TRUE(WriteSystemSetting("Time_out", "2"));
+    const struct Case {
+        const char* what;
+        bool upload;
+    } cases[] = {{"download", false}, {"upload", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Anonymous vsftpd shows the whole file system, pyftpdlib the served folder.
+        const QString name = c.upload ? "up.bin" : "down.bin";
+        const QString local = m_local.filePath(name);
+        const QString remote = GetParam() == FtpTestServer::Kind::Vsftpd ? m_served.local(name) : u'/' + name;
+        const auto transfer = [&](NetBrowser& session) {
+            return c.upload ? session.UploadFile(local, remote) : session.DownloadFile(remote, local, false);
+        };
+        CFtpSiteInfo site = m_served.site();
+        RecordingHost host;
+        NetBrowser session(&site, host);
+        ASSERT_TRUE(session.IsConnected());
+        FreezeAtFirstBytes freezer(m_served.server());
+        session.Client().AttachObserver(&freezer);
+        EXPECT_EQ(transfer(session), NetBrowser::SessionResult::Failed);
+        EXPECT_TRUE(freezer.frozen);
+        EXPECT_FALSE(session.IsConnected());
+        EXPECT_EQ(host.linesContaining("timeout").size(), 1u);
+
+        m_served.server().thaw();
+        if (c.upload)
+            continue; // the server may still be writing what it had taken: no second writer now
+        RecordingHost again;
+        again.replaceAnswers = {96}; // resume
+        NetBrowser next(&site, again);
+        EXPECT_EQ(transfer(next), NetBrowser::SessionResult::Done);
+        EXPECT_EQ(readFile(local), readFile(m_served.local("down.bin")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NetBrowser, NetBrowserHangingServer,
+                         testing::Values(FtpTestServer::Kind::Vsftpd, FtpTestServer::Kind::Pyftpdlib),
+                         testsupport::PrintedName());
 
 INSTANTIATE_TEST_SUITE_P(NetBrowser, NetBrowserServer,
                          testing::Values(FtpTestServer::Kind::Vsftpd, FtpTestServer::Kind::Pyftpdlib),
