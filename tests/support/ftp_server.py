@@ -87,6 +87,9 @@ def main():
     handler.permit_foreign_addresses = False
     handler.permit_privileged_ports = False
     handler.auth_failed_timeout = 0.1  # a wrong password answers at once
+    # Names go both ways byte for byte, as vsftpd keeps them: one that is not UTF-8 is listed
+    # and found as it lies on disk instead of being replaced by "?".
+    handler.unicode_errors = "surrogateescape"
     if args.passive_ports:
         first, last = (int(n) for n in args.passive_ports.split("-"))
         handler.passive_ports = range(first, last + 1)

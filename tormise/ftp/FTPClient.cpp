@@ -156,6 +156,12 @@ void CFTPClient::ReportError(const QString& message, int line)
 bool CFTPClient::ConnectControl(const QString& host, int port)
 {
     DisconnectControl();
+    // Names listed on one server say nothing of another's.
+    const QString server = host + u':' + QString::number(port);
+    if (server != m_serverAddress) {
+        m_listedNames.forget();
+        m_serverAddress = server;
+    }
     try {
         m_controlSocket->Create(SOCK_STREAM);
         const sockaddr_in address = m_controlSocket->GetHostByName(host.toUtf8(), static_cast<quint16>(port));
@@ -192,8 +198,8 @@ bool CFTPClient::WriteCommandLine(const QString& command)
     }
     Notify([&](CNotification& o) { o.NotifyCommand(command); });
     m_keptListing.commandSent(command);
-    // Servers expect UTF-8 names on the wire.
-    const QByteArray line = command.toUtf8() + "\r\n";
+    // Servers expect UTF-8 names on the wire, or a name as they listed it.
+    const QByteArray line = m_listedNames.encode(command) + "\r\n";
     try {
         m_controlSocket->Write(line.constData(), static_cast<std::size_t>(line.size()), m_timeoutSeconds);
         return true;

@@ -4,6 +4,7 @@
 #include "tormise/ftp/FTPFileStatus.h"
 #include "tormise/ftp/FTPTransferType.h"
 #include "tormise/ftp/KeptFolderListing.h"
+#include "tormise/ftp/ListedNameBytes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -274,6 +275,8 @@ protected:
     CFtpLogonParams m_logonParams;
     QStringList m_features;
     KeptFolderListing m_keptListing;
+    ListedNameBytes m_listedNames;
+    QString m_serverAddress; // host and port the names were listed on
     enum class SizeAnswers { Unknown,
                              Yes,
                              No };

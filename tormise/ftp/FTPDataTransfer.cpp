@@ -2,7 +2,10 @@
 #include "tormise/ftp/FTPListParse.h"
 #include "tormise/ftp/FTPTransferSinks.h"
 
+#include "platform/CodePage.h"
+
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <cerrno>
@@ -380,10 +383,19 @@ bool CFTPClient::ListEntries(const QString& path, TFTPFileStatusShPtrVec& entrie
     unreadable = 0;
     ListingTimeBase timeBase;
     CFTPFileStatus status;
-    const auto take = [&](const QString& text) {
+    QHash<QString, QByteArray> nameBytes;
+    // Each line is read on its own: a folder may hold names in UTF-8 beside names in a code page.
+    const auto take = [&](const QByteArray& bytes) {
+        const QString text = platform::decodeAnsi(bytes);
         switch (ReadListingLine(text, status, timeBase)) {
         case ListingLine::Entry:
             status.path = path;
+            // A line that is not UTF-8 is read a byte to a character, so the name's bytes stand
+            // where its text stands (any other place of the same text holds the same bytes).
+            if (!platform::isValidUtf8(bytes) && text.size() == bytes.size()) {
+                if (const qsizetype at = text.indexOf(status.name); at >= 0)
+                    nameBytes.insert(status.name, bytes.mid(at, status.name.size()));
+            }
             entries.emplace_back(new CFTPFileStatus(status));
             break;
         case ListingLine::Unreadable:
@@ -397,13 +409,13 @@ bool CFTPClient::ListEntries(const QString& path, TFTPFileStatusShPtrVec& entrie
             break;
         }
     };
-    QString line;
+    QByteArray line;
     while (stream.GetNextLine(line))
         take(line);
     // A listing whose last line lacks the line end still lists that entry.
-    const QString rest = stream.Text().mid(stream.Position());
-    if (!rest.isEmpty())
+    if (const QByteArray rest = stream.Rest(); !rest.isEmpty())
         take(rest);
+    m_listedNames.keep(path, std::move(nameBytes));
     return true;
 }
 

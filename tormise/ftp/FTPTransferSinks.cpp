@@ -1,7 +1,5 @@
 #include "tormise/ftp/FTPTransferSinks.h"
 
-#include "platform/CodePage.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -23,26 +21,16 @@ bool COutputStream::FillSendBuffer(char*, qint64, qint64& count)
     return true;
 }
 
-bool COutputStream::Finish()
+bool COutputStream::GetNextLine(QByteArray& line)
 {
-    if (!m_bytes.isEmpty()) {
-        m_text += platform::decodeAnsi(m_bytes);
-        m_bytes.clear();
-    }
-    return true;
-}
-
-bool COutputStream::GetNextLine(QString& line)
-{
-    Finish();
-    const qsizetype end = m_text.indexOf(m_endOfLine, m_position);
+    const qsizetype end = m_bytes.indexOf(m_endOfLine, m_position);
     // Servers on Unix may end their lines with a bare line feed.
-    const qsizetype lineFeed = m_text.indexOf(u'\n', m_position);
+    const qsizetype lineFeed = m_bytes.indexOf('\n', m_position);
     if (end < 0 && lineFeed < 0)
         return false;
     const bool bare = end < 0 || (lineFeed >= 0 && lineFeed < end);
     const qsizetype stop = bare ? lineFeed : end;
-    line = m_text.mid(m_position, stop - m_position);
+    line = m_bytes.mid(m_position, stop - m_position);
     m_position = stop + (bare ? 1 : m_endOfLine.size());
     return true;
 }

@@ -20,27 +20,26 @@ public:
     [[nodiscard]] virtual bool Finish() { return true; }
 };
 
-// Collects a listing as text and hands it out line by line; a line ends at the end-of-line
-// text or at a bare line feed. A last line without either is not handed out.
+// Collects a listing and hands it out line by line as the bytes came, so that each line is
+// read on its own (a listing may mix names in UTF-8 with names in a code page); a line ends at
+// the end-of-line text or at a bare line feed. A last line without either is not handed out
+// but stays in Rest().
 class COutputStream : public ITransferNotification {
 public:
     explicit COutputStream(const QString& endOfLine)
-        : m_endOfLine(endOfLine) {}
+        : m_endOfLine(endOfLine.toLatin1()) {}
 
     [[nodiscard]] bool TakeReceivedBytes(const char* buffer, qint64 count) override;
     [[nodiscard]] bool FillSendBuffer(char* buffer, qint64 size, qint64& count) override;
-    [[nodiscard]] bool Finish() override;
 
-    bool GetNextLine(QString& line);
+    bool GetNextLine(QByteArray& line);
     void ResetPosition() { m_position = 0; }
-    // Where the next line starts in Text().
-    qsizetype Position() const { return m_position; }
-    const QString& Text() const { return m_text; }
+    // What follows the last line handed out.
+    QByteArray Rest() const { return m_bytes.mid(m_position); }
 
 private:
-    QString m_endOfLine;
-    QByteArray m_bytes; // decoded as a whole at the end, so no character is cut between chunks
-    QString m_text;
+    QByteArray m_endOfLine;
+    QByteArray m_bytes;
     qsizetype m_position = 0;
 };
 

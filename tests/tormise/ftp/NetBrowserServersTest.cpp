@@ -13,12 +13,16 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using nbtest::LogEntry;
 using nbtest::RecordingHost;
@@ -196,6 +200,103 @@ TEST_P(NetBrowserServer, NestedTreeGoesUpAndComesBackEqual)
     EXPECT_TRUE(m_host.replaceFiles.isEmpty());
     EXPECT_EQ(m_host.linesContaining("Upload ").size(), 6u);
     EXPECT_EQ(m_host.linesContaining("Download ").size(), 6u);
+}
+
+namespace {
+
+// Files under names of any bytes, as another client may have left them (QFile names in UTF-8).
+void writeRawName(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path.toStdString();
+    EXPECT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    ::close(fd);
+}
+
+QByteArray readRawName(const QByteArray& path)
+{
+    QFile file;
+    const int fd = ::open(path.constData(), O_RDONLY);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return "<missing>";
+    return file.readAll();
+}
+
+// Every name under the folder as bytes, "sub/name" below it, sorted.
+QList<QByteArray> rawNamesUnder(const QByteArray& folder, const QByteArray& prefix = {})
+{
+    QList<QByteArray> names;
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        names << prefix + name;
+        if (entry->d_type == DT_DIR)
+            names << rawNamesUnder(folder + '/' + name, prefix + name + '/');
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// A folder where a name in UTF-8 lies beside names an older client wrote in Windows-1252 (a
+// folder among them): each name is shown as it reads, and every file comes down and goes back
+// up under the bytes the server has, none under a second spelling.
+TEST_P(NetBrowserServer, AFolderOfMixedEncodingsMovesEveryFileUnderItsOwnName)
+{
+    const QByteArray mixed = QFile::encodeName(m_served.local("mixed"));
+    ASSERT_TRUE(QDir().mkpath(m_served.local("mixed")));
+    // Qt cannot name what is not UTF-8, so the temporary folder could not remove these.
+    const auto removeRawNames = qScopeGuard([&mixed] {
+        QList<QByteArray> names = rawNamesUnder(mixed);
+        std::reverse(names.begin(), names.end()); // what a folder holds before the folder
+        for (const QByteArray& name : names)
+            ::remove(mixed + '/' + name);
+    });
+    ASSERT_EQ(::mkdir(mixed + "/\334ber", 0755), 0);
+    // On the server: UTF-8, then Windows-1252 (0xE9 is é, 0xDC Ü).
+    const struct File {
+        QString shown;
+        QByteArray onServer;
+    } files[] = {
+        {QStringLiteral("naïve.txt"), "na\xC3\xAFve.txt"},
+        {QStringLiteral("café.txt"), "caf\xE9.txt"},
+        {QStringLiteral("Über/café.txt"), "\334ber/caf\xE9.txt"},
+    };
+    QList<QByteArray> names{"\334ber"};
+    for (const File& file : files) {
+        writeRawName(mixed + '/' + file.onServer, "on the server: " + file.onServer);
+        names << file.onServer;
+    }
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(rawNamesUnder(mixed), names);
+
+    auto session = connect(m_host);
+    const QString remote = m_served.remote("mixed", *session);
+    ASSERT_EQ(session->ListDirectory(remote, NetBrowser::kListPath), 1);
+    QStringList shown;
+    for (const auto& entry : session->CurrentListing())
+        shown << entry->name;
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("café.txt"), QStringLiteral("naïve.txt"), QStringLiteral("Über")}));
+
+    const QString down = m_local.filePath("down");
+    EXPECT_EQ(session->DownloadFolder(down, remote, false), NetBrowser::SessionResult::Done);
+    for (const File& file : files) {
+        SCOPED_TRACE(file.shown.toStdString());
+        EXPECT_EQ(readFile(down + u'/' + file.shown), "on the server: " + file.onServer);
+        writeFile(down + u'/' + file.shown, "changed: " + file.shown.toUtf8());
+    }
+    m_host.replaceAnswers = {32}; // overwrite all
+    EXPECT_EQ(session->UploadFolder(down, remote), NetBrowser::SessionResult::Done);
+    for (const File& file : files)
+        EXPECT_EQ(readRawName(mixed + '/' + file.onServer), "changed: " + file.shown.toUtf8()) << file.shown.toStdString();
+    EXPECT_EQ(rawNamesUnder(mixed), names);
 }
 
 TEST_P(NetBrowserServer, ListingsComeFromTheCacheUntilARefreshWhichStaysInTheFolderShown)
