@@ -2,7 +2,8 @@
 # The update: Quelvar's Update button finds a newer version published on a local server;
 # once the program has ended the updater it starts downloads the pack with progress, backs
 # up and replaces the program and starts the new one. A second update whose server stops
-# half-way leaves the program as it was, and it still starts.
+# half-way leaves the program as it was, and it still starts. Tormise's update, from its
+# Options menu, starts the updater kept in its ftp folder, which replaces Tormise beside it.
 source "$(dirname "$0")/driver.sh"
 start_display
 
@@ -86,4 +87,54 @@ wait_until 10 gone_window '^Quelvar Update$' || fail "the updater did not end"
 main=$(wait_window '^Site Map Program$' 300) || fail "the program did not start after the cut download"
 track "$(xdotool getwindowpid "$main")"
 shoot old-program-running
+
+# Tormise's update, from its Options menu: update.ini comes into ftp/, the updater kept there
+# replaces Tormise in the program folder and starts the new one.
+start_http "$work/site.json" "$published"
+server=http://127.0.0.1:$http_port
+mkdir -p "$published/tormise"
+cp "$QV_BIN_DIR/Tormise" "$work/pack/Tormise"
+printf 'e2e version 9.0' >>"$work/pack/Tormise"
+(cd "$work/pack" && zip -q -1 "$published/packs/Tormise-9.0.zip" Tormise)
+printf '[Program]\r\nAppName=Tormise\r\nVersion=9.0\r\nWebsite=%s/\r\n[Update]\r\nPackNumber=1\r\nPack1=%s/packs/Tormise-9.0.zip\r\n' \
+    "$server" "$server" >"$published/tormise/update.ini"
+mkdir -p "$folder/ftp"
+printf '[System Setting]\r\nAuto_Update=false\r\n' >"$folder/ftp/settings.ini"
+QV_UPDATE_FOLDER=$server/tormise/ start_program "$folder" Tormise
+tormise=$(wait_window '^Tormise$' 300) || fail "no Tormise window"
+tormise_pid=$(xdotool getwindowpid "$tormise")
+track "$tormise_pid"
+shown_windows() { xdotool search --onlyvisible --pid "$tormise_pid" 2>/dev/null | wc -l; }
+before=$(shown_windows)
+click_in "$tormise" 131 9 # Options
+wait_until 10 eval '[ $(shown_windows) -gt $before ]' || fail "the Options menu did not open"
+shoot tormise-options-menu
+xdotool key Down Down Return # Check for updates
+# The question is a box captioned as the main window.
+tormise_windows() { xdotool search --onlyvisible --name '^Tormise$' 2>/dev/null | wc -l; }
+wait_until 30 eval '[ $(tormise_windows) -ge 2 ]' || fail "the check asked nothing"
+grep -q 'Version=9.0' "$folder/ftp/update.ini" || fail "Tormise did not fetch update.ini into ftp/"
+shoot tormise-newer-version-found
+box=$(xdotool search --onlyvisible --name '^Tormise$' | grep -vx "$tormise" | head -n 1)
+click_in "$box" 20 20
+xdotool key Return # OK
+wait_until 20 gone "$tormise_pid" || fail "Tormise did not end for the updater"
+updater=$(wait_window '^Tormise Update$' 300) || fail "no updater window for Tormise"
+updater_pid=$(xdotool getwindowpid "$updater")
+track "$updater_pid"
+[ "$(readlink "/proc/$updater_pid/exe")" = "$folder/ftp/update" ] || fail "the updater from elsewhere: $(readlink "/proc/$updater_pid/exe")"
+shoot tormise-updater
+eval "$(xdotool getwindowgeometry --shell "$updater")"
+update_x=$((WIDTH - 138)) finish_x=$((WIDTH - 52)) button_y=$((HEIGHT - 23))
+click_in "$updater" "$update_x" "$button_y"
+wait_until 60 cmp -s "$folder/Tormise" "$work/pack/Tormise" || fail "Tormise was not replaced"
+cmp -s "$folder/Tormise.bak" "$QV_BIN_DIR/Tormise" || fail "the old Tormise was not backed up"
+shoot tormise-installed
+click_in "$updater" "$finish_x" "$button_y"
+wait_until 10 gone_window '^Tormise Update$' || fail "the updater did not end"
+tormise=$(wait_window '^Tormise$' 300) || fail "the new Tormise did not start"
+tormise_pid=$(xdotool getwindowpid "$tormise")
+track "$tormise_pid"
+[ "$(readlink "/proc/$tormise_pid/exe")" = "$folder/Tormise" ] || fail "Tormise from elsewhere: $(readlink "/proc/$tormise_pid/exe")"
+shoot new-tormise-running
 contact_sheet

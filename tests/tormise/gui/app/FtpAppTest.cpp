@@ -149,6 +149,20 @@ TEST_F(FtpAppTest, StartsFromItsInstallAndAfterAKilledInstance)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// The check starts the updater from ftp/ of the program folder: the runnable install has a copy
+// there (a link would find its program beside the link's target).
+TEST_F(FtpAppTest, RunnableInstallKeepsTheUpdaterWhereTheCheckStartsIt)
+{
+    const QFileInfo updater(QStringLiteral(QV_BIN_DIR "/") + ftpfiles::kUpdater);
+    EXPECT_TRUE(updater.isFile() && updater.isExecutable()) << updater.filePath().toStdString();
+    EXPECT_FALSE(updater.isSymLink());
+    QByteArray copy;
+    QByteArray built;
+    ASSERT_TRUE(platform::readWholeFile(updater.filePath(), &copy));
+    ASSERT_TRUE(platform::readWholeFile(QStringLiteral(QV_BIN_DIR "/") + platform::kUpdaterName, &built));
+    EXPECT_TRUE(copy == built);
+}
+
 TEST_F(FtpAppTest, AutoUpdateDecidesTheCheckAtStart)
 {
     const std::pair<const char*, bool> values[] = {{"", true}, {"true", true}, {"TRUE", true}, {"FALSE", false}, {"false", false}, {"no", false}};
