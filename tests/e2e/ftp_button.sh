@@ -2,8 +2,9 @@
 # The FTP client as a webmaster uses it. Quelvar uploads the sitemap files of a crawl to vsftpd;
 # its FTP button starts the Tormise of the same program folder in Quelvar's language. Tormise's
 # site manager adds the vsftpd site and connects; the remote pane lists the uploaded files.
-# A local folder goes up through the queue, a large upload is aborted half-way and resumed, and
-# a sitemap file comes down into the local pane; each is compared with the other side's copy.
+# A local folder goes up through the queue, a large upload is aborted half-way and resumed, a
+# sitemap file comes down into the local pane, and a folder typed into the local folder box
+# opens and sends its file; each is compared with the other side's copy.
 source "$(dirname "$0")/driver.sh"
 start_display
 
@@ -157,11 +158,26 @@ pane_button "$right_x" 135 # Transfer
 wait_until 30 eval 'cmp -s "$ftp_root/sitemap.xml" "$local_dir/sitemap.xml"' || fail "sitemap.xml did not come down as it is on the server"
 shoot downloaded
 
+# A folder typed into the local folder box opens with Enter; its file goes up from there.
+elsewhere=$work/elsewhere
+mkdir -p "$elsewhere"
+printf 'typed into the box\n' >"$elsewhere/typed.txt"
+click_in "$tormise" $((left_x + 142)) $((pane_y + 60)) # the local folder box
+xdotool key ctrl+a
+type_text "$elsewhere"
+xdotool key Return
+shoot folder-typed
+pane_row "$left_x" 1 # typed.txt, below the parent row
+pane_button "$left_x" 0 # Transfer
+wait_until 30 cmp -s "$elsewhere/typed.txt" "$ftp_root/typed.txt" || fail "the file of the typed folder did not go up"
+shoot typed-folder-uploaded
+
 # Tormise's protocol log, saved from the log pane's menu, holds the session.
 first_of_menu 750 520 log-menu # Save to Log.txt
 wait_until 10 test -s "$folder/ftp/Log.txt" || fail "the log was not saved"
 log_text=$(tail -c +3 "$folder/ftp/Log.txt" | iconv -f UTF-16LE -t UTF-8)
-for line in "LIST $ftp_root" "STOR $ftp_root/site-files/img/logo.png" "ABOR" "APPE $ftp_root/big.bin" "RETR $ftp_root/sitemap.xml"; do
+for line in "LIST $ftp_root" "STOR $ftp_root/site-files/img/logo.png" "ABOR" "APPE $ftp_root/big.bin" "RETR $ftp_root/sitemap.xml" \
+    "STOR $ftp_root/typed.txt"; do
     grep -qF "$line" <<<"$log_text" || fail "the log has no '$line'"
 done
 alive "$quelvar" || fail "Quelvar ended"
