@@ -620,3 +620,52 @@ void CNListCtrlEx::mouseMoveEvent(QMouseEvent* event)
     if (index.isValid())
         QTreeView::mouseMoveEvent(event);
 }
+
+QPixmap CNListCtrlEx::DragPicture(const QList<int>& items) const
+{
+    constexpr int kImageSize = 16;
+    constexpr int kMostTextWidth = 320;
+    const QFontMetrics metrics(font());
+    const int lineHeight = std::max(kImageSize, metrics.height()) + 4;
+    struct Line {
+        const QPixmap* image = nullptr;
+        QString text;
+    };
+    std::vector<Line> lines;
+    for (const int item : items) {
+        const CListRowsModel::Row* row = m_model->row(item);
+        if (!row)
+            continue;
+        if (int(lines.size()) == kDragPictureItems) {
+            lines.push_back({nullptr, QStringLiteral("...")});
+            break;
+        }
+        const QPixmap* image = row->image >= 0 && row->image < m_images.size() ? &m_images[row->image] : nullptr;
+        lines.push_back({image, metrics.elidedText(row->cells.value(0), Qt::ElideMiddle, kMostTextWidth)});
+    }
+    if (lines.empty())
+        return {};
+    int textWidth = 0;
+    for (const Line& line : lines)
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(line.text));
+    const QSize size(kIconAreaWidth + textWidth + 2 * kTextInset, lineHeight * int(lines.size()));
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(size * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setFont(font());
+    QColor back = palette().color(QPalette::Highlight);
+    back.setAlpha(150);
+    for (int index = 0; index < int(lines.size()); ++index) {
+        const Line& line = lines[index];
+        const int top = index * lineHeight;
+        if (line.image)
+            painter.drawPixmap(QRect(kIconAreaLeft, top + (lineHeight - kImageSize) / 2, kImageSize, kImageSize), *line.image);
+        const QRect text(kIconAreaWidth, top + 1, textWidth + 2 * kTextInset, lineHeight - 2);
+        painter.fillRect(text, back);
+        painter.setPen(palette().color(QPalette::HighlightedText));
+        painter.drawText(text.adjusted(kTextInset, 0, -kTextInset, 0), kTextFlags | Qt::AlignLeft, line.text);
+    }
+    return picture;
+}

@@ -112,6 +112,12 @@ public:
     QList<int> GetSelectedItems() const;
     void SelectItem(int item, bool select = true);
     void SetImageList(const QList<QPixmap>& images);
+    // The picture that follows the cursor while items are dragged: each item's image and
+    // first text, one under the other (the first kDragPictureItems, then "...").
+    QPixmap DragPicture(const QList<int>& items) const;
+    static constexpr int kDragPictureItems = 10;
+    // How far right of and below the cursor the picture begins.
+    static constexpr int kDragPictureOffset = 10;
     void SortItems(int column);
 
     void SetStripedRows(int flag);

@@ -5,8 +5,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QStandardPaths>
 #include <QStorageInfo>
 
 namespace tormise {
@@ -33,6 +35,32 @@ QList<QStorageInfo> localVolumes()
         if (volume.isValid() && volume.isReady() && volume.bytesTotal() > 0)
             volumes.append(volume);
     return volumes;
+}
+
+LocalRow::Icon iconOf(const QStorageInfo& volume)
+{
+    switch (LocalFileHelper::volumeKind(QString::fromUtf8(volume.device()), QString::fromUtf8(volume.fileSystemType()),
+                                        volume.rootPath())) {
+    case VolumeKind::Removable: return LocalRow::Icon::Removable;
+    case VolumeKind::Optical: return LocalRow::Icon::Optical;
+    case VolumeKind::Fixed: break;
+    }
+    return LocalRow::Icon::Volume;
+}
+
+// The kernel's flag of a block device's entry under sysBlock: "1" when its medium can be
+// taken out. A partition has no flag of its own; its disk's entry holds it.
+bool removableFlag(const QString& sysBlock, const QString& deviceName)
+{
+    const QString entry = QFileInfo(sysBlock + u'/' + deviceName).canonicalFilePath();
+    if (entry.isEmpty())
+        return false;
+    for (const QString& flag : {entry + QStringLiteral("/removable"), entry + QStringLiteral("/../removable")}) {
+        QFile file(flag);
+        if (file.open(QIODevice::ReadOnly))
+            return file.read(1) == "1";
+    }
+    return false;
 }
 
 QString parentOf(const QString& path)
@@ -94,6 +122,26 @@ bool LocalFileHelper::freeSpaceText(const QString& rootPath, QString& freeText, 
     return true;
 }
 
+VolumeKind LocalFileHelper::volumeKind(const QString& device, const QString& fileSystem, const QString& rootPath,
+                                       const QString& sysBlock)
+{
+    // /dev/cdrom and /dev/mapper/... are links to the device's own name.
+    const QString canonical = QFileInfo(device).canonicalFilePath();
+    const QString name = QFileInfo(canonical.isEmpty() ? device : canonical).fileName();
+    for (const char* disc : {"iso9660", "udf"})
+        if (fileSystem.compare(QLatin1String(disc), Qt::CaseInsensitive) == 0)
+            return VolumeKind::Optical;
+    if (name.startsWith(QLatin1String("sr")))
+        return VolumeKind::Optical;
+    if (removableFlag(sysBlock, name))
+        return VolumeKind::Removable;
+    // Where the desktop mounts the media it finds: USB disks say they are fixed.
+    for (const char* media : {"/media/", "/run/media/"})
+        if (rootPath.startsWith(QLatin1String(media)))
+            return VolumeKind::Removable;
+    return VolumeKind::Fixed;
+}
+
 QString LocalFileHelper::resolveTypedPath(const QString& text)
 {
     constexpr qsizetype kMaxPath = 260;
@@ -119,9 +167,14 @@ QList<LocalComboItem> LocalFileHelper::fillComboItems()
     };
     const QString home = QDir::homePath();
     add({QFileInfo(home).fileName().isEmpty() ? home : QFileInfo(home).fileName(), 0, home, LocalRow::Icon::Folder});
+    // A person without a desktop folder has it set to the home folder, or to one not made.
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QFileInfo desktopInfo(desktop);
+    if (!desktop.isEmpty() && desktopInfo.isDir() && desktopInfo.canonicalFilePath() != QFileInfo(home).canonicalFilePath())
+        add({desktopInfo.fileName(), 0, QDir::cleanPath(desktopInfo.absoluteFilePath()), LocalRow::Icon::Desktop});
     add({m_computerName, 0, QString(), LocalRow::Icon::Volume});
     for (const QStorageInfo& volume : localVolumes())
-        add({volume.rootPath(), 1, volume.rootPath(), LocalRow::Icon::Volume});
+        add({volume.rootPath(), 1, volume.rootPath(), iconOf(volume)});
     return items;
 }
 
@@ -235,7 +288,7 @@ void LocalFileHelper::fillComputerRows()
         LocalRow row;
         row.name = volume.rootPath();
         row.kind = LocalRow::kFolder;
-        row.icon = LocalRow::Icon::Volume;
+        row.icon = iconOf(volume);
         row.typeText = QString::fromUtf8(volume.fileSystemType());
         if (!freeSpaceText(row.name, row.sizeText, row.timeText)) {
             row.sizeText.clear();

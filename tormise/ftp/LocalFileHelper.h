@@ -16,7 +16,10 @@ struct LocalRow {
     enum class Icon { Parent,
                       Folder,
                       File,
-                      Volume };
+                      Volume, // a fixed disk
+                      Removable, // a medium that can be taken out
+                      Optical, // a disc
+                      Desktop };
     // Kind of a row: folders and the parent row are 1, files 0.
     static constexpr int kFile = 0;
     static constexpr int kFolder = 1;
@@ -38,9 +41,14 @@ struct LocalComboItem {
     LocalRow::Icon icon = LocalRow::Icon::Folder;
 };
 
+// What a mounted file system is on.
+enum class VolumeKind { Fixed,
+                        Removable,
+                        Optical };
+
 // The local pane's folders, over QDir, QFileInfo and QStorageInfo. The top of the tree is the
-// computer, whose rows are the mounted file systems with their free and total space; below
-// it the real folders. The rows of the current folder start with the parent row, then the
+// computer, whose rows are the mounted file systems (disks, removable media, discs) with their
+// free and total space; below it the real folders. The rows of the current folder start with the parent row, then the
 // items in the order the folder gives them. GUI-free: the window copies what it shows.
 class LocalFileHelper {
 public:
@@ -67,7 +75,8 @@ public:
     bool isAtComputer() const { return m_current.isEmpty(); }
     const QString& computerName() const { return m_computerName; }
 
-    // The desktop's places: the home folder, the computer and below it each file system.
+    // The desktop's places: the home folder, the person's desktop folder when there is one,
+    // the computer and below it each file system.
     QList<LocalComboItem> fillComboItems();
     // Only the parent row.
     void resetRows();
@@ -95,6 +104,11 @@ public:
     // Free and total space of the file system at rootPath in GB; false when unknown.
     static bool freeSpaceText(const QString& rootPath, QString& freeText, QString& totalText);
     static QString sizeText(qint64 bytes);
+    // What the file system of the block device, mounted at rootPath, is on: a disc by its
+    // file system or device, a removable medium by the kernel's flag of its disk (under
+    // sysBlock) or by where the desktop mounts media, else a fixed disk.
+    static VolumeKind volumeKind(const QString& device, const QString& fileSystem, const QString& rootPath,
+                                 const QString& sysBlock = QStringLiteral("/sys/class/block"));
 
     // What a typed path that leads nowhere resolves to.
     static constexpr char kUnresolvedMark[] = "kvbt&&nd";

@@ -133,7 +133,7 @@ void CftpApp::OnSiteManager()
     CFtpSiteManagerDlg dialog(m_language, m_groupFile, m_siteFile, m_smallIcon, m_frame.get());
     const int result = dialog.exec();
     const QString siteName = dialog.GetSiteName();
-    if (result == kSiteManagerConnect && !m_transferRunning && !siteName.isEmpty())
+    if (result == kSiteManagerConnect)
         m_frame->ConnectToSite(siteName);
     (void)m_frame->Send(nullptr, {tormise::msg::kRebuildQuickConnect, 0, 0});
 }

@@ -21,8 +21,14 @@ int entryFlags(const QString& text)
 } // namespace
 
 FrameRouter::FrameRouter(Panes panes, IFrameSide& frame)
-    : m_panes(panes), m_frame(frame)
+    : m_panes(panes), m_frame(frame), m_active(panes.left)
 {
+}
+
+void FrameRouter::SetActiveTopPane(IFramePane* pane)
+{
+    if (pane && (pane == m_panes.left || pane == m_panes.right))
+        m_active = pane;
 }
 
 QVariant FrameRouter::Send(IFramePane* sender, const FrameMessage& incoming)
@@ -56,6 +62,9 @@ QVariant FrameRouter::Send(IFramePane* sender, const FrameMessage& incoming)
     case RouteReceiver::AllPanes:
         for (IFramePane* pane : {m_panes.left, m_panes.right, m_panes.queue, m_panes.log})
             deliver(pane, *route, incoming);
+        break;
+    case RouteReceiver::ActiveTopPane:
+        result = deliver(m_active, *route, incoming);
         break;
     case RouteReceiver::Frame:
         result = answerHere(sender, incoming);

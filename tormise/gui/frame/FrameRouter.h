@@ -48,6 +48,9 @@ public:
     void BroadcastLanguageChanged();
 
     const Panes& panes() const { return m_panes; }
+    // The top pane the person used last: the frame's menu commands go there.
+    void SetActiveTopPane(IFramePane* pane);
+    IFramePane* activeTopPane() const { return m_active; }
 
 private:
     IFramePane* opposite(const IFramePane* sender) const;
@@ -61,6 +64,7 @@ private:
 
     Panes m_panes;
     IFrameSide& m_frame;
+    IFramePane* m_active;
 };
 
 } // namespace tormise

@@ -87,7 +87,6 @@ void CMainFrame::createPanes()
     m_outer->addWidget(m_bottom);
     setCentralWidget(m_outer);
     m_app.SetLogPane(m_log);
-    m_activePane = m_left;
 
     m_router = std::make_unique<tormise::FrameRouter>(tormise::FrameRouter::Panes{m_left, m_right, m_queue, m_log},
                                                       *static_cast<tormise::IFrameSide*>(this));
@@ -98,7 +97,7 @@ void CMainFrame::createPanes()
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         for (CDirectoryView* pane : {m_left, m_right})
             if (now && (now == pane || pane->isAncestorOf(now)))
-                m_activePane = pane;
+                m_router->SetActiveTopPane(pane);
     });
 }
 
@@ -142,26 +141,10 @@ void CMainFrame::attachSessions()
     m_right->SetSide(true);
 }
 
-CDirectoryView* CMainFrame::RemotePane() const
-{
-    if (m_activePane && m_activePane->IsRemoteMode())
-        return m_activePane;
-    for (CDirectoryView* pane : {m_left, m_right})
-        if (pane->IsRemoteMode())
-            return pane;
-    return m_right;
-}
-
 void CMainFrame::ConnectToSite(const QString& siteName)
 {
     if (!siteName.isEmpty() && !m_app.m_transferRunning)
-        RemotePane()->ConnectTo(siteName);
-}
-
-void CMainFrame::ConnectToAddress(const CFtpSiteInfo& site)
-{
-    if (!m_app.m_transferRunning)
-        RemotePane()->ConnectTo(site);
+        (void)Send(nullptr, {tormise::msg::kConnectSite, siteName, 0}); // nobody answers
 }
 
 void CMainFrame::createStatusBar()
@@ -290,18 +273,19 @@ void CMainFrame::RebuildQuickConnectMenu()
     for (const auto& [name, site] : sites) {
         QAction* action = m_quickConnect->addAction(name + QStringLiteral(": ") + site->address
                                                     + QStringLiteral(" :") + site->GetPortText());
-        action->setData(commandId++);
+        action->setData(commandId);
         // The action carries its site's name: a changed site list never connects elsewhere.
-        connect(action, &QAction::triggered, this, [this, siteName = name] {
+        connect(action, &QAction::triggered, this, [this, commandId, siteName = name] {
             emit quickConnectChosen(siteName);
-            ConnectToSite(siteName);
+            (void)Send(nullptr, {tormise::msg::kMenuCommand, commandId, siteName}); // nobody answers
         });
+        ++commandId;
     }
 }
 
 CDirectoryView* CMainFrame::ActiveDirectoryPane() const
 {
-    return m_activePane;
+    return m_router->activeTopPane() == m_right ? m_right : m_left;
 }
 
 void CMainFrame::onCommand(int commandId)

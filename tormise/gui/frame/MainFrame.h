@@ -8,7 +8,6 @@
 #include <memory>
 
 class CDirectoryView;
-class CFtpSiteInfo;
 class CExtStatusControlBar;
 class CInformationView;
 class CQueueView;
@@ -78,11 +77,9 @@ public:
     void RebuildQuickConnectMenu() override;
     // The directory pane that quick-connect commands go to: the one used last.
     CDirectoryView* ActiveDirectoryPane() const;
-    // Connects the remote pane (the pane used last when it shows a site, else a pane that
-    // does, else the right one) to a site of tree.dat, or to a site typed in.
+    // The site manager's Connect: every top pane that shows its remote side connects to the
+    // site of tree.dat; none does while a transfer runs.
     void ConnectToSite(const QString& siteName);
-    void ConnectToAddress(const CFtpSiteInfo& site);
-    CDirectoryView* RemotePane() const;
     tormise::FtpRunner& Runner() { return *m_runner; }
 
 signals:
@@ -130,6 +127,5 @@ private:
     bool m_layingOut = false;
     qint64 m_progressTotal = 0;
     const QString m_title;
-    CDirectoryView* m_activePane = nullptr;
     QMetaObject::Connection m_focusWatch;
 };

@@ -40,6 +40,7 @@ constexpr MessageRoute kRoutes[] = {
     {msg::kStoreRatios,               R::Frame,             msg::kStoreRatios,               P::None,                    false, D::Direct},
     {msg::kRebuildQuickConnect,       R::Frame,             msg::kRebuildQuickConnect,       P::None,                    false, D::Direct},
     {msg::kResetCountersIfConnected,  R::EachRemoteTopPane, msg::kResetCountersIfConnected,  P::Incoming,                false, D::Direct},
+    {msg::kMenuCommand,               R::ActiveTopPane,     msg::kMenuCommand,               P::Incoming,                false, D::Direct},
 };
 // clang-format on
 

@@ -46,6 +46,10 @@ constexpr int kRebuildQuickConnect = 49; // () the site list changed
 constexpr int kResetCountersIfConnected = 51; // (w, l) reset transfer counters when connected
 constexpr int kRefreshAfterTransfer = 52; // (path, flags) the local pane shows what arrived
 
+// Numbered apart from the panes' messages: a menu command of the frame (command id, what its
+// item carries), which the directory pane used last carries out.
+constexpr int kMenuCommand = 0x111;
+
 // The text the frame sends with an upload request from a pane.
 inline constexpr char kUploadMark[] = "KV&&ND&&";
 
@@ -62,6 +66,7 @@ enum class RouteReceiver {
     LogPane, // the protocol log
     QueuePane, // the transfer queue
     AllPanes, // left, right, queue, log, in that order (sent by the frame itself)
+    ActiveTopPane, // the top pane used last (the left one until a pane was used)
 };
 
 // What the receiver gets as (w, l).

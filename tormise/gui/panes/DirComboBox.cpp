@@ -1,6 +1,7 @@
 #include "tormise/gui/panes/DirComboBox.h"
 
 #include "tormise/ftp/LocalFileHelper.h"
+#include "tormise/gui/panes/LocalIcons.h"
 
 #include <QAbstractItemView>
 #include <QFileIconProvider>
@@ -46,16 +47,6 @@ public:
     }
 };
 
-QIcon iconOf(tormise::LocalRow::Icon icon)
-{
-    const QFileIconProvider icons;
-    switch (icon) {
-    case tormise::LocalRow::Icon::Volume: return icons.icon(QFileIconProvider::Drive);
-    case tormise::LocalRow::Icon::File: return icons.icon(QFileIconProvider::File);
-    default: return icons.icon(QFileIconProvider::Folder);
-    }
-}
-
 } // namespace
 
 CDirComboBox::CDirComboBox(QWidget* parent)
@@ -74,7 +65,7 @@ void CDirComboBox::Fill(tormise::LocalFileHelper& helper)
     clear();
     const QList<tormise::LocalComboItem> items = helper.fillComboItems();
     for (const tormise::LocalComboItem& item : items) {
-        const QIcon icon = item.path.isEmpty() ? QFileIconProvider().icon(QFileIconProvider::Computer) : iconOf(item.icon);
+        const QIcon icon = item.path.isEmpty() ? QFileIconProvider().icon(QFileIconProvider::Computer) : tormise::localIcon(item.icon);
         addItem(icon, item.text);
         setItemData(count() - 1, item.level, kLevelRole);
     }

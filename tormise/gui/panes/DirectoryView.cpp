@@ -17,6 +17,7 @@
 #include "tormise/gui/panes/SummeryStatic.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFileIconProvider>
 #include <QPalette>
@@ -45,6 +46,15 @@ int flagsOf(const QString& text)
     bool ok = false;
     const int flags = text.trimmed().toInt(&ok);
     return ok ? flags : 0;
+}
+
+// The folder that holds a local path: the text before its last separator, the root for a
+// name at the root; "" for a path without any.
+QString holdingFolder(const QString& path)
+{
+    const qsizetype cut = path.lastIndexOf(u'/');
+    return cut < 0 ? QString() : cut == 0 ? QStringLiteral("/")
+                                          : path.left(cut);
 }
 
 } // namespace
@@ -376,13 +386,6 @@ void CDirectoryView::ConnectTo(const QString& siteName)
     m_remoteList->StartConnect(siteName);
 }
 
-void CDirectoryView::ConnectTo(const CFtpSiteInfo& site)
-{
-    if (!m_remote)
-        SetSide(true);
-    m_remoteList->StartConnect(site);
-}
-
 void CDirectoryView::showRemotePath(const QString& path, bool reset)
 {
     if (reset)
@@ -425,6 +428,25 @@ int CDirectoryView::siteToSiteEntry(const QStringList& fields)
         m_router.Send(this, {tormise::msg::kConnectOther, 0, fields[6]});
     enableButton(2, true);
     return m_remoteList->StartDownload(fields[0], fields[1], flagsOf(fields[4]) & 0x10, true);
+}
+
+void CDirectoryView::followTransfer(const QString& path, int flags)
+{
+    const bool upload = (flags & 0x04) && (flags & 0x01);
+    const bool download = (flags & 0x02) && (flags & 0x40);
+    bool itself = !upload || QFileInfo(path).isDir();
+    if (download)
+        itself = itself && (flags & 0x10);
+    QString folder = itself ? path : holdingFolder(path);
+    // A folder coming down is made by the job that has only been handed over: until it is
+    // there, the pane shows the folder that is to hold it.
+    if (itself && !QFileInfo(folder).isDir())
+        folder = holdingFolder(path);
+    folder = QDir::cleanPath(folder);
+    // A folder already shown is not read again: an upload changes nothing in it, and one that
+    // a download goes into is read again when the download ends.
+    if (!folder.isEmpty() && folder != m_helper->currentPath())
+        (void)ShowLocalFolder(folder); // a folder that is gone changes nothing
 }
 
 QVariant CDirectoryView::OnFrameMessage(const tormise::FrameMessage& message)
@@ -479,6 +501,8 @@ QVariant CDirectoryView::OnFrameMessage(const tormise::FrameMessage& message)
     case msg::kResetCounters:
     case msg::kResetCountersIfConnected: m_remoteList->ResetPromptAnswers(); return {};
     case msg::kEnableControls: enableButton(message.w.toInt(), message.l.toInt() != 0); return {};
+    case msg::kRefreshAfterTransfer: followTransfer(message.w.toString(), message.l.toInt()); return {};
+    case msg::kMenuCommand: OnQuickConnectCommand(message.w.toInt(), message.l.toString()); return {};
     default: return {};
     }
 }

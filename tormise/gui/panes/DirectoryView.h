@@ -9,7 +9,6 @@
 #include <memory>
 
 class CDirComboBox;
-class CFtpSiteInfo;
 class CLanguageManager;
 class CLocalDirListCtrl;
 class CMenuXP;
@@ -75,8 +74,6 @@ public:
     CMenuXP* BuildQuickConnectMenu();
     void OnQuickConnectCommand(int commandId, const QString& siteName);
     void ConnectTo(const QString& siteName);
-    // A site that is not stored (an address typed in).
-    void ConnectTo(const CFtpSiteInfo& site);
 
 signals:
     void transferFinished(const QString& path, int result);
@@ -99,6 +96,9 @@ private:
     void connectWhenNeeded(const QString& siteName);
     int downloadEntry(const QStringList& fields, bool noFolder);
     int siteToSiteEntry(const QStringList& fields);
+    // After a queued transfer the local side follows it: into a folder that went up or came
+    // down, else to the folder that holds the file.
+    void followTransfer(const QString& path, int flags);
     bool transferRunning() const;
 
     tormise::IFrameRouter& m_router;

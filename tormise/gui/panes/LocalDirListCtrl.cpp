@@ -11,6 +11,7 @@
 #include "tormise/gui/app/FtpApp.h"
 #include "tormise/gui/frame/FramePane.h"
 #include "tormise/gui/frame/MessageRoutes.h"
+#include "tormise/gui/panes/LocalIcons.h"
 #include "tormise/gui/panes/SortMenu.h"
 
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QDrag>
 #include <QFile>
-#include <QFileIconProvider>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -63,9 +63,11 @@ CLocalDirListCtrl::CLocalDirListCtrl(LocalFileHelper& helper, const CLanguageMan
     SetShowSelectionAlways(true);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
-    const QFileIconProvider icons;
-    SetImageList({iconPixmap(skin::loadIcon(187)), iconPixmap(icons.icon(QFileIconProvider::Folder)),
-                  iconPixmap(icons.icon(QFileIconProvider::File)), iconPixmap(icons.icon(QFileIconProvider::Drive))});
+    // A row's image is its icon's place in the list.
+    QList<QPixmap> images;
+    for (int icon = 0; icon <= int(LocalRow::Icon::Desktop); ++icon)
+        images.append(iconPixmap(tormise::localIcon(LocalRow::Icon(icon))));
+    SetImageList(images);
     InsertColumn(0, QString(), LVCFMT_LEFT);
     InsertColumn(1, QString(), LVCFMT_RIGHT);
     InsertColumn(2, QString(), LVCFMT_RIGHT);
@@ -137,12 +139,7 @@ void CLocalDirListCtrl::fillInOrder(const QList<int>& helperRows)
         CListRowsModel::Row item;
         item.cells = QStringList{row.name, row.sizeText, row.typeText, row.timeText};
         item.data = quintptr(row.kind + 2 * index);
-        switch (row.icon) {
-        case LocalRow::Icon::Parent: item.image = kParentImage; break;
-        case LocalRow::Icon::Folder: item.image = kFolderImage; break;
-        case LocalRow::Icon::File: item.image = kFileImage; break;
-        case LocalRow::Icon::Volume: item.image = kVolumeImage; break;
-        }
+        item.image = int(row.icon);
         items.push_back(std::move(item));
     }
     clearSelection();
@@ -617,7 +614,8 @@ void CLocalDirListCtrl::startDrag()
     dragged->setData(QString::fromLatin1(kDragFormat), bytes);
     auto* drag = new QDrag(this);
     drag->setMimeData(dragged);
-    drag->setPixmap(iconPixmap(QFileIconProvider().icon(QFileIconProvider::File)));
+    drag->setPixmap(DragPicture(rows));
+    drag->setHotSpot(QPoint(-kDragPictureOffset, -kDragPictureOffset)); // below and right of the cursor
     drag->exec(Qt::MoveAction);
 }
 

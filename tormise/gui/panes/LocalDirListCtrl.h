@@ -39,11 +39,6 @@ public:
     static constexpr int ID_MENU_LOCAL_COPY = 189;
     // Sort flags at the start: by name, the descending item marked.
     static constexpr unsigned kInitialSortFlags = 17;
-    // Images of the rows.
-    enum Image { kParentImage,
-                 kFolderImage,
-                 kFileImage,
-                 kVolumeImage };
     // The summary of an empty selection.
     static constexpr char kZeroSummary[] = "0?0?0?0.0 KB?xxx.xxx.xxx.xxx?";
     // The drag's data: the dragged rows of this list.

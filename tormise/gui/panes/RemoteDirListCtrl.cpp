@@ -22,6 +22,7 @@
 #include <QFileIconProvider>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -477,25 +478,36 @@ int CRemoteDirListCtrl::OpenItem(bool goUp, int item)
         return 0;
     if (goUp) {
         m_worker->OpenItem(true, QString());
+        waitForJob();
         return 1;
     }
     const RemoteEntry* entry = entryOf(item);
     if (!entry || !entry->folder)
         return 0;
     m_worker->OpenItem(false, entry->name);
+    waitForJob();
     return 1;
 }
 
 void CRemoteDirListCtrl::ListPath(const QString& path)
 {
-    if (m_worker && m_connected)
-        m_worker->ListPath(path);
+    if (!m_worker || !m_connected)
+        return;
+    m_worker->ListPath(path);
+    waitForJob();
+}
+
+void CRemoteDirListCtrl::waitForJob()
+{
+    m_waited.waitFor(*m_context.runner);
 }
 
 void CRemoteDirListCtrl::Refresh()
 {
-    if (m_worker && !m_siteName.isEmpty())
-        m_worker->Refresh();
+    if (!m_worker || m_siteName.isEmpty())
+        return;
+    m_worker->Refresh();
+    waitForJob();
 }
 
 QString CRemoteDirListCtrl::SelectionSummary() const
@@ -615,8 +627,10 @@ void CRemoteDirListCtrl::OnCommand(int commandId)
             break;
         const auto answer = platform::showMessage({QStringLiteral("Tormise"), m_language.GetText("DELETE_SURE"),
                                                    platform::MessageButtons::YesNo, platform::MessageIcon::Question});
-        if (answer == platform::MessageAnswer::Yes)
+        if (answer == platform::MessageAnswer::Yes) {
             m_worker->DeleteItems(items);
+            waitForJob();
+        }
         break;
     }
     case ID_MENU_REMOTE_CREATE_FOLDER:
@@ -742,16 +756,17 @@ void CRemoteDirListCtrl::mouseMoveEvent(QMouseEvent* event)
             m_dragNames.clear();
             for (const int selected : items)
                 m_dragNames << GetItemText(selected, 0);
-            setCursor(Qt::ClosedHandCursor);
+            showDragPicture(items);
         }
     }
     if (!m_dragging) {
         CListCtrl_Sortable::mouseMoveEvent(event);
         return;
     }
+    moveDragPicture(event->globalPosition().toPoint());
     const int over = indexAt(at).row();
     const bool droppable = over > 0 && !m_dragNames.contains(GetItemText(over, 0));
-    setCursor(droppable ? Qt::ArrowCursor : Qt::ForbiddenCursor);
+    viewport()->setCursor(droppable ? Qt::ArrowCursor : Qt::ForbiddenCursor);
     if ((droppable ? over : -1) != m_dropTarget) {
         m_dropTarget = droppable ? over : -1;
         viewport()->update();
@@ -766,12 +781,31 @@ void CRemoteDirListCtrl::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     m_dragging = false;
-    unsetCursor();
+    viewport()->setCursor(Qt::ArrowCursor);
+    delete m_dragPicture;
     const int target = indexAt(event->position().toPoint()).row();
     m_dropTarget = -1;
     viewport()->update();
     if (target != m_dragItem)
         DropOnto(target, m_dragNames);
+}
+
+void CRemoteDirListCtrl::showDragPicture(const QList<int>& items)
+{
+    delete m_dragPicture;
+    // On the window, above everything in it: a drop counts only over this list.
+    m_dragPicture = new QLabel(window());
+    m_dragPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_dragPicture->setPixmap(DragPicture(items));
+    m_dragPicture->adjustSize();
+    m_dragPicture->show();
+    m_dragPicture->raise();
+}
+
+void CRemoteDirListCtrl::moveDragPicture(const QPoint& globalCursor)
+{
+    if (m_dragPicture)
+        m_dragPicture->move(window()->mapFromGlobal(globalCursor) + QPoint(kDragPictureOffset, kDragPictureOffset));
 }
 
 void CRemoteDirListCtrl::DropOnto(int target, const QStringList& names)
@@ -780,6 +814,7 @@ void CRemoteDirListCtrl::DropOnto(int target, const QStringList& names)
     if (!folder || !folder->folder || names.contains(folder->name) || !m_worker)
         return;
     m_worker->MoveItems(names, folder->name);
+    waitForJob();
 }
 
 void CRemoteDirListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

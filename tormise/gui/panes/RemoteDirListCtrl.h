@@ -3,6 +3,7 @@
 #include "tormise/ftp/RemoteSessionWorker.h"
 #include "tormise/gui/bridge/QueuedSessionHost.h"
 #include "tormise/gui/panes/ListCtrlSortable.h"
+#include "tormise/gui/panes/WaitedJobs.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -13,6 +14,7 @@
 
 class CLanguageManager;
 class CMenuXP;
+class QLabel;
 #include <QLineEdit>
 
 namespace tormise {
@@ -161,6 +163,11 @@ private:
     QList<int> selectedEntries() const;
     const tormise::RemoteEntry* entryOf(int item) const;
     QVariant send(int message, const QVariant& w = 0, const QVariant& l = 0);
+    // The wait cursor until the job just posted has run.
+    void waitForJob();
+    // The picture of the dragged items, below and right of the cursor.
+    void showDragPicture(const QList<int>& items);
+    void moveDragPicture(const QPoint& globalCursor);
 
     tormise::IFrameRouter& m_router;
     tormise::IFramePane& m_pane;
@@ -187,4 +194,7 @@ private:
     int m_dragItem = -1;
     int m_dropTarget = -1;
     QStringList m_dragNames;
+    QPointer<QLabel> m_dragPicture;
+
+    tormise::WaitedJobs m_waited{this};
 };
