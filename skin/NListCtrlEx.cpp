@@ -656,7 +656,7 @@ QPixmap CNListCtrlEx::DragPicture(const QList<int>& items) const
     QPainter painter(&picture);
     painter.setFont(font());
     QColor back = palette().color(QPalette::Highlight);
-    back.setAlpha(150);
+    back.setAlpha(200);
     for (int index = 0; index < int(lines.size()); ++index) {
         const Line& line = lines[index];
         const int top = index * lineHeight;

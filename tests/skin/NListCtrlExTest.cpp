@@ -369,3 +369,45 @@ TEST(NListCtrlEx, BulkRemovalKeepsTheSelectionAndPlaceOfTheRowsThatStay)
     EXPECT_EQ(list.GetItemText(list.currentIndex().row(), 0), "r50");
     EXPECT_EQ(list.verticalScrollBar()->value(), scrolled) << "the view keeps its place";
 }
+
+TEST(NListCtrlEx, DragPictureShowsEachItemsImageAndTextUpToItsLimitThenDots)
+{
+    QStringList texts;
+    for (int i = 0; i < 14; ++i)
+        texts << QString("row %1").arg(i);
+    texts[3] = "a much longer name of a dragged row";
+    ShownList shown({});
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    QPixmap blue(16, 16);
+    blue.fill(Qt::blue);
+    shown.list.SetImageList({red, blue});
+    for (int i = 0; i < texts.size(); ++i)
+        shown.list.InsertItem(i, texts[i], i % 2);
+    const auto imageAt = [](const QImage& picture, int line, int lines) {
+        const int lineHeight = picture.height() / lines;
+        return picture.pixelColor(CNListCtrlEx::kIconAreaLeft + 8, line * lineHeight + lineHeight / 2);
+    };
+
+    const QImage one = shown.list.DragPicture({2}).toImage();
+    const QImage two = shown.list.DragPicture({1, 2}).toImage();
+    ASSERT_FALSE(one.isNull());
+    EXPECT_EQ(two.height(), 2 * one.height());
+    EXPECT_EQ(imageAt(two, 0, 2), QColor(Qt::blue));
+    EXPECT_EQ(imageAt(two, 1, 2), QColor(Qt::red));
+    // The names are drawn: a longer one makes a wider picture, another one another picture.
+    EXPECT_GT(shown.list.DragPicture({3}).width(), one.width());
+    EXPECT_NE(shown.list.DragPicture({4}).toImage(), one);
+
+    QList<int> all;
+    for (int i = 0; i < texts.size(); ++i)
+        all << i;
+    const QImage many = shown.list.DragPicture(all).toImage();
+    const int lines = CNListCtrlEx::kDragPictureItems + 1; // the last one says there are more
+    EXPECT_EQ(many.height(), lines * one.height());
+    EXPECT_EQ(imageAt(many, lines - 2, lines), QColor(Qt::blue)); // the tenth item, row 9
+    EXPECT_NE(imageAt(many, lines - 1, lines), QColor(Qt::blue));
+    EXPECT_NE(imageAt(many, lines - 1, lines), QColor(Qt::red));
+    EXPECT_TRUE(shown.list.DragPicture({}).isNull());
+    EXPECT_TRUE(shown.list.DragPicture({99}).isNull());
+}

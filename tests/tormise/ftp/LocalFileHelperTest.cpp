@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using tormise::LocalFileHelper;
 using tormise::LocalRow;
 
@@ -188,11 +190,96 @@ TEST_F(LocalFileHelperTest, AboveTheRootIsTheComputerWithItsFileSystemsAndNothin
     const QList<tormise::LocalComboItem> places = helper.fillComboItems();
     ASSERT_GE(places.size(), 3);
     EXPECT_EQ(places[0].path, QDir::homePath());
-    EXPECT_EQ(places[1].text, "Computer");
-    EXPECT_EQ(places[1].level, 0);
-    EXPECT_EQ(places[2].level, 1);
+    const auto computer = std::find_if(places.begin(), places.end(), [](const auto& place) { return place.text == "Computer"; });
+    ASSERT_TRUE(computer != places.end() && computer + 1 != places.end());
+    EXPECT_EQ(computer->level, 0);
+    EXPECT_EQ((computer + 1)->level, 1);
     ASSERT_TRUE(helper.openPath("Computer"));
     EXPECT_TRUE(helper.isAtComputer());
+}
+
+TEST_F(LocalFileHelperTest, ThePlacesHoldThePersonsDesktopFolderWhenThereIsOne)
+{
+    mkdir("config");
+    mkdir("Schreibtisch");
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", path("config").toUtf8());
+    const auto desktopPlaces = [this](const QByteArray& desktopLine) {
+        writeText("config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\nXDG_DESKTOP_DIR=\"" + desktopLine + "\"\n");
+        LocalFileHelper helper = makeHelper();
+        QList<tormise::LocalComboItem> found;
+        for (const tormise::LocalComboItem& place : helper.fillComboItems())
+            if (place.icon == LocalRow::Icon::Desktop)
+                found.append(place);
+        return found;
+    };
+    const QList<tormise::LocalComboItem> desktop = desktopPlaces(path("Schreibtisch").toUtf8());
+    ASSERT_EQ(desktop.size(), 1);
+    EXPECT_EQ(desktop[0].text, "Schreibtisch");
+    EXPECT_EQ(desktop[0].level, 0);
+    EXPECT_EQ(desktop[0].path, QDir::cleanPath(path("Schreibtisch")));
+    // Right after the home folder, and opened by its text as a person picks it.
+    LocalFileHelper helper = makeHelper();
+    const QList<tormise::LocalComboItem> places = helper.fillComboItems();
+    ASSERT_GE(places.size(), 2);
+    EXPECT_EQ(places[1].icon, LocalRow::Icon::Desktop);
+    ASSERT_TRUE(helper.openPath("Schreibtisch"));
+    EXPECT_EQ(helper.currentPath(), QDir::cleanPath(path("Schreibtisch")));
+
+    // A desktop folder never made, or the home folder itself, is no place of its own.
+    EXPECT_TRUE(desktopPlaces(path("not made").toUtf8()).isEmpty());
+    EXPECT_TRUE(desktopPlaces("$HOME/").isEmpty());
+    if (previous.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", previous);
+}
+
+TEST_F(LocalFileHelperTest, MountedMediaAreToldFromFixedDisksByDiscFileSystemAndRemovableFlag)
+{
+    // The kernel's block devices as /sys/class/block shows them: links into the device tree,
+    // a partition's folder inside its disk's, the disk's "removable" flag.
+    struct Disk {
+        const char* name;
+        const char* removable;
+        const char* partition;
+    };
+    const Disk disks[] = {{"sda", "0", "sda2"}, {"sdb", "1", "sdb1"}, {"sdc", "1", nullptr}, {"sdd", "0", "sdd1"}, {"sr0", "1", nullptr}};
+    mkdir("class/block");
+    for (const Disk& disk : disks) {
+        const QString folder = QString("devices/pci/block/") + disk.name;
+        mkdir(folder);
+        writeText(folder + "/removable", QByteArray(disk.removable) + "\n");
+        ASSERT_TRUE(QFile::link(path(folder), path(QString("class/block/") + disk.name)));
+        if (disk.partition) {
+            mkdir(folder + '/' + disk.partition);
+            ASSERT_TRUE(QFile::link(path(folder + '/' + disk.partition), path(QString("class/block/") + disk.partition)));
+        }
+    }
+    struct Case {
+        const char* device;
+        const char* fileSystem;
+        const char* rootPath;
+        tormise::VolumeKind kind;
+    };
+    using K = tormise::VolumeKind;
+    const Case cases[] = {
+        {"/dev/sda2", "ext4", "/", K::Fixed},
+        {"/dev/sdb1", "vfat", "/mnt/stick", K::Removable}, // the flag of the partition's disk
+        {"/dev/sdc", "exfat", "/mnt/card", K::Removable}, // a medium without partitions
+        {"/dev/sdd1", "ext4", "/media/someone/Backup", K::Removable}, // where the desktop mounts media
+        {"/dev/sdd1", "ntfs", "/run/media/someone/Disk", K::Removable},
+        {"/dev/sdd1", "ext4", "/mediafiles", K::Fixed},
+        {"/dev/sr0", "iso9660", "/media/someone/DISC", K::Optical},
+        {"/dev/sr0", "udf", "/mnt/dvd", K::Optical},
+        {"/dev/loop3", "iso9660", "/mnt/image", K::Optical}, // a disc's image
+        {"/dev/sr0", "", "/mnt/audio", K::Optical},
+        {"/dev/nosuch1", "ext4", "/srv", K::Fixed},
+        {"server:/export", "nfs", "/net/server", K::Fixed},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LocalFileHelper::volumeKind(c.device, c.fileSystem, c.rootPath, path("class/block")), c.kind)
+            << c.device << " " << c.fileSystem << " " << c.rootPath;
 }
 
 TEST_F(LocalFileHelperTest, OpeningFilesUnknownNamesAndVanishedFoldersChangesNothing)

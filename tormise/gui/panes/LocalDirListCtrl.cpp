@@ -576,6 +576,7 @@ void CLocalDirListCtrl::FinishLabelEdit(const QString& newName)
 void CLocalDirListCtrl::mousePressEvent(QMouseEvent* event)
 {
     m_pressPoint = event->position().toPoint();
+    m_pressOnSelection = SelectedRows().contains(indexAt(m_pressPoint).row());
     CNListCtrlEx::mousePressEvent(event);
     if (!m_marked.isEmpty())
         viewport()->setCursor(skin::loadCursor(m_markedMove ? 188 : 189));
@@ -599,6 +600,10 @@ void CLocalDirListCtrl::mouseMoveEvent(QMouseEvent* event)
         startDrag();
         return;
     }
+    // A press on a selected row drags the whole selection: the hand's small moves before the
+    // drag begins must not select anew.
+    if ((event->buttons() & Qt::LeftButton) && m_pressOnSelection)
+        return;
     CNListCtrlEx::mouseMoveEvent(event);
 }
 

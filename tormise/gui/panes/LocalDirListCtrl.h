@@ -135,6 +135,7 @@ private:
     QString m_editedName;
     QLineEdit* m_labelEdit = nullptr;
     QPoint m_pressPoint;
+    bool m_pressOnSelection = false;
     int m_dropRow = -1;
     bool m_filling = false;
 };

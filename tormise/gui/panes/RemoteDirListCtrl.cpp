@@ -740,6 +740,7 @@ void CRemoteDirListCtrl::keyPressEvent(QKeyEvent* event)
 void CRemoteDirListCtrl::mousePressEvent(QMouseEvent* event)
 {
     m_pressAt = event->position().toPoint();
+    m_pressOnSelection = selectedEntries().contains(indexAt(m_pressAt).row());
     CListCtrl_Sortable::mousePressEvent(event);
 }
 
@@ -760,7 +761,10 @@ void CRemoteDirListCtrl::mouseMoveEvent(QMouseEvent* event)
         }
     }
     if (!m_dragging) {
-        CListCtrl_Sortable::mouseMoveEvent(event);
+        // A press on a selected item drags the whole selection: the hand's small moves before
+        // the drag begins must not select anew.
+        if (!((event->buttons() & Qt::LeftButton) && m_pressOnSelection))
+            CListCtrl_Sortable::mouseMoveEvent(event);
         return;
     }
     moveDragPicture(event->globalPosition().toPoint());

@@ -190,6 +190,7 @@ private:
     QString m_oldName;
 
     QPoint m_pressAt;
+    bool m_pressOnSelection = false;
     bool m_dragging = false;
     int m_dragItem = -1;
     int m_dropTarget = -1;

@@ -127,6 +127,8 @@ TEST_F(FrameRouterTest, EachMessageReachesItsReceiverWithItsParameters)
         {"left", {msg::kConnectSite, "site A", none}, true, true,
             {"left 2(0,0)", "right 2(0,0)", "left 8(site A,0)", "right 8(site A,0)"}, ""},
         {"queue", {msg::kConnectSite, "site A", none}, false, true, {"left 2(0,0)", "right 2(0,0)", "right 8(site A,0)"}, ""},
+        {"queue", {msg::kConnectSite, "site A", none}, false, false, {"left 2(0,0)", "right 2(0,0)"}, ""},
+        {"queue", {msg::kMenuCommand, 138, "site B"}, false, true, {"left 273(138,site B)"}, ""},
         {"left", {msg::kIsOtherRemote, none, none}, false, true, {"right 2(0,0)"}, "1"},
         {"left", {msg::kOtherClient, none, none}, false, false, {"right 16(0,0)"}, "right client"},
         {"right", {msg::kOtherClient, none, none}, false, false, {"left 16(0,0)"}, "left client"},
@@ -164,6 +166,18 @@ TEST_F(FrameRouterTest, EachMessageReachesItsReceiverWithItsParameters)
         EXPECT_EQ(journal, c.expected);
         EXPECT_EQ(result.isValid() ? result.toString() : QString(), c.result);
     }
+}
+
+TEST_F(FrameRouterTest, MenuCommandsGoToTheTopPaneUsedLast)
+{
+    const FrameMessage command{msg::kMenuCommand, 137, "site A"};
+    (void)router.Send(nullptr, command); // nobody answers a command
+    router.SetActiveTopPane(&right);
+    (void)router.Send(nullptr, command);
+    router.SetActiveTopPane(&queue); // no directory pane: the right one stays
+    (void)router.Send(&left, command);
+    EXPECT_EQ(journal, (QStringList{"left 273(137,site A)", "right 273(137,site A)", "right 273(137,site A)"}));
+    EXPECT_EQ(router.activeTopPane(), &right);
 }
 
 TEST_F(FrameRouterTest, QueueEntryGoesToThePanesItsFlagsName)

@@ -26,7 +26,11 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QDrag>
+#include <QLabel>
+#include <QPainter>
 #include <QDropEvent>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressDialog>
@@ -503,6 +507,29 @@ TEST_F(LocalPaneTest, DroppingRowsOnAFolderRowMovesThem)
     EXPECT_TRUE(QFile::exists(path("b.txt")));
 }
 
+TEST_F(LocalPaneTest, DraggedRowsCarryAPictureOfTheirIconsAndNames)
+{
+    write("a.txt");
+    write("b.txt");
+    mkdir("target");
+    makePane();
+    testsupport::showExposed(*view);
+    select({"a.txt", "target"});
+    QWidget* surface = list->viewport();
+    const QPoint from = list->visualRect(list->Rows()->index(rowNamed("a.txt"), 0)).center();
+    QTest::mousePress(surface, Qt::LeftButton, {}, from);
+    QTest::mouseMove(surface, from + QPoint(0, 2)); // the hand's first small move keeps the selection
+    QTest::mouseMove(surface, from + QPoint(0, 40));
+    // Offscreen the drag ends at once, let go over nothing; its object stays until the event
+    // loop runs again.
+    const QDrag* drag = list->findChild<QDrag*>();
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->pixmap().toImage(), list->DragPicture({rowNamed("target"), rowNamed("a.txt")}).toImage());
+    EXPECT_EQ(drag->hotSpot(), QPoint(-10, -10)); // the picture begins below and right of the cursor
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, from + QPoint(0, 40));
+    EXPECT_EQ(column(0), (QStringList{"Parent Directory", "target", "a.txt", "b.txt"})); // let go: nothing moved
+}
+
 TEST_F(LocalPaneTest, DeleteGoesToTheTrash)
 {
     QTemporaryDir data;
@@ -647,4 +674,36 @@ TEST_F(LocalPaneTest, LocalPaneScreenshot)
     testsupport::showAndShoot(*view, "tormise-local-folder");
     ASSERT_TRUE(view->ShowLocalFolder("Computer"));
     testsupport::showAndShoot(*view, "tormise-local-computer");
+}
+
+TEST_F(LocalPaneTest, LocalPlacesScreenshot)
+{
+    // A person whose desktop has a folder of its own.
+    mkdir("config");
+    mkdir("Desktop");
+    write("config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"" + path("Desktop").toUtf8() + "\"\n");
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", path("config").toUtf8());
+    makePane();
+    if (previous.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", previous);
+    view->resize(620, 420);
+    testsupport::showExposed(*view);
+    CDirComboBox* combo = view->LocalCombo();
+    ASSERT_GE(combo->findText("Desktop"), 1);
+    combo->showPopup();
+    QWidget* popup = combo->view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    // The pane with its places open over it, as a person sees them.
+    QPixmap picture = view->grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(view->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+    painter.end();
+    combo->hidePopup();
+    QLabel shown;
+    shown.setPixmap(picture);
+    shown.setFixedSize(picture.size());
+    testsupport::showAndShoot(shown, "tormise-local-places");
 }

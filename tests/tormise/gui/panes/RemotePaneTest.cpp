@@ -11,13 +11,18 @@
 #include "tests/tormise/gui/TormiseFolder.h"
 #include "skin/MenuXP.h"
 #include "tormise/gui/frame/MessageRoutes.h"
+#include "tormise/ftp/LocalFileHelper.h"
 #include "tormise/ftp/SiteRecords.h"
 #include "tormise/gui/app/FtpApp.h"
 #include "tormise/gui/dialogs/FileReplaceDlg.h"
 #include "tormise/gui/dialogs/NewFolderOrFileDlg.h"
 #include "tormise/gui/frame/MainFrame.h"
+#include "tormise/gui/panes/DirComboBox.h"
 #include "tormise/gui/panes/DirectoryView.h"
+#include "tormise/gui/panes/LocalDirListCtrl.h"
 #include "tormise/gui/panes/RemoteDirListCtrl.h"
+#include "tormise/gui/sites/FtpSiteManagerDlg.h"
+#include "tormise/gui/sites/TwoLevelTreeCtrl.h"
 #include "tormise/gui/panes/SummeryStatic.h"
 #include "tormise/gui/views/InfoListBox.h"
 #include "tormise/gui/views/InfoLogModel.h"
@@ -26,7 +31,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -117,6 +124,16 @@ protected:
     }
     int rowOf(const QString& name) const { return int(rows().indexOf(name)); }
     QStringList logTexts() const { return frame->LogPane()->ListBox()->Lines()->texts(); }
+    int logons() const { return int(m_server->commands().filter(QRegularExpression("^USER ")).size()); }
+    // The picture on the window that follows the cursor while items are dragged.
+    QLabel* dragPicture() const
+    {
+        for (QLabel* label : frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (label->isVisible() && !label->pixmap().isNull())
+                return label;
+        return nullptr;
+    }
+    static bool waitCursorShown() { return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor; }
     QString remote(const QString& relative) const { return m_root.filePath(relative); }
     int countCommands() const { return int(m_server->commands().filter("NOOP").size()); }
 
@@ -237,7 +254,13 @@ TEST_P(RemotePane, TheMouseOpensFoldersGoesUpAndDragsItemsIntoAFolder)
     QTest::mousePress(surface, Qt::LeftButton, {}, centre(rowOf("dragged.txt")));
     QTest::mouseMove(surface, centre(rowOf("dragged.txt")) + QPoint(0, -4));
     QTest::mouseMove(surface, centre(rowOf("inner")));
+    // The dragged item's picture follows the cursor, below and right of it.
+    QLabel* picture = dragPicture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->pixmap().toImage(), list->DragPicture({rowOf("dragged.txt")}).toImage());
+    EXPECT_EQ(picture->pos(), surface->mapTo(frame.get(), centre(rowOf("inner"))) + QPoint(10, 10));
     QTest::mouseRelease(surface, Qt::LeftButton, {}, centre(rowOf("inner")));
+    EXPECT_EQ(dragPicture(), nullptr);
     settle();
     EXPECT_TRUE(QFileInfo::exists(remote("inner/dragged.txt")));
     EXPECT_EQ(rowOf("dragged.txt"), -1);
@@ -396,6 +419,198 @@ TEST_P(RemotePane, QuickConnectItemsCarryTheirSitesNameForAnySiteCount)
     EXPECT_EQ(list->SiteName(), "site 11");
 }
 
+TEST_P(RemotePane, SiteManagersConnectReachesEveryPaneShowingItsRemoteSideAndNoneOtherwise)
+{
+    // The site manager shows the stored sites under their groups.
+    CFtpGroupMap groups;
+    auto group = std::make_unique<CFtpSiteGroupInfo>();
+    group->name = "Ftp Sites";
+    groups.SetAt("Ftp Sites", std::move(group));
+    ASSERT_EQ(SaveGroupTable(groups, app->m_groupFile), SiteFileResult::Ok);
+    // The program's own window, whose Site menu the site manager belongs to.
+    frame.reset();
+    ASSERT_EQ(app->InitInstance({"Tormise"}), CftpApp::StartResult::WindowShown);
+    CDirectoryView* left = app->MainFrame()->LeftPane();
+    pane = app->MainFrame()->RightPane();
+    list = pane->RemoteList();
+    const auto connectFromSiteManager = [this] {
+        testsupport::whenShown<CFtpSiteManagerDlg>([](CFtpSiteManagerDlg& dialog) {
+            QTreeWidgetItem* home = dialog.Tree()->FindSiteItem("home");
+            if (!home) {
+                ADD_FAILURE() << "no site home";
+                dialog.reject();
+                return;
+            }
+            dialog.Tree()->setCurrentItem(home);
+            dialog.Button(CFtpSiteManagerDlg::IDC_BUTTON_CONNECT)->click();
+        });
+        app->OnSiteManager();
+        EXPECT_EVENTUALLY(app->MainFrame()->Runner().pendingJobs() == 0);
+        QApplication::processEvents();
+    };
+    // Neither pane shows its remote side: nobody connects.
+    pane->Button(CDirectoryView::IDC_CHANGER)->click();
+    ASSERT_FALSE(pane->IsRemoteMode());
+    connectFromSiteManager();
+    EXPECT_FALSE(left->RemoteList()->HasSession());
+    EXPECT_FALSE(list->HasSession());
+    EXPECT_FALSE(left->IsRemoteMode() || pane->IsRemoteMode());
+    EXPECT_EQ(logons(), 0);
+
+    // The right pane shows it: the right pane alone connects.
+    pane->Button(CDirectoryView::IDC_CHANGER)->click();
+    connectFromSiteManager();
+    ASSERT_EVENTUALLY(list->IsConnected());
+    EXPECT_EQ(list->SiteName(), "home");
+    EXPECT_FALSE(left->RemoteList()->HasSession());
+    EXPECT_FALSE(left->IsRemoteMode());
+    EXPECT_EQ(logons(), 1);
+
+    // Both show it: both connect, the right one anew.
+    left->Button(CDirectoryView::IDC_CHANGER)->click();
+    connectFromSiteManager();
+    ASSERT_EVENTUALLY(left->RemoteList()->IsConnected());
+    EXPECT_EQ(left->RemoteList()->SiteName(), "home");
+    EXPECT_EVENTUALLY(list->IsConnected());
+    EXPECT_EQ(logons(), 3);
+}
+
+TEST_P(RemotePane, QuickConnectItemsOfTheSessionMenuGoToThePaneUsedLast)
+{
+    saveSite("second", m_server->port());
+    (void)frame->Send(nullptr, {tormise::msg::kRebuildQuickConnect, 0, 0}); // nobody answers
+    const auto item = [this](const QString& site) -> QAction* {
+        for (QAction* action : frame->QuickConnectMenu()->actions())
+            if (action->text().startsWith(site + ": "))
+                return action;
+        return nullptr;
+    };
+    ASSERT_NE(item("second"), nullptr);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    CDirectoryView* left = frame->LeftPane();
+
+    // A click into the left pane's list, then an item of the menu: the left pane connects and
+    // shows the site.
+    QTest::mouseClick(left->LocalList()->viewport(), Qt::LeftButton, {}, QPoint(40, 10));
+    EXPECT_EQ(frame->ActiveDirectoryPane(), left);
+    item("second")->trigger();
+    ASSERT_EVENTUALLY(left->RemoteList()->IsConnected());
+    EXPECT_EQ(left->RemoteList()->SiteName(), "second");
+    EXPECT_TRUE(left->IsRemoteMode());
+    EXPECT_FALSE(list->HasSession());
+
+    // Then into the right pane's list: the next item goes there.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(40, 10));
+    EXPECT_EQ(frame->ActiveDirectoryPane(), pane);
+    item("home")->trigger();
+    ASSERT_EVENTUALLY(list->IsConnected());
+    EXPECT_EQ(list->SiteName(), "home");
+    EXPECT_EQ(left->RemoteList()->SiteName(), "second");
+    EXPECT_EQ(logons(), 2);
+}
+
+TEST_P(RemotePane, AfterAQueuedTransferTheLocalPaneFollowsIt)
+{
+    const auto local = [this](const QString& relative) { return QDir::cleanPath(m_local.filePath(relative)); };
+    writeFile(local("up/a.txt"), "a");
+    writeFile(local("tree/inner.txt"), "i");
+    writeFile(remote("down.txt"), "d");
+    writeFile(remote("dir/x.txt"), "x");
+    for (const char* folder : {"start", "in", "got"})
+        ASSERT_TRUE(QDir().mkpath(local(folder)));
+    connectHome();
+    CDirectoryView* left = frame->LeftPane();
+    const auto localRows = [left] {
+        QStringList names;
+        for (int row = 0; row < left->LocalList()->GetItemCount(); ++row)
+            names << left->LocalList()->GetItemText(row, 0);
+        return names;
+    };
+    QSignalSpy finished(pane, &CDirectoryView::transferFinished);
+    struct Case {
+        const char* what;
+        QStringList entry;
+        QString shown;
+        QString arrived; // a row the pane shows once the transfer has ended
+    };
+    const QString download = QString::number(0x20 | 0x42);
+    const QString folderDownload = QString::number(0x10 | 0x42);
+    const Case cases[] = {
+        {"a file going up: the folder it came from", {local("up/a.txt"), "/a.txt", "", "upload", "5", "home", "Empty"}, local("up"), "a.txt"},
+        {"a folder going up: that folder", {local("tree"), "/tree", "", "upload", "5", "home", "Empty"}, local("tree"), "inner.txt"},
+        {"a file coming down: the folder it went to", {"/down.txt", local("in/down.txt"), "", "", download, "home", ""}, local("in"), "down.txt"},
+        {"a folder coming down: the folder that holds it", {"/dir", local("got/dir"), "", "", folderDownload, "home", ""}, local("got"), "dir"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(left->ShowLocalFolder(local("start")));
+        const int before = int(finished.count());
+        EXPECT_EQ(int(frame->Router().DispatchQueueEntry(c.entry)), 1);
+        ASSERT_EVENTUALLY(finished.count() == before + 1);
+        settle();
+        EXPECT_EQ(left->LocalHelper().currentPath(), c.shown);
+        EXPECT_EQ(left->LocalCombo()->currentText(), c.shown);
+        EXPECT_EQ(app->m_currentLocalFolder, c.shown);
+        EXPECT_TRUE(localRows().contains(c.arrived)) << localRows().join('|').toStdString();
+    }
+    EXPECT_EQ(diffTrees(local("tree"), remote("tree")), QString());
+    EXPECT_TRUE(QFileInfo::exists(local("got/dir/x.txt")));
+}
+
+TEST_P(RemotePane, CommandsThatWaitForTheServerShowTheWaitCursorUntilTheirJobHasRun)
+{
+    writeFile(remote("inner/file.txt"), "x");
+    writeFile(remote("gone/file.txt"), "x");
+    writeFile(remote("deleted.txt"), "x");
+    writeFile(remote("moved.txt"), "x");
+    connectHome();
+    answer = platform::MessageAnswer::Yes;
+    QWidget* surface = list->viewport();
+    const auto centre = [this](const QString& name) { return list->visualRect(list->Rows()->index(rowOf(name), 0)).center(); };
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"refresh", [this] { pane->Button(CDirectoryView::IDC_REMOTE_REFRESH)->click(); }},
+        {"a folder opened", [&] { QTest::mouseDClick(surface, Qt::LeftButton, {}, centre("inner")); }},
+        {"up", [this] { pane->Button(CDirectoryView::IDC_REMOTE_UP)->click(); }},
+        {"a folder chosen in the folder box", [this] { QTest::keyClick(pane->RemoteCombo(), Qt::Key_Down); }},
+        {"up again", [this] { pane->Button(CDirectoryView::IDC_REMOTE_UP)->click(); }},
+        {"deleted", [this] {
+             list->clearSelection();
+             list->SelectItem(rowOf("deleted.txt"));
+             list->OnCommand(CRemoteDirListCtrl::ID_MENU_REMOTE_DELETE);
+         }},
+        {"moved by dragging", [&] {
+             list->clearSelection();
+             list->SelectItem(rowOf("moved.txt"));
+             QTest::mousePress(surface, Qt::LeftButton, {}, centre("moved.txt"));
+             QTest::mouseMove(surface, centre("moved.txt") + QPoint(0, -4));
+             QTest::mouseMove(surface, centre("inner"));
+             QTest::mouseRelease(surface, Qt::LeftButton, {}, centre("inner"));
+         }},
+        // Refused by one server, shown empty by the other: the wait ends either way.
+        {"a folder removed on the server", [&] {
+             ASSERT_TRUE(QDir(remote("gone")).removeRecursively());
+             QTest::mouseDClick(surface, Qt::LeftButton, {}, centre("gone"));
+         }},
+    };
+    for (const auto& [what, command] : commands) {
+        SCOPED_TRACE(what);
+        ASSERT_FALSE(waitCursorShown());
+        command();
+        EXPECT_TRUE(waitCursorShown());
+        EXPECT_EVENTUALLY(!waitCursorShown());
+        settle();
+    }
+    EXPECT_FALSE(QFileInfo::exists(remote("deleted.txt")));
+    EXPECT_TRUE(QFileInfo::exists(remote("inner/moved.txt")));
+
+    // The window goes while the server has not answered: the cursor goes with it.
+    pane->Button(CDirectoryView::IDC_REMOTE_REFRESH)->click();
+    EXPECT_TRUE(waitCursorShown());
+    frame.reset();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_P(RemotePane, QueueingTheSelectionNeverTakesTheParentRow)
 {
     const auto greyed = [](CMenuXP& menu) {
@@ -521,6 +736,19 @@ TEST_P(RemotePane, ConnectedPaneScreenshot)
     list->SelectItem(rowOf("sitemap.xml"));
     settle();
     testsupport::showAndShoot(*frame, "tormise-remote-pane");
+
+    // The two selected files dragged over a folder; let go where they came from.
+    QWidget* surface = list->viewport();
+    const auto centre = [this](const QString& name) { return list->visualRect(list->Rows()->index(rowOf(name), 0)).center(); };
+    QTest::mousePress(surface, Qt::LeftButton, {}, centre("index.html"));
+    QTest::mouseMove(surface, centre("index.html") + QPoint(0, -4));
+    QTest::mouseMove(surface, centre("images"));
+    ASSERT_NE(dragPicture(), nullptr);
+    EXPECT_EQ(dragPicture()->pixmap().toImage(), list->DragPicture({rowOf("index.html"), rowOf("sitemap.xml")}).toImage());
+    testsupport::showAndShoot(*frame, "tormise-drag");
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, centre("index.html"));
+    settle();
+    EXPECT_TRUE(QFileInfo::exists(remote("index.html")));
 
     CFileReplaceDlg replace(app->Language(), frame.get());
     replace.SetCaptionPrefix(app->Language().GetText("FILE_REPLACE_DLG_TITLE"));
