@@ -123,6 +123,7 @@ protected:
         return texts;
     }
     int rowOf(const QString& name) const { return int(rows().indexOf(name)); }
+    QPoint centreOf(const QString& name) const { return list->visualRect(list->Rows()->index(rowOf(name), 0)).center(); }
     QStringList logTexts() const { return frame->LogPane()->ListBox()->Lines()->texts(); }
     int logons() const { return int(m_server->commands().filter(QRegularExpression("^USER ")).size()); }
     // The picture on the window that follows the cursor while items are dragged.
@@ -567,10 +568,9 @@ TEST_P(RemotePane, CommandsThatWaitForTheServerShowTheWaitCursorUntilTheirJobHas
     connectHome();
     answer = platform::MessageAnswer::Yes;
     QWidget* surface = list->viewport();
-    const auto centre = [this](const QString& name) { return list->visualRect(list->Rows()->index(rowOf(name), 0)).center(); };
     const std::pair<const char*, std::function<void()>> commands[] = {
         {"refresh", [this] { pane->Button(CDirectoryView::IDC_REMOTE_REFRESH)->click(); }},
-        {"a folder opened", [&] { QTest::mouseDClick(surface, Qt::LeftButton, {}, centre("inner")); }},
+        {"a folder opened", [&] { QTest::mouseDClick(surface, Qt::LeftButton, {}, centreOf("inner")); }},
         {"up", [this] { pane->Button(CDirectoryView::IDC_REMOTE_UP)->click(); }},
         {"a folder chosen in the folder box", [this] { QTest::keyClick(pane->RemoteCombo(), Qt::Key_Down); }},
         {"up again", [this] { pane->Button(CDirectoryView::IDC_REMOTE_UP)->click(); }},
@@ -582,15 +582,15 @@ TEST_P(RemotePane, CommandsThatWaitForTheServerShowTheWaitCursorUntilTheirJobHas
         {"moved by dragging", [&] {
              list->clearSelection();
              list->SelectItem(rowOf("moved.txt"));
-             QTest::mousePress(surface, Qt::LeftButton, {}, centre("moved.txt"));
-             QTest::mouseMove(surface, centre("moved.txt") + QPoint(0, -4));
-             QTest::mouseMove(surface, centre("inner"));
-             QTest::mouseRelease(surface, Qt::LeftButton, {}, centre("inner"));
+             QTest::mousePress(surface, Qt::LeftButton, {}, centreOf("moved.txt"));
+             QTest::mouseMove(surface, centreOf("moved.txt") + QPoint(0, -4));
+             QTest::mouseMove(surface, centreOf("inner"));
+             QTest::mouseRelease(surface, Qt::LeftButton, {}, centreOf("inner"));
          }},
         // Refused by one server, shown empty by the other: the wait ends either way.
         {"a folder removed on the server", [&] {
              ASSERT_TRUE(QDir(remote("gone")).removeRecursively());
-             QTest::mouseDClick(surface, Qt::LeftButton, {}, centre("gone"));
+             QTest::mouseDClick(surface, Qt::LeftButton, {}, centreOf("gone"));
          }},
     };
     for (const auto& [what, command] : commands) {
@@ -739,14 +739,13 @@ TEST_P(RemotePane, ConnectedPaneScreenshot)
 
     // The two selected files dragged over a folder; let go where they came from.
     QWidget* surface = list->viewport();
-    const auto centre = [this](const QString& name) { return list->visualRect(list->Rows()->index(rowOf(name), 0)).center(); };
-    QTest::mousePress(surface, Qt::LeftButton, {}, centre("index.html"));
-    QTest::mouseMove(surface, centre("index.html") + QPoint(0, -4));
-    QTest::mouseMove(surface, centre("images"));
+    QTest::mousePress(surface, Qt::LeftButton, {}, centreOf("index.html"));
+    QTest::mouseMove(surface, centreOf("index.html") + QPoint(0, -4));
+    QTest::mouseMove(surface, centreOf("images"));
     ASSERT_NE(dragPicture(), nullptr);
     EXPECT_EQ(dragPicture()->pixmap().toImage(), list->DragPicture({rowOf("index.html"), rowOf("sitemap.xml")}).toImage());
     testsupport::showAndShoot(*frame, "tormise-drag");
-    QTest::mouseRelease(surface, Qt::LeftButton, {}, centre("index.html"));
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, centreOf("index.html"));
     settle();
     EXPECT_TRUE(QFileInfo::exists(remote("index.html")));
 
