@@ -105,11 +105,21 @@ grep -qF "\"LIST $ftp_root\"" "$work/vsftpd.log" || fail "the pane did not open 
 shoot connected
 alive "$pid" || fail "Tormise ended"
 
+# The left pane's folder box as raw pixels: they change when the pane shows another folder.
+left_folder_box() {
+    import -window "$tormise" -crop 300x16+$((left_x + 50))+$((pane_y + 54)) +repage rgb:- 2>/dev/null | md5sum
+}
+
 # A folder of site files goes up through the queue: selected, then the local Transfer button.
 pane_row "$left_x" 1 # site-files
+box_at_start=$(left_folder_box)
 pane_button "$left_x" 0 # Transfer
 wait_until 30 eval 'diff -r "$local_dir/site-files" "$ftp_root/site-files" >/dev/null 2>&1' || fail "the folder did not reach the server"
+# Once it is up, the local pane follows it into that folder; its Up button leads back.
+wait_until 10 eval '[ "$(left_folder_box)" != "$box_at_start" ]' || fail "the local pane did not follow the upload"
 shoot folder-uploaded
+click_in "$tormise" $((left_x + 17)) $((pane_y + 62)) # local Up
+wait_until 10 eval '[ "$(left_folder_box)" = "$box_at_start" ]' || fail "the local pane did not go up again"
 
 # The large file: aborted half-way. The server takes it slowly, and what it has is its size.
 server_size() { stat -c %s "$ftp_root/big.bin" 2>/dev/null || echo 0; }

@@ -70,7 +70,18 @@ QVariant FrameRouter::Send(IFramePane* sender, const FrameMessage& incoming)
         result = answerHere(sender, incoming);
         break;
     }
+    if (incoming.id == msg::kJobFinished)
+        followUpTransfer();
     return route->returnsResult ? result : QVariant();
+}
+
+void FrameRouter::followUpTransfer()
+{
+    if (m_followUps.isEmpty())
+        return;
+    const FrameMessage followUp = m_followUps.takeFirst();
+    if (IFramePane* local = localPane())
+        local->OnFrameMessage(followUp);
 }
 
 QVariant FrameRouter::answerHere(IFramePane* sender, const FrameMessage& message)
@@ -155,18 +166,18 @@ QueueDispatch FrameRouter::DispatchQueueEntry(const QStringList& fields)
         return QueueDispatch::NothingStarted;
     const int flags = entryFlags(fields[4]);
     bool started = false;
+    // A follow-up left by a job that never reported its end belongs to no job of this entry.
+    m_followUps.clear();
 
     if ((flags & 4) && (flags & 1)) {
+        m_followUps.append(message(msg::kRefreshAfterTransfer, fields[0], flags));
         remotePaneSwitching()->OnFrameMessage(message(msg::kUploadEntry, fields));
-        if (IFramePane* local = localPane())
-            local->OnFrameMessage(message(msg::kRefreshAfterTransfer, fields[0], flags));
         started = true;
     }
     if ((flags & 2) && (flags & 0x40)) {
         const int toOppositeSite = fields[2].compare(QLatin1String("---"), Qt::CaseInsensitive) == 0 ? 1 : 0;
+        m_followUps.append(message(msg::kRefreshAfterTransfer, fields[1], flags));
         remotePaneSwitching()->OnFrameMessage(message(msg::kDownloadEntry, fields, toOppositeSite));
-        if (IFramePane* local = localPane())
-            local->OnFrameMessage(message(msg::kRefreshAfterTransfer, fields[1], flags));
         started = true;
     }
     if ((flags & 2) && (flags & 8)) {

@@ -40,7 +40,9 @@ public:
     QVariant Send(IFramePane* sender, const FrameMessage& message) override;
 
     // The three rules for a queue entry's fields (source, destination, direction mark,
-    // remark, flags, site, second site), each tried on its own.
+    // remark, flags, site, second site), each tried on its own. When an upload's or a
+    // download's job has ended (its end is routed to the queue), the local pane is told the
+    // local path and the flags, so that it follows the transfer.
     QueueDispatch DispatchQueueEntry(const QStringList& fields);
     // The log flag of a pane's lines: 16 for the right top pane, 8 for any other.
     int PaneColourOf(const IFramePane* pane) const;
@@ -61,10 +63,14 @@ private:
     IFramePane* localPane() const;
     QVariant deliver(IFramePane* target, const MessageRoute& route, const FrameMessage& incoming) const;
     QVariant answerHere(IFramePane* sender, const FrameMessage& message);
+    // The local pane follows the transfer whose job has just ended.
+    void followUpTransfer();
 
     Panes m_panes;
     IFrameSide& m_frame;
     IFramePane* m_active;
+    // What the local pane is told when the jobs of the last entry end, in their order.
+    QList<FrameMessage> m_followUps;
 };
 
 } // namespace tormise

@@ -44,7 +44,7 @@ constexpr int kLanguageChanged = 45; // () the pane sets its texts again
 constexpr int kStoreRatios = 48; // () the frame keeps the current split ratios
 constexpr int kRebuildQuickConnect = 49; // () the site list changed
 constexpr int kResetCountersIfConnected = 51; // (w, l) reset transfer counters when connected
-constexpr int kRefreshAfterTransfer = 52; // (path, flags) the local pane shows what arrived
+constexpr int kRefreshAfterTransfer = 52; // (path, flags) a queued transfer ended: the local pane follows it
 
 // Numbered apart from the panes' messages: a menu command of the frame (command id, what its
 // item carries), which the directory pane used last carries out.

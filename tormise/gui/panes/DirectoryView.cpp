@@ -438,13 +438,12 @@ void CDirectoryView::followTransfer(const QString& path, int flags)
     if (download)
         itself = itself && (flags & 0x10);
     QString folder = itself ? path : holdingFolder(path);
-    // A folder coming down is made by the job that has only been handed over: until it is
-    // there, the pane shows the folder that is to hold it.
+    // A folder that did not come down after all: the one that was to hold it.
     if (itself && !QFileInfo(folder).isDir())
         folder = holdingFolder(path);
     folder = QDir::cleanPath(folder);
-    // A folder already shown is not read again: an upload changes nothing in it, and one that
-    // a download goes into is read again when the download ends.
+    // A folder already shown is not read again: an upload changes nothing in it, and the end
+    // of a download has just read the folder it went into again.
     if (!folder.isEmpty() && folder != m_helper->currentPath())
         (void)ShowLocalFolder(folder); // a folder that is gone changes nothing
 }

@@ -200,22 +200,21 @@ TEST_F(FrameRouterTest, QueueEntryGoesToThePanesItsFlagsName)
     // clang-format off
     const Case cases[] = {
         {"upload, no remote pane: the left one turns remote", entry("5"), false, false, "",
-            {"left 32(1,0)", "left 4(" + up + ",0)", "right 52(/src/a.txt,5)"}, D::Started},
+            {"left 32(1,0)", "left 4(" + up + ",0)"}, D::Started},
         {"upload to the right pane", entry("5"), false, true, "",
-            {"right 4(" + up + ",0)", "left 52(/src/a.txt,5)"}, D::Started},
+            {"right 4(" + up + ",0)"}, D::Started},
         {"upload, both remote: no local refresh", entry("5"), true, true, "",
             {"left 4(" + up + ",0)"}, D::Started},
         {"download from the left pane", entry("66"), true, false, "",
-            {"left 31(" + down + ",0)", "right 52(/dst/a.txt,66)"}, D::Started},
+            {"left 31(" + down + ",0)"}, D::Started},
         {"download to the other site", entry("66", "---"), true, false, "",
-            {"left 31(" + entry("66", "---").join('|') + ",1)", "right 52(/dst/a.txt,66)"}, D::Started},
+            {"left 31(" + entry("66", "---").join('|') + ",1)"}, D::Started},
         {"site to site, the right pane holds the site", entry("10", "12", "SITE b"), false, true, "site B",
             {"left 32(1,0)", "left 43(2,1)", "right 43(2,1)", "right 33(" + entry("10", "12", "SITE b").join('|') + ",0)"}, D::Started},
         {"site to site, neither pane holds it", entry("10"), false, false, "",
             {"left 32(1,0)", "left 43(2,1)", "right 43(2,1)", "right 32(1,0)", "left 33(" + entry("10").join('|') + ",0)"}, D::Started},
         {"upload and download in one entry", entry("71"), true, false, "",
-            {"left 4(" + entry("71").join('|') + ",0)", "right 52(/src/a.txt,71)",
-             "left 31(" + entry("71").join('|') + ",0)", "right 52(/dst/a.txt,71)"}, D::Started},
+            {"left 4(" + entry("71").join('|') + ",0)", "left 31(" + entry("71").join('|') + ",0)"}, D::Started},
         {"no rule fits", entry("0"), false, false, "", {}, D::NothingStarted},
         {"upload bit without its partner", entry("4"), false, false, "", {}, D::NothingStarted},
         {"flags that are no number", entry("x"), false, false, "", {}, D::NothingStarted},
@@ -237,6 +236,36 @@ TEST_F(FrameRouterTest, QueueEntryGoesToThePanesItsFlagsName)
         EXPECT_EQ(withoutQueries, c.expected);
         EXPECT_EQ(result, c.result);
     }
+}
+
+TEST_F(FrameRouterTest, TheLocalPaneFollowsEachTransferWhenItsJobHasEnded)
+{
+    const auto entry = [](const char* source, const char* flags) {
+        return QStringList{source, QString(source).replace("/src/", "/dst/"), "12", "", flags, "site A", ""};
+    };
+    right.remote = true;
+    left.journalRemoteQueries = right.journalRemoteQueries = false;
+    // An entry that uploads and downloads: each job's end, in the order they were started.
+    EXPECT_EQ(router.DispatchQueueEntry(entry("/src/a.txt", "71")), QueueDispatch::Started);
+    journal.clear();
+    (void)router.Send(&right, {msg::kJobFinished, "/src/a.txt", 0x11}); // nobody answers
+    (void)router.Send(&right, {msg::kJobFinished, "/dst/a.txt", 0x21});
+    (void)router.Send(&right, {msg::kJobFinished, "/elsewhere", 0x21}); // nothing is left to follow
+    EXPECT_EQ(journal, (QStringList{"queue 39(/src/a.txt,17)", "left 52(/src/a.txt,71)", "queue 39(/dst/a.txt,33)",
+                                    "left 52(/dst/a.txt,71)", "queue 39(/elsewhere,33)"}));
+
+    // A new entry forgets what an earlier one left; with no local pane nobody follows.
+    EXPECT_EQ(router.DispatchQueueEntry(entry("/src/b.txt", "66")), QueueDispatch::Started);
+    EXPECT_EQ(router.DispatchQueueEntry(entry("/src/c.txt", "5")), QueueDispatch::Started);
+    left.remote = true;
+    journal.clear();
+    (void)router.Send(&right, {msg::kJobFinished, "/src/c.txt", 0x11});
+    EXPECT_EQ(journal, QStringList{"queue 39(/src/c.txt,17)"});
+    left.remote = false;
+    EXPECT_EQ(router.DispatchQueueEntry(entry("/src/d.txt", "5")), QueueDispatch::Started);
+    journal.clear();
+    (void)router.Send(&left, {msg::kJobFinished, "/src/d.txt", 0x11});
+    EXPECT_EQ(journal, (QStringList{"queue 39(/src/d.txt,17)", "left 52(/src/d.txt,5)"}));
 }
 
 TEST_F(FrameRouterTest, WorkerGetsTheDispatchAnswerAndNeverHangs)

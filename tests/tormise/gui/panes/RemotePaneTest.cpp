@@ -541,7 +541,7 @@ TEST_P(RemotePane, AfterAQueuedTransferTheLocalPaneFollowsIt)
         {"a file going up: the folder it came from", {local("up/a.txt"), "/a.txt", "", "upload", "5", "home", "Empty"}, local("up"), "a.txt"},
         {"a folder going up: that folder", {local("tree"), "/tree", "", "upload", "5", "home", "Empty"}, local("tree"), "inner.txt"},
         {"a file coming down: the folder it went to", {"/down.txt", local("in/down.txt"), "", "", download, "home", ""}, local("in"), "down.txt"},
-        {"a folder coming down: the folder that holds it", {"/dir", local("got/dir"), "", "", folderDownload, "home", ""}, local("got"), "dir"},
+        {"a folder coming down: that folder", {"/dir", local("got/dir"), "", "", folderDownload, "home", ""}, local("got/dir"), "x.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
