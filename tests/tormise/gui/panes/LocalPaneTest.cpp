@@ -621,9 +621,11 @@ TEST_F(LocalPaneTest, FolderComboHasItsLevelsAndResolvesTypedPaths)
     makePane();
     CDirComboBox* combo = view->LocalCombo();
     ASSERT_GE(combo->count(), 3);
-    EXPECT_EQ(combo->itemText(1), "Computer");
-    EXPECT_EQ(combo->LevelOf(1), 0);
-    EXPECT_EQ(combo->LevelOf(2), 1);
+    // After the home folder (and the desktop folder of a person who has one).
+    const int computer = combo->findText("Computer");
+    ASSERT_GE(computer, 1);
+    EXPECT_EQ(combo->LevelOf(computer), 0);
+    EXPECT_EQ(combo->LevelOf(computer + 1), 1);
 
     // Typed as a person types: a click into the box, the old text selected and replaced, Enter.
     // The keys go to the control that has the focus.
@@ -655,7 +657,7 @@ TEST_F(LocalPaneTest, FolderComboHasItsLevelsAndResolvesTypedPaths)
         EXPECT_EQ(combo->currentText(), t.shown);
     }
     // Choosing the computer shows the file systems.
-    emit combo->activated(1);
+    emit combo->activated(computer);
     EXPECT_TRUE(helper->isAtComputer());
     EXPECT_EQ(combo->currentText(), "Computer");
 }
