@@ -6,13 +6,24 @@
 
 namespace platform {
 
-// Writes the bytes to a temporary file in the same folder and renames it over the target,
-// so a crash never leaves a half-written file. Returns false (target untouched) on failure.
-// Permissions, when given, are set on the temporary file before it takes the target's place
-// (a file holding passwords is never readable by others, not even for a moment).
-// errorText, when given, receives the system's words for a failure.
+// Writes the bytes to a temporary file beside the target (see isWriteTemporary) and renames
+// it over the target, so a kill at any instant leaves the old file or the new one, never a
+// part. Returns false (target untouched, temporary gone) on failure. Permissions, when given,
+// are set on the temporary file before it takes the target's place (a file holding passwords
+// is never readable by others, not even for a moment); otherwise a replaced file keeps its
+// own. errorText, when given, receives the system's words for a failure.
 [[nodiscard]] bool writeFileAtomically(const QString& path, const QByteArray& bytes,
                                        QFileDevice::Permissions permissions = {}, QString* errorText = nullptr);
+// The same for a file that must not exist yet: false, and nothing changed, when it does.
+[[nodiscard]] bool writeNewFileAtomically(const QString& path, const QByteArray& bytes);
+// Whether a file name is that of a temporary file of the two above. Only a kill leaves one
+// behind; whoever owns the folder may remove it when no write can be under way.
+bool isWriteTemporary(const QString& fileName);
+// Removes the folder's temporary files of the two above (not those of its sub-folders).
+void removeWriteTemporaries(const QString& folder);
+
+// Writes all the bytes to an open file descriptor, going on after an interrupted write.
+[[nodiscard]] bool writeToDescriptor(int fd, QByteArrayView bytes);
 
 // Reads a whole file. Returns false when it cannot be opened.
 [[nodiscard]] bool readWholeFile(const QString& path, QByteArray* bytes);

@@ -13,9 +13,10 @@ class CrawlerLog;
 class SiteCrawler;
 
 // One interactive crawl run on a thread of its own: the run folder and the template's copy,
-// the crawl, then Log.dat. It reports by signals emitted on that thread, in order; a window
-// carries them to its thread through the bridge. The run record is made on the owner's
-// thread before the worker starts and handed back with takeRun() after finished().
+// then the crawl, with Log.dat written before its first page. It reports by signals emitted
+// on that thread, in order; a window carries them to its thread through the bridge. The run
+// record is made on the owner's thread before the worker starts and handed back with
+// takeRun() after finished().
 class InteractiveRun : public QObject {
     Q_OBJECT
 public:

@@ -2,10 +2,14 @@
 
 #include "quelvar/engine/FileNames.h"
 #include "quelvar/engine/RecordLists.h"
+#include "quelvar/engine/RunDatabase.h"
 #include "quelvar/engine/TagFile.h"
 #include "quelvar/engine/TextHelpers.h"
 
+#include "platform/TextFile.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 QString ProductFolderPath()
@@ -95,19 +99,50 @@ QStringList subFolders(const QString& folder)
                                   QDir::Name | QDir::IgnoreCase);
 }
 
-// A record for the node in folder when its tag file opens and names it; null otherwise.
-// The file stays loaded in tagFile for the caller to read further tags.
-std::unique_ptr<CMyObject> openNode(const QString& folder, const QString& datName, CNFileDat& tagFile)
+// A node folder without its tag file is what a kill leaves between making the folder and
+// writing the file (and, for a run, copying its database and opening it). Such a folder goes
+// when it holds nothing but that: nothing at all, or a run database that no crawl wrote into
+// (a run's Log.dat is written before its first page). False, and the folder kept, otherwise.
+bool removeUnbegunNode(const QString& folder, const QString& databaseName)
+{
+    QDir dir(folder);
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const QStringList databaseFiles = {databaseName, databaseName + QStringLiteral("-wal"),
+                                       databaseName + QStringLiteral("-shm"), databaseName + QStringLiteral("-journal")};
+    for (const QString& name : entries) {
+        const QFileInfo entry(dir.filePath(name));
+        if (databaseName.isEmpty() || !databaseFiles.contains(name) || entry.isSymLink() || !entry.isFile())
+            return false;
+    }
+    if (entries.contains(databaseName) && RunDatabaseHoldsResults(dir.filePath(databaseName)))
+        return false;
+    for (const QString& name : databaseFiles)
+        (void)QFile::remove(dir.filePath(name)); // the last connection may have taken the log along
+    return QDir().rmdir(dir.absolutePath());
+}
+
+// A record for the node in folder when its tag file opens and names it; null otherwise, with
+// the folder added to unreadable unless it was a cut node and is gone. The file stays loaded
+// in tagFile for the caller to read further tags.
+std::unique_ptr<CMyObject> openNode(const QString& folder, const QString& datName, const QString& databaseName,
+                                    CNFileDat& tagFile, QStringList* unreadable)
 {
     const QString datPath = folder + u'/' + datName;
-    if (!QFileInfo(datPath).isFile())
+    // What a kill left of writes it cut short; nothing writes while the tree loads.
+    platform::removeWriteTemporaries(folder);
+    const auto report = [&] {
+        if (unreadable)
+            *unreadable << QDir::toNativeSeparators(folder);
         return nullptr;
-    if (!tagFile.Open(datPath, CNFileDat::OpenExisting))
-        return nullptr;
+    };
+    if (!QFileInfo::exists(datPath))
+        return removeUnbegunNode(folder, databaseName) ? nullptr : report();
+    if (!QFileInfo(datPath).isFile() || !tagFile.Open(datPath, CNFileDat::OpenExisting))
+        return report();
     const QString name = tagFile.GetValue(tags::kName);
     tagFile.Close();
     if (name.isEmpty())
-        return nullptr;
+        return report();
     auto record = std::make_unique<CMyObject>();
     record->FolderPath = folder;
     record->DatPath = datPath;
@@ -129,32 +164,32 @@ void readTags(const CNFileDat& file, CMyObject& record, bool robotsTags)
 
 } // namespace
 
-void LoadProjectTree()
+void LoadProjectTree(QStringList* unreadable)
 {
     Q_ASSERT(!g_GroupList && !g_ProjectList && !g_RunList);
     const QString root = ProductFolderPath();
     if (QFileInfo(root).isDir())
-        LoadGroups(root);
+        LoadGroups(root, unreadable);
 }
 
-void LoadGroups(const QString& folder)
+void LoadGroups(const QString& folder, QStringList* unreadable)
 {
     for (const QString& name : subFolders(folder)) {
         CNFileDat file;
-        auto group = openNode(folder + u'/' + name, kGroupDatName, file);
+        auto group = openNode(folder + u'/' + name, kGroupDatName, QString(), file, unreadable);
         if (!group)
             continue;
         group->Kind = CMyObject::GroupNode;
         if (CMyObject* kept = AddRecord(std::move(group)))
-            LoadProjects(kept->FolderPath, kept);
+            LoadProjects(kept->FolderPath, kept, unreadable);
     }
 }
 
-void LoadProjects(const QString& groupFolder, CMyObject* group)
+void LoadProjects(const QString& groupFolder, CMyObject* group, QStringList* unreadable)
 {
     for (const QString& name : subFolders(groupFolder)) {
         CNFileDat file;
-        auto project = openNode(groupFolder + u'/' + name, kProductDatName, file);
+        auto project = openNode(groupFolder + u'/' + name, kProductDatName, QString(), file, unreadable);
         if (!project)
             continue;
         project->TemplateDbPath = TemplateDatabasePath();
@@ -165,15 +200,16 @@ void LoadProjects(const QString& groupFolder, CMyObject* group)
             project->Sch_Type = 1;
         // Refused when the group is not listed: its projects have nowhere to hang.
         if (CMyObject* kept = AddRecord(std::move(project)))
-            LoadRuns(kept->FolderPath, kept);
+            LoadRuns(kept->FolderPath, kept, unreadable);
     }
 }
 
-void LoadRuns(const QString& projectFolder, CMyObject* project)
+void LoadRuns(const QString& projectFolder, CMyObject* project, QStringList* unreadable)
 {
     for (const QString& name : subFolders(projectFolder)) {
         CNFileDat file;
-        auto run = openNode(projectFolder + u'/' + name, kLogDatName, file);
+        // A run's folder and database are named after its id.
+        auto run = openNode(projectFolder + u'/' + name, kLogDatName, name + QStringLiteral(".mdb"), file, unreadable);
         if (!run)
             continue;
         run->Parent = project;

@@ -83,16 +83,21 @@ inline constexpr TagRange kRunOutputTags{7, 8}; // FileType and Style, which a r
 // (it holds something shaped like a tag); the other values are set all the same.
 [[nodiscard]] bool SetRecordTags(CNFileDat& file, const CMyObject& record, TagRange range);
 
-// Creates the tag file (it must not exist yet) with the tags of the range.
+// Creates the tag file (it must not exist yet) with the tags of the range, whole in one step:
+// a kill leaves no file or the whole one.
 [[nodiscard]] bool CreateTagFile(const QString& path, const CMyObject& record, TagRange range);
 // Sets the tags of the range in the existing tag file and saves it.
 [[nodiscard]] bool UpdateTagFile(const QString& path, const CMyObject& record, TagRange range);
 
 // Rebuilds the three record lists (empty on entry) from ProductFolderPath(): groups in name
-// order, below each its projects, below each project its runs. A folder without its tag file,
-// with one that cannot be read or with an empty name is skipped with everything below it;
-// files and folders that are not nodes are ignored. Runs on the GUI thread.
-void LoadProjectTree();
-void LoadGroups(const QString& folder);
-void LoadProjects(const QString& groupFolder, CMyObject* group);
-void LoadRuns(const QString& projectFolder, CMyObject* project);
+// order, below each its projects, below each project its runs. Runs on the GUI thread at the
+// start, before anything writes into the tree, and clears what a kill left there: temporary
+// files of cut writes, and node folders cut before their tag file was written (empty, or
+// for a run holding only a database no crawl wrote into). A folder whose tag file is missing,
+// cannot be read or names nothing is skipped with everything below it, and added to
+// unreadable (native separators) so that the person learns of it; files that are not nodes are
+// ignored.
+void LoadProjectTree(QStringList* unreadable = nullptr);
+void LoadGroups(const QString& folder, QStringList* unreadable = nullptr);
+void LoadProjects(const QString& groupFolder, CMyObject* group, QStringList* unreadable = nullptr);
+void LoadRuns(const QString& projectFolder, CMyObject* project, QStringList* unreadable = nullptr);

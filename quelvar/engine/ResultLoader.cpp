@@ -1,5 +1,6 @@
 #include "quelvar/engine/ResultLoader.h"
 
+#include "quelvar/engine/ProjectRecord.h"
 #include "quelvar/engine/SiteCrawler.h"
 #include "quelvar/engine/TextHelpers.h"
 
@@ -34,6 +35,57 @@ ResultPageRow MakeResultRow(RunPageRow page, int depth, const ResultRules& rules
     return row;
 }
 
+ResultRules CrawlResultRules(const SiteCrawler& crawler, const QString& startUrl, const QString& lastTime)
+{
+    ResultRules rules{startUrl, lastTime, {}, crawler.ChangeFrequency()};
+    for (int depth = 1; depth <= 5; ++depth)
+        rules.priorities[depth - 1] = FormatPriority(crawler.Priority(depth));
+    return rules;
+}
+
+ResultRules RunResultRules(const CMyObject& run)
+{
+    SiteCrawler crawler;
+    crawler.Configure(run);
+    return CrawlResultRules(crawler, run.URL, run.LastTime);
+}
+
+crawlcode::Code ReadCrawledPages(RunDatabase& database, const ResultRules& rules, qsizetype batchRows,
+                                 const std::function<void(QList<ResultPageRow>&&)>& rows)
+{
+    // The time is taken per row; its text changes once a second, so it is made once a second.
+    // Taken in UTC, which the text is written in, so no row asks for the local time.
+    SecondsText w3c(FormatW3cTime);
+    const auto now = [&w3c] { return w3c.of(QDateTime::currentDateTimeUtc()); };
+    for (int depth = 1; depth <= RunDatabase::kDepthTables; ++depth) {
+        QList<RunPageRow> pages;
+        if (const crawlcode::Code read = database.readCheckedPages(depth, &pages); read != crawlcode::kOk)
+            return read;
+        QList<ResultPageRow> batch;
+        batch.reserve(qMin<qsizetype>(pages.size(), batchRows));
+        for (RunPageRow& page : pages) {
+            batch.append(MakeResultRow(std::move(page), depth, rules, now));
+            if (batch.size() == batchRows) {
+                rows(std::move(batch));
+                batch = QList<ResultPageRow>();
+            }
+        }
+        if (!batch.isEmpty())
+            rows(std::move(batch));
+    }
+    return crawlcode::kOk;
+}
+
+crawlcode::Code ReadTrimmedDeadLinks(RunDatabase& database, QList<RunDeadLinkRow>* rows)
+{
+    const crawlcode::Code read = database.readDeadLinks(rows);
+    for (RunDeadLinkRow& row : *rows) {
+        row.url = row.url.trimmed();
+        row.reason = row.reason.trimmed();
+    }
+    return read;
+}
+
 ResultLoader::ResultLoader(QObject* parent)
     : QObject(parent)
 {
@@ -49,9 +101,7 @@ bool ResultLoader::start(SiteCrawler& crawler, const QString& startUrl, const QS
     if (m_running.exchange(true))
         return false;
     wait();
-    ResultRules rules{startUrl, lastTime, {}, crawler.ChangeFrequency()};
-    for (int depth = 1; depth <= 5; ++depth)
-        rules.priorities[depth - 1] = FormatPriority(crawler.Priority(depth));
+    const ResultRules rules = CrawlResultRules(crawler, startUrl, lastTime);
     try {
         m_thread = std::thread([this, &crawler, rules] {
             const int result = load(crawler.Database(), rules);
@@ -67,33 +117,13 @@ bool ResultLoader::start(SiteCrawler& crawler, const QString& startUrl, const QS
 
 int ResultLoader::load(RunDatabase& database, const ResultRules& rules)
 {
-    // The time is taken per row; its text changes once a second, so it is made once a second.
-    // Taken in UTC, which the text is written in, so no row asks for the local time.
-    SecondsText w3c(FormatW3cTime);
-    const auto now = [&w3c] { return w3c.of(QDateTime::currentDateTimeUtc()); };
-    for (int depth = 1; depth <= 5; ++depth) {
-        QList<RunPageRow> pages;
-        if (const crawlcode::Code read = database.readCheckedPages(depth, &pages); read != crawlcode::kOk)
-            return read;
-        QList<ResultPageRow> batch;
-        batch.reserve(qMin<qsizetype>(pages.size(), kBatchRows));
-        for (RunPageRow& page : pages) {
-            batch.append(MakeResultRow(std::move(page), depth, rules, now));
-            if (batch.size() == kBatchRows) {
-                emit pagesLoaded(batch);
-                batch.clear();
-            }
-        }
-        if (!batch.isEmpty())
-            emit pagesLoaded(batch);
-    }
-    QList<RunDeadLinkRow> dead;
-    if (const crawlcode::Code read = database.readDeadLinks(&dead); read != crawlcode::kOk)
+    if (const crawlcode::Code read = ReadCrawledPages(database, rules, kBatchRows,
+                                                      [this](QList<ResultPageRow>&& batch) { emit pagesLoaded(batch); });
+        read != crawlcode::kOk)
         return read;
-    for (RunDeadLinkRow& row : dead) {
-        row.url = row.url.trimmed();
-        row.reason = row.reason.trimmed();
-    }
+    QList<RunDeadLinkRow> dead;
+    if (const crawlcode::Code read = ReadTrimmedDeadLinks(database, &dead); read != crawlcode::kOk)
+        return read;
     if (!dead.isEmpty())
         emit deadLinksLoaded(dead);
     return -1;

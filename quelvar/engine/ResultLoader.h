@@ -11,6 +11,7 @@
 #include <functional>
 #include <thread>
 
+class CMyObject;
 class SiteCrawler;
 
 // A row of the results page's list of pages to add.
@@ -37,6 +38,19 @@ QString FormatPriority(double priority);
 // (nowText, asked per row) where none was stored, unless the run says "None".
 ResultPageRow MakeResultRow(RunPageRow page, int depth, const ResultRules& rules,
                             const std::function<QString()>& nowText);
+
+// The rules of the crawl the crawler is configured for.
+ResultRules CrawlResultRules(const SiteCrawler& crawler, const QString& startUrl, const QString& lastTime);
+// The rules a crawl of the run applies, from its own settings: a run whose crawl was never
+// saved is read back with them.
+ResultRules RunResultRules(const CMyObject& run);
+
+// The rows of the checked pages of Deep1..Deep5 (depth 1 first, each in address order),
+// handed to `rows` in batches of at most batchRows: kOk, or the first read's failure.
+crawlcode::Code ReadCrawledPages(RunDatabase& database, const ResultRules& rules, qsizetype batchRows,
+                                 const std::function<void(QList<ResultPageRow>&&)>& rows);
+// DeadLink's rows, trimmed: kOk, kQueryNotOpened or kDatabaseError.
+crawlcode::Code ReadTrimmedDeadLinks(RunDatabase& database, QList<RunDeadLinkRow>* rows);
 
 // Reads the checked pages of Deep1..Deep5 (depth 1 first, each in address order) and the dead
 // links of a crawled run on a thread of its own, through the crawler's open connection. Rows

@@ -537,6 +537,35 @@ crawlcode::Code RunDatabase::readSitemapInfo(QList<SitemapInfoRow>* rows)
     });
 }
 
+bool RunDatabase::holdsUnsavedCrawl()
+{
+    Query tables(prepare("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'Deep1'"));
+    if (!tables.ok() || tables.step() != SQLITE_ROW || tables.integer(0) != 1)
+        return false;
+    Query saved(prepare("SELECT 1 FROM SitemapInfo LIMIT 1"));
+    return saved.ok() && saved.step() == SQLITE_DONE;
+}
+
+bool RunDatabase::holdsResults()
+{
+    // A table that is not there holds nothing.
+    static const char* const kAnyRow[] = {
+        "SELECT 1 FROM SitemapInfo LIMIT 1",
+        "SELECT 1 FROM DeadLink LIMIT 1",
+        "SELECT 1 FROM Deep1 WHERE fd_IsCheck <> 0 LIMIT 1",
+        "SELECT 1 FROM Deep2 WHERE fd_IsCheck <> 0 LIMIT 1",
+        "SELECT 1 FROM Deep3 WHERE fd_IsCheck <> 0 LIMIT 1",
+        "SELECT 1 FROM Deep4 WHERE fd_IsCheck <> 0 LIMIT 1",
+        "SELECT 1 FROM Deep5 WHERE fd_IsCheck <> 0 LIMIT 1",
+    };
+    for (const char* sql : kAnyRow) {
+        Query query(prepare(sql));
+        if (query.ok() && query.step() == SQLITE_ROW)
+            return true;
+    }
+    return false;
+}
+
 crawlcode::Code RunDatabase::clearSitemapInfo()
 {
     return execute("DELETE FROM SitemapInfo") ? crawlcode::kOk : crawlcode::kDatabaseError;
@@ -545,6 +574,12 @@ crawlcode::Code RunDatabase::clearSitemapInfo()
 QString RunDatabaseFile(const QString& runFolder, const QString& runName)
 {
     return runFolder + QLatin1Char('/') + runName + QStringLiteral(".mdb");
+}
+
+bool RunDatabaseHoldsResults(const QString& path)
+{
+    RunDatabase database;
+    return database.open(path) == crawlcode::kOk && database.holdsResults();
 }
 
 crawlcode::Code DeleteDeadLinkFromRun(const QString& runDbPath, const QString& url)

@@ -120,6 +120,12 @@ public:
     // or kDatabaseError, with the database's words in *error.
     crawlcode::Code replaceSitemapRows(const QList<SitemapInfoRow>& kept, const QList<SitemapInfoRow>& removed,
                                        QString* error);
+    // Whether this is a crawl that was never saved, as after a kill during or after the crawl:
+    // its tables are still there (Prev and a generation drop them) and SitemapInfo is empty.
+    bool holdsUnsavedCrawl();
+    // Whether anything was written after the start address: a fetched page, a dead link or
+    // a saved entry.
+    bool holdsResults();
     // SitemapInfo in INFO_Index order: kOk, kQueryNotOpened or kDatabaseError.
     crawlcode::Code readSitemapInfo(QList<SitemapInfoRow>* rows);
     // Empties SitemapInfo: kOk or kDatabaseError.
@@ -170,6 +176,10 @@ private:
 
 // <run folder>/<run id>.mdb: the database of a stored run, named after the run.
 QString RunDatabaseFile(const QString& runFolder, const QString& runName);
+
+// Whether the run database at path holds results (RunDatabase::holdsResults); false when it
+// cannot be opened as a run database.
+bool RunDatabaseHoldsResults(const QString& path);
 
 // Deletes a dead link from a run's database on a connection of its own (another may be busy
 // loading): kOk, the open's failure or kLookupFailed.

@@ -6,8 +6,11 @@
 #include "quelvar/engine/SiteCrawler.h"
 #include "quelvar/engine/TextHelpers.h"
 
+#include "platform/KillPoint.h"
+#include "platform/TextFile.h"
+
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 
 std::unique_ptr<CMyObject> MakeRunRecord(CMyObject* project, RunOrigin origin)
 {
@@ -49,11 +52,11 @@ int PrepareRunFolder(const CMyObject& run, const QString& templatePath)
 {
     if (!QDir().mkpath(run.FolderPath))
         return runcode::kFolderFailed;
-    QFile::remove(run.RunDbPath);
-    if (!QFile::copy(templatePath, run.RunDbPath))
+    platform::killPoint("run-folder-made");
+    // Whole or not at all, and writable whatever the template's mode.
+    QByteArray empty;
+    if (!platform::readWholeFile(templatePath, &empty) || !platform::writeFileAtomically(run.RunDbPath, empty))
         return runcode::kCopyFailed;
-    // The copy keeps the template's read-only mode; the crawl writes into it.
-    QFile::setPermissions(run.RunDbPath, QFile::permissions(run.RunDbPath) | QFileDevice::WriteOwner);
     return 0;
 }
 
@@ -63,6 +66,9 @@ int CrawlRun(SiteCrawler& crawler, CMyObject& run, const std::atomic<bool>* stop
     run.RunResult = crawler.Open();
     if (run.RunResult != 0)
         return run.RunResult;
+    // From its first page on, the run can be found again, whenever the crawl ends.
+    if (RecordRun(run) != 0)
+        return runcode::kRecordFailed;
     if (stopAsked && stopAsked->load())
         (void)crawler.SetStopEvent(); // always 0
     while (crawler.Step() != 0) {
@@ -73,6 +79,9 @@ int CrawlRun(SiteCrawler& crawler, CMyObject& run, const std::atomic<bool>* stop
 
 int RecordRun(const CMyObject& run)
 {
+    // Written when the crawl starts; at the end it is put back if it went meanwhile.
+    if (QFileInfo(run.DatPath).isFile())
+        return 0;
     if (!QDir().mkpath(run.FolderPath) || !CreateTagFile(run.DatPath, run, kRunLogTags))
         return runcode::kRecordFailed;
     return 0;

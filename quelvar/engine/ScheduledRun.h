@@ -12,10 +12,10 @@ class CMyObject;
 class SiteCrawler;
 
 // One scheduled crawl run on a thread of its own, with a crawler of its own that writes no
-// log, so it can run beside an interactive run: the run folder and the template's copy, the
-// crawl, then Log.dat. The run record is made on the owner's thread before the worker starts
-// and handed back with takeRun() after finished(). The crawler, and with it the run
-// database, is closed before finished().
+// log, so it can run beside an interactive run: the run folder and the template's copy, then
+// the crawl, with Log.dat written before its first page. The run record is made on the
+// owner's thread before the worker starts and handed back with takeRun() after finished().
+// The crawler, and with it the run database, is closed before finished().
 class ScheduledRun : public QObject {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 
 #include "platform/Clock.h"
 #include "platform/IntegerText.h"
+#include "platform/KillPoint.h"
 #include "platform/SafeFormat.h"
 
 #include <curl/curl.h>
@@ -143,9 +144,13 @@ void SiteCrawler::EndPageWrites(const Row& row)
 
 void SiteCrawler::CommitPages()
 {
-    if (m_database.inTransaction() && !m_database.commit())
-        for (const Row& row : std::as_const(m_uncommitted))
-            m_unsettled.insert(row);
+    if (m_database.inTransaction()) {
+        if (m_database.commit())
+            platform::killPoint("pages-committed");
+        else
+            for (const Row& row : std::as_const(m_uncommitted))
+                m_unsettled.insert(row);
+    }
     m_uncommitted.clear();
 }
 

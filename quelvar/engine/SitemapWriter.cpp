@@ -1,6 +1,7 @@
 #include "quelvar/engine/SitemapWriter.h"
 
 #include "platform/Clock.h"
+#include "platform/KillPoint.h"
 #include "platform/TextFile.h"
 #include "quelvar/engine/CrawlCodes.h"
 #include "quelvar/engine/ProjectRecord.h"
@@ -52,27 +53,39 @@ void removeSurplusParts(const QDir& folder, int parts)
     return false;
 }
 
-// Writes the url set, or the part files and their index, and returns what sitemap.xml now
-// holds; null when it was not written. Without a url set an earlier generation's files go, as
-// they would be published in place of this one.
+// Writes the url set, or the part files and then their index, and returns what sitemap.xml
+// now holds; null when it was not written. Without a url set an earlier generation's
+// sitemap.xml goes, as it would be published in place of this one. *partCount is the number
+// of part files sitemap.xml now names (0 for a url set or none), or -1 when it still is the
+// earlier generation's, whose parts must stay.
 QByteArray writeSitemapXml(const SitemapSnapshot& s, const sitemap::PreparedRows& rows, const QDir& folder,
-                           QStringList* failed)
+                           QStringList* failed, int* partCount)
 {
     const std::vector<sitemap::UrlSetPart> parts = sitemap::splitUrlSets(rows, addressesPerFile(s.max));
-    QByteArray xml;
+    *partCount = -1;
     if (parts.empty()) {
-        if (!QFile::remove(folder.filePath(kSitemapXml)) && QFile::exists(folder.filePath(kSitemapXml)))
+        if (QFile::remove(folder.filePath(kSitemapXml)) || !QFile::exists(folder.filePath(kSitemapXml)))
+            *partCount = 0;
+        else
             *failed << kSitemapXml;
-    } else if (parts.size() == 1) {
+        return QByteArray();
+    }
+    QByteArray xml;
+    if (parts.size() == 1) {
         xml = sitemap::urlSetFile(rows, parts.front());
     } else {
+        // Every part is in place before an index names it; a part that could not be written
+        // keeps the earlier index.
+        bool allParts = true;
         for (size_t i = 0; i < parts.size(); ++i)
-            (void)writeFile(folder, SitemapPartName(int(i + 1)), sitemap::urlSetFile(rows, parts[i]), failed);
+            allParts = writeFile(folder, SitemapPartName(int(i + 1)), sitemap::urlSetFile(rows, parts[i]), failed) && allParts;
+        if (!allParts)
+            return QByteArray();
         xml = sitemap::sitemapIndexFile(GetSiteAddress(s.url), qsizetype(parts.size()), platform::wallNow().date());
     }
-    if (!xml.isNull() && !writeFile(folder, kSitemapXml, xml, failed))
-        xml = QByteArray();
-    removeSurplusParts(folder, parts.size() > 1 ? int(parts.size()) : 0);
+    if (!writeFile(folder, kSitemapXml, xml, failed))
+        return QByteArray();
+    *partCount = parts.size() > 1 ? int(parts.size()) : 0;
     return xml;
 }
 
@@ -143,43 +156,53 @@ SitemapSnapshot SitemapSnapshot::FromRecord(const CMyObject& run)
 
 QStringList WriteSitemapFiles(const SitemapSnapshot& s, SitemapOmission* omitted)
 {
+    // Every file is replaced whole, never removed first, and what names other files comes
+    // after them: the parts, then the index, then its compressed copy, and an earlier
+    // generation's surplus parts go last. So a generation cut at any instant leaves files
+    // that are each whole, and no index, packed or not, names a part that is missing.
     const QDir folder(s.folderPath);
     const int bits = SitemapFileMask(s.fileType);
     const sitemap::PreparedRows rows(s.added);
     const SitemapOmission omission = omissionOf(s, rows, bits & SitemapXmlBit);
     QStringList failed;
     QByteArray xml;
+    int parts = -1;
     if (bits & SitemapXmlBit) {
-        xml = writeSitemapXml(s, rows, folder, &failed);
+        xml = writeSitemapXml(s, rows, folder, &failed, &parts);
         const QByteArray stylesheet = BuiltInStylesheet(SitemapStyleNumber(s.style));
         if (!stylesheet.isEmpty())
             (void)writeFile(folder, kSitemapXsl, stylesheet, &failed);
     }
     std::future<QByteArray> packed;
     const bool noUrlSet = (bits & SitemapXmlBit) && omission.nothingToWrite;
-    if (bits & SitemapGzipBit) {
-        QFile::remove(folder.filePath(kSitemapGz));
-        if (!noUrlSet)
-            packed = startCompressing(folder, xml);
-    }
-    // The page and the text are built and written while the compression runs; their failures
-    // are told after its own, in the order of the bits.
+    if ((bits & SitemapGzipBit) && !noUrlSet)
+        packed = startCompressing(folder, xml);
+    // The page and the text are built while the compression runs; their failures are told
+    // after its own, in the order of the bits.
     const int style = SitemapStyleNumber(s.style);
-    const bool pageWritten = !(bits & SitemapHtmlBit)
-                             || platform::writeFileAtomically(
-                                 folder.filePath(kSitemapHtml),
-                                 sitemap::htmlPage(rows, style ? &s.htmlTemplates[size_t(style - 1)] : nullptr));
-    const bool textWritten = !(bits & SitemapTextBit)
-                             || platform::writeFileAtomically(folder.filePath(kSitemapTxt), sitemap::textFile(rows));
-    if ((bits & SitemapGzipBit) && !noUrlSet) {
-        const QByteArray gz = packed.valid() ? packed.get() : QByteArray();
-        if (gz.isEmpty() || !platform::writeFileAtomically(folder.filePath(kSitemapGz), gz))
-            failed << kSitemapGz;
+    const QByteArray page = (bits & SitemapHtmlBit)
+                                ? sitemap::htmlPage(rows, style ? &s.htmlTemplates[size_t(style - 1)] : nullptr)
+                                : QByteArray();
+    const QByteArray text = (bits & SitemapTextBit) ? sitemap::textFile(rows) : QByteArray();
+    if (bits & SitemapGzipBit) {
+        // Without a url set, or a sitemap.xml to pack, an earlier compressed file would be
+        // published stale: it goes, and only then.
+        if (noUrlSet || !packed.valid()) {
+            const bool gone = QFile::remove(folder.filePath(kSitemapGz)) || !QFile::exists(folder.filePath(kSitemapGz));
+            if (!gone || !noUrlSet)
+                failed << kSitemapGz;
+        } else {
+            const QByteArray gz = packed.get();
+            if (gz.isEmpty() || !platform::writeFileAtomically(folder.filePath(kSitemapGz), gz))
+                failed << kSitemapGz;
+        }
     }
-    if (!pageWritten)
+    if ((bits & SitemapHtmlBit) && !platform::writeFileAtomically(folder.filePath(kSitemapHtml), page))
         failed << kSitemapHtml;
-    if (!textWritten)
+    if ((bits & SitemapTextBit) && !platform::writeFileAtomically(folder.filePath(kSitemapTxt), text))
         failed << kSitemapTxt;
+    if (parts >= 0)
+        removeSurplusParts(folder, parts);
     (void)writeFile(folder, kRobotsTxt, WideToOemString(s.robotsText), &failed);
     if (omitted)
         *omitted = omission;
@@ -232,6 +255,7 @@ void RunSitemapWriter(const SitemapSnapshot& s, RunDatabase& database, const Sit
                                                     &error)
         != crawlcode::kOk)
         return fail({SitemapStage::DatabaseUpdated, {}, error});
+    platform::killPoint("rows-stored");
     report(SitemapStage::DatabaseUpdated);
 
     if (HasFtpAccount(s.ftp)) {

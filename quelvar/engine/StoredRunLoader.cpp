@@ -22,23 +22,25 @@ bool sendInBatches(const QList<Row>& rows, const std::atomic<bool>& stop, Emit e
 
 } // namespace
 
-crawlcode::Code ReadStoredRun(const QString& runDbPath, StoredRunRows* rows)
+crawlcode::Code ReadStoredRun(const QString& runDbPath, const ResultRules& rules, StoredRunRows* rows)
 {
     RunDatabase database;
     if (const crawlcode::Code opened = database.open(runDbPath); opened != crawlcode::kOk)
         return opened;
-    QList<SitemapInfoRow> info;
-    const crawlcode::Code readInfo = database.readSitemapInfo(&info);
-    for (const SitemapInfoRow& row : std::as_const(info))
-        (row.deleted ? rows->deleted : rows->added).append(pageRow(row));
-    if (readInfo != crawlcode::kOk)
-        return readInfo;
-    const crawlcode::Code readDead = database.readDeadLinks(&rows->deadLinks);
-    for (RunDeadLinkRow& row : rows->deadLinks) {
-        row.url = row.url.trimmed();
-        row.reason = row.reason.trimmed();
+    if (database.holdsUnsavedCrawl()) {
+        const crawlcode::Code readPages = ReadCrawledPages(database, rules, StoredRunLoader::kBatchRows,
+                                                           [rows](QList<ResultPageRow>&& batch) { rows->added += batch; });
+        if (readPages != crawlcode::kOk)
+            return readPages;
+    } else {
+        QList<SitemapInfoRow> info;
+        const crawlcode::Code readInfo = database.readSitemapInfo(&info);
+        for (const SitemapInfoRow& row : std::as_const(info))
+            (row.deleted ? rows->deleted : rows->added).append(pageRow(row));
+        if (readInfo != crawlcode::kOk)
+            return readInfo;
     }
-    return readDead;
+    return ReadTrimmedDeadLinks(database, &rows->deadLinks);
 }
 
 StoredRunLoader::StoredRunLoader(QObject* parent)
@@ -52,19 +54,19 @@ StoredRunLoader::~StoredRunLoader()
     wait();
 }
 
-bool StoredRunLoader::start(const QString& runDbPath)
+bool StoredRunLoader::start(const QString& runDbPath, const ResultRules& rules)
 {
     if (m_worker.isRunning())
         return false;
     wait(); // the last load's thread is ending
     m_stop.store(false);
-    return m_worker.start([this, runDbPath] { emit finished(load(runDbPath)); });
+    return m_worker.start([this, runDbPath, rules] { emit finished(load(runDbPath, rules)); });
 }
 
-int StoredRunLoader::load(const QString& runDbPath)
+int StoredRunLoader::load(const QString& runDbPath, const ResultRules& rules)
 {
     StoredRunRows rows;
-    const crawlcode::Code read = ReadStoredRun(runDbPath, &rows);
+    const crawlcode::Code read = ReadStoredRun(runDbPath, rules, &rows);
     const bool sent = sendInBatches(rows.added, m_stop, [this](const auto& batch) { emit addedLoaded(batch); })
                       && sendInBatches(rows.deleted, m_stop, [this](const auto& batch) { emit deletedLoaded(batch); })
                       && sendInBatches(rows.deadLinks, m_stop,

@@ -24,8 +24,10 @@ struct StoredRunRows {
 // Reads a stored run on the calling thread through a connection of its own: kOk, kOpenFailed
 // when the file is missing or cannot be opened (no empty database is made), kDatabaseError when
 // it is no run database or fails while being read, kQueryNotOpened when a table is missing.
-// The rows read before a failure are kept.
-crawlcode::Code ReadStoredRun(const QString& runDbPath, StoredRunRows* rows);
+// The rows read before a failure are kept. A run whose crawl was never saved (cut by a kill,
+// or left before Prev or Generate) has its crawled pages read as the results page reads them,
+// with the run's rules (RunResultRules), all as pages to add.
+crawlcode::Code ReadStoredRun(const QString& runDbPath, const ResultRules& rules, StoredRunRows* rows);
 
 // Loads a stored run on a thread of its own. The rows go out in batches by signals emitted on
 // that thread, in order (pages to add, deleted pages, dead links); finished() is the last
@@ -42,7 +44,7 @@ public:
     ~StoredRunLoader() override;
 
     // False while a load is under way or when no thread could be made.
-    [[nodiscard]] bool start(const QString& runDbPath);
+    [[nodiscard]] bool start(const QString& runDbPath, const ResultRules& rules);
     bool isRunning() const { return m_worker.isRunning(); }
     void stop() { m_stop.store(true); }
     void wait() { m_worker.wait(); }
@@ -54,7 +56,7 @@ signals:
     void finished(int result);
 
 private:
-    int load(const QString& runDbPath);
+    int load(const QString& runDbPath, const ResultRules& rules);
 
     std::atomic<bool> m_stop{false};
     platform::WorkerThread m_worker; // last: it ends before the rest goes

@@ -3,6 +3,8 @@
 #include "quelvar/engine/CrawlCodes.h"
 #include "quelvar/engine/RunDatabase.h"
 
+#include "platform/KillPoint.h"
+
 #include <QDir>
 
 void RunStoredRunRegeneration(const SitemapSnapshot& s, const QString& runDbPath, const SitemapProgress& progress)
@@ -22,10 +24,17 @@ void RunStoredRunRegeneration(const SitemapSnapshot& s, const QString& runDbPath
     if (failedFiles.isEmpty() && progress.stage)
         progress.stage(SitemapStage::FilesWritten);
 
+    // A crawl never saved (cut by a kill, or left before Prev or Generate) is saved for good
+    // now, as a generation after the crawl saves it: later loads read the rows written here.
     QString error;
-    const bool saved = database.replaceSitemapRows(ToSitemapInfoRows(s.added), ToSitemapInfoRows(s.deleted), &error)
+    const QList<SitemapInfoRow> kept = ToSitemapInfoRows(s.added);
+    const QList<SitemapInfoRow> removed = ToSitemapInfoRows(s.deleted);
+    const bool saved = (database.holdsUnsavedCrawl() ? database.storeSitemapRowsAndDropDepthTables(kept, removed, false, &error)
+                                                     : database.replaceSitemapRows(kept, removed, &error))
                        == crawlcode::kOk;
     database.close();
+    if (saved)
+        platform::killPoint("rows-stored");
     if (!saved)
         fail({SitemapStage::DatabaseUpdated, {}, error});
     if (!failedFiles.isEmpty())

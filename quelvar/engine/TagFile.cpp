@@ -3,7 +3,7 @@
 #include "platform/IntegerText.h"
 #include "platform/TextFile.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -83,14 +83,9 @@ int CNFileDat::Open(const QString& path, int disposition)
     if (path.isEmpty())
         return 0;
     if (disposition == CreateNew) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink() || !info.dir().exists())
             return 0;
-        if (file.write("\xFF\xFE", 2) != 2 || !file.flush()) {
-            file.close();
-            file.remove();
-            return 0;
-        }
     } else if (disposition == OpenExisting) {
         const QFileInfo info(path);
         if (!info.isFile() || !info.isReadable())
@@ -100,7 +95,11 @@ int CNFileDat::Open(const QString& path, int disposition)
     }
     m_path = path;
     m_open = true;
-    Load();
+    m_new = disposition == CreateNew;
+    if (m_new)
+        m_text.clear(); // what the new file holds until it is saved
+    else
+        Load();
     return 1;
 }
 
@@ -162,8 +161,17 @@ int CNFileDat::SetValue(const QString& tag, const QString& value)
 int CNFileDat::Save()
 {
     m_open = false;
+    if (m_path.isEmpty())
+        return 0;
+    if (m_new) {
+        // Made whole in one step, never over a file that appeared meanwhile.
+        if (!platform::writeNewFileAtomically(m_path, platform::encodeUtf16LeWithBom(m_text)))
+            return 0;
+        m_new = false;
+        return 1;
+    }
     // Only an existing file is replaced: a node deleted meanwhile stays deleted.
-    if (m_path.isEmpty() || !QFileInfo(m_path).isFile())
+    if (!QFileInfo(m_path).isFile())
         return 0;
     return platform::writeUtf16File(m_path, m_text) ? 1 : 0;
 }

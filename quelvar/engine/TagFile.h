@@ -21,9 +21,10 @@ public:
     CNFileDat() = default;
     virtual ~CNFileDat() = default;
 
-    // CreateNew: creates the file (fails when it exists) holding only the mark. OpenExisting:
-    // fails when the file is missing. On success keeps the path, loads the text and returns
-    // 1; on failure returns 0 and keeps the text as it was.
+    // CreateNew: fails when the file exists; the file itself is made by Save, whole, so a
+    // kill never leaves one that holds only its mark. OpenExisting: fails when the file is
+    // missing, and loads the text. On success keeps the path and returns 1; on failure returns
+    // 0 and keeps the text as it was.
     [[nodiscard]] int Open(const QString& path, int disposition);
     void Close();
 
@@ -49,9 +50,10 @@ public:
     // Whether SetValue refuses the value: it holds a "<Name>" or "</Name>".
     static bool HoldsTag(const QString& value);
 
-    // Replaces the kept file by the mark and the text, through a temporary file and a rename
-    // so that a crash leaves either the old or the new file. 0 (nothing written) when the file
-    // no longer exists or cannot be replaced; 1 when saved. Closes the object.
+    // Writes the mark and the text through a temporary file and a rename, so that a kill
+    // leaves either the old file or the new one (after CreateNew: no file or the whole one).
+    // 0 (nothing written) when an existing file is gone, a new one is there meanwhile, or
+    // the file cannot be written; 1 when saved. Closes the object.
     [[nodiscard]] int Save();
 
     const QString& Text() const { return m_text; }
@@ -62,4 +64,5 @@ private:
     QString m_text;
     QString m_path;
     bool m_open = false;
+    bool m_new = false; // opened with CreateNew and not saved yet
 };

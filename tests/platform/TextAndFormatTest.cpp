@@ -131,6 +131,73 @@ TEST(TextFile, AWriteThatFindsTheDiskFullFailsAndKeepsTheOldFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"t.dat"});
 }
 
+TEST(TextFile, AtomicWritesReplaceOrRefuseWholeAndLeaveNoTemporary)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("queue.dat");
+    ASSERT_TRUE(writeFileAtomically(path, "first"));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(writeFileAtomically(path, "second"));
+    QByteArray bytes;
+    ASSERT_TRUE(readWholeFile(path, &bytes));
+    EXPECT_EQ(bytes, "second");
+    // The owner's, the group's and the others' bits, not what this user may do (root may do all).
+    const auto mode = [&path] { return QFile::permissions(path) & 0x7077; };
+    EXPECT_EQ(mode(), QFileDevice::ReadOwner | QFileDevice::WriteOwner) << "a replaced file keeps its own mode";
+    ASSERT_TRUE(writeFileAtomically(path, "third", QFileDevice::ReadOwner));
+    EXPECT_EQ(mode(), QFileDevice::ReadOwner) << "the mode asked for";
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    EXPECT_FALSE(writeNewFileAtomically(path, "new")) << "never over a file that is there";
+    ASSERT_TRUE(readWholeFile(path, &bytes));
+    EXPECT_EQ(bytes, "third");
+    ASSERT_TRUE(writeNewFileAtomically(dir.filePath("Group.dat"), "group"));
+    ASSERT_TRUE(readWholeFile(dir.filePath("Group.dat"), &bytes));
+    EXPECT_EQ(bytes, "group");
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sitemap.xml"));
+    QString error;
+    EXPECT_FALSE(writeFileAtomically(dir.filePath("sitemap.xml"), "xml", {}, &error)) << "a folder is not replaced";
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"Group.dat", "queue.dat", "sitemap.xml"}))
+        << "no temporary file is left";
+}
+
+TEST(TextFile, TemporaryFilesAreKnownByTheirShapeAndClearedFromTheirFolder)
+{
+    const struct {
+        const char* name;
+        bool temporary;
+    } cases[] = {
+        {".Log.dat.a1B2c3.tmp", true},
+        {".sitemap.xml.gz.ZZZZZZ.tmp", true},
+        {"Log.dat", false},
+        {".Log.dat.a1B2c.tmp", false},
+        {"Log.dat.a1B2c3.tmp", false},
+        {".Log.dat.a1-2c3.tmp", false},
+        {".Log.dat.a1B2c3.tmp.keep", false},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("sub"));
+    QStringList kept;
+    for (const auto& c : cases) {
+        EXPECT_EQ(isWriteTemporary(QString::fromLatin1(c.name)), c.temporary) << c.name;
+        ASSERT_TRUE(writeFileAtomically(dir.filePath(c.name), "x"));
+        ASSERT_TRUE(writeFileAtomically(dir.filePath(QStringLiteral("sub/") + c.name), "x"));
+        if (!c.temporary)
+            kept << c.name;
+    }
+    removeWriteTemporaries(dir.path());
+    kept << "sub";
+    kept.sort();
+    QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left, kept);
+    EXPECT_EQ(QDir(dir.filePath("sub")).entryList(QDir::Files | QDir::Hidden).size(), qsizetype(std::size(cases)))
+        << "only the folder's own";
+}
+
 TEST(Colour, ConvertsBetweenRedLowAndQtOrder)
 {
     const struct {

@@ -1,5 +1,7 @@
 #include "update/core/ZipArchive.h"
 
+#include "platform/TextFile.h"
+
 #include <minizip/unzip.h>
 
 #include <QFile>
@@ -44,20 +46,6 @@ unzFile reader(void* handle)
         return kReaderNoEndRecord;
     const qsizetype record = bytes.lastIndexOf(QByteArray("PK\x05\x06", 4));
     return record >= 0 && record + 22 <= bytes.size() ? kReaderBadEndRecord : kReaderNoEndRecord;
-}
-
-[[nodiscard]] bool writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
 }
 
 } // namespace
@@ -408,7 +396,7 @@ int ZipArchive::copyEntryData(int fd, const Entry& entry)
         const int n = unzReadCurrentFile(reader(m_reader), m_buffer.data(), kReadChunk);
         if (n == 0)
             break;
-        if (n < 0 || !writeAll(fd, m_buffer.data(), n)) {
+        if (n < 0 || !platform::writeToDescriptor(fd, QByteArrayView(m_buffer.data(), n))) {
             failure = ZipReadWriteError;
             break;
         }

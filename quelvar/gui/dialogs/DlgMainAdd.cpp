@@ -6,6 +6,7 @@
 #include "quelvar/engine/RecordNames.h"
 #include "quelvar/engine/TextHelpers.h"
 
+#include "platform/KillPoint.h"
 #include "platform/SafeFormat.h"
 #include "skin/ControlId.h"
 #include "skin/NButtonEx.h"
@@ -41,6 +42,7 @@ bool makeNodeOnDisk(const CMyObject& record, TagRange tags)
 {
     if (QFileInfo::exists(record.FolderPath) || !QDir().mkpath(record.FolderPath))
         return false;
+    platform::killPoint("node-folder-made");
     if (CreateTagFile(record.DatPath, record, tags))
         return true;
     DeleteFolderTree(record.FolderPath + u'/', QStringLiteral("*.*"));

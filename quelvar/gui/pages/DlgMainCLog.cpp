@@ -257,7 +257,7 @@ void CDlgMainCLog::OnTimer()
     m_rows = std::make_unique<quelvar::QueuedStoredRunRows>(this, static_cast<quelvar::StoredRunRowsView&>(*this),
                                                             m_loader);
     ++m_loadsStarted;
-    m_loading = m_loader.start(runDatabase());
+    m_loading = m_loader.start(runDatabase(), RunResultRules(*record()));
 }
 
 void CDlgMainCLog::addPages(const QList<ResultPageRow>& rows)

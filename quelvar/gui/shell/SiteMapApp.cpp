@@ -9,6 +9,8 @@
 #include "quelvar/engine/TextHelpers.h"
 
 #include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/SafeFormat.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,11 +67,19 @@ bool CSiteMapApp::InitInstance()
     splash.repaint();
     QApplication::processEvents();
 
-    LoadProjectTree();
+    QStringList unreadable;
+    LoadProjectTree(&unreadable);
     StartupUpdateCheck(1);
 
     holdFor(kSplashHold);
     splash.done(0);
+    // The folders stay as they are; the person learns why their nodes are not in the tree.
+    if (!unreadable.isEmpty()) {
+        QString text = LangText(QStringLiteral("ID_MSG_NODES_NOT_READ"));
+        text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        (void)platform::showMessage({kProgramCaption, platform::safeFormat(text, {unreadable.join(u'\n')}),
+                                     platform::MessageButtons::Ok, platform::MessageIcon::Warning});
+    }
 
     {
         CDlgMain mainWindow;

@@ -1,11 +1,15 @@
 #include "quelvar/engine/ProductFolder.h"
 #include "quelvar/engine/RecordLists.h"
+#include "quelvar/engine/RunDatabase.h"
 #include "quelvar/engine/TagFile.h"
 
 #include "platform/ProgramFolder.h"
+#include "tests/quelvar/engine/RunDatabaseFixture.h"
 #include "tests/quelvar/engine/TagFileTestBytes.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -144,6 +148,59 @@ TEST_F(ProductTreeTest, NodesBelowAnUnlistedParentAreNotLoaded)
     LoadProjects(m_dir.filePath("Product/g"), &unlisted);
     EXPECT_EQ(g_ProjectList, nullptr);
     EXPECT_EQ(g_RunList, nullptr);
+}
+
+TEST_F(ProductTreeTest, StartClearsWhatAKillLeftAndTellsWhatItCannotRead)
+{
+    const QByteArray named = markedUtf16Le(u"<Sitemap_Name>N</Sitemap_Name>");
+    put("g/Group.dat", named);
+    put("g/.Group.dat.a1B2c3.tmp", "a cut save");
+    put("g/p/Product.dat", named);
+    put("g/p/r1/Log.dat", markedUtf16Le(u"<Sitemap_Name>r1</Sitemap_Name>"));
+    put("g/p/r1/.sitemap.xml.Zz9Yy8.tmp", "<urlset");
+    put("g/p/r1/sitemap.xml", "<urlset/>");
+    folder("g/p/r2"); // killed once its folder was made
+    put("g/p/r3/.r3.mdb.abcdef.tmp", "half a copy");
+    folder("g/p/r4");
+    ASSERT_TRUE(copyTemplate(m_dir.filePath("Product/g/p/r4/r4.mdb"))); // killed before its Log.dat
+    {
+        // A crawl whose Log.dat went some other way: its pages are kept.
+        const QString path = m_dir.filePath("Product/g/p/r5/r5.mdb");
+        folder("g/p/r5");
+        ASSERT_TRUE(copyTemplate(path));
+        RunDatabase database;
+        ASSERT_EQ(database.open(path), crawlcode::kOk);
+        ASSERT_EQ(database.insertUrl("http://a.example/", 1), crawlcode::kOk);
+        QString url;
+        qint64 index = 0;
+        ASSERT_EQ(database.selectUnchecked(1, &url, &index), crawlcode::kOk);
+        ASSERT_EQ(database.markChecked(1, index, "Home", RunDatabase::kCheckedPage, QString()), crawlcode::kOk);
+    }
+    put("g/p/r6/r6.mdb", "not a database"); // a failed run's copy
+    folder("g/empty");
+    put("g/q1/Product.dat", "");
+    put("g/q2/Product.dat", QByteArray("\xFF\xFE", 2));
+    put("g/q3/Product.dat", QByteArray("\xEF\xBB\xBF<Sitemap_Name>UTF-8</Sitemap_Name>"));
+    folder("h");
+    put("k/notes.txt", "no Group.dat");
+
+    QStringList unreadable;
+    LoadProjectTree(&unreadable);
+
+    const auto native = [this](const char* relative) { return QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("Product/") + relative)); };
+    EXPECT_EQ(unreadable, (QStringList{native("g/p/r5"), native("g/q1"), native("g/q2"), native("g/q3"), native("k")}));
+    EXPECT_EQ(names(g_GroupList), QStringList{"N"});
+    EXPECT_EQ(names(g_ProjectList), QStringList{"N"});
+    EXPECT_EQ(names(g_RunList), QStringList{"r1"});
+    QStringList left;
+    QDirIterator it(m_dir.filePath("Product"), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        left << QDir(m_dir.filePath("Product")).relativeFilePath(it.next());
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"g", "g/Group.dat", "g/p", "g/p/Product.dat", "g/p/r1", "g/p/r1/Log.dat",
+                                 "g/p/r1/sitemap.xml", "g/p/r5", "g/p/r5/r5.mdb", "g/q1", "g/q1/Product.dat", "g/q2",
+                                 "g/q2/Product.dat", "g/q3", "g/q3/Product.dat", "k", "k/notes.txt"}));
 }
 
 TEST_F(ProductTreeTest, FixtureTreeLoadsInNameOrder)

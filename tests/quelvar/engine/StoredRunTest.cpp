@@ -1,6 +1,7 @@
 #include "quelvar/engine/StoredRunLoader.h"
 #include "quelvar/engine/StoredRunRegeneration.h"
 
+#include "quelvar/engine/ProjectRecord.h"
 #include "quelvar/engine/RunDatabase.h"
 #include "quelvar/engine/SitemapStyles.h"
 #include "tests/quelvar/RunDatabaseRows.h"
@@ -100,7 +101,7 @@ protected:
 TEST_F(StoredRun, ReadSplitsOnDeletedInTableOrderWithEveryValueTrimmed)
 {
     StoredRunRows rows;
-    ASSERT_EQ(ReadStoredRun(m_db, &rows), crawlcode::kOk);
+    ASSERT_EQ(ReadStoredRun(m_db, {}, &rows), crawlcode::kOk);
     EXPECT_EQ(lines(toRows(rows.added)), lines(m_kept));
     EXPECT_EQ(lines(toRows(rows.deleted)), lines(m_removed));
     ASSERT_EQ(rows.deadLinks.size(), 1);
@@ -118,7 +119,7 @@ TEST_F(StoredRun, ARunWithoutItsDatabaseReadsNothingAndCreatesNoFile)
     for (const QString& path : {gone, notADatabase.fileName()}) {
         SCOPED_TRACE(path.toStdString());
         StoredRunRows rows;
-        EXPECT_NE(ReadStoredRun(path, &rows), crawlcode::kOk);
+        EXPECT_NE(ReadStoredRun(path, {}, &rows), crawlcode::kOk);
         EXPECT_TRUE(rows.added.isEmpty() && rows.deleted.isEmpty() && rows.deadLinks.isEmpty());
         // The regeneration says so, writes nothing and makes no database.
         EXPECT_EQ(regenerate(path), QStringList{"rows failed: " + QDir::toNativeSeparators(path)});
@@ -142,7 +143,7 @@ TEST_F(StoredRun, LoaderSendsThePagesTheDeletedPagesAndTheDeadLinksInBatchesThen
     QSignalSpy deleted(&loader, &StoredRunLoader::deletedLoaded);
     QSignalSpy dead(&loader, &StoredRunLoader::deadLinksLoaded);
     QSignalSpy finished(&loader, &StoredRunLoader::finished);
-    ASSERT_TRUE(loader.start(m_db));
+    ASSERT_TRUE(loader.start(m_db, {}));
     loader.wait();
     ASSERT_EQ(added.size(), 2);
     EXPECT_EQ(added[0][0].value<QList<ResultPageRow>>().size(), StoredRunLoader::kBatchRows);
@@ -154,7 +155,7 @@ TEST_F(StoredRun, LoaderSendsThePagesTheDeletedPagesAndTheDeadLinksInBatchesThen
 
     // A stop before the rows go out sends none of them.
     QSignalSpy finishedAgain(&loader, &StoredRunLoader::finished);
-    ASSERT_TRUE(loader.start(m_db));
+    ASSERT_TRUE(loader.start(m_db, {}));
     loader.stop();
     loader.wait();
     ASSERT_EQ(finishedAgain.size(), 1);
@@ -162,7 +163,7 @@ TEST_F(StoredRun, LoaderSendsThePagesTheDeletedPagesAndTheDeadLinksInBatchesThen
 
     // A missing database: no rows, its failure as the last report.
     QSignalSpy failed(&loader, &StoredRunLoader::finished);
-    ASSERT_TRUE(loader.start(m_dir.filePath("missing.mdb")));
+    ASSERT_TRUE(loader.start(m_dir.filePath("missing.mdb"), {}));
     loader.wait();
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed[0][0].toInt(), crawlcode::kOpenFailed);
@@ -242,16 +243,16 @@ TEST_F(StoredRun, OnlyTheCompressedFileIsMadeFromTheSitemapInTheRunFolder)
 TEST_F(StoredRun, LoadRegenerateLoadLeavesEveryValueAsItWas)
 {
     StoredRunRows first;
-    ASSERT_EQ(ReadStoredRun(m_db, &first), crawlcode::kOk);
+    ASSERT_EQ(ReadStoredRun(m_db, {}, &first), crawlcode::kOk);
     for (int round = 0; round < 2; ++round) {
         StoredRunRows rows;
-        ASSERT_EQ(ReadStoredRun(m_db, &rows), crawlcode::kOk);
+        ASSERT_EQ(ReadStoredRun(m_db, {}, &rows), crawlcode::kOk);
         m_snapshot.added = toRows(rows.added);
         m_snapshot.deleted = toRows(rows.deleted);
         EXPECT_EQ(regenerate(m_db), (QStringList{"files written", "finished"}));
     }
     StoredRunRows again;
-    ASSERT_EQ(ReadStoredRun(m_db, &again), crawlcode::kOk);
+    ASSERT_EQ(ReadStoredRun(m_db, {}, &again), crawlcode::kOk);
     EXPECT_EQ(lines(toRows(again.added)), lines(toRows(first.added)));
     EXPECT_EQ(lines(toRows(again.deleted)), lines(toRows(first.deleted)));
     EXPECT_EQ(sql("SELECT INFO_URL FROM SitemapInfo ORDER BY INFO_Index LIMIT 1"), QStringList{"http://site.test/ "});
@@ -261,6 +262,64 @@ TEST_F(StoredRun, LoadRegenerateLoadLeavesEveryValueAsItWas)
     const QByteArray text = xml.readAll();
     EXPECT_TRUE(text.contains("<loc>http://site.test/</loc>")) << text.toStdString();
     EXPECT_FALSE(text.contains(" </loc>"));
+}
+
+// Killed during or after its crawl, before Prev or Generate: the crawl is all the run has.
+TEST_F(StoredRun, ACrawlNeverSavedShowsItsPagesAndItsRegenerationSavesItForGood)
+{
+    const QString path = RunDatabaseFile(m_dir.path(), QStringLiteral("20261212101010001"));
+    ASSERT_TRUE(copyTemplate(path));
+    {
+        RunDatabase database;
+        ASSERT_EQ(database.open(path), crawlcode::kOk);
+        const struct {
+            int depth;
+            const char* url;
+            const char* title; // null: found, not fetched
+        } pages[] = {{1, "http://site.test/b.html", "B"}, {1, "http://site.test/", "Home"}, {2, "http://site.test/d/c.html", "C"}, {3, "http://site.test/d/e/later.html", nullptr}};
+        for (const auto& page : pages)
+            ASSERT_EQ(database.insertUrl(page.url, page.depth), crawlcode::kOk);
+        for (const auto& page : pages) {
+            QString url;
+            qint64 index = 0;
+            ASSERT_EQ(database.selectUnchecked(page.depth, &url, &index), crawlcode::kOk);
+            if (page.title) {
+                ASSERT_EQ(database.markChecked(page.depth, index, page.title, RunDatabase::kCheckedPage, QString()),
+                          crawlcode::kOk);
+            }
+        }
+        ASSERT_EQ(database.insertUrl("http://site.test/gone.html", 2), crawlcode::kOk);
+        QString url;
+        qint64 index = 0;
+        ASSERT_EQ(database.selectUnchecked(2, &url, &index), crawlcode::kOk);
+        ASSERT_EQ(database.recordDeadLink(url, "404 Not Found", 2, index), crawlcode::kOk);
+    }
+    CMyObject run;
+    run.URL = QStringLiteral("http://site.test/");
+    run.Level1 = QStringLiteral("0.9");
+    run.Level2 = QStringLiteral("0.7");
+    run.Freq = QStringLiteral("Weekly");
+    run.LastTime = QStringLiteral("None");
+
+    StoredRunRows rows;
+    ASSERT_EQ(ReadStoredRun(path, RunResultRules(run), &rows), crawlcode::kOk);
+    const QList<SitemapRow> crawled = toRows(rows.added);
+    EXPECT_EQ(lines(crawled), (QStringList{"http://site.test/|1.0||Weekly|Home", "http://site.test/b.html|0.9||Weekly|B",
+                                           "http://site.test/d/c.html|0.7||Weekly|C"}));
+    EXPECT_TRUE(rows.deleted.isEmpty());
+    ASSERT_EQ(rows.deadLinks.size(), 1);
+    EXPECT_EQ(rows.deadLinks[0].url, "http://site.test/gone.html");
+
+    m_snapshot.added = {crawled[2], crawled[0]};
+    m_snapshot.deleted = {crawled[1]};
+    EXPECT_EQ(regenerate(path), (QStringList{"files written", "finished"}));
+    EXPECT_EQ(queryRows(path, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name LIKE 'Deep%'"),
+              QStringList{"0"});
+    StoredRunRows saved;
+    ASSERT_EQ(ReadStoredRun(path, RunResultRules(run), &saved), crawlcode::kOk);
+    EXPECT_EQ(lines(toRows(saved.added)), lines(m_snapshot.added));
+    EXPECT_EQ(lines(toRows(saved.deleted)), lines(m_snapshot.deleted));
+    EXPECT_EQ(saved.deadLinks.size(), 1);
 }
 
 TEST_F(StoredRun, ARowTheDatabaseRefusesLeavesTheSavedRowsAsTheyWere)

@@ -33,7 +33,7 @@ TEST_F(TagFileTest, NewFileGetsMarkAndElementsJoinedByCrLf)
 {
     CNFileDat created;
     ASSERT_EQ(created.Open(path(), CNFileDat::CreateNew), 1);
-    EXPECT_EQ(fileBytes(path()), QByteArray("\xFF\xFE", 2)) << "the mark is written at once";
+    EXPECT_FALSE(QFile::exists(path())) << "made whole by Save, never a file of its mark alone";
     EXPECT_EQ(created.SetValue(kName, QStringLiteral("A")), 1);
     ASSERT_EQ(created.Save(), 1);
     EXPECT_EQ(fileBytes(path()), markedUtf16Le(u"<Sitemap_Name>A</Sitemap_Name>"));
@@ -45,6 +45,16 @@ TEST_F(TagFileTest, NewFileGetsMarkAndElementsJoinedByCrLf)
     ASSERT_EQ(updated.Save(), 1);
     EXPECT_EQ(fileBytes(path()),
               markedUtf16Le(u"<Sitemap_Name>A</Sitemap_Name>\r\n<Sitemap_URL>http://a.example/</Sitemap_URL>"));
+
+    const QString other = m_dir.filePath(QStringLiteral("other.dat"));
+    CNFileDat late;
+    ASSERT_EQ(late.Open(other, CNFileDat::CreateNew), 1);
+    ASSERT_TRUE(writeBytes(other, "made meanwhile"));
+    EXPECT_EQ(late.SetValue(kName, QStringLiteral("B")), 1);
+    EXPECT_EQ(late.Save(), 0) << "never over a file that appeared after Open";
+    EXPECT_EQ(fileBytes(other), QByteArray("made meanwhile"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"other.dat", "Product.dat"}))
+        << "no temporary file left";
 }
 
 TEST_F(TagFileTest, OpenHonoursItsDisposition)

@@ -83,6 +83,22 @@ TEST_F(Startup, ASecondCopyEndsWithoutAWindow)
     EXPECT_EQ(g_GroupList, nullptr) << "nothing was loaded";
 }
 
+TEST_F(Startup, FoldersThatCannotBeReadAreToldOfAndLeftAsTheyAre)
+{
+    writeFile("Product/3/Group.dat", QByteArray("\xFF\xFE", 2)); // its mark and no name
+    writeFile("Product/4/notes.txt", "not a group"); // no Group.dat at all
+    CSiteMapApp app;
+    EXPECT_TRUE(start(app, [](CDlgMain& window) { EXPECT_EQ(window.tree()->topLevelItemCount(), 2); }));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].caption, "Quelvar");
+    EXPECT_EQ(requests[0].icon, platform::MessageIcon::Warning);
+    EXPECT_TRUE(requests[0].text.endsWith(":\n" + QDir::toNativeSeparators(path("Product/3")) + "\n"
+                                          + QDir::toNativeSeparators(path("Product/4"))))
+        << requests[0].text.toStdString();
+    EXPECT_TRUE(QFile::exists(path("Product/3/Group.dat")));
+    EXPECT_TRUE(QFile::exists(path("Product/4/notes.txt")));
+}
+
 // The real program, copied into the program folder (it finds its folder from its own file).
 TEST_F(Startup, AStartAfterAKilledCopyTakesItsLockOver)
 {
