@@ -53,7 +53,7 @@ mode_t modeOf(QFileDevice::Permissions permissions)
     return mode;
 }
 
-// Puts the finished temporary file in the target's place, in one step.
+// Puts a named temporary file in the target's place, in one step.
 bool moveIntoPlace(const QByteArray& temporary, const QByteArray& target, Replace replace)
 {
     if (replace == Replace::Allowed)
@@ -68,6 +68,96 @@ bool moveIntoPlace(const QByteArray& temporary, const QByteArray& target, Replac
     (void)::unlink(temporary.constData()); // the target is in place; a leftover is a temporary
     return true;
 }
+
+// The file being written, in the target's folder: without a name where the file system
+// allows it, so a kill leaves nothing of it, else under a temporary name. Discarded unless
+// placed. A failed call leaves errno set.
+class TemporaryFile {
+public:
+    TemporaryFile(const QString& folder, const QString& name)
+        : m_folder(folder), m_name(name) {}
+    ~TemporaryFile() { discard(); }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    [[nodiscard]] bool open()
+    {
+        m_fd = ::open(QFile::encodeName(m_folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        return m_fd >= 0 || openNamed();
+    }
+    int fd() const { return m_fd; }
+
+    // Into the target's place, in one step.
+    [[nodiscard]] bool place(const QByteArray& target, Replace replace)
+    {
+        if (m_named.isEmpty()) {
+            // A link is never made over a file: where there is none, the file appears whole
+            // in one step.
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0)
+                return closeFile();
+            if (replace == Replace::Refused || errno != EEXIST)
+                return false;
+            // To replace one, the file gets a name beside the target first.
+            if (!linkNamed(self))
+                return false;
+            killPoint("linked", m_name);
+        }
+        if (!closeFile() || !moveIntoPlace(m_named, target, replace))
+            return false;
+        m_named.clear();
+        return true;
+    }
+
+private:
+    bool openNamed()
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray path = QFile::encodeName(temporaryPath(m_folder, m_name));
+            m_fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd >= 0) {
+                m_named = path;
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+        }
+        return false;
+    }
+    bool linkNamed(const QByteArray& self)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray path = QFile::encodeName(temporaryPath(m_folder, m_name));
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0) {
+                m_named = path;
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+        }
+        return false;
+    }
+    bool closeFile()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+    void discard()
+    {
+        const int error = errno;
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_named.isEmpty())
+            (void)::unlink(m_named.constData());
+        errno = error;
+    }
+
+    QString m_folder;
+    QString m_name;
+    int m_fd = -1;
+    QByteArray m_named; // empty while the file has no name, and once it is placed
+};
 
 bool writeThroughTemporary(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions,
                            Replace replace, QString* errorText)
@@ -89,40 +179,23 @@ bool writeThroughTemporary(const QString& path, const QByteArray& bytes, QFileDe
     if (replacing && (S_ISDIR(existing.st_mode) || ::access(target.constData(), W_OK) != 0))
         return fail(S_ISDIR(existing.st_mode) ? EISDIR : EACCES);
 
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = QFile::encodeName(temporaryPath(info.absolutePath(), info.fileName()));
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return fail(errno);
-    }
-    if (fd < 0)
-        return fail(EEXIST);
-    const auto abandon = [&](int code) {
-        if (fd >= 0)
-            ::close(fd);
-        (void)::unlink(temporary.constData());
-        return fail(code);
-    };
-    if (permissions && ::fchmod(fd, modeOf(permissions)) != 0)
-        return abandon(errno);
-    if (!permissions && replacing && ::fchmod(fd, existing.st_mode & 07777) != 0)
-        return abandon(errno);
-    const qsizetype half = bytes.size() / 2;
-    if (!writeToDescriptor(fd, QByteArrayView(bytes).first(half)))
-        return abandon(errno);
     const QString name = info.fileName();
+    TemporaryFile file(info.absolutePath(), name);
+    if (!file.open())
+        return fail(errno);
+    if (permissions && ::fchmod(file.fd(), modeOf(permissions)) != 0)
+        return fail(errno);
+    if (!permissions && replacing && ::fchmod(file.fd(), existing.st_mode & 07777) != 0)
+        return fail(errno);
+    const qsizetype half = bytes.size() / 2;
+    if (!writeToDescriptor(file.fd(), QByteArrayView(bytes).first(half)))
+        return fail(errno);
     killPoint("write-half", name);
-    if (!writeToDescriptor(fd, QByteArrayView(bytes).sliced(half)) || ::fdatasync(fd) != 0)
-        return abandon(errno);
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0)
-        return abandon(errno);
+    if (!writeToDescriptor(file.fd(), QByteArrayView(bytes).sliced(half)) || ::fdatasync(file.fd()) != 0)
+        return fail(errno);
     killPoint("write-whole", name);
-    if (!moveIntoPlace(temporary, target, replace))
-        return abandon(errno);
+    if (!file.place(target, replace))
+        return fail(errno);
     killPoint("renamed", name);
     return true;
 }
