@@ -27,6 +27,18 @@ QDateTime wallNow()
     return QDateTime::currentDateTime();
 }
 
+QDateTime wallNowUtc()
+{
+    if (const Clock* clock = g_clock.load())
+        return clock->wallNow().toUTC();
+    return QDateTime::currentDateTimeUtc();
+}
+
+QDateTime fileTimeNow()
+{
+    return QDateTime::currentDateTime();
+}
+
 void settleTimeZone()
 {
     // The file glibc reads for an unset TZ; Qt takes this value for the system zone too.

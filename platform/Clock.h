@@ -13,6 +13,11 @@ using SteadyTime = std::chrono::steady_clock::time_point;
 
 SteadyTime steadyNow();
 QDateTime wallNow();
+// The wall time in UTC, for stamps written in UTC (no local conversion per call).
+QDateTime wallNowUtc();
+// Always the system's own wall time, for comparisons with file stamps: a test clock set
+// ahead would make stale file contents look checked.
+QDateTime fileTimeNow();
 
 class Clock {
 public:

@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/Clock.h"
 #include "platform/IntegerText.h"
 #include "platform/TextFile.h"
 
@@ -122,7 +123,7 @@ std::shared_ptr<const ParsedIni> loadLocked(const QString& path)
     const bool sameStamp = cached && cached->modified == modified && cached->size == size;
     if (sameStamp && modified.msecsTo(cached->checked) >= kRacyWindowMs)
         return cached;
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = fileTimeNow();
     QByteArray bytes;
     if (!readWholeFile(path, &bytes))
         return nullptr;

@@ -1,5 +1,7 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/Clock.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -43,7 +45,7 @@ bool SingleInstanceLock::tryLock()
     qint64 pid = 0;
     QString host, application;
     const QFileInfo lockFile(m_path);
-    if (m_file->error() != QLockFile::LockFailedError || m_file->getLockInfo(&pid, &host, &application) || !lockFile.exists() || lockFile.lastModified().secsTo(QDateTime::currentDateTime()) < kUnnamedLockAgeSeconds)
+    if (m_file->error() != QLockFile::LockFailedError || m_file->getLockInfo(&pid, &host, &application) || !lockFile.exists() || lockFile.lastModified().secsTo(fileTimeNow()) < kUnnamedLockAgeSeconds)
         return false;
     return m_file->removeStaleLockFile() && m_file->tryLock(0);
 }

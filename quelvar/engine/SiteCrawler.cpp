@@ -168,7 +168,7 @@ int SiteCrawler::Step()
 int SiteCrawler::CrawlPage()
 {
     // The step's own time is only ever stored in the "Current" mode.
-    const QDateTime now = m_timeMode == TimeMode::Current ? QDateTime::currentDateTimeUtc() : QDateTime();
+    const QDateTime now = m_timeMode == TimeMode::Current ? platform::wallNowUtc() : QDateTime();
     QString url;
     qint64 index = 0;
     int depth = 0;
@@ -306,7 +306,7 @@ SiteCrawler::Fetch SiteCrawler::FetchPage(const QString& url)
     if (status == 0)
         return result;
     if (status >= 200 && status <= 299) {
-        m_lastModified = QDateTime::currentDateTimeUtc();
+        m_lastModified = platform::wallNowUtc();
         const QByteArray header = response.header("Last-Modified");
         if (!header.isEmpty()) {
             const time_t seconds = curl_getdate(header.constData(), nullptr);
@@ -319,7 +319,7 @@ SiteCrawler::Fetch SiteCrawler::FetchPage(const QString& url)
     }
     if (status == 301 || status == 302 || status == 303) {
         result.location = QString::fromUtf8(response.header("Location"));
-        m_lastModified = QDateTime::currentDateTimeUtc();
+        m_lastModified = platform::wallNowUtc();
         result.code = crawlcode::kRedirect;
         return result;
     }

@@ -1,5 +1,6 @@
 #include "tormise/ftp/FTPListParse.h"
 
+#include "platform/Clock.h"
 #include "platform/IntegerText.h"
 
 #include <ctime>
@@ -410,7 +411,7 @@ bool isSummaryLine(QStringView line)
 } // namespace
 
 ListingTimeBase::ListingTimeBase()
-    : ListingTimeBase(static_cast<qint64>(std::time(nullptr))) {}
+    : ListingTimeBase(platform::wallNowUtc().toSecsSinceEpoch()) {}
 
 ListingTimeBase::ListingTimeBase(qint64 nowUtcSeconds)
     : m_offset(epochOffset()), m_now(nowUtcSeconds - m_offset) {}

@@ -1,3 +1,4 @@
+#include "tests/support/ManualClock.h"
 #include "tests/support/TestServers.h"
 #include "tormise/ftp/FTPListParse.h"
 
@@ -241,6 +242,20 @@ TEST(ListParse, GuessesTheYearOfATimeWithoutOne)
         ASSERT_TRUE(ParseListingLine(line, status, base)) << c.date;
         EXPECT_EQ(status.modificationTime, c.expected) << c.date;
     }
+}
+
+// A listing read without a given time guesses the year from the programs' clock.
+TEST(ListParse, TheYearOfAnEntryWithATimeFollowsTheClock)
+{
+    testsupport::ManualClock clock;
+    clock.advance(std::chrono::hours(24 * 800));
+    const auto parsed = [](ListingTimeBase base) {
+        CFTPFileStatus status;
+        EXPECT_TRUE(ParseListingLine(u"-rw-r--r-- 1 u g 1 Jan 10 10:00 f", status, base));
+        return status.modificationTime;
+    };
+    EXPECT_EQ(parsed(ListingTimeBase()), parsed(ListingTimeBase(clock.wallNow().toSecsSinceEpoch())));
+    EXPECT_NE(parsed(ListingTimeBase()), parsed(ListingTimeBase(QDateTime::currentSecsSinceEpoch())));
 }
 
 TEST(ListParse, ResetsTheRecordBeforeEachLine)
