@@ -1,14 +1,21 @@
 #include "skin/MessageBoxHandler.h"
 
 #include "platform/MessageBox.h"
+#include "platform/WorkerBridge.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
 
+#include <memory>
+#include <mutex>
+
 namespace skin {
 
 namespace {
+
+std::mutex g_questionsMutex;
+std::shared_ptr<platform::WorkerBridge> g_questions; // the installed handler's
 
 QMessageBox::Icon boxIcon(platform::MessageIcon icon)
 {
@@ -51,13 +58,25 @@ platform::MessageAnswer showBox(const platform::MessageRequest& request, const Q
 
 void installMessageBoxHandler(const QIcon& windowIcon)
 {
-    platform::setMessageHandler([windowIcon](const platform::MessageRequest& request) {
+    auto questions = std::make_shared<platform::WorkerBridge>(qApp);
+    {
+        std::lock_guard lock(g_questionsMutex);
+        g_questions = questions;
+    }
+    platform::setMessageHandler([windowIcon, questions](const platform::MessageRequest& request) {
         if (QThread::currentThread() == qApp->thread())
             return showBox(request, windowIcon);
-        QMetaObject::invokeMethod(
-            qApp, [request, windowIcon] { (void)showBox(request, windowIcon); }, Qt::QueuedConnection);
-        return platform::MessageAnswer::Ok;
+        // Copied: a cancelled worker stops waiting while its box may still be open.
+        return questions->ask([request, windowIcon] { return showBox(request, windowIcon); },
+                              platform::MessageAnswer::Cancel);
     });
+}
+
+void cancelMessageBoxQuestions()
+{
+    std::lock_guard lock(g_questionsMutex);
+    if (g_questions)
+        g_questions->cancel();
 }
 
 } // namespace skin

@@ -4,11 +4,6 @@
 #include "quelvar/engine/RunProcedure.h"
 #include "quelvar/engine/SiteCrawler.h"
 
-InteractiveRun::InteractiveRun(QObject* parent)
-    : QObject(parent)
-{
-}
-
 InteractiveRun::~InteractiveRun()
 {
     stop();
@@ -20,17 +15,17 @@ bool InteractiveRun::start(std::unique_ptr<CMyObject> run, const QString& templa
 {
     return m_thread.start(
         std::move(run), [this, templatePath, &crawler, log](CMyObject& record) { return this->run(record, templatePath, crawler, log); },
-        [this](int result) { emit finished(result); });
+        [this](int result) { m_report([&](InteractiveRunReport& r) { r.finished(result); }); });
 }
 
 int InteractiveRun::run(CMyObject& record, const QString& templatePath, SiteCrawler& crawler, CrawlerLog* log)
 {
     const int prepared = PrepareRunFolder(record, templatePath);
     if (prepared != 0) {
-        emit prepareFailed(prepared);
+        m_report([&](InteractiveRunReport& r) { r.prepareFailed(prepared); });
         return prepared;
     }
-    emit crawlStarted();
+    m_report([](InteractiveRunReport& r) { r.crawlStarted(); });
     crawler.SetLogList(log);
     m_crawler.store(&crawler);
     int result = CrawlRun(crawler, record, m_thread.stopFlag());

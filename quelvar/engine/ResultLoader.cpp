@@ -4,10 +4,11 @@
 #include "quelvar/engine/SiteCrawler.h"
 #include "quelvar/engine/TextHelpers.h"
 
+#include "platform/Clock.h"
+
 #include <QDateTime>
 
 #include <cmath>
-#include <system_error>
 
 namespace {
 
@@ -56,7 +57,7 @@ crawlcode::Code ReadCrawledPages(RunDatabase& database, const ResultRules& rules
     // The time is taken per row; its text changes once a second, so it is made once a second.
     // Taken in UTC, which the text is written in, so no row asks for the local time.
     SecondsText w3c(FormatW3cTime);
-    const auto now = [&w3c] { return w3c.of(QDateTime::currentDateTimeUtc()); };
+    const auto now = [&w3c] { return w3c.of(platform::wallNowUtc()); };
     for (int depth = 1; depth <= RunDatabase::kDepthTables; ++depth) {
         QList<RunPageRow> pages;
         if (const crawlcode::Code read = database.readCheckedPages(depth, &pages); read != crawlcode::kOk)
@@ -86,51 +87,25 @@ crawlcode::Code ReadTrimmedDeadLinks(RunDatabase& database, QList<RunDeadLinkRow
     return read;
 }
 
-ResultLoader::ResultLoader(QObject* parent)
-    : QObject(parent)
-{
-}
-
-ResultLoader::~ResultLoader()
-{
-    wait();
-}
-
 bool ResultLoader::start(SiteCrawler& crawler, const QString& startUrl, const QString& lastTime)
 {
-    if (m_running.exchange(true))
+    if (m_worker.isRunning())
         return false;
-    wait();
     const ResultRules rules = CrawlResultRules(crawler, startUrl, lastTime);
-    try {
-        m_thread = std::thread([this, &crawler, rules] {
-            const int result = load(crawler.Database(), rules);
-            m_running.store(false);
-            emit finished(result);
-        });
-    } catch (const std::system_error&) {
-        m_running.store(false);
-        return false;
-    }
-    return true;
+    return m_worker.startWithResult([this, &crawler, rules] { return load(crawler.Database(), rules); },
+                                    [this](int result) { m_report([&](ResultLoaderReport& r) { r.finished(result); }); });
 }
 
 int ResultLoader::load(RunDatabase& database, const ResultRules& rules)
 {
     if (const crawlcode::Code read = ReadCrawledPages(database, rules, kBatchRows,
-                                                      [this](QList<ResultPageRow>&& batch) { emit pagesLoaded(batch); });
+                                                      [this](QList<ResultPageRow>&& batch) { m_report([&](ResultLoaderReport& r) { r.pagesLoaded(batch); }); });
         read != crawlcode::kOk)
         return read;
     QList<RunDeadLinkRow> dead;
     if (const crawlcode::Code read = ReadTrimmedDeadLinks(database, &dead); read != crawlcode::kOk)
         return read;
     if (!dead.isEmpty())
-        emit deadLinksLoaded(dead);
+        m_report([&](ResultLoaderReport& r) { r.deadLinksLoaded(dead); });
     return -1;
-}
-
-void ResultLoader::wait()
-{
-    if (m_thread.joinable())
-        m_thread.join();
 }

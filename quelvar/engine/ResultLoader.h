@@ -3,13 +3,13 @@
 #include "quelvar/engine/CrawlCodes.h"
 #include "quelvar/engine/RunDatabase.h"
 
+#include "platform/ReportTarget.h"
+#include "platform/WorkerThread.h"
+
 #include <QList>
-#include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <functional>
-#include <thread>
 
 class CMyObject;
 class SiteCrawler;
@@ -52,32 +52,36 @@ crawlcode::Code ReadCrawledPages(RunDatabase& database, const ResultRules& rules
 // DeadLink's rows, trimmed: kOk, kQueryNotOpened or kDatabaseError.
 crawlcode::Code ReadTrimmedDeadLinks(RunDatabase& database, QList<RunDeadLinkRow>* rows);
 
+// What a result load tells, on its worker, in order: rows in batches, then finished(): -1
+// after a complete load, crawlcode::kQueryNotOpened or kDatabaseError.
+class ResultLoaderReport {
+public:
+    virtual ~ResultLoaderReport() = default;
+    virtual void pagesLoaded(const QList<ResultPageRow>& rows) = 0;
+    virtual void deadLinksLoaded(const QList<RunDeadLinkRow>& rows) = 0;
+    virtual void finished(int result) = 0;
+};
+
 // Reads the checked pages of Deep1..Deep5 (depth 1 first, each in address order) and the dead
-// links of a crawled run on a thread of its own, through the crawler's open connection. Rows
-// go out in batches by signals emitted on that thread, in order; finished() is the last
-// report: -1 after a complete load, crawlcode::kQueryNotOpened or kDatabaseError.
-class ResultLoader : public QObject {
-    Q_OBJECT
+// links of a crawled run on a thread of its own, through the crawler's open connection, and
+// reports them to the registered ResultLoaderReport on that thread.
+class ResultLoader {
 public:
     static constexpr int kBatchRows = 2000;
 
-    explicit ResultLoader(QObject* parent = nullptr);
-    ~ResultLoader() override;
+    // On the owner's thread, before a load and after it.
+    void setReport(ResultLoaderReport* report) { m_report.set(report); }
+    void clearReport(const ResultLoaderReport* report) { m_report.clear(report); }
 
     // The crawl has ended; nothing else uses the crawler until finished(). False while a
     // load is under way or when no thread could be made.
     [[nodiscard]] bool start(SiteCrawler& crawler, const QString& startUrl, const QString& lastTime);
-    bool isRunning() const { return m_running.load(); }
-    void wait();
-
-signals:
-    void pagesLoaded(const QList<ResultPageRow>& rows);
-    void deadLinksLoaded(const QList<RunDeadLinkRow>& rows);
-    void finished(int result);
+    bool isRunning() const { return m_worker.isRunning(); }
+    void wait() { m_worker.wait(); }
 
 private:
     int load(RunDatabase& database, const ResultRules& rules);
 
-    std::thread m_thread;
-    std::atomic<bool> m_running{false};
+    platform::ReportTarget<ResultLoaderReport> m_report;
+    platform::WorkerThread m_worker; // last: it ends before the rest goes
 };

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/WorkerThread.h"
+
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
 class CMyObject;
 
@@ -12,7 +13,7 @@ class CMyObject;
 // with takeRun() once the thread is done.
 class RunThread {
 public:
-    RunThread();
+    RunThread() = default;
     // Joins a thread still going (ask it to stop first).
     ~RunThread();
     RunThread(const RunThread&) = delete;
@@ -27,15 +28,14 @@ public:
     // From any thread: the run's work reads it through stopFlag().
     void askStop() { m_stop.store(true); }
     const std::atomic<bool>* stopFlag() const { return &m_stop; }
-    bool isRunning() const { return m_running.load(); }
+    bool isRunning() const { return m_worker.isRunning(); }
     // Until the thread has ended.
-    void wait();
+    void wait() { m_worker.wait(); }
     // After the report: the run record; null before, and after it was taken.
     std::unique_ptr<CMyObject> takeRun();
 
 private:
-    std::thread m_thread;
     std::unique_ptr<CMyObject> m_run;
-    std::atomic<bool> m_running{false};
     std::atomic<bool> m_stop{false};
+    platform::WorkerThread m_worker; // last: it ends before the rest goes
 };

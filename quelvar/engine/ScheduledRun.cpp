@@ -4,11 +4,6 @@
 #include "quelvar/engine/RunProcedure.h"
 #include "quelvar/engine/SiteCrawler.h"
 
-ScheduledRun::ScheduledRun(QObject* parent)
-    : QObject(parent)
-{
-}
-
 ScheduledRun::~ScheduledRun()
 {
     stop();
@@ -19,7 +14,7 @@ bool ScheduledRun::start(std::unique_ptr<CMyObject> run, const QString& template
 {
     return m_thread.start(
         std::move(run), [this, templatePath](CMyObject& record) { return this->run(record, templatePath); },
-        [this](int result) { emit finished(result); });
+        [this](int result) { m_report([&](ScheduledRunReport& r) { r.finished(result); }); });
 }
 
 int ScheduledRun::run(CMyObject& record, const QString& templatePath)

@@ -2,7 +2,8 @@
 
 #include "quelvar/engine/RunThread.h"
 
-#include <QObject>
+#include "platform/ReportTarget.h"
+
 #include <QString>
 
 #include <memory>
@@ -11,17 +12,30 @@
 class CMyObject;
 class SiteCrawler;
 
+// What a scheduled run tells, on its worker: its only report.
+class ScheduledRunReport {
+public:
+    virtual ~ScheduledRunReport() = default;
+    // 0 when the run was crawled and recorded, else the failing step's code.
+    virtual void finished(int result) = 0;
+};
+
 // One scheduled crawl run on a thread of its own, with a crawler of its own that writes no
 // log, so it can run beside an interactive run: the run folder and the template's copy, then
 // the crawl, with Log.dat written before its first page. The run record is made on the
 // owner's thread before the worker starts and handed back with takeRun() after finished().
 // The crawler, and with it the run database, is closed before finished().
-class ScheduledRun : public QObject {
-    Q_OBJECT
+class ScheduledRun {
 public:
-    explicit ScheduledRun(QObject* parent = nullptr);
+    ScheduledRun() = default;
     // Stops a run still going and waits for it.
-    ~ScheduledRun() override;
+    ~ScheduledRun();
+    ScheduledRun(const ScheduledRun&) = delete;
+    ScheduledRun& operator=(const ScheduledRun&) = delete;
+
+    // On the owner's thread, before a run and after it.
+    void setReport(ScheduledRunReport* report) { m_report.set(report); }
+    void clearReport(const ScheduledRunReport* report) { m_report.clear(report); }
 
     // On the owner's thread: takes the run record and starts the worker. False, and nothing
     // started, while the previous run is under way or when no thread could be made.
@@ -35,15 +49,11 @@ public:
     // After finished(): the run record, its RunResult set; null before.
     std::unique_ptr<CMyObject> takeRun();
 
-signals:
-    // 0 when the run was crawled and recorded, else the failing step's code; the only report,
-    // emitted on the worker.
-    void finished(int result);
-
 private:
     int run(CMyObject& record, const QString& templatePath);
 
     std::mutex m_crawlerMutex; // the worker's crawler is not stopped while it is destroyed
     SiteCrawler* m_crawler = nullptr;
-    RunThread m_thread;
+    platform::ReportTarget<ScheduledRunReport> m_report;
+    RunThread m_thread; // last: it ends before the rest goes
 };

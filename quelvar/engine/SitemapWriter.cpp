@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/KillPoint.h"
 #include "platform/TextFile.h"
+#include "platform/WorkerThread.h"
 #include "quelvar/engine/CrawlCodes.h"
 #include "quelvar/engine/ProjectRecord.h"
 #include "quelvar/engine/RunDatabase.h"
@@ -19,8 +20,6 @@
 #include <QRegularExpression>
 
 #include <zlib.h>
-
-#include <future>
 
 namespace {
 
@@ -109,13 +108,31 @@ QByteArray gzipCompress(const QByteArray& bytes)
 // Whatever sitemap.xml holds now (the single sitemap or the index) is compressed: the bytes
 // just written, or the file a generation without sitemap.xml finds. Compressing costs about
 // what building and writing the other files costs, so it runs beside them on a thread of its
-// own. Not valid when there is no sitemap.xml.
-std::future<QByteArray> startCompressing(const QDir& folder, QByteArray xml)
-{
-    if (xml.isNull() && !platform::readWholeFile(folder.filePath(kSitemapXml), &xml))
-        return {};
-    return std::async(std::launch::async | std::launch::deferred, gzipCompress, std::move(xml));
-}
+// own, or here when no thread can be made.
+class Compression {
+public:
+    void start(const QDir& folder, QByteArray xml)
+    {
+        if (xml.isNull() && !platform::readWholeFile(folder.filePath(kSitemapXml), &xml))
+            return; // nothing to compress
+        m_valid = true;
+        if (!m_thread.start([this, xml] { m_packed = gzipCompress(xml); }))
+            m_packed = gzipCompress(xml);
+    }
+    // False when there was no sitemap.xml to compress.
+    bool valid() const { return m_valid; }
+    // Empty when the compression failed.
+    QByteArray result()
+    {
+        m_thread.wait();
+        return std::move(m_packed);
+    }
+
+private:
+    bool m_valid = false;
+    QByteArray m_packed;
+    platform::WorkerThread m_thread; // last: it ends before the rest goes
+};
 
 // The addresses no url set can hold; nothing to write when no address is left for one.
 SitemapOmission omissionOf(const SitemapSnapshot& s, const sitemap::PreparedRows& rows, bool urlSetAsked)
@@ -173,10 +190,10 @@ QStringList WriteSitemapFiles(const SitemapSnapshot& s, SitemapOmission* omitted
         if (!stylesheet.isEmpty())
             (void)writeFile(folder, kSitemapXsl, stylesheet, &failed);
     }
-    std::future<QByteArray> packed;
+    Compression packed;
     const bool noUrlSet = (bits & SitemapXmlBit) && omission.nothingToWrite;
     if ((bits & SitemapGzipBit) && !noUrlSet)
-        packed = startCompressing(folder, xml);
+        packed.start(folder, xml);
     // The page and the text are built while the compression runs; their failures are told
     // after its own, in the order of the bits.
     const int style = SitemapStyleNumber(s.style);
@@ -192,7 +209,7 @@ QStringList WriteSitemapFiles(const SitemapSnapshot& s, SitemapOmission* omitted
             if (!gone || !noUrlSet)
                 failed << kSitemapGz;
         } else {
-            const QByteArray gz = packed.get();
+            const QByteArray gz = packed.result();
             if (gz.isEmpty() || !platform::writeFileAtomically(folder.filePath(kSitemapGz), gz))
                 failed << kSitemapGz;
         }

@@ -43,11 +43,6 @@ crawlcode::Code ReadStoredRun(const QString& runDbPath, const ResultRules& rules
     return ReadTrimmedDeadLinks(database, &rows->deadLinks);
 }
 
-StoredRunLoader::StoredRunLoader(QObject* parent)
-    : QObject(parent)
-{
-}
-
 StoredRunLoader::~StoredRunLoader()
 {
     stop();
@@ -60,17 +55,18 @@ bool StoredRunLoader::start(const QString& runDbPath, const ResultRules& rules)
         return false;
     wait(); // the last load's thread is ending
     m_stop.store(false);
-    return m_worker.start([this, runDbPath, rules] { emit finished(load(runDbPath, rules)); });
+    return m_worker.startWithResult([this, runDbPath, rules] { return load(runDbPath, rules); },
+                                    [this](int result) { m_report([&](StoredRunReport& r) { r.finished(result); }); });
 }
 
 int StoredRunLoader::load(const QString& runDbPath, const ResultRules& rules)
 {
     StoredRunRows rows;
     const crawlcode::Code read = ReadStoredRun(runDbPath, rules, &rows);
-    const bool sent = sendInBatches(rows.added, m_stop, [this](const auto& batch) { emit addedLoaded(batch); })
-                      && sendInBatches(rows.deleted, m_stop, [this](const auto& batch) { emit deletedLoaded(batch); })
+    const bool sent = sendInBatches(rows.added, m_stop, [this](const auto& batch) { m_report([&](StoredRunReport& r) { r.addedLoaded(batch); }); })
+                      && sendInBatches(rows.deleted, m_stop, [this](const auto& batch) { m_report([&](StoredRunReport& r) { r.deletedLoaded(batch); }); })
                       && sendInBatches(rows.deadLinks, m_stop,
-                                       [this](const auto& batch) { emit deadLinksLoaded(batch); });
+                                       [this](const auto& batch) { m_report([&](StoredRunReport& r) { r.deadLinksLoaded(batch); }); });
     if (!sent)
         return kStopped;
     return read == crawlcode::kOk ? kLoaded : read;

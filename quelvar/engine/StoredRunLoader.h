@@ -4,10 +4,10 @@
 #include "quelvar/engine/ResultLoader.h"
 #include "quelvar/engine/RunDatabase.h"
 
+#include "platform/ReportTarget.h"
 #include "platform/WorkerThread.h"
 
 #include <QList>
-#include <QObject>
 #include <QString>
 
 #include <atomic>
@@ -29,19 +29,34 @@ struct StoredRunRows {
 // with the run's rules (RunResultRules), all as pages to add.
 crawlcode::Code ReadStoredRun(const QString& runDbPath, const ResultRules& rules, StoredRunRows* rows);
 
-// Loads a stored run on a thread of its own. The rows go out in batches by signals emitted on
-// that thread, in order (pages to add, deleted pages, dead links); finished() is the last
-// report: -1 after a complete load, else the failure of ReadStoredRun after the rows it read.
-// stop() ends a load early: what is left is not sent and finished() says kStopped.
-class StoredRunLoader : public QObject {
-    Q_OBJECT
+// What a stored-run load tells, on its worker, in order: rows in batches (pages to add,
+// deleted pages, dead links), then finished(): -1 after a complete load, kStopped after a
+// stop, else the failure of ReadStoredRun after the rows it read.
+class StoredRunReport {
+public:
+    virtual ~StoredRunReport() = default;
+    virtual void addedLoaded(const QList<ResultPageRow>& rows) = 0;
+    virtual void deletedLoaded(const QList<ResultPageRow>& rows) = 0;
+    virtual void deadLinksLoaded(const QList<RunDeadLinkRow>& rows) = 0;
+    virtual void finished(int result) = 0;
+};
+
+// Loads a stored run on a thread of its own and reports to the registered StoredRunReport on
+// that thread. stop() ends a load early: what is left is not sent.
+class StoredRunLoader {
 public:
     static constexpr int kBatchRows = 2000;
     static constexpr int kLoaded = -1;
     static constexpr int kStopped = -2;
 
-    explicit StoredRunLoader(QObject* parent = nullptr);
-    ~StoredRunLoader() override;
+    StoredRunLoader() = default;
+    ~StoredRunLoader();
+    StoredRunLoader(const StoredRunLoader&) = delete;
+    StoredRunLoader& operator=(const StoredRunLoader&) = delete;
+
+    // On the owner's thread, before a load and after it.
+    void setReport(StoredRunReport* report) { m_report.set(report); }
+    void clearReport(const StoredRunReport* report) { m_report.clear(report); }
 
     // False while a load is under way or when no thread could be made.
     [[nodiscard]] bool start(const QString& runDbPath, const ResultRules& rules);
@@ -49,15 +64,10 @@ public:
     void stop() { m_stop.store(true); }
     void wait() { m_worker.wait(); }
 
-signals:
-    void addedLoaded(const QList<ResultPageRow>& rows);
-    void deletedLoaded(const QList<ResultPageRow>& rows);
-    void deadLinksLoaded(const QList<RunDeadLinkRow>& rows);
-    void finished(int result);
-
 private:
     int load(const QString& runDbPath, const ResultRules& rules);
 
     std::atomic<bool> m_stop{false};
+    platform::ReportTarget<StoredRunReport> m_report;
     platform::WorkerThread m_worker; // last: it ends before the rest goes
 };

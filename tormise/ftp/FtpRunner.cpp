@@ -1,10 +1,15 @@
 #include "tormise/ftp/FtpRunner.h"
 
+#include <QtGlobal>
+
 namespace tormise {
 
 FtpRunner::FtpRunner()
-    : m_thread([this] { run(); })
 {
+    if (!m_thread.start([this] { run(); })) {
+        qWarning("No thread for the FTP sessions: every FTP job is dropped");
+        m_stopping = true;
+    }
 }
 
 FtpRunner::~FtpRunner()
@@ -30,8 +35,7 @@ void FtpRunner::shutdown()
         m_stopping = true;
     }
     m_wake.notify_one();
-    if (m_thread.joinable())
-        m_thread.join();
+    m_thread.wait();
 }
 
 int FtpRunner::pendingJobs() const

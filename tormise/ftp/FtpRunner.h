@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/WorkerThread.h"
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
 
 namespace tormise {
 
@@ -21,12 +22,13 @@ public:
     FtpRunner(const FtpRunner&) = delete;
     FtpRunner& operator=(const FtpRunner&) = delete;
 
-    // From any thread; a job posted after shutdown began is dropped.
+    // From any thread; a job posted after shutdown began, or when no thread could be made
+    // (which is logged), is dropped.
     void post(Job job);
     // Runs the jobs already posted, then ends the thread and joins it. Call it from the GUI
     // thread only after every prompt a job may wait for has been cancelled.
     void shutdown();
-    bool isRunnerThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
+    bool isRunnerThread() const { return m_thread.isCurrentThread(); }
     // Jobs posted and not yet finished (the running one included).
     int pendingJobs() const;
 
@@ -38,7 +40,7 @@ private:
     std::deque<Job> m_jobs;
     int m_running = 0;
     bool m_stopping = false;
-    std::thread m_thread;
+    platform::WorkerThread m_thread; // last: it ends before the rest goes
 };
 
 } // namespace tormise

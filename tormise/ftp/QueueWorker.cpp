@@ -40,21 +40,29 @@ void QueueWorker::start(QStringList sources, Host host)
         std::lock_guard lock(m_runMutex);
         m_run = run;
     }
-    m_thread = std::thread([this, run, host = std::move(host)] {
-        QueueJobHost jobs;
-        jobs.carryOut = [this, &host](const QStringList& fields) {
-            m_finished.reset();
-            if (host.dispatch(fields))
-                m_finished.wait();
-        };
-        jobs.skipped = host.skipped;
-        const QueueRunEnd end = RunQueueJobs(m_queue, *run, m_siteTablePath, jobs);
+    // The end is told once the thread is done, so a run started on it is never refused.
+    const bool started = m_thread.startWithResult(
+        [this, run, host] {
+            QueueJobHost jobs;
+            jobs.carryOut = [this, &host](const QStringList& fields) {
+                m_finished.reset();
+                if (host.dispatch(fields))
+                    m_finished.wait();
+            };
+            jobs.skipped = host.skipped;
+            const QueueRunEnd end = RunQueueJobs(m_queue, *run, m_siteTablePath, jobs);
+            std::lock_guard lock(m_runMutex);
+            m_run.reset();
+            return end;
+        },
+        [ended = host.ended](QueueRunEnd end) { ended(end); });
+    if (!started) {
         {
             std::lock_guard lock(m_runMutex);
             m_run.reset();
         }
-        host.ended(end);
-    });
+        host.ended(kQueueRunStopped);
+    }
 }
 
 void QueueWorker::stop()
@@ -69,6 +77,5 @@ void QueueWorker::stop()
 
 void QueueWorker::join()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    m_thread.wait();
 }

@@ -2,6 +2,8 @@
 
 #include "tormise/ftp/TransferQueue.h"
 
+#include "platform/WorkerThread.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 // An event that stays signalled until it is reset.
 class ManualResetEvent {
@@ -35,7 +36,7 @@ public:
         std::function<bool(const QStringList& fields)> dispatch;
         // On the worker: the log line of a job whose site is not known.
         std::function<void(const QString& logLine)> skipped;
-        // On the worker, as its last act.
+        // On the worker, as its last act, once a new run can be started.
         std::function<void(QueueRunEnd end)> ended;
     };
 
@@ -46,7 +47,8 @@ public:
     QueueWorker& operator=(const QueueWorker&) = delete;
 
     // Starts a run of those sources (in row order). The caller makes sure no run is going;
-    // a thread whose run has ended is joined first.
+    // a thread whose run has ended is joined first. When no thread can be made, the run ends
+    // at once: host.ended(kQueueRunStopped) on the caller's thread.
     void start(QStringList sources, Host host);
     // The job under way has finished: the worker goes on.
     void jobFinished() { m_finished.set(); }
@@ -61,5 +63,5 @@ private:
     ManualResetEvent m_finished;
     std::mutex m_runMutex;
     std::shared_ptr<QueueRun> m_run;
-    std::thread m_thread;
+    platform::WorkerThread m_thread; // last: it ends before the rest goes
 };

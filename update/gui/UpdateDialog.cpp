@@ -144,6 +144,7 @@ QLabel* CUpdateDlg::statusLabel() const
 
 CUpdateDlg::~CUpdateDlg()
 {
+    skin::cancelMessageBoxQuestions(); // a worker's box must not wait for the join below
     if (m_worker)
         m_worker->requestCancel();
     joinWorker();
@@ -201,13 +202,7 @@ void CUpdateDlg::OnInitDialog()
 
 void CUpdateDlg::joinWorker()
 {
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
-std::thread CUpdateDlg::makeWorkerThread(std::function<void()> body)
-{
-    return std::thread(std::move(body));
+    m_thread.wait();
 }
 
 void CUpdateDlg::StartUpdate()
@@ -230,15 +225,13 @@ void CUpdateDlg::launchWorker()
     m_after = AfterWorker::Nothing;
     m_sink = std::make_unique<QueuedUpdateSink>(this);
     m_worker = std::make_unique<UpdateWorker>(m_description, *m_sink);
-    try {
-        // The worker tells how it ended through the sink; its thread's last act says that it
-        // has ended, after all of its reports.
-        m_thread = makeWorkerThread([worker = m_worker.get(), ends = &m_ends, dialog = this] {
-            (void)worker->run();
-            ends->post([dialog] { dialog->workerEnded(); });
-        });
+    // The worker tells how it ended through the sink; its thread's last act says that it has
+    // ended, after all of its reports.
+    const bool started = m_thread.start([worker = m_worker.get()] { (void)worker->run(); },
+                                        [ends = &m_ends, dialog = this] { ends->post([dialog] { dialog->workerEnded(); }); });
+    if (started) {
         m_running = true;
-    } catch (const std::system_error&) {
+    } else {
         m_worker.reset();
         m_sink.reset();
         platform::showMessage({windowTitle(), texts::kThreadFailed, platform::MessageButtons::Ok,

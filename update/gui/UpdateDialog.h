@@ -3,12 +3,12 @@
 #include "update/core/UpdateDescription.h"
 
 #include "platform/WorkerBridge.h"
+#include "platform/WorkerThread.h"
 
 #include <QDialog>
 
 #include <functional>
 #include <memory>
-#include <thread>
 
 class QLabel;
 class QListWidget;
@@ -45,9 +45,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // Starts the worker's thread; throws std::system_error when the system cannot, as
-    // std::thread does.
-    virtual std::thread makeWorkerThread(std::function<void()> body);
 
 private:
     friend class QueuedUpdateSink;
@@ -88,7 +85,7 @@ private:
     // is asked for go no further.
     std::unique_ptr<QueuedUpdateSink> m_sink;
     std::unique_ptr<UpdateWorker> m_worker;
-    std::thread m_thread;
+    platform::WorkerThread m_thread;
     bool m_running = false; // until the worker's end has been reported
     AfterWorker m_after = AfterWorker::Nothing;
     bool m_cancelPressed = false; // for the current worker

@@ -1,38 +1,36 @@
 #include "quelvar/gui/bridge/QueuedPingReport.h"
 
-#include "quelvar/engine/PingRun.h"
-
 namespace quelvar {
 
 QueuedPingReport::QueuedPingReport(QObject* owner, PingView& view, PingRun& run)
-    : m_bridge(owner)
+    : m_bridge(owner), m_view(&view), m_run(run)
 {
-    PingView* const target = &view;
-    // Direct: the calls run on the worker and only queue the report.
-    m_connections = {
-        QObject::connect(
-            &run, &PingRun::linesCleared, &run,
-            [this, target] { m_bridge.post([target] { target->clearLines(); }); }, Qt::DirectConnection),
-        QObject::connect(
-            &run, &PingRun::lineAdded, &run,
-            [this, target](const QString& line) { m_bridge.post([target, line] { target->addLine(line); }); },
-            Qt::DirectConnection),
-        QObject::connect(
-            &run, &PingRun::exchangeFailed, &run,
-            [this, target](const QString& error) {
-                m_bridge.post([target, error] { target->showExchangeError(error); });
-            },
-            Qt::DirectConnection),
-        QObject::connect(
-            &run, &PingRun::finished, &run,
-            [this, target] { m_bridge.post([target] { target->pingFinished(); }); }, Qt::DirectConnection),
-    };
+    m_run.setReport(this);
 }
 
 QueuedPingReport::~QueuedPingReport()
 {
-    for (const QMetaObject::Connection& connection : m_connections)
-        QObject::disconnect(connection);
+    m_run.clearReport(this);
+}
+
+void QueuedPingReport::linesCleared()
+{
+    m_bridge.post([view = m_view] { view->clearLines(); });
+}
+
+void QueuedPingReport::lineAdded(const QString& line)
+{
+    m_bridge.post([view = m_view, line] { view->addLine(line); });
+}
+
+void QueuedPingReport::exchangeFailed(const QString& error)
+{
+    m_bridge.post([view = m_view, error] { view->showExchangeError(error); });
+}
+
+void QueuedPingReport::finished()
+{
+    m_bridge.post([view = m_view] { view->pingFinished(); });
 }
 
 } // namespace quelvar

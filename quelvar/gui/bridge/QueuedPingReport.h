@@ -1,13 +1,11 @@
 #pragma once
 
+#include "quelvar/engine/PingRun.h"
+
 #include "platform/WorkerBridge.h"
 
-#include <QMetaObject>
 #include <QString>
 
-#include <array>
-
-class PingRun;
 class QObject;
 
 namespace quelvar {
@@ -23,19 +21,25 @@ public:
     virtual void pingFinished() = 0;
 };
 
-// Carries the run's signals, emitted on its worker, to the view through the owner's thread.
+// Carries the run's reports, made on its worker, to the view through the owner's thread.
 // Made before the run starts; destroyed after the run has ended (its late reports are
 // dropped with the bridge).
-class QueuedPingReport {
+class QueuedPingReport final : public PingRunReport {
 public:
     QueuedPingReport(QObject* owner, PingView& view, PingRun& run);
-    ~QueuedPingReport();
+    ~QueuedPingReport() override;
     QueuedPingReport(const QueuedPingReport&) = delete;
     QueuedPingReport& operator=(const QueuedPingReport&) = delete;
 
 private:
+    void linesCleared() override;
+    void lineAdded(const QString& line) override;
+    void exchangeFailed(const QString& error) override;
+    void finished() override;
+
     platform::WorkerBridge m_bridge;
-    std::array<QMetaObject::Connection, 4> m_connections;
+    PingView* m_view;
+    PingRun& m_run;
 };
 
 } // namespace quelvar

@@ -3,32 +3,29 @@
 namespace quelvar {
 
 QueuedResultRows::QueuedResultRows(QObject* owner, ResultRowsView& view, ResultLoader& loader)
-    : m_bridge(owner)
+    : m_bridge(owner), m_view(&view), m_loader(loader)
 {
-    ResultRowsView* const target = &view;
-    // Direct: the calls run on the worker and only queue the rows.
-    m_connections = {
-        QObject::connect(
-            &loader, &ResultLoader::pagesLoaded, &loader,
-            [this, target](const QList<ResultPageRow>& rows) { m_bridge.post([target, rows] { target->addPages(rows); }); },
-            Qt::DirectConnection),
-        QObject::connect(
-            &loader, &ResultLoader::deadLinksLoaded, &loader,
-            [this, target](const QList<RunDeadLinkRow>& rows) {
-                m_bridge.post([target, rows] { target->addDeadLinks(rows); });
-            },
-            Qt::DirectConnection),
-        QObject::connect(
-            &loader, &ResultLoader::finished, &loader,
-            [this, target](int result) { m_bridge.post([target, result] { target->loadFinished(result); }); },
-            Qt::DirectConnection),
-    };
+    m_loader.setReport(this);
 }
 
 QueuedResultRows::~QueuedResultRows()
 {
-    for (const QMetaObject::Connection& connection : m_connections)
-        QObject::disconnect(connection);
+    m_loader.clearReport(this);
+}
+
+void QueuedResultRows::pagesLoaded(const QList<ResultPageRow>& rows)
+{
+    m_bridge.post([view = m_view, rows] { view->addPages(rows); });
+}
+
+void QueuedResultRows::deadLinksLoaded(const QList<RunDeadLinkRow>& rows)
+{
+    m_bridge.post([view = m_view, rows] { view->addDeadLinks(rows); });
+}
+
+void QueuedResultRows::finished(int result)
+{
+    m_bridge.post([view = m_view, result] { view->loadFinished(result); });
 }
 
 } // namespace quelvar

@@ -4,10 +4,6 @@
 
 #include "platform/WorkerBridge.h"
 
-#include <QMetaObject>
-
-#include <array>
-
 class QObject;
 
 namespace quelvar {
@@ -22,17 +18,22 @@ public:
     virtual void loadFinished(int result) = 0;
 };
 
-// Carries the loader's signals, emitted on its worker, to the view through the owner's thread.
-class QueuedResultRows {
+// Carries the loader's reports, made on its worker, to the view through the owner's thread.
+class QueuedResultRows final : public ResultLoaderReport {
 public:
     QueuedResultRows(QObject* owner, ResultRowsView& view, ResultLoader& loader);
-    ~QueuedResultRows();
+    ~QueuedResultRows() override;
     QueuedResultRows(const QueuedResultRows&) = delete;
     QueuedResultRows& operator=(const QueuedResultRows&) = delete;
 
 private:
+    void pagesLoaded(const QList<ResultPageRow>& rows) override;
+    void deadLinksLoaded(const QList<RunDeadLinkRow>& rows) override;
+    void finished(int result) override;
+
     platform::WorkerBridge m_bridge;
-    std::array<QMetaObject::Connection, 3> m_connections;
+    ResultRowsView* m_view;
+    ResultLoader& m_loader;
 };
 
 } // namespace quelvar

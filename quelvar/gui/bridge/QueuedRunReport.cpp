@@ -1,33 +1,31 @@
 #include "quelvar/gui/bridge/QueuedRunReport.h"
 
-#include "quelvar/engine/InteractiveRun.h"
-
 namespace quelvar {
 
 QueuedRunReport::QueuedRunReport(QObject* owner, RunView& view, InteractiveRun& run)
-    : m_bridge(owner)
+    : m_bridge(owner), m_view(&view), m_run(run)
 {
-    RunView* const target = &view;
-    // Direct: the calls run on the worker and only queue the report.
-    m_connections = {
-        QObject::connect(
-            &run, &InteractiveRun::prepareFailed, &run,
-            [this, target](int code) { m_bridge.post([target, code] { target->prepareFailed(code); }); },
-            Qt::DirectConnection),
-        QObject::connect(
-            &run, &InteractiveRun::crawlStarted, &run,
-            [this, target] { m_bridge.post([target] { target->crawlStarted(); }); }, Qt::DirectConnection),
-        QObject::connect(
-            &run, &InteractiveRun::finished, &run,
-            [this, target](int result) { m_bridge.post([target, result] { target->runFinished(result); }); },
-            Qt::DirectConnection),
-    };
+    m_run.setReport(this);
 }
 
 QueuedRunReport::~QueuedRunReport()
 {
-    for (const QMetaObject::Connection& connection : m_connections)
-        QObject::disconnect(connection);
+    m_run.clearReport(this);
+}
+
+void QueuedRunReport::prepareFailed(int code)
+{
+    m_bridge.post([view = m_view, code] { view->prepareFailed(code); });
+}
+
+void QueuedRunReport::crawlStarted()
+{
+    m_bridge.post([view = m_view] { view->crawlStarted(); });
+}
+
+void QueuedRunReport::finished(int result)
+{
+    m_bridge.post([view = m_view, result] { view->runFinished(result); });
 }
 
 } // namespace quelvar

@@ -1,12 +1,9 @@
 #pragma once
 
+#include "quelvar/engine/InteractiveRun.h"
+
 #include "platform/WorkerBridge.h"
 
-#include <QMetaObject>
-
-#include <array>
-
-class InteractiveRun;
 class QObject;
 
 namespace quelvar {
@@ -21,17 +18,22 @@ public:
     virtual void runFinished(int result) = 0;
 };
 
-// Carries the run's signals, emitted on its worker, to the view through the owner's thread.
-class QueuedRunReport {
+// Carries the run's reports, made on its worker, to the view through the owner's thread.
+class QueuedRunReport final : public InteractiveRunReport {
 public:
     QueuedRunReport(QObject* owner, RunView& view, InteractiveRun& run);
-    ~QueuedRunReport();
+    ~QueuedRunReport() override;
     QueuedRunReport(const QueuedRunReport&) = delete;
     QueuedRunReport& operator=(const QueuedRunReport&) = delete;
 
 private:
+    void prepareFailed(int code) override;
+    void crawlStarted() override;
+    void finished(int result) override;
+
     platform::WorkerBridge m_bridge;
-    std::array<QMetaObject::Connection, 3> m_connections;
+    RunView* m_view;
+    InteractiveRun& m_run;
 };
 
 } // namespace quelvar

@@ -1,23 +1,21 @@
 #include "quelvar/gui/bridge/QueuedScheduledRun.h"
 
-#include "quelvar/engine/ScheduledRun.h"
-
 namespace quelvar {
 
 QueuedScheduledRun::QueuedScheduledRun(QObject* owner, ScheduledRunView& view, ScheduledRun& run)
-    : m_bridge(owner)
+    : m_bridge(owner), m_view(&view), m_run(run)
 {
-    ScheduledRunView* const target = &view;
-    // Direct: the call runs on the worker and only queues the report.
-    m_connection = QObject::connect(
-        &run, &ScheduledRun::finished, &run,
-        [this, target](int result) { m_bridge.post([target, result] { target->scheduledRunFinished(result); }); },
-        Qt::DirectConnection);
+    m_run.setReport(this);
 }
 
 QueuedScheduledRun::~QueuedScheduledRun()
 {
-    QObject::disconnect(m_connection);
+    m_run.clearReport(this);
+}
+
+void QueuedScheduledRun::finished(int result)
+{
+    m_bridge.post([view = m_view, result] { view->scheduledRunFinished(result); });
 }
 
 } // namespace quelvar

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "quelvar/engine/ScheduledRun.h"
+
 #include "platform/WorkerBridge.h"
 
-#include <QMetaObject>
-
-class ScheduledRun;
 class QObject;
 
 namespace quelvar {
@@ -16,19 +15,22 @@ public:
     virtual void scheduledRunFinished(int result) = 0;
 };
 
-// Carries the run's report, emitted on its worker, to the view through the owner's thread.
+// Carries the run's report, made on its worker, to the view through the owner's thread.
 // Made before the first run starts; destroyed after the run has ended (a late report is
 // dropped with the bridge).
-class QueuedScheduledRun {
+class QueuedScheduledRun final : public ScheduledRunReport {
 public:
     QueuedScheduledRun(QObject* owner, ScheduledRunView& view, ScheduledRun& run);
-    ~QueuedScheduledRun();
+    ~QueuedScheduledRun() override;
     QueuedScheduledRun(const QueuedScheduledRun&) = delete;
     QueuedScheduledRun& operator=(const QueuedScheduledRun&) = delete;
 
 private:
+    void finished(int result) override;
+
     platform::WorkerBridge m_bridge;
-    QMetaObject::Connection m_connection;
+    ScheduledRunView* m_view;
+    ScheduledRun& m_run;
 };
 
 } // namespace quelvar

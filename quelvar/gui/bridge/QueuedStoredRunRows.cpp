@@ -2,38 +2,35 @@
 
 namespace quelvar {
 
-template <class Rows>
-void QueuedStoredRunRows::forward(const Rows& rows, void (StoredRunRowsView::*add)(const Rows&)) const
-{
-    m_bridge.post([view = m_view, rows, add] { (view->*add)(rows); });
-}
-
 QueuedStoredRunRows::QueuedStoredRunRows(QObject* owner, StoredRunRowsView& view, StoredRunLoader& loader)
-    : m_bridge(owner), m_view(&view)
+    : m_bridge(owner), m_view(&view), m_loader(loader)
 {
-    using V = StoredRunRowsView;
-    // Direct: the calls run on the worker and only queue the rows.
-    m_connections = {
-        QObject::connect(
-            &loader, &StoredRunLoader::addedLoaded, &loader,
-            [this](const QList<ResultPageRow>& rows) { forward(rows, &V::addPages); }, Qt::DirectConnection),
-        QObject::connect(
-            &loader, &StoredRunLoader::deletedLoaded, &loader,
-            [this](const QList<ResultPageRow>& rows) { forward(rows, &V::addDeletedPages); }, Qt::DirectConnection),
-        QObject::connect(
-            &loader, &StoredRunLoader::deadLinksLoaded, &loader,
-            [this](const QList<RunDeadLinkRow>& rows) { forward(rows, &V::addDeadLinks); }, Qt::DirectConnection),
-        QObject::connect(
-            &loader, &StoredRunLoader::finished, &loader,
-            [this](int result) { m_bridge.post([view = m_view, result] { view->loadFinished(result); }); },
-            Qt::DirectConnection),
-    };
+    m_loader.setReport(this);
 }
 
 QueuedStoredRunRows::~QueuedStoredRunRows()
 {
-    for (const QMetaObject::Connection& connection : m_connections)
-        QObject::disconnect(connection);
+    m_loader.clearReport(this);
+}
+
+void QueuedStoredRunRows::addedLoaded(const QList<ResultPageRow>& rows)
+{
+    m_bridge.post([view = m_view, rows] { view->addPages(rows); });
+}
+
+void QueuedStoredRunRows::deletedLoaded(const QList<ResultPageRow>& rows)
+{
+    m_bridge.post([view = m_view, rows] { view->addDeletedPages(rows); });
+}
+
+void QueuedStoredRunRows::deadLinksLoaded(const QList<RunDeadLinkRow>& rows)
+{
+    m_bridge.post([view = m_view, rows] { view->addDeadLinks(rows); });
+}
+
+void QueuedStoredRunRows::finished(int result)
+{
+    m_bridge.post([view = m_view, result] { view->loadFinished(result); });
 }
 
 } // namespace quelvar

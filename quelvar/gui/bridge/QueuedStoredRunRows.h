@@ -4,10 +4,6 @@
 
 #include "platform/WorkerBridge.h"
 
-#include <QMetaObject>
-
-#include <array>
-
 class QObject;
 
 namespace quelvar {
@@ -23,23 +19,25 @@ public:
     virtual void loadFinished(int result) = 0;
 };
 
-// Carries one load's signals, emitted on the loader's worker, to the view through the owner's
+// Carries one load's reports, made on the loader's worker, to the view through the owner's
 // thread. Made for each load and destroyed after the loader has ended: the reports still
 // queued then are dropped, so a superseded load never reaches the lists.
-class QueuedStoredRunRows {
+class QueuedStoredRunRows final : public StoredRunReport {
 public:
     QueuedStoredRunRows(QObject* owner, StoredRunRowsView& view, StoredRunLoader& loader);
-    ~QueuedStoredRunRows();
+    ~QueuedStoredRunRows() override;
     QueuedStoredRunRows(const QueuedStoredRunRows&) = delete;
     QueuedStoredRunRows& operator=(const QueuedStoredRunRows&) = delete;
 
 private:
-    template <class Rows>
-    void forward(const Rows& rows, void (StoredRunRowsView::*add)(const Rows&)) const;
+    void addedLoaded(const QList<ResultPageRow>& rows) override;
+    void deletedLoaded(const QList<ResultPageRow>& rows) override;
+    void deadLinksLoaded(const QList<RunDeadLinkRow>& rows) override;
+    void finished(int result) override;
 
     platform::WorkerBridge m_bridge;
     StoredRunRowsView* m_view;
-    std::array<QMetaObject::Connection, 4> m_connections;
+    StoredRunLoader& m_loader;
 };
 
 } // namespace quelvar

@@ -25,6 +25,7 @@
 #include "skin/DlgSkinHelper.h"
 #include "skin/DpiScaler.h"
 #include "skin/MenuXP.h"
+#include "skin/MessageBoxHandler.h"
 #include "skin/NButtonEx.h"
 #include "skin/NStaticEx.h"
 #include "skin/WindowDrag.h"
@@ -116,6 +117,7 @@ CDlgMain::~CDlgMain()
 
 void CDlgMain::stopCrawlers()
 {
+    skin::cancelMessageBoxQuestions(); // a worker's box must not wait for the joins below
     m_runPage->OnStop();
     m_scheduledRun.stop();
     m_scheduledRun.wait();

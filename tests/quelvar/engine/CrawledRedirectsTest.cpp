@@ -1,4 +1,5 @@
 #include "CrawlerFixture.h"
+#include "ReportRecorders.h"
 
 #include "quelvar/engine/ResultLoader.h"
 #include "quelvar/engine/SitemapWriter.h"
@@ -43,11 +44,10 @@ TEST_F(CrawlerTest, RedirectingAddressesAreFetchedOnceAndNeitherListedNorPublish
     QList<ResultPageRow> pages;
     {
         ResultLoader loader;
-        QObject::connect(
-            &loader, &ResultLoader::pagesLoaded, &loader,
-            [&pages](const QList<ResultPageRow>& rows) { pages += rows; }, Qt::DirectConnection);
+        ResultLoaderRecorder report(loader);
         ASSERT_TRUE(loader.start(crawler, m_run.URL, m_run.LastTime));
         loader.wait();
+        pages = report.pages;
     }
     const QStringList kept = withPrefix(root, {QString(), QStringLiteral("new.html"), QStringLiteral("sub/here.html")});
     QStringList loaded;

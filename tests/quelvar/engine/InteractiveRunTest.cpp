@@ -1,4 +1,5 @@
 #include "CrawlerFixture.h"
+#include "ReportRecorders.h"
 
 #include "quelvar/engine/InteractiveRun.h"
 #include "quelvar/engine/ProductFolder.h"
@@ -8,11 +9,9 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/Wait.h"
 
-#include <QSignalSpy>
-
 namespace {
 
-// The interactive run on its worker, watched through its signals only.
+// The interactive run on its worker, watched through its reports only.
 class InteractiveRunTest : public CrawlerTest {
 protected:
     void SetUp() override
@@ -27,9 +26,9 @@ protected:
     void runToEnd(const QString& templatePath)
     {
         ASSERT_TRUE(m_job.start(MakeRunRecord(&m_project, RunOrigin::Interactive), templatePath, m_crawler, &m_log));
-        // Joined: every report has been made, and the spies are read after the worker wrote.
+        // Joined: every report has been made, and read after the worker wrote.
         m_job.wait();
-        ASSERT_EQ(m_finished.size(), 1);
+        ASSERT_EQ(m_report.finishedWith.size(), 1);
     }
     // A start page linking to pages that each answer late.
     static SiteBuilder slowSite(int pages)
@@ -49,9 +48,7 @@ protected:
     SiteCrawler m_crawler;
     MemoryLog m_log;
     InteractiveRun m_job;
-    QSignalSpy m_prepareFailed{&m_job, &InteractiveRun::prepareFailed};
-    QSignalSpy m_started{&m_job, &InteractiveRun::crawlStarted};
-    QSignalSpy m_finished{&m_job, &InteractiveRun::finished};
+    InteractiveRunRecorder m_report{m_job};
 };
 
 TEST_F(InteractiveRunTest, PreparesCrawlsAndRecordsTheRunThenHandsItBack)
@@ -60,9 +57,9 @@ TEST_F(InteractiveRunTest, PreparesCrawlsAndRecordsTheRunThenHandsItBack)
     m_project.URL = url(QStringLiteral("/"));
     runToEnd(templateDatabasePath());
 
-    EXPECT_EQ(m_started.size(), 1);
-    EXPECT_TRUE(m_prepareFailed.isEmpty());
-    EXPECT_EQ(m_finished.constFirst().constFirst().toInt(), 0);
+    EXPECT_EQ(m_report.crawlsStarted, 1);
+    EXPECT_TRUE(m_report.prepareFailedWith.isEmpty());
+    EXPECT_EQ(m_report.finishedWith.constFirst(), 0);
     EXPECT_FALSE(m_job.isRunning());
     const std::unique_ptr<CMyObject> run = m_job.takeRun();
     ASSERT_NE(run, nullptr);
@@ -93,14 +90,14 @@ TEST_F(InteractiveRunTest, AFailedPreparationIsReportedAndNothingIsCrawled)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_finished.clear();
-        m_prepareFailed.clear();
+        m_report.finishedWith.clear();
+        m_report.prepareFailedWith.clear();
         m_project.FolderPath = c.projectFolder;
         runToEnd(c.templatePath);
-        ASSERT_EQ(m_prepareFailed.size(), 1);
-        EXPECT_EQ(m_prepareFailed.constFirst().constFirst().toInt(), c.code);
-        EXPECT_EQ(m_finished.constFirst().constFirst().toInt(), c.code);
-        EXPECT_TRUE(m_started.isEmpty());
+        ASSERT_EQ(m_report.prepareFailedWith.size(), 1);
+        EXPECT_EQ(m_report.prepareFailedWith.constFirst(), c.code);
+        EXPECT_EQ(m_report.finishedWith.constFirst(), c.code);
+        EXPECT_EQ(m_report.crawlsStarted, 0);
     }
 }
 
@@ -112,8 +109,8 @@ TEST_F(InteractiveRunTest, AStopAskedAsTheRunStartsEndsItsCrawlAndASecondStartWa
     m_job.stop();
     EXPECT_FALSE(m_job.start(MakeRunRecord(&m_project, RunOrigin::Interactive), templateDatabasePath(), m_crawler, &m_log));
     m_job.wait();
-    ASSERT_EQ(m_finished.size(), 1);
-    EXPECT_EQ(m_finished.constFirst().constFirst().toInt(), 0);
+    ASSERT_EQ(m_report.finishedWith.size(), 1);
+    EXPECT_EQ(m_report.finishedWith.constFirst(), 0);
     const std::unique_ptr<CMyObject> run = m_job.takeRun();
     ASSERT_NE(run, nullptr);
     EXPECT_LE(queryRows(run->RunDbPath, "SELECT fd_URL FROM Deep1 WHERE fd_IsCheck = 1").size(), 2);

@@ -2,9 +2,9 @@
 #include "quelvar/engine/SearchEnginePing.h"
 
 #include "tests/quelvar/engine/PingServerFixture.h"
+#include "tests/quelvar/engine/ReportRecorders.h"
 
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QThread>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -180,25 +180,16 @@ TEST_F(PingServer, UnusableAddressFailsWithoutRequest)
     EXPECT_TRUE(m_server.requests().isEmpty());
 }
 
-// The worker's reports come by signal from its own thread, in the order the lines were made;
+// The worker's reports come from its own thread, in the order the lines were made;
 // a second start while one runs is refused, and the next run after the end is taken.
 TEST_F(PingServer, RunOnItsThreadRefusesASecondStartUntilFinished)
 {
     PingRun run;
-    QSignalSpy cleared(&run, &PingRun::linesCleared);
-    QSignalSpy lines(&run, &PingRun::lineAdded);
-    QSignalSpy finished(&run, &PingRun::finished);
-    QSignalSpy failures(&run, &PingRun::exchangeFailed);
+    PingRunRecorder report(run);
     // Holds the worker at its first report until the second start has been tried.
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    QList<QThread*> reportingThreads;
-    QObject::connect(
-        &run, &PingRun::linesCleared, &run, [&] { reportingThreads << QThread::currentThread(); released.wait(); },
-        Qt::DirectConnection);
-    QObject::connect(
-        &run, &PingRun::lineAdded, &run, [&] { reportingThreads << QThread::currentThread(); },
-        Qt::DirectConnection);
+    report.onCleared = [&] { released.wait(); };
 
     ASSERT_TRUE(run.start(0x1 | 0x8 | 0x100, kSitemap));
     EXPECT_TRUE(run.isRunning());
@@ -207,24 +198,22 @@ TEST_F(PingServer, RunOnItsThreadRefusesASecondStartUntilFinished)
     run.wait();
 
     EXPECT_FALSE(run.isRunning());
-    EXPECT_EQ(cleared.size(), 1);
-    EXPECT_EQ(finished.size(), 1);
-    EXPECT_EQ(failures.size(), 0);
-    QStringList got;
-    for (const QList<QVariant>& args : lines)
-        got << args.at(0).toString();
+    EXPECT_EQ(report.cleared, 1);
+    EXPECT_EQ(report.finishedWith.size(), 1);
+    EXPECT_EQ(report.failures.size(), 0);
+    const QStringList got = report.lines;
     EXPECT_EQ(got, QStringList({"Ping Google Success!", "Ping Yahoo Success!", "Ping Ask Success!",
                                 "All the operation is over!"}))
         << joined(got);
     EXPECT_EQ(targets().size(), 3) << "the refused start sent nothing: " << joined(targets());
-    ASSERT_EQ(reportingThreads.size(), 5);
-    for (QThread* thread : reportingThreads)
+    ASSERT_EQ(report.threads.size(), 5);
+    for (QThread* thread : std::as_const(report.threads))
         EXPECT_NE(thread, QThread::currentThread());
 
     ASSERT_TRUE(run.start(0, kSitemap)) << "taken again after the end";
     run.wait();
-    EXPECT_EQ(finished.size(), 2);
-    EXPECT_EQ(lines.last().at(0).toString(), "All the operation is over!");
+    EXPECT_EQ(report.finishedWith.size(), 2);
+    EXPECT_EQ(report.lines.last(), "All the operation is over!");
     EXPECT_EQ(targets().size(), 3) << "no engine, no request";
 }
 

@@ -1,10 +1,9 @@
 #include "CrawlerFixture.h"
+#include "ReportRecorders.h"
 
 #include "quelvar/engine/ResultLoader.h"
 
 #include "tests/support/QtPrinters.h"
-
-#include <QSignalSpy>
 
 #include <clocale>
 
@@ -70,17 +69,13 @@ protected:
     int load(QList<ResultPageRow>* pages, QList<RunDeadLinkRow>* dead)
     {
         ResultLoader loader;
-        QObject::connect(
-            &loader, &ResultLoader::pagesLoaded, &loader,
-            [pages](const QList<ResultPageRow>& rows) { *pages += rows; }, Qt::DirectConnection);
-        QObject::connect(
-            &loader, &ResultLoader::deadLinksLoaded, &loader,
-            [dead](const QList<RunDeadLinkRow>& rows) { *dead += rows; }, Qt::DirectConnection);
-        QSignalSpy finished(&loader, &ResultLoader::finished);
+        ResultLoaderRecorder report(loader);
         EXPECT_TRUE(loader.start(m_crawler, m_run.URL, m_run.LastTime));
-        // Joined: every batch has been handed over, and the spy is read after the worker wrote.
+        // Joined: every batch has been handed over, and is read after the worker wrote.
         loader.wait();
-        return finished.isEmpty() ? 0 : finished.constFirst().constFirst().toInt();
+        *pages += report.pages;
+        *dead += report.deadLinks;
+        return report.finishedWith.isEmpty() ? 0 : report.finishedWith.constFirst();
     }
     static QStringList describe(const QList<ResultPageRow>& rows)
     {

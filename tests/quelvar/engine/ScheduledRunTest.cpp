@@ -1,4 +1,5 @@
 #include "CrawlerFixture.h"
+#include "ReportRecorders.h"
 
 #include "quelvar/engine/InteractiveRun.h"
 #include "quelvar/engine/ProductFolder.h"
@@ -7,8 +8,6 @@
 #include "quelvar/engine/TagFile.h"
 
 #include "tests/support/QtPrinters.h"
-
-#include <QSignalSpy>
 
 namespace {
 
@@ -56,7 +55,7 @@ TEST_F(ScheduledRunTest, CrawlsOnACrawlerOfItsOwnBesideAnInteractiveRun)
     InteractiveRun interactive;
     ASSERT_TRUE(interactive.start(MakeRunRecord(&m_interactive, RunOrigin::Interactive), templateDatabasePath(), crawler, &log));
     ScheduledRun scheduled;
-    QSignalSpy finished(&scheduled, &ScheduledRun::finished);
+    ScheduledRunRecorder report(scheduled);
     ASSERT_TRUE(scheduled.start(MakeRunRecord(&m_scheduled, RunOrigin::Scheduled), templateDatabasePath()));
     EXPECT_FALSE(scheduled.start(MakeRunRecord(&m_scheduled, RunOrigin::Scheduled), templateDatabasePath()))
         << "one at a time";
@@ -65,8 +64,7 @@ TEST_F(ScheduledRunTest, CrawlsOnACrawlerOfItsOwnBesideAnInteractiveRun)
     interactive.stop();
     interactive.wait();
 
-    ASSERT_EQ(finished.size(), 1);
-    EXPECT_EQ(finished.constFirst().constFirst().toInt(), 0);
+    EXPECT_EQ(report.finishedWith, QList<int>{0});
     const std::unique_ptr<CMyObject> run = scheduled.takeRun();
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(run->RunResult, 0);
@@ -85,11 +83,10 @@ TEST_F(ScheduledRunTest, CrawlsOnACrawlerOfItsOwnBesideAnInteractiveRun)
 TEST_F(ScheduledRunTest, AFailedPreparationRecordsNothingAndAStopEndsTheCrawl)
 {
     ScheduledRun scheduled;
-    QSignalSpy finished(&scheduled, &ScheduledRun::finished);
+    ScheduledRunRecorder report(scheduled);
     ASSERT_TRUE(scheduled.start(MakeRunRecord(&m_scheduled, RunOrigin::Scheduled), m_dir.filePath(QStringLiteral("none.mdb"))));
     scheduled.wait();
-    ASSERT_EQ(finished.size(), 1);
-    EXPECT_EQ(finished.constFirst().constFirst().toInt(), runcode::kCopyFailed);
+    EXPECT_EQ(report.finishedWith, QList<int>{runcode::kCopyFailed});
     const std::unique_ptr<CMyObject> failed = scheduled.takeRun();
     ASSERT_NE(failed, nullptr);
     EXPECT_FALSE(QFile::exists(failed->DatPath));
@@ -97,8 +94,7 @@ TEST_F(ScheduledRunTest, AFailedPreparationRecordsNothingAndAStopEndsTheCrawl)
     ASSERT_TRUE(scheduled.start(MakeRunRecord(&m_interactive, RunOrigin::Scheduled), templateDatabasePath()));
     scheduled.stop();
     scheduled.wait();
-    ASSERT_EQ(finished.size(), 2);
-    EXPECT_EQ(finished.constLast().constFirst().toInt(), 0);
+    EXPECT_EQ(report.finishedWith, (QList<int>{runcode::kCopyFailed, 0}));
     const std::unique_ptr<CMyObject> stopped = scheduled.takeRun();
     EXPECT_LE(queryRows(stopped->RunDbPath, "SELECT fd_URL FROM Deep1 WHERE fd_IsCheck = 1").size(), 2);
     EXPECT_TRUE(QFile::exists(stopped->DatPath));

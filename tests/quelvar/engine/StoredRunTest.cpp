@@ -1,5 +1,6 @@
 #include "quelvar/engine/StoredRunLoader.h"
 #include "quelvar/engine/StoredRunRegeneration.h"
+#include "tests/quelvar/engine/ReportRecorders.h"
 
 #include "quelvar/engine/ProjectRecord.h"
 #include "quelvar/engine/RunDatabase.h"
@@ -9,8 +10,6 @@
 #include "tests/quelvar/engine/SitemapFixture.h"
 #include "tests/support/ParamNames.h"
 #include "tests/support/QtPrinters.h"
-
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -139,34 +138,29 @@ TEST_F(StoredRun, LoaderSendsThePagesTheDeletedPagesAndTheDeadLinksInBatchesThen
     database.close();
 
     StoredRunLoader loader;
-    QSignalSpy added(&loader, &StoredRunLoader::addedLoaded);
-    QSignalSpy deleted(&loader, &StoredRunLoader::deletedLoaded);
-    QSignalSpy dead(&loader, &StoredRunLoader::deadLinksLoaded);
-    QSignalSpy finished(&loader, &StoredRunLoader::finished);
+    StoredRunRecorder report(loader);
     ASSERT_TRUE(loader.start(m_db, {}));
     loader.wait();
-    ASSERT_EQ(added.size(), 2);
-    EXPECT_EQ(added[0][0].value<QList<ResultPageRow>>().size(), StoredRunLoader::kBatchRows);
-    EXPECT_EQ(added[1][0].value<QList<ResultPageRow>>().last().url, "http://site.test/p2004.html");
-    EXPECT_EQ(deleted.size(), 1);
-    EXPECT_EQ(dead.size(), 1);
-    ASSERT_EQ(finished.size(), 1);
-    EXPECT_EQ(finished[0][0].toInt(), StoredRunLoader::kLoaded);
+    ASSERT_EQ(report.addedBatches.size(), 2);
+    EXPECT_EQ(report.addedBatches[0].size(), StoredRunLoader::kBatchRows);
+    EXPECT_EQ(report.addedBatches[1].last().url, "http://site.test/p2004.html");
+    EXPECT_EQ(report.deletedBatches.size(), 1);
+    EXPECT_EQ(report.deadBatches.size(), 1);
+    EXPECT_EQ(report.finishedWith, QList<int>{StoredRunLoader::kLoaded});
 
     // A stop before the rows go out sends none of them.
-    QSignalSpy finishedAgain(&loader, &StoredRunLoader::finished);
+    report.finishedWith.clear();
     ASSERT_TRUE(loader.start(m_db, {}));
     loader.stop();
     loader.wait();
-    ASSERT_EQ(finishedAgain.size(), 1);
-    EXPECT_TRUE(finishedAgain[0][0].toInt() == StoredRunLoader::kStopped || finishedAgain[0][0].toInt() == StoredRunLoader::kLoaded);
+    ASSERT_EQ(report.finishedWith.size(), 1);
+    EXPECT_TRUE(report.finishedWith[0] == StoredRunLoader::kStopped || report.finishedWith[0] == StoredRunLoader::kLoaded);
 
     // A missing database: no rows, its failure as the last report.
-    QSignalSpy failed(&loader, &StoredRunLoader::finished);
+    report.finishedWith.clear();
     ASSERT_TRUE(loader.start(m_dir.filePath("missing.mdb"), {}));
     loader.wait();
-    ASSERT_EQ(failed.size(), 1);
-    EXPECT_EQ(failed[0][0].toInt(), crawlcode::kOpenFailed);
+    EXPECT_EQ(report.finishedWith, QList<int>{crawlcode::kOpenFailed});
 }
 
 struct RegenerationCase {

@@ -1,4 +1,7 @@
 #include "tormise/ftp/TransferQueue.h"
+#include "tormise/ftp/FtpRunner.h"
+#include "tormise/ftp/QueueWorker.h"
+#include "platform/WorkerThread.h"
 
 #include "tests/support/ManualClock.h"
 #include "tormise/ftp/ObjectArchive.h"
@@ -369,4 +372,36 @@ TEST(QueueRun, RunnerCarriesOutKnownJobsAndEachFinishIsSaved)
         EXPECT_EQ(sourcesOf(saved), c.left); // B is saved with its result before the run ends
         EXPECT_EQ(q.rows()[c.left.indexOf("/B")].image, queueimage::kUploadFailed);
     }
+}
+
+// Without a thread the run ends at once as stopped, so the window's end path unlocks; the
+// next run goes.
+TEST(QueueRun, WorkerWithoutAThreadEndsTheRunAtOnce)
+{
+    QTemporaryDir dir;
+    TransferQueue queue(dir.filePath("queue.dat"));
+    ASSERT_EQ(queue.load(), StringArrayFileResult::Created);
+    QueueWorker worker(queue, dir.filePath("tree.dat"));
+    QList<QueueRunEnd> ends;
+    QueueWorker::Host host;
+    host.dispatch = [](const QStringList&) { return false; };
+    host.skipped = [](const QString&) {};
+    host.ended = [&](QueueRunEnd end) { ends << end; };
+    platform::WorkerThread::refuseNextStarts(1);
+    worker.start({}, host);
+    EXPECT_EQ(ends, QList<QueueRunEnd>{kQueueRunStopped});
+    worker.start({}, host);
+    worker.join();
+    EXPECT_EQ(ends, (QList<QueueRunEnd>{kQueueRunStopped, kQueueRunDone}));
+}
+
+TEST(FtpRunner, WithoutAThreadDropsEveryJob)
+{
+    platform::WorkerThread::refuseNextStarts(1);
+    tormise::FtpRunner runner;
+    bool ran = false;
+    runner.post([&] { ran = true; });
+    EXPECT_EQ(runner.pendingJobs(), 0);
+    runner.shutdown();
+    EXPECT_FALSE(ran);
 }

@@ -6,6 +6,7 @@
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
 #include "platform/UpdateFileNames.h"
+#include "platform/WorkerThread.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestServers.h"
 #include "tests/support/Wait.h"
@@ -28,7 +29,6 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <system_error>
 #include <utility>
 
 using namespace update;
@@ -149,18 +149,6 @@ protected:
                 box, [box] { box->button(QMessageBox::Ok)->click(); }, Qt::QueuedConnection);
         }
         return false;
-    }
-};
-
-// The system refuses the worker's thread.
-class DialogWithoutThreads : public CUpdateDlg {
-public:
-    using CUpdateDlg::CUpdateDlg;
-
-protected:
-    std::thread makeWorkerThread(std::function<void()>) override
-    {
-        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     }
 };
 
@@ -326,8 +314,9 @@ TEST_F(UpdaterFixture, MessageBoxesAreShownThroughTheHandler)
     skin::installMessageBoxHandler();
     BoxCloser boxes;
     {
-        DialogWithoutThreads dialog(description({}));
+        CUpdateDlg dialog(description({}));
         dialog.show();
+        platform::WorkerThread::refuseNextStarts(1); // the system has no thread to give
         QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
         EXPECT_EQ(boxes.shown, QStringList{"Quelvar Update: Create work thread failed!"});
         // Nothing runs, so nothing is locked: Update may be pressed again.

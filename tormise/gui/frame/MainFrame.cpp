@@ -1,6 +1,7 @@
 #include "tormise/gui/frame/MainFrame.h"
 
 #include "platform/MessageBox.h"
+#include "skin/MessageBoxHandler.h"
 #include "tormise/ftp/LanguageManager.h"
 #include "tormise/ftp/SiteRecords.h"
 #include "tormise/gui/app/FtpApp.h"
@@ -58,6 +59,7 @@ CMainFrame::CMainFrame(CftpApp& app, QWidget* parent)
 
 CMainFrame::~CMainFrame()
 {
+    skin::cancelMessageBoxQuestions(); // a worker's box must not wait for the joins below
     // The queue's run ends first: it may be waiting for the frame or for a job's finish.
     m_queue->Shutdown();
     // The runner ends before the panes go: open prompts answer cancel, the sessions log out.
