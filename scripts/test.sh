@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything under AddressSanitizer and
-# UndefinedBehaviorSanitizer with warnings as errors, and runs every test. Any sanitizer report
-# fails the run.
+# Installs what is missing, checks the layout and the include directions, builds everything
+# under AddressSanitizer and UndefinedBehaviorSanitizer with warnings as errors, and runs
+# every test. Any sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+# Layout and include directions first: they fail in seconds, before any build.
+scripts/check-format.sh
+scripts/check-includes.sh
 build=${QV_TEST_BUILD_DIR:-build-test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_TESTS=ON -DQV_BENCH=ON -DQV_WERROR=ON >/dev/null
 cmake --build "$build"
