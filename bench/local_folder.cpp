@@ -3,7 +3,7 @@
 // same run. Best of three rounds each.
 #include "tormise/ftp/LanguageManager.h"
 #include "tormise/ftp/LocalFileHelper.h"
-#include "tormise/gui/frame/FramePane.h"
+#include "tormise/gui/frame/FrameRouter.h"
 #include "tormise/gui/panes/LocalDirListCtrl.h"
 
 #include <QApplication>
@@ -22,9 +22,14 @@ constexpr int kFiles = 20000;
 constexpr int kRounds = 3;
 
 // Nobody else in this run: every question to the frame has no answer.
-class NoFrame : public tormise::IFrameRouter {
+class NoFrame : public tormise::IFrameSide {
 public:
-    QVariant Send(tormise::IFramePane*, const tormise::FrameMessage&) override { return {}; }
+    void ProgressBegin(qint64) override {}
+    void ProgressPosition(qint64) override {}
+    void ProgressEnd() override {}
+    void ShowSpeed(const QString&) override {}
+    void StoreRatios() override {}
+    void RebuildQuickConnectMenu() override {}
 };
 
 double ms(const QElapsedTimer& t)
@@ -51,7 +56,8 @@ int main(int argc, char** argv)
     }
 
     CLanguageManager language;
-    NoFrame frame;
+    NoFrame frameSide;
+    tormise::FrameRouter frame(frameSide); // no panes
     tormise::LocalFileHelper helper(QStringLiteral("Computer"));
     CLocalDirListCtrl list(helper, language, frame, nullptr);
     list.resize(700, 800);

@@ -14,7 +14,6 @@
 #include "tormise/ftp/SiteRecords.h"
 #include "tormise/gui/app/FtpApp.h"
 #include "tormise/gui/frame/MainFrame.h"
-#include "tormise/gui/frame/MessageRoutes.h"
 #include "tormise/gui/panes/DirectoryView.h"
 #include "tormise/gui/panes/RemoteDirListCtrl.h"
 
@@ -144,8 +143,8 @@ int main(int argc, char** argv)
             result = code;
         });
         const auto start = Clock::now();
-        pane->OnFrameMessage({tormise::msg::kDownloadEntry,
-                              QStringList{root + "/large.bin", local + "/ours.bin", "", "", "66", "bench", ""}, 0});
+        (void)pane->DownloadEntry(*QueueEntry::fromFields({root + "/large.bin", local + "/ours.bin", "", "", "66", "bench", ""}),
+                                  false); // the finish tells
         if (!waitFor([&] { return finished == 1; }) || result != (0x20 | 1)
             || QFileInfo(local + "/ours.bin").size() != mebibytes << 20) {
             std::fprintf(stderr, "round %d: our download failed\n", round + 1);

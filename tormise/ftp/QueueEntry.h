@@ -10,13 +10,20 @@
 struct QueueEntry {
     static constexpr int kFieldCount = 7;
 
-    // Flag bits of field 4.
-    static constexpr int kBothSitesKnown = 0x02; // with kSecondSite: both sites must exist
-    static constexpr int kUploadBit = 0x04;
+    // Flag bits of field 4. They pair up: an upload is kFromLocal with kToSite, a download
+    // kFromSite with kToLocal, a copy between sites kFromSite with kSecondSite.
+    static constexpr int kToSite = 0x01;
+    static constexpr int kFromSite = 0x02;
+    static constexpr int kUploadBit = 0x04; // the source is local
     static constexpr int kSecondSite = 0x08;
-    static constexpr int kDownloadBit = 0x40;
+    static constexpr int kFolder = 0x10; // the source is a folder
+    static constexpr int kDownloadBit = 0x40; // the destination is local
     static constexpr int kUploadFlags = 5; // what writers use for an upload
     static constexpr int kDownloadFlags = 66; // and for a download
+
+    static constexpr bool isUpload(int flags) { return (flags & kUploadBit) && (flags & kToSite); }
+    static constexpr bool isDownload(int flags) { return (flags & kFromSite) && (flags & kDownloadBit); }
+    static constexpr bool isBetweenSites(int flags) { return (flags & kFromSite) && (flags & kSecondSite); }
 
     QString source; // also the key by which a job is found, without case
     QString destination;
@@ -38,7 +45,7 @@ struct QueueEntry {
     [[nodiscard]] static std::optional<QueueEntry> fromFields(const QStringList& fields);
 
     bool hasSource(const QString& path) const { return source.compare(path, Qt::CaseInsensitive) == 0; }
-    bool needsSecondSite() const { return (flags & kBothSitesKnown) && (flags & kSecondSite); }
+    bool needsSecondSite() const { return isBetweenSites(flags); }
 
     bool operator==(const QueueEntry&) const = default;
 };

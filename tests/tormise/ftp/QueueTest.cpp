@@ -217,7 +217,7 @@ TEST_F(QueueFileTest, DuringARunFinishesAreWrittenWhenDueAndAllAtItsEnd)
     ASSERT_EQ(queue.load(), StringArrayFileResult::Created);
     for (int i = 0; i < kJobs; ++i)
         ASSERT_TRUE(queue.append(entry(QString("/f%1").arg(i)), TransferQueue::Save::Later));
-    ASSERT_TRUE(queue.append(entry("/copy", QueueEntry::kSecondSite | QueueEntry::kBothSitesKnown)));
+    ASSERT_TRUE(queue.append(entry("/copy", QueueEntry::kSecondSite | QueueEntry::kFromSite)));
     const auto stored = [&] { return int(storedTexts(queuePath()).size()); };
     const auto finish = [&](const QString& source) { queue.finishJob(source, queueresult::kDone | queueresult::kUpload); };
 

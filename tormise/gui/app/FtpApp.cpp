@@ -11,7 +11,6 @@
 #include "tormise/gui/dialogs/AboutDlg.h"
 #include "tormise/gui/dialogs/SysSetupDlg.h"
 #include "tormise/gui/frame/MainFrame.h"
-#include "tormise/gui/frame/MessageRoutes.h"
 #include "tormise/gui/views/InformationView.h"
 
 #include <QApplication>
@@ -135,7 +134,7 @@ void CftpApp::OnSiteManager()
     const QString siteName = dialog.GetSiteName();
     if (result == kSiteManagerConnect)
         m_frame->ConnectToSite(siteName);
-    (void)m_frame->Send(nullptr, {tormise::msg::kRebuildQuickConnect, 0, 0});
+    m_frame->Router().RebuildQuickConnectMenu();
 }
 
 void CftpApp::OnSystemSetup()

@@ -76,10 +76,12 @@ void CMainFrame::createPanes()
     m_outer = new CSplitterWndEx(Qt::Vertical, this);
     m_top = new CSplitterWndEx(Qt::Horizontal, m_outer);
     m_bottom = new CSplitterWndEx(Qt::Horizontal, m_outer);
-    m_left = new CDirectoryView(*this, m_app.Language(), m_top);
+    // The panes reach one another through the router, which learns where each sits below.
+    m_router = std::make_unique<tormise::FrameRouter>(*static_cast<tormise::IFrameSide*>(this));
+    m_left = new CDirectoryView(*m_router, m_app.Language(), m_top);
     ++m_app.m_paneCounter; // the right pane's lists count from here
-    m_right = new CDirectoryView(*this, m_app.Language(), m_top);
-    m_queue = new CQueueView(*this, m_app.Language(), m_bottom);
+    m_right = new CDirectoryView(*m_router, m_app.Language(), m_top);
+    m_queue = new CQueueView(*m_router, m_app.Language(), m_bottom);
     m_log = new CInformationView(m_app.Language(), m_bottom);
     m_top->addWidget(m_left);
     m_top->addWidget(m_right);
@@ -90,8 +92,7 @@ void CMainFrame::createPanes()
     setCentralWidget(m_outer);
     m_app.SetLogPane(m_log);
 
-    m_router = std::make_unique<tormise::FrameRouter>(tormise::FrameRouter::Panes{m_left, m_right, m_queue, m_log},
-                                                      *static_cast<tormise::IFrameSide*>(this));
+    m_router->SetPanes({m_left, m_right, m_queue, m_log});
     attachSessions();
     connect(m_outer, &CSplitterWndEx::resized, this, &CMainFrame::LayoutPanes);
     for (CSplitterWndEx* splitter : {m_outer, m_top, m_bottom})
@@ -131,10 +132,10 @@ void CMainFrame::attachSessions()
     // A transfer's end and an aborted transfer reach the queue through the routing table.
     for (CDirectoryView* pane : {m_left, m_right}) {
         connect(pane, &CDirectoryView::transferFinished, this, [this, pane](const QString& path, int result) {
-            (void)Send(pane, {tormise::msg::kJobFinished, path, result}); // nobody answers
+            m_router->JobFinished(path, result);
         });
         connect(pane->RemoteList(), &CRemoteDirListCtrl::transferAborted, this,
-                [this, pane] { (void)Send(pane, {tormise::msg::kStopQueue, 0, 0}); });
+                [this] { m_router->StopQueue(); });
         // A queue run is one batch for both sessions, whichever pane its jobs reach.
         tormise::RemoteSessionWorker* worker = pane->RemoteList()->Worker();
         connect(m_queue->List(), &CQueueListCtrl::runStarted, worker, [worker] { worker->SetBatchRunning(true); });
@@ -146,7 +147,7 @@ void CMainFrame::attachSessions()
 void CMainFrame::ConnectToSite(const QString& siteName)
 {
     if (!siteName.isEmpty() && !m_app.m_transferRunning)
-        (void)Send(nullptr, {tormise::msg::kConnectSite, siteName, 0}); // nobody answers
+        m_router->ConnectSite(siteName);
 }
 
 void CMainFrame::createStatusBar()
@@ -279,7 +280,7 @@ void CMainFrame::RebuildQuickConnectMenu()
         // The action carries its site's name: a changed site list never connects elsewhere.
         connect(action, &QAction::triggered, this, [this, commandId, siteName = name] {
             emit quickConnectChosen(siteName);
-            (void)Send(nullptr, {tormise::msg::kMenuCommand, commandId, siteName}); // nobody answers
+            m_router->QuickConnectCommand(commandId, siteName);
         });
         ++commandId;
     }
@@ -320,11 +321,6 @@ void CMainFrame::SwitchLanguage(int commandId)
     }
     SetMenuTexts();
     m_router->BroadcastLanguageChanged();
-}
-
-QVariant CMainFrame::Send(tormise::IFramePane* sender, const tormise::FrameMessage& message)
-{
-    return m_router->Send(sender, message);
 }
 
 void CMainFrame::readRatios()

@@ -20,7 +20,7 @@ class QProgressBar;
 // protocol log below, each split kept as a ratio of the window in the settings; the status
 // bar with the transfer's progress and speed; the menus. The panes reach one another only
 // through the frame's routing table.
-class CMainFrame : public QMainWindow, public tormise::IFrameRouter, private tormise::IFrameSide {
+class CMainFrame : public QMainWindow, private tormise::IFrameSide {
     Q_OBJECT
 public:
     // Command ids of the menus.
@@ -46,7 +46,6 @@ public:
     explicit CMainFrame(CftpApp& app, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
-    QVariant Send(tormise::IFramePane* sender, const tormise::FrameMessage& message) override;
     tormise::FrameRouter& Router() { return *m_router; }
 
     CDirectoryView* LeftPane() const { return m_left; }

@@ -3,7 +3,8 @@
 #include <span>
 
 // The numbered messages of the FTP client's window and where each one goes. The panes never
-// call one another: a pane sends to the frame, which forwards by this table. A number is the
+// call one another: a pane calls the frame (IFrameRouter), which forwards by this table to the
+// receiver's method of the same number (FramePane.h). A number is the
 // offset from the first user message; the panes, the sessions and the queue rely on them.
 namespace tormise::msg {
 
@@ -69,15 +70,6 @@ enum class RouteReceiver {
     ActiveTopPane, // the top pane used last (the left one until a pane was used)
 };
 
-// What the receiver gets as (w, l).
-enum class RouteParams {
-    None, // (0, 0)
-    Incoming, // (w, l) as they came
-    IncomingW, // (w, 0)
-    IncomingL, // (l, 0)
-    IncomingLWithUploadMark, // (l, kUploadMark)
-};
-
 // How the message crosses threads.
 enum class RouteDelivery {
     Direct, // sent on the GUI thread, answered at once
@@ -91,8 +83,7 @@ enum class RouteDelivery {
 struct MessageRoute {
     int message;
     RouteReceiver receiver;
-    int forwardedAs; // the number the receiver gets
-    RouteParams params;
+    int forwardedAs; // the number the receiver gets (the method of FramePane.h beside it)
     bool returnsResult; // the sender gets the receiver's answer
     RouteDelivery delivery;
 };

@@ -41,13 +41,6 @@ int disabledFace(int id)
     }
 }
 
-int flagsOf(const QString& text)
-{
-    bool ok = false;
-    const int flags = text.trimmed().toInt(&ok);
-    return ok ? flags : 0;
-}
-
 // The folder that holds a local path: the text before its last separator, the root for a
 // name at the root; "" for a path without any.
 QString holdingFolder(const QString& path)
@@ -77,11 +70,10 @@ CDirectoryView::CDirectoryView(tormise::IFrameRouter& router, const CLanguageMan
     hooks.folderChanged = [this](bool atComputer) {
         if (CftpApp* app = CftpApp::instance())
             app->m_currentLocalFolder = m_helper->currentPath();
-        (void)OnFrameMessage({tormise::msg::kTotalSpaceColumn, atComputer ? 1 : 0, 0}); // no answer
+        showTotalSpaceColumn(atComputer);
     };
     hooks.log = [this](const QString& text, int flags) {
-        const int colour = m_router.Send(this, {tormise::msg::kPaneColour, 0, 0}).toInt();
-        (void)m_router.Send(this, {tormise::msg::kLogLine, text, flags | colour}); // no answer
+        m_router.LogLine(text, flags | m_router.PaneColourOf(this));
     };
     m_helper = std::make_unique<tormise::LocalFileHelper>(m_language.GetText(TextKey("LOCAL_COMPUTER_NAME")), hooks);
     m_localCombo = new CDirComboBox(this);
@@ -340,7 +332,7 @@ void CDirectoryView::onClicked(int id)
     case IDC_REMOTE_TRANSFER:
         enableButton(4, false);
         if (m_remoteList->HasSession() && m_remoteList->QueueSelection())
-            m_router.Send(this, {tormise::msg::kRunQueue, 0, 0});
+            m_router.RunQueue();
         break;
     case IDC_REMOTE_REFRESH: m_remoteList->Refresh(); break;
     case IDC_REMOTE_UP: (void)m_remoteList->OpenItem(true, 0); break; // refused at the root
@@ -405,38 +397,39 @@ void CDirectoryView::connectWhenNeeded(const QString& siteName)
         ConnectTo(siteName);
 }
 
-int CDirectoryView::downloadEntry(const QStringList& fields, bool noFolder)
+int CDirectoryView::UploadEntry(const QueueEntry& entry, const QString&)
 {
-    if (fields.size() < 6)
-        return 0;
-    connectWhenNeeded(fields[5]);
-    const bool folder = !noFolder && (flagsOf(fields[4]) & 0x10);
+    connectWhenNeeded(entry.site);
     enableButton(2, true);
-    return m_remoteList->StartDownload(fields[0], fields[1], folder, false);
+    return m_remoteList->StartUpload(entry.source, entry.destination);
 }
 
-int CDirectoryView::siteToSiteEntry(const QStringList& fields)
+int CDirectoryView::DownloadEntry(const QueueEntry& entry, bool toOppositeSite)
 {
-    if (fields.size() < 7)
-        return 0;
+    connectWhenNeeded(entry.site);
+    const bool folder = !toOppositeSite && (entry.flags & QueueEntry::kFolder);
+    enableButton(2, true);
+    return m_remoteList->StartDownload(entry.source, entry.destination, folder, false);
+}
+
+int CDirectoryView::SiteToSiteEntry(const QueueEntry& entry)
+{
     const QString own = m_remoteList->SiteName();
-    const QString other = m_router.Send(this, {tormise::msg::kSiteName, 0, 0}).toString();
+    const QString other = m_router.OppositeSiteName(this);
     const auto differs = [](const QString& a, const QString& b) { return a.isEmpty() || a.compare(b, Qt::CaseInsensitive) != 0; };
-    if (differs(own, fields[5]) && differs(other, fields[5]))
-        ConnectTo(fields[5]);
-    if (differs(own, fields[6]) && differs(other, fields[6]))
-        m_router.Send(this, {tormise::msg::kConnectOther, 0, fields[6]});
+    if (differs(own, entry.site) && differs(other, entry.site))
+        ConnectTo(entry.site);
+    if (differs(own, entry.secondSite) && differs(other, entry.secondSite))
+        m_router.ConnectOpposite(this, entry.secondSite);
     enableButton(2, true);
-    return m_remoteList->StartDownload(fields[0], fields[1], flagsOf(fields[4]) & 0x10, true);
+    return m_remoteList->StartDownload(entry.source, entry.destination, entry.flags & QueueEntry::kFolder, true);
 }
 
-void CDirectoryView::followTransfer(const QString& path, int flags)
+void CDirectoryView::RefreshAfterTransfer(const QString& path, int flags)
 {
-    const bool upload = (flags & 0x04) && (flags & 0x01);
-    const bool download = (flags & 0x02) && (flags & 0x40);
-    bool itself = !upload || QFileInfo(path).isDir();
-    if (download)
-        itself = itself && (flags & 0x10);
+    bool itself = !QueueEntry::isUpload(flags) || QFileInfo(path).isDir();
+    if (QueueEntry::isDownload(flags))
+        itself = itself && (flags & QueueEntry::kFolder);
     QString folder = itself ? path : holdingFolder(path);
     // A folder that did not come down after all: the one that was to hold it.
     if (itself && !QFileInfo(folder).isDir())
@@ -448,60 +441,70 @@ void CDirectoryView::followTransfer(const QString& path, int flags)
         (void)ShowLocalFolder(folder); // a folder that is gone changes nothing
 }
 
-QVariant CDirectoryView::OnFrameMessage(const tormise::FrameMessage& message)
+bool CDirectoryView::IsConnected() const
 {
-    namespace msg = tormise::msg;
-    switch (message.id) {
-    case msg::kIsRemoteMode: return m_remote ? 1 : 0;
-    case msg::kIsConnected: return m_remote && m_remoteList->IsConnected() ? 1 : 0;
-    case msg::kUploadEntry: {
-        const QStringList fields = message.w.toStringList();
-        if (fields.size() < 6)
-            return 0;
-        connectWhenNeeded(fields[5]);
-        enableButton(2, true);
-        return m_remoteList->StartUpload(fields[0], fields[1]);
-    }
-    case msg::kConnectSite:
-    case msg::kConnectOther: {
-        const QString site = message.w.toString();
-        if (!site.isEmpty())
-            ConnectTo(site);
-        return {};
-    }
-    case msg::kRefresh:
-        if (message.w.toInt() == 1)
-            m_remoteList->Refresh();
-        else
-            refreshLocal();
-        return {};
-    case msg::kTotalSpaceColumn:
-        m_totalSpaceColumn = message.w.toInt() == 1;
-        m_localList->SetTexts(m_totalSpaceColumn);
-        return {};
-    case msg::kKeepAlive: m_remoteList->PauseKeepAlive(message.w.toInt() == 1); return {};
-    case msg::kRemotePath: return m_remoteList->GetCurrentPath();
-    case msg::kSiteName: return m_remoteList->SiteName();
-    case msg::kDownloadEntry: return downloadEntry(message.w.toStringList(), message.l.toInt() != 0);
-    case msg::kSiteToSiteEntry: return siteToSiteEntry(message.w.toStringList());
-    case msg::kSwitchToRemote:
-        if (message.w.toInt() == 0 || message.w.toInt() == 1)
-            SetSide(message.w.toInt() == 1);
-        else
-            layoutButtons();
-        return 1;
-    case msg::kLanguageChanged: setTexts(); return 1;
-    case msg::kCaptionColour:
-        if (message.w.toInt() == 1)
-            m_summary->SetColours(CSummeryStatic::kInactiveTop, CSummeryStatic::kInactiveBottom);
-        else
-            m_summary->SetColours(CSummeryStatic::kActiveTop, CSummeryStatic::kActiveBottom);
-        return {};
-    case msg::kResetCounters:
-    case msg::kResetCountersIfConnected: m_remoteList->ResetPromptAnswers(); return {};
-    case msg::kEnableControls: enableButton(message.w.toInt(), message.l.toInt() != 0); return {};
-    case msg::kRefreshAfterTransfer: followTransfer(message.w.toString(), message.l.toInt()); return {};
-    case msg::kMenuCommand: OnQuickConnectCommand(message.w.toInt(), message.l.toString()); return {};
-    default: return {};
-    }
+    return m_remote && m_remoteList->IsConnected();
+}
+
+void CDirectoryView::ConnectSite(const QString& siteName)
+{
+    if (!siteName.isEmpty())
+        ConnectTo(siteName);
+}
+
+void CDirectoryView::Refresh(int what)
+{
+    if (what == 1)
+        m_remoteList->Refresh();
+    else
+        refreshLocal();
+}
+
+void CDirectoryView::showTotalSpaceColumn(bool show)
+{
+    m_totalSpaceColumn = show;
+    m_localList->SetTexts(m_totalSpaceColumn);
+}
+
+void CDirectoryView::PauseKeepAlive(bool off)
+{
+    m_remoteList->PauseKeepAlive(off);
+}
+
+QString CDirectoryView::RemotePath() const
+{
+    return m_remoteList->GetCurrentPath();
+}
+
+QString CDirectoryView::SiteName() const
+{
+    return m_remoteList->SiteName();
+}
+
+void CDirectoryView::SwitchToRemote()
+{
+    SetSide(true);
+}
+
+void CDirectoryView::LanguageChanged()
+{
+    setTexts();
+}
+
+void CDirectoryView::SetCaptionGrey(bool grey)
+{
+    if (grey)
+        m_summary->SetColours(CSummeryStatic::kInactiveTop, CSummeryStatic::kInactiveBottom);
+    else
+        m_summary->SetColours(CSummeryStatic::kActiveTop, CSummeryStatic::kActiveBottom);
+}
+
+void CDirectoryView::ResetCounters()
+{
+    m_remoteList->ResetPromptAnswers();
+}
+
+void CDirectoryView::EnableControls(int group, bool enable)
+{
+    enableButton(group, enable);
 }

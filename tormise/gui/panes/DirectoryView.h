@@ -26,7 +26,7 @@ class LocalFileHelper;
 // above the local file list) or its remote side (the remote folder box above the remote list),
 // switched by the changer button; a row of buttons above, the summary panel below. It answers
 // the messages the frame routes between the panes.
-class CDirectoryView : public QWidget, public tormise::IFramePane {
+class CDirectoryView : public QWidget, public tormise::IDirectoryPane {
     Q_OBJECT
 public:
     // Buttons.
@@ -54,9 +54,27 @@ public:
     // Before the FTP runner shuts down.
     void Shutdown();
 
-    QVariant OnFrameMessage(const tormise::FrameMessage& message) override;
+    // What the frame routes to a directory pane.
+    bool IsRemoteMode() const override { return m_remote; }
+    bool IsConnected() const override;
+    int UploadEntry(const QueueEntry& entry, const QString& mark) override;
+    void ConnectSite(const QString& siteName) override;
+    void Refresh(int what) override;
+    void PauseKeepAlive(bool off) override;
+    QString RemotePath() const override;
+    QString SiteName() const override;
+    // toOppositeSite: the entry's destination is the other pane's site, never a folder here.
+    int DownloadEntry(const QueueEntry& entry, bool toOppositeSite) override;
+    void SwitchToRemote() override;
+    int SiteToSiteEntry(const QueueEntry& entry) override;
+    void SetCaptionGrey(bool grey) override;
+    void ResetCounters() override;
+    void EnableControls(int group, bool enable) override;
+    // After a queued transfer the local side follows it: into a folder that went up or came
+    // down, else to the folder that holds the file.
+    void RefreshAfterTransfer(const QString& path, int flags) override;
+    void LanguageChanged() override;
 
-    bool IsRemoteMode() const { return m_remote; }
     void SetSide(bool remote);
     CSummeryStatic* Summary() const { return m_summary; }
     CRemoteDirListCtrl* RemoteList() const { return m_remoteList; }
@@ -72,7 +90,7 @@ public:
     CNButtonEx* Button(int id) const;
     // The quick-connect popup as the button opens it; the caller owns it.
     CMenuXP* BuildQuickConnectMenu();
-    void OnQuickConnectCommand(int commandId, const QString& siteName);
+    void OnQuickConnectCommand(int commandId, const QString& siteName) override;
     void ConnectTo(const QString& siteName);
 
 signals:
@@ -94,11 +112,8 @@ private:
     void onClicked(int id);
     void showRemotePath(const QString& path, bool reset);
     void connectWhenNeeded(const QString& siteName);
-    int downloadEntry(const QStringList& fields, bool noFolder);
-    int siteToSiteEntry(const QStringList& fields);
-    // After a queued transfer the local side follows it: into a folder that went up or came
-    // down, else to the folder that holds the file.
-    void followTransfer(const QString& path, int flags);
+    // The local list's last column: total space (at the computer) or times.
+    void showTotalSpaceColumn(bool show);
     bool transferRunning() const;
 
     tormise::IFrameRouter& m_router;

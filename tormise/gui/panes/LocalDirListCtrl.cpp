@@ -272,7 +272,7 @@ void CLocalDirListCtrl::reportSelection()
 
 bool CLocalDirListCtrl::remoteConnected() const
 {
-    return m_router.Send(m_pane, {tormise::msg::kIsConnected, 0, 0}).toInt() != 0;
+    return m_router.IsOppositeConnected(m_pane);
 }
 
 bool CLocalDirListCtrl::transferRunning() const
@@ -283,8 +283,7 @@ bool CLocalDirListCtrl::transferRunning() const
 
 void CLocalDirListCtrl::logLine(const QString& text)
 {
-    const int colour = m_router.Send(m_pane, {tormise::msg::kPaneColour, 0, 0}).toInt();
-    (void)m_router.Send(m_pane, {tormise::msg::kLogLine, text, protocollog::kError | colour}); // no answer
+    m_router.LogLine(text, protocollog::kError | m_router.PaneColourOf(m_pane));
 }
 
 // ---- uploads ------------------------------------------------------------------------------
@@ -294,10 +293,10 @@ bool CLocalDirListCtrl::QueueSelection()
     if (m_helper.isAtComputer() || transferRunning())
         return false;
     const QList<int> selected = SelectedRows();
-    QString remoteFolder = m_router.Send(m_pane, {tormise::msg::kRemotePath, 0, 0}).toString();
+    QString remoteFolder = m_router.OppositeRemotePath(m_pane);
     if (remoteFolder == QLatin1String("/"))
         remoteFolder.clear();
-    const QString site = m_router.Send(m_pane, {tormise::msg::kSiteName, 0, 0}).toString();
+    const QString site = m_router.OppositeSiteName(m_pane);
     for (int item : selected) {
         const QString name = nameOf(item);
         const QFileInfo info(m_helper.pathOf(name)); // exact: a name may begin or end with a blank
@@ -314,7 +313,7 @@ bool CLocalDirListCtrl::QueueSelection()
             logLine(QStringLiteral("File %1 can not be queued: its name holds '?'!").arg(entry.source));
             continue;
         }
-        (void)m_router.Send(m_pane, {tormise::msg::kQueueEntry, entry.toFields(), 0}); // no answer
+        m_router.AddToQueue(entry);
     }
     return !selected.isEmpty();
 }
@@ -381,8 +380,8 @@ void CLocalDirListCtrl::OnCommand(int commandId)
     switch (commandId) {
     case ID_MENU_LOCAL_TRANSFER:
         if (QueueSelection()) {
-            (void)m_router.Send(m_pane, {msg::kRunQueue, 0, 0}); // no answer
-            (void)m_router.Send(m_pane, {msg::kResetCounters, 0, 0});
+            m_router.RunQueue();
+            m_router.ResetOppositeCounters(m_pane);
         }
         break;
     case ID_MENU_LOCAL_QUEUE: (void)QueueSelection(); break; // nothing selected queues nothing

@@ -159,11 +159,6 @@ void CRemoteDirListCtrl::SetTexts()
         Rows()->setCell(0, 0, m_language.GetText("REMOTE_PARENT_FOLDER"));
 }
 
-QVariant CRemoteDirListCtrl::send(int message, const QVariant& w, const QVariant& l)
-{
-    return m_router.Send(&m_pane, {message, w, l});
-}
-
 bool CRemoteDirListCtrl::busy() const
 {
     return (m_context.transferRunning && *m_context.transferRunning) || (m_context.connecting && *m_context.connecting);
@@ -179,17 +174,17 @@ void CRemoteDirListCtrl::LogLine(const QString& text, int flags)
 
 void CRemoteDirListCtrl::ProgressRange(qint64 size)
 {
-    send(tormise::msg::kProgressBegin, size);
+    m_router.ProgressBegin(size);
 }
 
 void CRemoteDirListCtrl::ProgressPosition(qint64 bytes)
 {
-    send(tormise::msg::kProgressPosition, bytes);
+    m_router.ProgressPosition(bytes);
 }
 
 void CRemoteDirListCtrl::SpeedText(const QString& text)
 {
-    send(tormise::msg::kSpeedText, text);
+    m_router.ShowSpeed(text);
 }
 
 void CRemoteDirListCtrl::TransferAborted()
@@ -273,7 +268,7 @@ int CRemoteDirListCtrl::StartDownload(const QString& source, const QString& dest
     if (!m_worker)
         return 0;
     m_keepAlive.stop();
-    send(tormise::msg::kKeepAlive, 0, 1);
+    m_router.PauseOppositeKeepAlive(&m_pane, true);
     m_siteToSite = siteToSite;
     emit buttonState(1, false);
     m_worker->StartDownload(source, destination, folder, siteToSite);
@@ -285,7 +280,7 @@ int CRemoteDirListCtrl::StartUpload(const QString& localPath, const QString& rem
     if (!m_worker)
         return 0;
     m_keepAlive.stop();
-    send(tormise::msg::kKeepAlive, 0, 1);
+    m_router.PauseOppositeKeepAlive(&m_pane, true);
     emit buttonState(1, false);
     m_worker->StartUpload(localPath, remotePath);
     return 1;
@@ -362,10 +357,10 @@ void CRemoteDirListCtrl::onConnectionLost(const QString&)
 
 void CRemoteDirListCtrl::onDownloadFinished(const QString& source, int result, bool siteToSite)
 {
-    send(tormise::msg::kRefreshOther, 0, siteToSite ? 1 : 0);
+    m_router.RefreshOpposite(&m_pane, siteToSite ? 1 : 0);
     if (m_connected)
         startKeepAlive();
-    send(tormise::msg::kKeepAlive, 0, 0);
+    m_router.PauseOppositeKeepAlive(&m_pane, false);
     emit buttonState(1, true);
     if (result != int(NetBrowser::SessionResult::Aborted))
         emit transferFinished(source, result | 0x20);
@@ -375,7 +370,7 @@ void CRemoteDirListCtrl::onUploadFinished(const QString& path, int result)
 {
     if (m_connected)
         startKeepAlive();
-    send(tormise::msg::kKeepAlive, 0, 0);
+    m_router.PauseOppositeKeepAlive(&m_pane, false);
     emit buttonState(1, true);
     emit transferFinished(path, result | 0x10);
 }
@@ -542,33 +537,34 @@ int CRemoteDirListCtrl::QueueSelection()
     if ((m_context.transferRunning && *m_context.transferRunning) || items.isEmpty())
         return 0;
     const int colour = m_context.paneColour;
-    m_siteToSite = send(tormise::msg::kIsOtherRemote).toInt() != 0;
+    m_siteToSite = m_router.IsOppositeRemote(&m_pane);
     const QString localFolder = m_context.localFolder ? m_context.localFolder() : QString();
     if (localFolder.isEmpty() && !m_siteToSite) {
         LogLine(QStringLiteral("Please select local path first!"), NetBrowser::kLogError | colour);
         return 0;
     }
-    if (m_siteToSite && send(tormise::msg::kIsConnected).toInt() == 0) {
+    if (m_siteToSite && !m_router.IsOppositeConnected(&m_pane)) {
         LogLine(QStringLiteral("Please login some ftp site first!"), NetBrowser::kLogError | colour);
         return 0;
     }
-    const QString otherSite = send(tormise::msg::kSiteName).toString();
-    const QString otherPath = m_siteToSite ? send(tormise::msg::kRemotePath).toString() : QString();
+    const QString otherSite = m_router.OppositeSiteName(&m_pane);
+    const QString otherPath = m_siteToSite ? m_router.OppositeRemotePath(&m_pane) : QString();
     for (const int item : items) {
         const RemoteEntry* entry = entryOf(item);
         if (!entry)
             continue;
         const QString destination = m_siteToSite ? joinRemote(otherPath, entry->name)
                                                  : localFolder + (localFolder.endsWith(u'/') ? QString() : QStringLiteral("/")) + entry->name;
-        const int flags = (entry->folder ? 0x10 : 0x20) | (m_siteToSite ? 0x0A : 0x42);
-        const QStringList fields{joinRemote(m_snapshot.path, entry->name),
-                                 destination,
-                                 GetItemText(item, 1),
-                                 platform::safeFormat(QStringLiteral("Download to %s"), {m_siteToSite ? otherSite : destination}),
-                                 QString::number(flags),
-                                 m_siteName,
-                                 otherSite};
-        send(tormise::msg::kQueueEntry, fields);
+        // 0x20: a file, the folder bit's opposite.
+        const int kind = entry->folder ? QueueEntry::kFolder : 0x20;
+        const int direction = m_siteToSite ? QueueEntry::kFromSite | QueueEntry::kSecondSite : QueueEntry::kDownloadFlags;
+        m_router.AddToQueue({.source = joinRemote(m_snapshot.path, entry->name),
+                             .destination = destination,
+                             .sizeText = GetItemText(item, 1),
+                             .remark = platform::safeFormat(QStringLiteral("Download to %s"), {m_siteToSite ? otherSite : destination}),
+                             .flags = kind | direction,
+                             .site = m_siteName,
+                             .secondSite = otherSite});
     }
     return 1;
 }
@@ -615,7 +611,7 @@ void CRemoteDirListCtrl::OnCommand(int commandId)
     switch (commandId) {
     case ID_MENU_REMOTE_TRANSFER:
         if (QueueSelection())
-            send(tormise::msg::kRunQueue);
+            m_router.RunQueue();
         break;
     case ID_MENU_LOCAL_QUEUE: (void)QueueSelection(); break; // nothing selected queues nothing
     case ID_MENU_REMOTE_DELETE: {

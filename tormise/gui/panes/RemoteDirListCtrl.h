@@ -162,7 +162,6 @@ private:
     // Selected rows, "Parent Folder" never among them.
     QList<int> selectedEntries() const;
     const tormise::RemoteEntry* entryOf(int item) const;
-    QVariant send(int message, const QVariant& w = 0, const QVariant& l = 0);
     // The wait cursor until the job just posted has run.
     void waitForJob();
     // The picture of the dragged items, below and right of the cursor.

@@ -81,17 +81,14 @@ void CInformationView::flushPending()
     m_list->scrollTo(last);
 }
 
-QVariant CInformationView::OnFrameMessage(const tormise::FrameMessage& message)
+void CInformationView::LogLine(const QString& text, int flags)
 {
-    switch (message.id) {
-    case tormise::msg::kLogLine:
-        AddLine(message.w.toString(), message.l.toInt());
-        return 1;
-    case tormise::msg::kLanguageChanged:
-        takeLabels();
-        return 1;
-    default: return {};
-    }
+    AddLine(text, flags);
+}
+
+void CInformationView::LanguageChanged()
+{
+    takeLabels();
 }
 
 void CInformationView::resizeEvent(QResizeEvent*)

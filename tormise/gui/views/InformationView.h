@@ -18,7 +18,7 @@ class CLanguageManager;
 // The protocol log pane (bottom right of the frame). Any thread adds lines; they are stamped
 // and labelled on the sender's thread and reach the list in batches on the window's thread,
 // so many senders at once leave the window responsive.
-class CInformationView : public QWidget, public tormise::IFramePane {
+class CInformationView : public QWidget, public tormise::ILogPane {
     Q_OBJECT
 public:
     // Lines taken into the list at one go at the most.
@@ -32,7 +32,8 @@ public:
     // From any thread: one line of the log. One sender's lines keep their order.
     void AddLine(const QString& text, int flags);
 
-    QVariant OnFrameMessage(const tormise::FrameMessage& message) override;
+    void LogLine(const QString& text, int flags) override;
+    void LanguageChanged() override;
 
     CInfoListBox* ListBox() const { return m_list; }
 

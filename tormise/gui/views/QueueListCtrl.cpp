@@ -18,9 +18,9 @@ constexpr int kErrorColour = 4;
 
 } // namespace
 
-CQueueListCtrl::CQueueListCtrl(tormise::IFrameRouter& router, tormise::IFramePane& view,
+CQueueListCtrl::CQueueListCtrl(tormise::IFrameRouter& router,
                                const CLanguageManager& language, QWidget* parent)
-    : CListCtrl_SortItemsEx(parent), m_router(router), m_view(view), m_language(language)
+    : CListCtrl_SortItemsEx(parent), m_router(router), m_language(language)
 {
     skin::setControlId(this, IDC);
     Header()->setSectionsMovable(false);
@@ -161,19 +161,15 @@ bool CQueueListCtrl::startRun(QStringList sources)
         return false;
     m_runActive = true;
     emit runStarted();
-    send(tormise::msg::kEnableControls, 2, 1);
-    send(tormise::msg::kEnableControls, 3, 0);
-    send(tormise::msg::kEnableControls, 4, 0);
+    m_router.EnableRemoteControls(2, true);
+    m_router.EnableRemoteControls(3, false);
+    m_router.EnableRemoteControls(4, false);
     if (m_context.transferRunning)
         *m_context.transferRunning = true;
 
     QueueWorker::Host host;
     tormise::QueuedFramePort* port = m_port.get();
-    host.dispatch = [port](const QStringList& fields) {
-        const QVariant started = port->ask({tormise::msg::kDispatchQueueEntry, fields, 0},
-                                           int(tormise::QueueDispatch::NothingStarted));
-        return started.toInt() == int(tormise::QueueDispatch::Started);
-    };
+    host.dispatch = [port](const QStringList& fields) { return port->AskDispatch(fields) == tormise::QueueDispatch::Started; };
     host.skipped = [logLine = m_context.logLine](const QString& line) {
         if (logLine)
             logLine(line, kSkippedColour);
@@ -189,8 +185,8 @@ void CQueueListCtrl::onRunEnded(QueueRunEnd end)
     m_worker->join();
     logSaveError(); // of the finishes the run's end wrote
     m_runActive = false;
-    send(tormise::msg::kEnableControls, 2, 0);
-    send(tormise::msg::kResetCountersIfConnected, 0, 0);
+    m_router.EnableRemoteControls(2, false);
+    m_router.ResetCountersIfConnected();
     if (m_context.transferRunning)
         *m_context.transferRunning = false;
     emit runEnded(int(end));
@@ -290,9 +286,4 @@ void CQueueListCtrl::contextMenuEvent(QContextMenuEvent* event)
     std::unique_ptr<CMenuXP> menu(BuildContextMenu());
     if (const int command = menu->exec(event->globalPos()))
         OnCommand(command);
-}
-
-QVariant CQueueListCtrl::send(int message, const QVariant& w, const QVariant& l)
-{
-    return m_router.Send(&m_view, {message, w, l});
 }

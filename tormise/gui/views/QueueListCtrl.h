@@ -13,7 +13,6 @@ class CLanguageManager;
 class CMenuXP;
 
 namespace tormise {
-class IFramePane;
 class IFrameRouter;
 } // namespace tormise
 
@@ -42,7 +41,7 @@ public:
     // The log colour of a skipped job.
     static constexpr int kSkippedColour = 12;
 
-    CQueueListCtrl(tormise::IFrameRouter& router, tormise::IFramePane& view, const CLanguageManager& language,
+    CQueueListCtrl(tormise::IFrameRouter& router, const CLanguageManager& language,
                    QWidget* parent = nullptr);
     ~CQueueListCtrl() override;
 
@@ -95,12 +94,10 @@ private:
     void deleteSelected();
     void clearAll();
     bool transferRunning() const { return m_context.transferRunning && *m_context.transferRunning; }
-    QVariant send(int message, const QVariant& w = 0, const QVariant& l = 0);
     static CListRowsModel::Row rowOf(const QueueEntry& entry, int image);
     void logSaveError();
 
     tormise::IFrameRouter& m_router;
-    tormise::IFramePane& m_view;
     const CLanguageManager& m_language;
     QueueListContext m_context;
     std::unique_ptr<TransferQueue> m_queue;

@@ -7,7 +7,7 @@
 #include "tormise/gui/views/ScriptListCtrl.h"
 
 CQueueView::CQueueView(tormise::IFrameRouter& router, const CLanguageManager& language, QWidget* parent)
-    : QWidget(parent), m_router(router), m_language(language), m_list(new CQueueListCtrl(router, *this, language, this)),
+    : QWidget(parent), m_router(router), m_language(language), m_list(new CQueueListCtrl(router, language, this)),
       m_scripts(new CScriptListCtrl(*this, language, this))
 {
     m_list->SetStripedRows(1);
@@ -54,30 +54,39 @@ void CQueueView::setTexts()
     m_scripts->SetTexts();
 }
 
-QVariant CQueueView::OnFrameMessage(const tormise::FrameMessage& message)
+void CQueueView::LanguageChanged()
 {
-    namespace msg = tormise::msg;
-    switch (message.id) {
-    case msg::kLanguageChanged: setTexts(); return 1;
-    case msg::kQueueEntry: {
-        ShowList(1);
-        const std::optional<QueueEntry> entry = QueueEntry::fromFields(message.w.toStringList());
-        return entry && m_list->AddEntry(*entry) ? 1 : 0;
-    }
-    case msg::kJobFinished: m_list->OnJobFinished(message.w.toString(), message.l.toInt()); return 1;
-    case msg::kShowList:
-        ShowList(message.w.toInt());
-        return 1;
-    case msg::kRunScript: {
-        const int ran = m_scripts->RunScript(message.w.toString());
-        ShowList(1);
-        (void)m_list->RunAll(); // an empty queue or a run going starts nothing
-        return ran;
-    }
-    case msg::kRunQueue: return m_list->RunAll() ? 1 : 0;
-    case msg::kStopQueue: m_list->Stop(); return 1;
-    default: return {};
-    }
+    setTexts();
+}
+
+bool CQueueView::AddEntry(const QueueEntry& entry)
+{
+    ShowList(1);
+    // A '?' in a field would move every later field of queue.dat.
+    return entry.isWritable() && m_list->AddEntry(entry);
+}
+
+void CQueueView::JobFinished(const QString& source, int resultFlags)
+{
+    m_list->OnJobFinished(source, resultFlags);
+}
+
+int CQueueView::RunScript(const QString& path)
+{
+    const int ran = m_scripts->RunScript(path);
+    ShowList(1);
+    (void)m_list->RunAll(); // an empty queue or a run going starts nothing
+    return ran;
+}
+
+bool CQueueView::RunQueue()
+{
+    return m_list->RunAll();
+}
+
+void CQueueView::StopQueue()
+{
+    m_list->Stop();
 }
 
 void CQueueView::resizeEvent(QResizeEvent*)

@@ -12,13 +12,19 @@ class TransferQueue;
 // The transfer queue pane (bottom left of the frame): the queue list and, in its place when
 // switched to, the script list. Entries come in from the panes and the scripts; runs go out
 // to the frame one job at a time.
-class CQueueView : public QWidget, public tormise::IFramePane {
+class CQueueView : public QWidget, public tormise::IQueuePane {
     Q_OBJECT
 public:
     CQueueView(tormise::IFrameRouter& router, const CLanguageManager& language, QWidget* parent = nullptr);
     ~CQueueView() override;
 
-    QVariant OnFrameMessage(const tormise::FrameMessage& message) override;
+    // What the frame routes to the queue.
+    void LanguageChanged() override;
+    bool AddEntry(const QueueEntry& entry) override;
+    void JobFinished(const QString& source, int resultFlags) override;
+    int RunScript(const QString& path) override;
+    bool RunQueue() override;
+    void StopQueue() override;
     // Before the frame's router goes: a run going ends.
     void Shutdown();
 
@@ -27,7 +33,7 @@ public:
     // The entries; null without an application (no queue.dat to keep them in).
     TransferQueue* Queue() const;
     // 1 the queue list, 0 the script list.
-    void ShowList(int queue);
+    void ShowList(int queue) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

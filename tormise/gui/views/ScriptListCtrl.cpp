@@ -19,7 +19,7 @@ constexpr int kErrorColour = 4;
 
 } // namespace
 
-CScriptListCtrl::CScriptListCtrl(tormise::IFramePane& view, const CLanguageManager& language, QWidget* parent)
+CScriptListCtrl::CScriptListCtrl(tormise::IQueuePane& view, const CLanguageManager& language, QWidget* parent)
     : CListCtrl_SortItemsEx(parent), m_view(view), m_language(language)
 {
     skin::setControlId(this, IDC);
@@ -76,17 +76,12 @@ void CScriptListCtrl::log(const QString& text, int flags)
         app->LogLine(text, flags);
 }
 
-QVariant CScriptListCtrl::toView(int message, const QVariant& w)
-{
-    return m_view.OnFrameMessage({message, w, 0});
-}
-
 int CScriptListCtrl::RunScript(const QString& path)
 {
     const ScriptRun run = RunScriptFile(path);
     // The lines before an invalid one are queued; it and the lines after it are not.
     for (const QueueEntry& entry : run.entries)
-        (void)toView(tormise::msg::kQueueEntry, entry.toFields()); // an entry the queue refuses is not run
+        (void)m_view.AddEntry(entry); // an entry the queue refuses is not run
     switch (run.status) {
     case ScriptRun::Status::Ran: return 1;
     case ScriptRun::Status::Missing: log(run.message, 0); return 0;
@@ -110,8 +105,8 @@ void CScriptListCtrl::onDoubleClick()
 {
     QString chosen;
     if (runEditor(chosen) == kEditorExecute) {
-        (void)toView(tormise::msg::kRunScript, ScriptFilePath(chosen)); // a missing script logs itself
-        (void)toView(tormise::msg::kShowList, 1);
+        (void)m_view.RunScript(ScriptFilePath(chosen)); // a missing script logs itself
+        m_view.ShowList(1);
     }
     Refill();
 }
@@ -127,8 +122,8 @@ void CScriptListCtrl::OnCommand(int commandId)
         }
         const int last = *std::max_element(selected.cbegin(), selected.cend());
         (void)RunScript(ScriptFilePath(GetItemText(last, 0))); // a missing script logs itself
-        (void)toView(tormise::msg::kShowList, 1);
-        (void)toView(tormise::msg::kRunQueue, 0);
+        m_view.ShowList(1);
+        (void)m_view.RunQueue(); // an empty queue or a run going starts nothing
         break;
     }
     case ID_MENU_SCRIPT_CHECK: {
@@ -137,7 +132,7 @@ void CScriptListCtrl::OnCommand(int commandId)
         Refill();
         break;
     }
-    case ID_MENU_SCRIPT_SWITCH: (void)toView(tormise::msg::kShowList, 1); break;
+    case ID_MENU_SCRIPT_SWITCH: m_view.ShowList(1); break;
     default: break;
     }
 }

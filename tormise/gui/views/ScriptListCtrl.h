@@ -8,7 +8,7 @@ class CLanguageManager;
 class CMenuXP;
 
 namespace tormise {
-class IFramePane;
+class IQueuePane;
 }
 
 // The script files of the script folder (name, size, time), the second list of the queue
@@ -24,7 +24,7 @@ public:
     static constexpr int kEditorExecute = 17;
 
     // view: the queue view holding the list, which takes the entries and runs the queue.
-    CScriptListCtrl(tormise::IFramePane& view, const CLanguageManager& language, QWidget* parent = nullptr);
+    CScriptListCtrl(tormise::IQueuePane& view, const CLanguageManager& language, QWidget* parent = nullptr);
 
     // flag 0 inserts the columns, 1 only sets their widths (30 %, 30 %, 40 %).
     void SetupColumns(int flag);
@@ -51,9 +51,8 @@ private:
     int runEditor(QString& chosenScript);
     void onDoubleClick();
     void log(const QString& text, int flags);
-    QVariant toView(int message, const QVariant& w = 0);
 
-    tormise::IFramePane& m_view;
+    tormise::IQueuePane& m_view;
     const CLanguageManager& m_language;
     EditorRunner m_editorRunner;
 };

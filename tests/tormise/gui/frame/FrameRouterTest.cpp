@@ -12,53 +12,110 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <functional>
 #include <optional>
-#include <thread>
 
 using namespace tormise;
 
 namespace {
 
-QString textOf(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join('|');
-    return value.toString();
-}
-
-QString describe(const FrameMessage& message)
-{
-    return QString::number(message.id) + '(' + textOf(message.w) + ',' + textOf(message.l) + ')';
-}
-
-// A pane that answers like a directory pane and writes each message into the shared journal.
-class Pane : public IFramePane {
+// Each pane writes the calls that reach it into the shared journal as "name number(w,l)":
+// the message's number and its parameters as the table's numbered messages carried them.
+class Journaled {
 public:
-    Pane(QString name, QStringList& journal)
+    Journaled(QString name, QStringList& journal)
         : m_name(std::move(name)), m_journal(journal) {}
 
-    QVariant OnFrameMessage(const FrameMessage& message) override
+    void note(int message, const QString& w = "0", const QString& l = "0") const
     {
-        if (message.id != msg::kIsRemoteMode || journalRemoteQueries)
-            m_journal.append(m_name + ' ' + describe(message));
-        switch (message.id) {
-        case msg::kIsRemoteMode: return remote ? 1 : 0;
-        case msg::kSwitchToRemote: remote = true; return 1;
-        case msg::kIsConnected: return 1;
-        case msg::kRemotePath: return m_name + "/path";
-        case msg::kSiteName: return site;
-        case msg::kYourClient: return m_name + " client";
-        default: return m_name + " answer"; // what a route without result must not hand back
-        }
+        m_journal.append(m_name + ' ' + QString::number(message) + '(' + w + ',' + l + ')');
     }
-
-    bool remote = false;
-    QString site;
-    bool journalRemoteQueries = true;
+    const QString& name() const { return m_name; }
 
 private:
     QString m_name;
     QStringList& m_journal;
+};
+
+QString fieldsOf(const QueueEntry& entry)
+{
+    return entry.toFields().join('|');
+}
+
+QString bit(bool on)
+{
+    return on ? "1" : "0";
+}
+
+// A pane that answers like a directory pane.
+class TopPane : public IDirectoryPane, private Journaled {
+public:
+    using Journaled::Journaled;
+
+    bool IsRemoteMode() const override
+    {
+        if (journalRemoteQueries)
+            note(msg::kIsRemoteMode);
+        return remote;
+    }
+    bool IsConnected() const override { return note(msg::kIsConnected), true; }
+    int UploadEntry(const QueueEntry& entry, const QString& mark) override
+    {
+        return note(msg::kUploadEntry, fieldsOf(entry), mark.isEmpty() ? "0" : mark), 1;
+    }
+    void ConnectSite(const QString& siteName) override { note(msg::kConnectSite, siteName); }
+    void Refresh(int what) override { note(msg::kRefresh, QString::number(what)); }
+    void PauseKeepAlive(bool off) override { note(msg::kKeepAlive, bit(off)); }
+    QString RemotePath() const override { return note(msg::kRemotePath), name() + "/path"; }
+    QString SiteName() const override { return note(msg::kSiteName), site; }
+    int DownloadEntry(const QueueEntry& entry, bool toOppositeSite) override
+    {
+        return note(msg::kDownloadEntry, fieldsOf(entry), bit(toOppositeSite)), 1;
+    }
+    void SwitchToRemote() override
+    {
+        note(msg::kSwitchToRemote, "1");
+        remote = true;
+    }
+    int SiteToSiteEntry(const QueueEntry& entry) override { return note(msg::kSiteToSiteEntry, fieldsOf(entry)), 1; }
+    void SetCaptionGrey(bool grey) override { note(msg::kCaptionColour, bit(grey)); }
+    void ResetCounters() override { note(msg::kResetCounters); }
+    void EnableControls(int group, bool enable) override { note(msg::kEnableControls, QString::number(group), bit(enable)); }
+    void RefreshAfterTransfer(const QString& path, int flags) override
+    {
+        note(msg::kRefreshAfterTransfer, path, QString::number(flags));
+    }
+    void OnQuickConnectCommand(int commandId, const QString& siteName) override
+    {
+        note(msg::kMenuCommand, QString::number(commandId), siteName);
+    }
+    void LanguageChanged() override { note(msg::kLanguageChanged); }
+
+    bool remote = false;
+    QString site;
+    bool journalRemoteQueries = true;
+};
+
+class QueuePane : public IQueuePane, private Journaled {
+public:
+    using Journaled::Journaled;
+    bool AddEntry(const QueueEntry& entry) override { return note(msg::kQueueEntry, fieldsOf(entry)), true; }
+    void JobFinished(const QString& source, int resultFlags) override
+    {
+        note(msg::kJobFinished, source, QString::number(resultFlags));
+    }
+    void ShowList(int queue) override { note(msg::kShowList, QString::number(queue)); }
+    int RunScript(const QString& path) override { return note(msg::kRunScript, path), 1; }
+    bool RunQueue() override { return note(msg::kRunQueue), true; }
+    void StopQueue() override { note(msg::kStopQueue); }
+    void LanguageChanged() override { note(msg::kLanguageChanged); }
+};
+
+class LogPane : public ILogPane, private Journaled {
+public:
+    using Journaled::Journaled;
+    void LogLine(const QString& text, int flags) override { note(msg::kLogLine, text, QString::number(flags)); }
+    void LanguageChanged() override { note(msg::kLanguageChanged); }
 };
 
 class Frame : public IFrameSide {
@@ -85,17 +142,19 @@ private:
 
 class FrameRouterTest : public testing::Test {
 protected:
-    QStringList journal;
-    Pane left{"left", journal};
-    Pane right{"right", journal};
-    Pane queue{"queue", journal};
-    Pane log{"log", journal};
-    Frame frame{journal};
-    FrameRouter router{{&left, &right, &queue, &log}, frame};
+    FrameRouterTest() { router.SetPanes({&left, &right, &queue, &log}); }
 
-    Pane* paneNamed(const QString& name)
+    QStringList journal;
+    TopPane left{"left", journal};
+    TopPane right{"right", journal};
+    QueuePane queue{"queue", journal};
+    LogPane log{"log", journal};
+    Frame frame{journal};
+    FrameRouter router{frame};
+
+    const IFramePane* paneNamed(const QString& name) const
     {
-        const std::pair<const char*, Pane*> panes[] = {{"left", &left}, {"right", &right}, {"queue", &queue}, {"log", &log}};
+        const std::pair<const char*, const IFramePane*> panes[] = {{"left", &left}, {"right", &right}, {"queue", &queue}, {"log", &log}};
         for (const auto& [paneName, pane] : panes)
             if (name == paneName)
                 return pane;
@@ -109,73 +168,74 @@ const QStringList kFields{"/src/a.txt", "/dst/a.txt", "12", "remark", "5", "site
 
 TEST_F(FrameRouterTest, EachMessageReachesItsReceiverWithItsParameters)
 {
+    using Call = std::function<QString(FrameRouter&, const IFramePane*)>;
     struct Case {
         const char* sender;
-        FrameMessage message;
+        const char* message;
+        Call call;
         bool leftRemote;
         bool rightRemote;
         QStringList expected;
         QString result; // "" for no answer
     };
-    const QVariant none = 0;
+    const QueueEntry entry = *QueueEntry::fromFields(kFields);
+    const auto nothing = [](auto&&...) { return QString(); };
     // clang-format off
     const Case cases[] = {
-        {"left", {msg::kIsConnected, none, none}, false, false, {"right 3(0,0)"}, "1"},
-        {"right", {msg::kIsConnected, none, none}, false, false, {"left 3(0,0)"}, "1"},
-        {"queue", {msg::kIsConnected, none, none}, false, false, {}, ""},
-        {"left", {msg::kUploadEntry, "x", kFields}, false, false, {"right 4(" + kFields.join('|') + ",KV&&ND&&)"}, ""},
-        {"left", {msg::kConnectSite, "site A", none}, true, true,
+        {"left", "3", [](FrameRouter& r, const IFramePane* s) { return bit(r.IsOppositeConnected(s)); }, false, false, {"right 3(0,0)"}, "1"},
+        {"right", "3", [](FrameRouter& r, const IFramePane* s) { return bit(r.IsOppositeConnected(s)); }, false, false, {"left 3(0,0)"}, "1"},
+        {"queue", "3", [](FrameRouter& r, const IFramePane* s) { return bit(r.IsOppositeConnected(s)); }, false, false, {}, "0"},
+        {"left", "4", [&](FrameRouter& r, const IFramePane* s) { return r.UploadOnOpposite(s, entry), nothing(); }, false, false, {"right 4(" + kFields.join('|') + ",KV&&ND&&)"}, ""},
+        {"left", "8", [](FrameRouter& r, const IFramePane*) { return r.ConnectSite("site A"), QString(); }, true, true,
             {"left 2(0,0)", "right 2(0,0)", "left 8(site A,0)", "right 8(site A,0)"}, ""},
-        {"queue", {msg::kConnectSite, "site A", none}, false, true, {"left 2(0,0)", "right 2(0,0)", "right 8(site A,0)"}, ""},
-        {"queue", {msg::kConnectSite, "site A", none}, false, false, {"left 2(0,0)", "right 2(0,0)"}, ""},
-        {"queue", {msg::kMenuCommand, 138, "site B"}, false, true, {"left 273(138,site B)"}, ""},
-        {"left", {msg::kIsOtherRemote, none, none}, false, true, {"right 2(0,0)"}, "1"},
-        {"left", {msg::kOtherClient, none, none}, false, false, {"right 16(0,0)"}, "right client"},
-        {"right", {msg::kOtherClient, none, none}, false, false, {"left 16(0,0)"}, "left client"},
-        {"queue", {msg::kOtherClient, none, none}, false, false, {"left 16(0,0)"}, "left client"},
-        {"right", {msg::kRefreshOther, none, 1}, false, false, {"left 18(1,0)"}, ""},
-        {"left", {msg::kKeepAlive, none, 1}, false, false, {"right 23(1,0)"}, ""},
-        {"left", {msg::kRemotePath, none, none}, false, false, {"right 28(0,0)"}, "right/path"},
-        {"right", {msg::kSiteName, none, none}, false, false, {"left 30(0,0)"}, ""},
-        {"left", {msg::kConnectOther, none, "site B"}, false, false, {"right 34(site B,0)"}, ""},
-        {"left", {msg::kCaptionColour, none, 1}, false, false, {"right 35(1,0)"}, ""},
-        {"left", {msg::kPaneColour, none, none}, false, false, {}, "8"},
-        {"right", {msg::kPaneColour, none, none}, false, false, {}, "16"},
-        {"left", {msg::kResetCounters, none, none}, false, false, {"right 38(0,0)"}, ""},
-        {"left", {msg::kEnableControls, 2, 1}, true, false, {"left 2(0,0)", "right 2(0,0)", "left 43(2,1)"}, ""},
-        {"left", {msg::kResetCountersIfConnected, 4, 5}, false, true, {"left 2(0,0)", "right 2(0,0)", "right 51(4,5)"}, ""},
-        {"left", {msg::kProgressBegin, qint64(1) << 40, none}, false, false, {"frame progress begin 1099511627776"}, ""},
-        {"left", {msg::kProgressPosition, 4096, none}, false, false, {"frame progress 4096"}, ""},
-        {"left", {msg::kProgressEnd, none, none}, false, false, {"frame progress end"}, ""},
-        {"right", {msg::kSpeedText, "12.5 KB", none}, false, false, {"frame speed 12.5 KB"}, ""},
-        {"queue", {msg::kStoreRatios, none, none}, false, false, {"frame store ratios"}, ""},
-        {"queue", {msg::kRebuildQuickConnect, none, none}, false, false, {"frame quick connect menu"}, ""},
-        {"right", {msg::kLogLine, "220 ready", 0x50}, false, false, {"log 1(220 ready,80)"}, ""},
-        {"left", {msg::kLanguageChanged, none, none}, false, false,
+        {"queue", "8", [](FrameRouter& r, const IFramePane*) { return r.ConnectSite("site A"), QString(); }, false, true, {"left 2(0,0)", "right 2(0,0)", "right 8(site A,0)"}, ""},
+        {"queue", "8", [](FrameRouter& r, const IFramePane*) { return r.ConnectSite("site A"), QString(); }, false, false, {"left 2(0,0)", "right 2(0,0)"}, ""},
+        {"queue", "0x111", [](FrameRouter& r, const IFramePane*) { return r.QuickConnectCommand(138, "site B"), QString(); }, false, true, {"left 273(138,site B)"}, ""},
+        {"left", "14", [](FrameRouter& r, const IFramePane* s) { return bit(r.IsOppositeRemote(s)); }, false, true, {"right 2(0,0)"}, "1"},
+        {"right", "17", [](FrameRouter& r, const IFramePane* s) { return r.RefreshOpposite(s, 1), QString(); }, false, false, {"left 18(1,0)"}, ""},
+        {"left", "23", [](FrameRouter& r, const IFramePane* s) { return r.PauseOppositeKeepAlive(s, true), QString(); }, false, false, {"right 23(1,0)"}, ""},
+        {"left", "27", [&](FrameRouter& r, const IFramePane*) { return r.AddToQueue(entry), nothing(); }, false, false, {"queue 27(" + kFields.join('|') + ",0)"}, ""},
+        {"left", "28", [](FrameRouter& r, const IFramePane* s) { return r.OppositeRemotePath(s); }, false, false, {"right 28(0,0)"}, "right/path"},
+        {"right", "30", [](FrameRouter& r, const IFramePane* s) { return r.OppositeSiteName(s); }, false, false, {"left 30(0,0)"}, ""},
+        {"left", "34", [](FrameRouter& r, const IFramePane* s) { return r.ConnectOpposite(s, "site B"), QString(); }, false, false, {"right 8(site B,0)"}, ""},
+        {"left", "35", [](FrameRouter& r, const IFramePane* s) { return r.SetOppositeCaptionGrey(s, true), QString(); }, false, false, {"right 35(1,0)"}, ""},
+        {"left", "36", [](FrameRouter& r, const IFramePane* s) { return QString::number(r.PaneColourOf(s)); }, false, false, {}, "8"},
+        {"right", "36", [](FrameRouter& r, const IFramePane* s) { return QString::number(r.PaneColourOf(s)); }, false, false, {}, "16"},
+        {"left", "38", [](FrameRouter& r, const IFramePane* s) { return r.ResetOppositeCounters(s), QString(); }, false, false, {"right 38(0,0)"}, ""},
+        {"left", "42", [](FrameRouter& r, const IFramePane*) { return r.RunQueue(), QString(); }, false, false, {"queue 42(0,0)"}, ""},
+        {"left", "43", [](FrameRouter& r, const IFramePane*) { return r.EnableRemoteControls(2, true), QString(); }, true, false, {"left 2(0,0)", "right 2(0,0)", "left 43(2,1)"}, ""},
+        {"left", "44", [](FrameRouter& r, const IFramePane*) { return r.StopQueue(), QString(); }, false, false, {"queue 44(0,0)"}, ""},
+        {"left", "51", [](FrameRouter& r, const IFramePane*) { return r.ResetCountersIfConnected(), QString(); }, false, true, {"left 2(0,0)", "right 2(0,0)", "right 38(0,0)"}, ""},
+        {"left", "9", [](FrameRouter& r, const IFramePane*) { return r.ProgressBegin(qint64(1) << 40), QString(); }, false, false, {"frame progress begin 1099511627776"}, ""},
+        {"left", "10", [](FrameRouter& r, const IFramePane*) { return r.ProgressPosition(4096), QString(); }, false, false, {"frame progress 4096"}, ""},
+        {"left", "11", [](FrameRouter& r, const IFramePane*) { return r.ProgressEnd(), QString(); }, false, false, {"frame progress end"}, ""},
+        {"right", "24", [](FrameRouter& r, const IFramePane*) { return r.ShowSpeed("12.5 KB"), QString(); }, false, false, {"frame speed 12.5 KB"}, ""},
+        {"queue", "48", [](FrameRouter& r, const IFramePane*) { return r.StoreRatios(), QString(); }, false, false, {"frame store ratios"}, ""},
+        {"queue", "49", [](FrameRouter& r, const IFramePane*) { return r.RebuildQuickConnectMenu(), QString(); }, false, false, {"frame quick connect menu"}, ""},
+        {"right", "1", [](FrameRouter& r, const IFramePane*) { return r.LogLine("220 ready", 0x50), QString(); }, false, false, {"log 1(220 ready,80)"}, ""},
+        {"left", "45", [](FrameRouter& r, const IFramePane*) { return r.BroadcastLanguageChanged(), QString(); }, false, false,
             {"left 45(0,0)", "right 45(0,0)", "queue 45(0,0)", "log 45(0,0)"}, ""},
-        {"left", {99, none, none}, false, false, {}, ""},
     };
     // clang-format on
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.sender + (" sends " + describe(c.message)).toStdString());
+        SCOPED_TRACE(std::string(c.sender) + " sends " + c.message);
         left.remote = c.leftRemote;
         right.remote = c.rightRemote;
         left.site = "";
         journal.clear();
-        const QVariant result = router.Send(paneNamed(c.sender), c.message);
+        const QString result = c.call(router, paneNamed(c.sender));
         EXPECT_EQ(journal, c.expected);
-        EXPECT_EQ(result.isValid() ? result.toString() : QString(), c.result);
+        EXPECT_EQ(result, c.result);
     }
 }
 
 TEST_F(FrameRouterTest, MenuCommandsGoToTheTopPaneUsedLast)
 {
-    const FrameMessage command{msg::kMenuCommand, 137, "site A"};
-    (void)router.Send(nullptr, command); // nobody answers a command
+    router.QuickConnectCommand(137, "site A");
     router.SetActiveTopPane(&right);
-    (void)router.Send(nullptr, command);
+    router.QuickConnectCommand(137, "site A");
     router.SetActiveTopPane(&queue); // no directory pane: the right one stays
-    (void)router.Send(&left, command);
+    router.QuickConnectCommand(137, "site A");
     EXPECT_EQ(journal, (QStringList{"left 273(137,site A)", "right 273(137,site A)", "right 273(137,site A)"}));
     EXPECT_EQ(router.activeTopPane(), &right);
 }
@@ -248,9 +308,9 @@ TEST_F(FrameRouterTest, TheLocalPaneFollowsEachTransferWhenItsJobHasEnded)
     // An entry that uploads and downloads: each job's end, in the order they were started.
     EXPECT_EQ(router.DispatchQueueEntry(entry("/src/a.txt", "71")), QueueDispatch::Started);
     journal.clear();
-    (void)router.Send(&right, {msg::kJobFinished, "/src/a.txt", 0x11}); // nobody answers
-    (void)router.Send(&right, {msg::kJobFinished, "/dst/a.txt", 0x21});
-    (void)router.Send(&right, {msg::kJobFinished, "/elsewhere", 0x21}); // nothing is left to follow
+    router.JobFinished("/src/a.txt", 0x11);
+    router.JobFinished("/dst/a.txt", 0x21);
+    router.JobFinished("/elsewhere", 0x21); // nothing is left to follow
     EXPECT_EQ(journal, (QStringList{"queue 39(/src/a.txt,17)", "left 52(/src/a.txt,71)", "queue 39(/dst/a.txt,33)",
                                     "left 52(/dst/a.txt,71)", "queue 39(/elsewhere,33)"}));
 
@@ -259,12 +319,12 @@ TEST_F(FrameRouterTest, TheLocalPaneFollowsEachTransferWhenItsJobHasEnded)
     EXPECT_EQ(router.DispatchQueueEntry(entry("/src/c.txt", "5")), QueueDispatch::Started);
     left.remote = true;
     journal.clear();
-    (void)router.Send(&right, {msg::kJobFinished, "/src/c.txt", 0x11});
+    router.JobFinished("/src/c.txt", 0x11);
     EXPECT_EQ(journal, QStringList{"queue 39(/src/c.txt,17)"});
     left.remote = false;
     EXPECT_EQ(router.DispatchQueueEntry(entry("/src/d.txt", "5")), QueueDispatch::Started);
     journal.clear();
-    (void)router.Send(&left, {msg::kJobFinished, "/src/d.txt", 0x11});
+    router.JobFinished("/src/d.txt", 0x11);
     EXPECT_EQ(journal, (QStringList{"queue 39(/src/d.txt,17)", "left 52(/src/d.txt,5)"}));
 }
 
@@ -274,39 +334,19 @@ TEST_F(FrameRouterTest, WorkerGetsTheDispatchAnswerAndNeverHangs)
     QueuedFramePort port(&owner, router);
 
     // The queue's worker asks; the frame answers on this (GUI) thread.
-    auto nothing = std::async(std::launch::async, [&] {
-        return port.ask({msg::kDispatchQueueEntry, QStringList{"/a", "/b", "1", "", "0", "s", ""}, 0}, -1);
-    });
+    auto nothing = std::async(std::launch::async, [&] { return port.AskDispatch(QStringList{"/a", "/b", "1", "", "0", "s", ""}); });
     EXPECT_EVENTUALLY(nothing.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
-    EXPECT_EQ(nothing.get().toInt(), int(QueueDispatch::NothingStarted));
+    EXPECT_EQ(nothing.get(), QueueDispatch::NothingStarted);
 
-    auto started = std::async(std::launch::async, [&] {
-        return port.ask({msg::kDispatchQueueEntry, kFields, 0}, -1);
-    });
+    auto started = std::async(std::launch::async, [&] { return port.AskDispatch(kFields); });
     EXPECT_EVENTUALLY(started.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
-    EXPECT_EQ(started.get().toInt(), int(QueueDispatch::Started));
-
-    // Reports a worker posts arrive on the frame's thread, in order.
-    std::thread([&] {
-        EXPECT_TRUE(port.post({msg::kProgressBegin, 100, 0}));
-        EXPECT_TRUE(port.post({msg::kProgressPosition, 50, 0}));
-        // The GUI thread's own messages are not the worker's to send.
-        EXPECT_FALSE(port.post({msg::kDispatchQueueEntry, kFields, 0}));
-        EXPECT_FALSE(port.post({msg::kIsConnected, 0, 0}));
-        EXPECT_FALSE(port.ask({msg::kProgressEnd, 0, 0}, -1).isValid());
-    }).join();
-    journal.clear();
-    EXPECT_EVENTUALLY(journal.size() == 2);
-    EXPECT_EQ(journal, (QStringList{"frame progress begin 100", "frame progress 50"}));
-    EXPECT_EQ(frame.lastThread, QThread::currentThreadId());
+    EXPECT_EQ(started.get(), QueueDispatch::Started);
 
     // At shutdown the frame stops answering: a worker's question gets its cancel at once.
     port.cancel();
-    EXPECT_EQ(std::async(std::launch::async, [&] {
-                  return port.ask({msg::kDispatchQueueEntry, kFields, 0}, int(QueueDispatch::NothingStarted));
-              }).get()
-                  .toInt(),
-              int(QueueDispatch::NothingStarted));
+    journal.clear();
+    EXPECT_EQ(std::async(std::launch::async, [&] { return port.AskDispatch(kFields); }).get(), QueueDispatch::NothingStarted);
+    EXPECT_TRUE(journal.isEmpty());
 }
 
 TEST(MessageRoutes, OneRouteForEachMessage)
@@ -322,4 +362,9 @@ TEST(MessageRoutes, OneRouteForEachMessage)
         }
     }
     EXPECT_EQ(findRoute(msg::kSwitchToRemote), nullptr); // the frame's own message to a pane
+    // The opposite pane's client is answered on the runner, never on the GUI thread.
+    const MessageRoute* client = findRoute(msg::kOtherClient);
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->forwardedAs, msg::kYourClient);
+    EXPECT_EQ(client->delivery, RouteDelivery::AnsweredOnWorker);
 }

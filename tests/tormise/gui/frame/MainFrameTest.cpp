@@ -10,7 +10,6 @@
 #include "tormise/ftp/SiteRecords.h"
 #include "tormise/gui/app/FtpApp.h"
 #include "tormise/gui/frame/ExtStatusControlBar.h"
-#include "tormise/gui/frame/MessageRoutes.h"
 #include "tormise/gui/frame/SplitterWndEx.h"
 #include "tormise/gui/panes/DirectoryView.h"
 #include "tormise/ftp/ProtocolLog.h"
@@ -93,7 +92,7 @@ TEST_F(MainFrameTest, ClosingKeepsTheRatiosAndTheLocalFolder)
     // The person drags the bars; the panes report while they paint.
     frame->TopSplitter()->setSizes({400, 587});
     frame->BottomSplitter()->setSizes({250, 737});
-    (void)frame->Send(frame->LeftPane(), {tormise::msg::kStoreRatios, 0, 0}); // no answer
+    frame->Router().StoreRatios();
     app->m_currentLocalFolder = "/home/someone/files";
 
     EXPECT_TRUE(frame->close());
@@ -167,7 +166,7 @@ TEST_F(MainFrameTest, MenusCarryTheLanguageTextsAndTheStoredSites)
 
     // The site list emptied: the popup stays the Session menu's first item, empty.
     ASSERT_EQ(SaveSiteTable(CFtpSiteMap(), path(ftpfiles::kSiteTable)), SiteFileResult::Ok);
-    (void)frame.Send(nullptr, {tormise::msg::kRebuildQuickConnect, 0, 0}); // no answer
+    frame.Router().RebuildQuickConnectMenu();
     EXPECT_TRUE(frame.QuickConnectMenu()->actions().isEmpty());
     EXPECT_EQ(frame.TopMenu(0)->actions().first()->menu(), frame.QuickConnectMenu());
 }
@@ -208,14 +207,14 @@ TEST_F(MainFrameTest, StatusBarShowsTransferProgressAndSpeed)
     EXPECT_EQ(frame->Progress()->parentWidget(), bar->paneWidget(4));
 
     const qint64 size = qint64(6) << 40; // beyond 32 bits
-    (void)frame->Send(frame->LeftPane(), {tormise::msg::kProgressBegin, size, 0}); // reports: no answer
+    frame->Router().ProgressBegin(size);
     EXPECT_TRUE(frame->Progress()->isVisible());
     EXPECT_EQ(frame->Progress()->value(), 0);
-    (void)frame->Send(frame->LeftPane(), {tormise::msg::kProgressPosition, size / 2, 0});
+    frame->Router().ProgressPosition(size / 2);
     EXPECT_EQ(frame->Progress()->value(), CMainFrame::kProgressSteps / 2);
-    (void)frame->Send(frame->LeftPane(), {tormise::msg::kSpeedText, "3.2 KB", 0});
+    frame->Router().ShowSpeed("3.2 KB");
     EXPECT_EQ(bar->GetPaneInfoEx(5)->text, "3.2 KB/s");
-    (void)frame->Send(frame->LeftPane(), {tormise::msg::kProgressEnd, 0, 0});
+    frame->Router().ProgressEnd();
     EXPECT_FALSE(frame->Progress()->isVisible());
 }
 

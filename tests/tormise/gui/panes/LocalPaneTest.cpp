@@ -46,10 +46,9 @@ namespace {
 
 const QString kNothingSelected = "Selected files: 0   Selected folders: 0   Total: 0KV&NDSelected: 0 items, 0.0 KB - This computer";
 
-// The frame as the pane sees it: the real routing table, set up once the panes exist.
-class Frame : public IFrameRouter, public IFrameSide {
+// The frame as the pane sees it: the real routing table, told the panes once they exist.
+class Frame : public IFrameSide {
 public:
-    QVariant Send(IFramePane* sender, const FrameMessage& message) override { return router->Send(sender, message); }
     void ProgressBegin(qint64) override {}
     void ProgressPosition(qint64) override {}
     void ProgressEnd() override {}
@@ -57,54 +56,73 @@ public:
     void StoreRatios() override {}
     void RebuildQuickConnectMenu() override {}
 
-    std::unique_ptr<FrameRouter> router;
+    FrameRouter router{*this};
 };
 
-// The opposite pane, connected to a site and standing in a folder; the queue and the log
-// write down what reaches them.
-class RemotePane : public IFramePane {
+// The opposite pane, connected to a site and standing in a folder.
+class RemotePane : public IDirectoryPane {
 public:
-    QVariant OnFrameMessage(const FrameMessage& message) override
-    {
-        switch (message.id) {
-        case msg::kIsRemoteMode: return 1;
-        case msg::kIsConnected: return connected ? 1 : 0;
-        case msg::kRemotePath: return folder;
-        case msg::kSiteName: return site;
-        case msg::kResetCounters: ++resets; return {};
-        default: return {};
-        }
-    }
+    bool IsRemoteMode() const override { return true; }
+    bool IsConnected() const override { return connected; }
+    int UploadEntry(const QueueEntry&, const QString&) override { return 0; }
+    void ConnectSite(const QString&) override {}
+    void Refresh(int) override {}
+    void PauseKeepAlive(bool) override {}
+    QString RemotePath() const override { return folder; }
+    QString SiteName() const override { return site; }
+    int DownloadEntry(const QueueEntry&, bool) override { return 0; }
+    void SwitchToRemote() override {}
+    int SiteToSiteEntry(const QueueEntry&) override { return 0; }
+    void SetCaptionGrey(bool) override {}
+    void ResetCounters() override { ++resets; }
+    void EnableControls(int, bool) override {}
+    void RefreshAfterTransfer(const QString&, int) override {}
+    void OnQuickConnectCommand(int, const QString&) override {}
+    void LanguageChanged() override {}
+
     bool connected = true;
     QString folder = "/pub/www";
     QString site = "alpha";
     int resets = 0;
 };
 
-class Recorder : public IFramePane {
+// The queue writes down the numbers of the messages that reach it and the entries.
+class QueueRecorder : public IQueuePane {
 public:
-    QVariant OnFrameMessage(const FrameMessage& message) override
+    bool AddEntry(const QueueEntry& entry) override
     {
-        messages.append(message);
-        return {};
+        messages.append(msg::kQueueEntry);
+        entries.append(entry.toFields());
+        return true;
     }
-    QList<FrameMessage> messages;
-    QList<QStringList> entries() const
+    void JobFinished(const QString&, int) override { messages.append(msg::kJobFinished); }
+    void ShowList(int) override { messages.append(msg::kShowList); }
+    int RunScript(const QString&) override { return messages.append(msg::kRunScript), 0; }
+    bool RunQueue() override { return messages.append(msg::kRunQueue), true; }
+    void StopQueue() override { messages.append(msg::kStopQueue); }
+    void LanguageChanged() override { messages.append(msg::kLanguageChanged); }
+
+    void clear()
     {
-        QList<QStringList> list;
-        for (const FrameMessage& message : messages)
-            if (message.id == msg::kQueueEntry)
-                list.append(message.w.toStringList());
-        return list;
+        messages.clear();
+        entries.clear();
     }
-    QStringList texts() const
+
+    QList<int> messages;
+    QList<QStringList> entries;
+};
+
+class LogRecorder : public ILogPane {
+public:
+    void LogLine(const QString& text, int lineFlags) override
     {
-        QStringList list;
-        for (const FrameMessage& message : messages)
-            if (message.id == msg::kLogLine)
-                list.append(message.w.toString());
-        return list;
+        texts.append(text);
+        flags.append(lineFlags);
     }
+    void LanguageChanged() override {}
+
+    QStringList texts;
+    QList<int> flags;
 };
 
 class LocalPaneTest : public tormisetest::TormiseFolder {
@@ -120,8 +138,8 @@ protected:
     void makePane()
     {
         app = std::make_unique<CftpApp>();
-        view = std::make_unique<CDirectoryView>(frame, app->Language());
-        frame.router = std::make_unique<FrameRouter>(FrameRouter::Panes{view.get(), &remote, &queue, &log}, frame);
+        view = std::make_unique<CDirectoryView>(frame.router, app->Language());
+        frame.router.SetPanes({view.get(), &remote, &queue, &log});
         view->resize(700, 500);
         list = view->LocalList();
         helper = &view->LocalHelper();
@@ -161,8 +179,8 @@ protected:
     QString root;
     Frame frame;
     RemotePane remote;
-    Recorder queue;
-    Recorder log;
+    QueueRecorder queue;
+    LogRecorder log;
     std::unique_ptr<CftpApp> app;
     std::unique_ptr<CDirectoryView> view;
     CLocalDirListCtrl* list = nullptr;
@@ -301,29 +319,29 @@ TEST_F(LocalPaneTest, UploadsReachTheQueueThroughTheFrameWithTheOppositeSite)
     EXPECT_TRUE(list->SelectionSummary().startsWith("2?1?3?2.00 KB?"));
     list->OnCommand(CLocalDirListCtrl::ID_MENU_LOCAL_TRANSFER);
 
-    const QList<QStringList> entries = queue.entries();
+    const QList<QStringList> entries = queue.entries;
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries[0], (QStringList{path("images"), "/pub/www/images", "0 BYTE", "upload to alpha", "5", "alpha", "Empty"}));
     EXPECT_EQ(entries[1], (QStringList{path("page.html"), "/pub/www/page.html", "2.00 KB", "upload to alpha", "5", "alpha", "Empty"}));
-    EXPECT_EQ(queue.messages.last().id, msg::kRunQueue);
+    EXPECT_EQ(queue.messages.last(), msg::kRunQueue);
     EXPECT_EQ(remote.resets, 1);
     // A name queue.dat cannot keep is refused with a line in the log.
-    ASSERT_EQ(log.texts().size(), 1);
-    EXPECT_TRUE(log.texts()[0].contains("odd?name.txt"));
-    EXPECT_EQ(log.messages[0].l.toInt(), protocollog::kError | protocollog::kLeftPane);
+    ASSERT_EQ(log.texts.size(), 1);
+    EXPECT_TRUE(log.texts[0].contains("odd?name.txt"));
+    EXPECT_EQ(log.flags[0], protocollog::kError | protocollog::kLeftPane);
 
     // "/" is the remote root: names go right below it. Queue only: no run.
     remote.folder = "/";
-    queue.messages.clear();
+    queue.clear();
     select({"page.html"});
     list->OnCommand(CLocalDirListCtrl::ID_MENU_LOCAL_QUEUE);
-    ASSERT_EQ(queue.entries().size(), 1);
-    EXPECT_EQ(queue.entries()[0][1], "/page.html");
+    ASSERT_EQ(queue.entries.size(), 1);
+    EXPECT_EQ(queue.entries[0][1], "/page.html");
     EXPECT_EQ(queue.messages.size(), 1);
 
     // Nothing while a transfer runs.
     app->m_transferRunning = true;
-    queue.messages.clear();
+    queue.clear();
     EXPECT_FALSE(list->QueueSelection());
     EXPECT_TRUE(queue.messages.isEmpty());
     app->m_transferRunning = false;
@@ -339,7 +357,7 @@ TEST_F(LocalPaneTest, AClickOnTheRowStillSelectedTurnsTransferOnAgain)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
     ASSERT_TRUE(transfer->isEnabledFlag());
     transfer->click(); // queued and run; the button goes off until the next click
-    EXPECT_EQ(queue.entries().size(), 1);
+    EXPECT_EQ(queue.entries.size(), 1);
     EXPECT_FALSE(transfer->isEnabledFlag());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
     EXPECT_TRUE(transfer->isEnabledFlag());
@@ -433,7 +451,7 @@ TEST_F(LocalPaneTest, MarkedCopyAndMovePasteIntoTheShownFolderAndAskBeforeReplac
     list->OpenRow(rowNamed("tree"));
     list->OnCommand(CLocalDirListCtrl::ID_MENU_LOCAL_PAST);
     EXPECT_EQ(read("dst/tree/deep.txt"), "deep");
-    EXPECT_EQ(log.texts().last(), "Some files were not moved!");
+    EXPECT_EQ(log.texts.last(), "Some files were not moved!");
 }
 
 TEST_F(LocalPaneTest, CancelledPasteAsksAndStopsOnlyWhenConfirmed)

@@ -10,7 +10,6 @@
 #include "tests/support/WindowShow.h"
 #include "tests/tormise/gui/TormiseFolder.h"
 #include "skin/MenuXP.h"
-#include "tormise/gui/frame/MessageRoutes.h"
 #include "tormise/ftp/LocalFileHelper.h"
 #include "tormise/ftp/SiteRecords.h"
 #include "tormise/gui/app/FtpApp.h"
@@ -299,10 +298,7 @@ TEST_P(RemotePane, AbortStopsALargeDownloadAndTheSessionGoesOn)
     writeFile(remote("big.bin"), QByteArray(512 * 1024 * 1024, 'b'));
     connectHome();
     QSignalSpy done(list->Worker(), &tormise::RemoteSessionWorker::downloadFinished);
-    ASSERT_EQ(pane->OnFrameMessage({tormise::msg::kDownloadEntry,
-                                    QStringList{"/big.bin", m_local.filePath("big.bin"), "", "", "66", "home", ""}, 0})
-                  .toInt(),
-              1);
+    ASSERT_EQ(pane->DownloadEntry(*QueueEntry::fromFields({"/big.bin", m_local.filePath("big.bin"), "", "", "66", "home", ""}), false), 1);
     ASSERT_EVENTUALLY(frame->Progress()->value() > 0);
     EXPECT_TRUE(pane->Button(CDirectoryView::IDC_ABORT)->isEnabledFlag());
     EXPECT_FALSE(list->KeepAliveTimer().isActive());
@@ -479,7 +475,7 @@ TEST_P(RemotePane, SiteManagersConnectReachesEveryPaneShowingItsRemoteSideAndNon
 TEST_P(RemotePane, QuickConnectItemsOfTheSessionMenuGoToThePaneUsedLast)
 {
     saveSite("second", m_server->port());
-    (void)frame->Send(nullptr, {tormise::msg::kRebuildQuickConnect, 0, 0}); // nobody answers
+    frame->Router().RebuildQuickConnectMenu();
     const auto item = [this](const QString& site) -> QAction* {
         for (QAction* action : frame->QuickConnectMenu()->actions())
             if (action->text().startsWith(site + ": "))
@@ -762,7 +758,7 @@ TEST_P(RemotePane, ConnectedPaneScreenshot)
     name.hide();
 
     QSignalSpy done(list->Worker(), &tormise::RemoteSessionWorker::downloadFinished);
-    pane->OnFrameMessage({tormise::msg::kDownloadEntry, QStringList{"/big.bin", m_local.filePath("big.bin"), "", "", "66", "home", ""}, 0});
+    (void)pane->DownloadEntry(*QueueEntry::fromFields({"/big.bin", m_local.filePath("big.bin"), "", "", "66", "home", ""}), false);
     ASSERT_EVENTUALLY(frame->Progress()->value() > 50);
     testsupport::showAndShoot(*frame, "tormise-transfer");
     pane->Button(CDirectoryView::IDC_ABORT)->click();

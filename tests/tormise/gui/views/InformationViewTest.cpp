@@ -12,7 +12,6 @@
 #include "tests/tormise/gui/TormiseFolder.h"
 #include "tormise/ftp/LanguageManager.h"
 #include "tormise/ftp/ProtocolLog.h"
-#include "tormise/gui/frame/MessageRoutes.h"
 #include "tormise/gui/views/InfoListBox.h"
 #include "tormise/gui/views/InfoLogModel.h"
 
@@ -69,7 +68,7 @@ TEST_F(InformationViewTest, LineShowsTimePaneAndColourOfItsFlags)
     for (const Case& c : cases)
         view->AddLine("text", c.flags);
     // Lines also arrive by the frame's message, from the frame's thread.
-    EXPECT_EQ(view->OnFrameMessage({tormise::msg::kLogLine, "by message", kLeftPane | kInformation}).toInt(), 1);
+    view->LogLine("by message", kLeftPane | kInformation);
     ASSERT_EVENTUALLY(lines()->rowCount() == 6);
     for (int row = 0; row < 5; ++row) {
         const Case& c = cases[row];

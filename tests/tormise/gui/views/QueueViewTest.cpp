@@ -17,7 +17,6 @@
 #include "tormise/ftp/TransferQueue.h"
 #include "tormise/gui/app/FtpApp.h"
 #include "tormise/gui/frame/MainFrame.h"
-#include "tormise/gui/frame/MessageRoutes.h"
 #include "tormise/gui/panes/DirectoryView.h"
 #include "tormise/gui/panes/RemoteDirListCtrl.h"
 #include "tormise/gui/views/InfoListBox.h"
@@ -104,7 +103,11 @@ protected:
         FormatFileSize(size, std::uint64_t(QFileInfo(m_local.filePath(name)).size()));
         return {m_local.filePath(name), "/" + name, size, "upload to " + site, "5", site, "another is empty here"};
     }
-    bool add(const QStringList& fields) { return view->OnFrameMessage({tormise::msg::kQueueEntry, fields, 0}).toInt() == 1; }
+    bool add(const QStringList& fields)
+    {
+        const std::optional<QueueEntry> entry = QueueEntry::fromFields(fields);
+        return entry && view->AddEntry(*entry);
+    }
 
     QStringList rowSources() const
     {
@@ -174,7 +177,7 @@ TEST_P(QueueView, SelectedRowsRunFromTheLastToTheFirstAndOneRunAtATime)
     EXPECT_TRUE(queue->IsRunning());
     // A second start while the worker runs is ignored; its rows stay queued. The menu's
     // commands do nothing while the transfer runs.
-    EXPECT_EQ(view->OnFrameMessage({tormise::msg::kRunQueue, 0, 0}).toInt(), 0);
+    EXPECT_FALSE(view->RunQueue());
     queue->OnCommand(CQueueListCtrl::ID_MENU_QUEUE_CLEAR);
     EXPECT_GE(queue->GetItemCount(), 1);
 
@@ -190,7 +193,7 @@ TEST_P(QueueView, SelectedRowsRunFromTheLastToTheFirstAndOneRunAtATime)
     EXPECT_FALSE(QFileInfo::exists(m_root.filePath("D.txt")));
 
     // The next run takes what is left.
-    EXPECT_EQ(view->OnFrameMessage({tormise::msg::kRunQueue, 0, 0}).toInt(), 1);
+    EXPECT_TRUE(view->RunQueue());
     ASSERT_EVENTUALLY(ended.count() == 2);
     EXPECT_EQ(queue->GetItemCount(), 0);
     EXPECT_EQ(readFile(m_root.filePath("D.txt")), QByteArray(4096, 'D'));

@@ -16,7 +16,6 @@
 #include "tormise/gui/dialogs/NewFolderOrFileDlg.h"
 #include "tormise/gui/dialogs/SetUpDlg.h"
 #include "tormise/gui/frame/MainFrame.h"
-#include "tormise/gui/frame/MessageRoutes.h"
 #include "tormise/gui/views/CommandListBox.h"
 #include "tormise/gui/views/InfoListBox.h"
 #include "tormise/gui/views/InfoLogModel.h"
@@ -100,7 +99,11 @@ protected:
         ASSERT_EQ(SaveGroupTable(groupTable, app->m_groupFile), SiteFileResult::Ok);
     }
 
-    bool add(const QStringList& fields) { return view->OnFrameMessage({tormise::msg::kQueueEntry, fields, 0}).toInt() == 1; }
+    bool add(const QStringList& fields)
+    {
+        const std::optional<QueueEntry> entry = QueueEntry::fromFields(fields);
+        return entry && view->AddEntry(*entry);
+    }
     QStringList column(int col) const
     {
         QStringList texts;
@@ -169,7 +172,7 @@ TEST_F(ScriptsAndQueue, RowsShowTheirDirectionAndAFinishedJobItsResult)
     for (const Case& c : cases) {
         ASSERT_TRUE(add(entryFields("/job", 5)));
         // The finish comes through the frame's routing table, as the panes send it.
-        frame->Send(nullptr, {tormise::msg::kJobFinished, "/JOB", c.result});
+        frame->Router().JobFinished("/JOB", c.result);
         EXPECT_EQ(images().back(), c.image) << c.result;
         queue->SelectItem(queue->GetItemCount() - 1);
         queue->OnCommand(CQueueListCtrl::ID_MENU_QUEUE_DELETE);
@@ -178,9 +181,9 @@ TEST_F(ScriptsAndQueue, RowsShowTheirDirectionAndAFinishedJobItsResult)
     // Two entries of one source: finishing either affects the first of them; done leaves.
     ASSERT_TRUE(add(entryFields("/dup", 5, "s", "/first")));
     ASSERT_TRUE(add(entryFields("/dup", 5, "s", "/second")));
-    view->OnFrameMessage({tormise::msg::kJobFinished, "/dup", 0x08 | 0x10});
+    view->JobFinished("/dup", 0x08 | 0x10);
     EXPECT_EQ(images().mid(3), QList<int>({5, 1}));
-    view->OnFrameMessage({tormise::msg::kJobFinished, "/dup", 0x01 | 0x10});
+    view->JobFinished("/dup", 0x01 | 0x10);
     EXPECT_EQ(column(1), QStringList({"/to", "/to", "/to", "/second"}));
     EXPECT_EQ(stored(), QStringList({"/old>/to", "/up>/to", "/between>/to", "/dup>/second"}));
 }
