@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     std::vector<CListRowsModel::Row> rows(kRows);
     for (int i = 0; i < kRows; ++i) {
         rows[size_t(i)].cells = QStringList{texts[i]};
-        rows[size_t(i)].data = quintptr(i);
+        rows[size_t(i)].data = i;
     }
     ours.AppendItems(std::move(rows));
     QApplication::processEvents();

@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < kRows; ++i) {
         const QString text = address(i);
         out.write(text.toUtf8() + '\n');
-        rows.push_back({{text, QStringLiteral("0.5"), QStringLiteral("2026-01-01"), QStringLiteral("Daily")}, quintptr(i)});
+        rows.push_back({{text, QStringLiteral("0.5"), QStringLiteral("2026-01-01"), QStringLiteral("Daily")}, i});
     }
     out.close();
     added.AppendItems(std::move(rows));

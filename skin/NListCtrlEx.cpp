@@ -399,7 +399,7 @@ QString CNListCtrlEx::GetItemText(int item, int subItem) const
     return row && subItem >= 0 && subItem < row->cells.size() ? row->cells[subItem] : QString();
 }
 
-bool CNListCtrlEx::SetItemData(int item, quintptr value)
+bool CNListCtrlEx::SetItemData(int item, const QVariant& value)
 {
     auto* row = m_model->row(item);
     if (!row)
@@ -408,10 +408,10 @@ bool CNListCtrlEx::SetItemData(int item, quintptr value)
     return true;
 }
 
-quintptr CNListCtrlEx::GetItemData(int item) const
+QVariant CNListCtrlEx::GetItemData(int item) const
 {
     const auto* row = m_model->row(item);
-    return row ? row->data : 0;
+    return row ? row->data : QVariant();
 }
 
 int CNListCtrlEx::GetItemCount() const

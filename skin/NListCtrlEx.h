@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QStringList>
 #include <QTreeView>
+#include <QVariant>
 
 #include <vector>
 
@@ -21,7 +22,7 @@ class CListRowsModel : public QAbstractTableModel {
 public:
     struct Row {
         QStringList cells;
-        quintptr data = 0;
+        QVariant data = QVariant();
         int image = -1;
     };
     struct Column {
@@ -100,8 +101,8 @@ public:
     int InsertItem(int index, const QString& text, int image = -1);
     [[nodiscard]] bool SetItemText(int item, int subItem, const QString& text);
     QString GetItemText(int item, int subItem) const;
-    [[nodiscard]] bool SetItemData(int item, quintptr value);
-    quintptr GetItemData(int item) const;
+    [[nodiscard]] bool SetItemData(int item, const QVariant& value);
+    QVariant GetItemData(int item) const;
     int GetItemCount() const;
     [[nodiscard]] bool DeleteItem(int item);
     bool DeleteAllItems();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 #include <memory>
@@ -100,3 +101,7 @@ struct ValueTextEntry {
     int Value = 0;
     QString Text;
 };
+
+// Record pointers ride in list rows and tree items (skin/ItemData.h).
+Q_DECLARE_METATYPE(CMyObject*)
+Q_DECLARE_METATYPE(ValueTextEntry*)

@@ -282,11 +282,11 @@ TEST(NListCtrlEx, RowHeightAndBulkRows)
     std::vector<CListRowsModel::Row> rows(40000);
     for (size_t i = 0; i < rows.size(); ++i) {
         rows[i].cells = QStringList{QString::number(i)};
-        rows[i].data = i;
+        rows[i].data = int(i);
     }
     shown.list.AppendItems(std::move(rows));
     EXPECT_EQ(shown.list.GetItemCount(), 40000);
-    EXPECT_EQ(shown.list.GetItemData(39999), quintptr(39999));
+    EXPECT_EQ(shown.list.GetItemData(39999).toInt(), 39999);
     const int systemHeight = shown.list.visualRect(shown.list.Rows()->index(0, 0)).height();
     shown.list.SetRowHeight(30);
     QApplication::processEvents();
@@ -301,7 +301,7 @@ TEST(NListCtrlEx, RowHeightAndBulkRows)
     shown.list.DeleteItems(remove);
     ASSERT_EQ(shown.list.GetItemCount(), 20000);
     EXPECT_EQ(shown.list.GetItemText(0, 0), "1");
-    EXPECT_EQ(shown.list.GetItemData(19999), quintptr(39999));
+    EXPECT_EQ(shown.list.GetItemData(19999).toInt(), 39999);
     shown.list.SortItems(0);
     EXPECT_EQ(shown.list.GetItemText(0, 0), "39999");
     EXPECT_FALSE(shown.list.DeleteItem(20000));

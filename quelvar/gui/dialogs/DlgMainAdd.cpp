@@ -9,6 +9,7 @@
 #include "platform/KillPoint.h"
 #include "platform/SafeFormat.h"
 #include "skin/ControlId.h"
+#include "skin/ItemData.h"
 #include "skin/NButtonEx.h"
 #include "skin/NStaticEx.h"
 
@@ -33,7 +34,7 @@ enum ControlIds {
 
 CMyObject* recordAt(const QComboBox* box, int index)
 {
-    return reinterpret_cast<CMyObject*>(box->itemData(index).value<quintptr>());
+    return skin::itemRecord<CMyObject>(box->itemData(index));
 }
 
 // A fresh folder of the node with its tag file; on failure nothing of it is left. A folder
@@ -58,7 +59,7 @@ CDlgMainAdd::CDlgMainAdd(QWidget* parent)
     (g_GroupList ? m_existingRadio : m_newRadio)->setChecked(true);
     applyRadio();
     for (CMyObject* group = g_GroupList; group; group = group->Next)
-        m_groupBox->addItem(group->Name, QVariant::fromValue(quintptr(group)));
+        m_groupBox->addItem(group->Name, skin::itemData(group));
     m_groupBox->setCurrentIndex(-1);
     applyLanguage();
     m_projectEdit->setFocus();

@@ -118,7 +118,7 @@ void CDlgMainFilter::OnSearch()
     for (int index = 0, count = rows->rowCount(); index < count; ++index) {
         const QString address = rows->row(index)->cells.value(0);
         if (urlfilter::AddressMatches(address, widened, mode))
-            hits.push_back({{address}, quintptr(index)});
+            hits.push_back({{address}, index});
     }
     m_hits->AppendItems(std::move(hits));
 }
@@ -139,7 +139,7 @@ void CDlgMainFilter::OnMove()
         std::vector<int> sourceRows;
         std::vector<CListRowsModel::Row> moved;
         for (int hit = hitRows->rowCount() - 1; hit >= 0; --hit) {
-            const int index = int(hitRows->row(hit)->data);
+            const int index = hitRows->row(hit)->data.toInt();
             const CListRowsModel::Row* row = m_source->Rows()->row(index);
             if (!row)
                 continue;

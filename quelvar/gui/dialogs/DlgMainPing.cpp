@@ -8,6 +8,7 @@
 
 #include "skin/Artwork.h"
 #include "skin/ControlId.h"
+#include "skin/ItemData.h"
 #include "skin/NButtonEx.h"
 #include "skin/PicComboBox.h"
 #include "skin/PictureEx.h"
@@ -58,13 +59,13 @@ constexpr int kItemHeight = 18;
 
 CMyObject* recordOf(const QVariant& data)
 {
-    return reinterpret_cast<CMyObject*>(data.value<quintptr>());
+    return skin::itemRecord<CMyObject>(data);
 }
 
 QStandardItem* itemOf(CMyObject* record)
 {
     auto* item = new QStandardItem(record->Name);
-    item->setData(QVariant::fromValue(quintptr(record)), Qt::UserRole);
+    item->setData(skin::itemData(record), Qt::UserRole);
     return item;
 }
 

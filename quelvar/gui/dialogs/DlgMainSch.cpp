@@ -11,6 +11,7 @@
 #include "skin/Artwork.h"
 #include "skin/ControlId.h"
 #include "skin/DlgSkinHelper.h"
+#include "skin/ItemData.h"
 #include "skin/NButtonEx.h"
 #include "skin/NListCtrlEx.h"
 #include "skin/NStaticEx.h"
@@ -22,6 +23,9 @@
 #include <QPainter>
 #include <QSpinBox>
 #include <QTreeWidget>
+
+// Schedule rows point at their project's tree item.
+Q_DECLARE_METATYPE(QTreeWidgetItem*)
 
 namespace {
 
@@ -55,7 +59,7 @@ constexpr QRect kHintArea(QPoint(300, 350), QPoint(700, 400));
 
 CMyObject* recordOf(const QTreeWidgetItem* item)
 {
-    return item ? reinterpret_cast<CMyObject*>(item->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+    return item ? skin::itemRecord<CMyObject>(item->data(0, Qt::UserRole)) : nullptr;
 }
 
 // The day of the month: read-only, changed only by the arrows, which wrap within 1 .. 31.
@@ -154,17 +158,17 @@ void CDlgMainSch::fillTreeAndList()
     for (CMyObject* group = g_GroupList; group; group = group->Next) {
         auto* groupItem = new QTreeWidgetItem(m_tree, {group->Name});
         groupItem->setIcon(0, groupIcon);
-        groupItem->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(group)));
+        groupItem->setData(0, Qt::UserRole, skin::itemData(group));
         for (CMyObject* project = g_ProjectList; project; project = project->Next) {
             if (project->Parent != group)
                 continue;
             auto* projectItem = new QTreeWidgetItem(groupItem, {project->Name});
             projectItem->setIcon(0, projectIcon);
-            projectItem->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(project)));
+            projectItem->setData(0, Qt::UserRole, skin::itemData(project));
             if (project->Sch_Type != kScheduleNone)
                 rows.push_back({{rowNumber(int(rows.size())), project->Name, jobTypeText(project->Sch_Type),
                                  ScheduleTimeText(project->Sch_Time)},
-                                quintptr(projectItem)});
+                                skin::itemData(projectItem)});
         }
         groupItem->setExpanded(true);
     }
@@ -231,7 +235,7 @@ void CDlgMainSch::OnTreeSelect(QTreeWidgetItem* item)
 
 void CDlgMainSch::OnListClick(const QModelIndex& index)
 {
-    auto* item = reinterpret_cast<QTreeWidgetItem*>(m_list->GetItemData(index.row()));
+    auto* item = skin::itemRecord<QTreeWidgetItem>(m_list->GetItemData(index.row()));
     if (!item)
         return;
     {
@@ -336,7 +340,7 @@ void CDlgMainSch::OnSave()
 int CDlgMainSch::rowOf(const QTreeWidgetItem* item) const
 {
     for (int row = 0; row < m_list->GetItemCount(); ++row)
-        if (m_list->GetItemData(row) == quintptr(item))
+        if (skin::itemRecord<QTreeWidgetItem>(m_list->GetItemData(row)) == item)
             return row;
     return -1;
 }
@@ -346,7 +350,7 @@ void CDlgMainSch::showInList(QTreeWidgetItem* item, const CMyObject& project)
     const QStringList cells = {project.Name, jobTypeText(project.Sch_Type), ScheduleTimeText(project.Sch_Time)};
     const int row = rowOf(item);
     if (row < 0) {
-        m_list->AppendItems({{QStringList{rowNumber(m_list->GetItemCount())} + cells, quintptr(item)}});
+        m_list->AppendItems({{QStringList{rowNumber(m_list->GetItemCount())} + cells, skin::itemData(item)}});
         return;
     }
     for (int column = 1; column <= int(cells.size()); ++column)

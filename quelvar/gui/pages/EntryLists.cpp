@@ -1,9 +1,9 @@
-#include "quelvar/gui/pages/EntryLists.h"
+#include "quelvar/gui/pages/EntryLists.h"#include "quelvar/gui/shell/MessageRoutes.h"
+
 
 #include "quelvar/gui/dialogs/DlgMainCResErr.h"
 #include "quelvar/gui/dialogs/DlgMainCResInfo.h"
 #include "quelvar/gui/dialogs/DlgMainFilter.h"
-#include "quelvar/gui/shell/MessageRoutes.h"
 
 #include "quelvar/engine/TextHelpers.h"
 
@@ -13,6 +13,7 @@
 #include "platform/SafeFormat.h"
 #include "skin/Artwork.h"
 #include "skin/ControlId.h"
+#include "skin/ItemData.h"
 #include "skin/NButtonEx.h"
 #include "skin/NListCtrlEx.h"
 #include "skin/SkinTab.h"
@@ -215,7 +216,7 @@ ValueTextEntry* CEntryLists::newEntry(int value, const QString& title)
 
 ValueTextEntry* CEntryLists::entryOf(const CNListCtrlEx* list, int row) const
 {
-    return reinterpret_cast<ValueTextEntry*>(list->GetItemData(row));
+    return skin::itemRecord<ValueTextEntry>(list->GetItemData(row));
 }
 
 QString CEntryLists::titleOf(const CNListCtrlEx* list, int row) const
@@ -241,7 +242,7 @@ void CEntryLists::appendPages(int tab, const QList<ResultPageRow>& rows)
     items.reserve(size_t(rows.size()));
     int index = target->GetItemCount();
     for (const ResultPageRow& row : rows) {
-        const quintptr entry = quintptr(newEntry(index++, row.title));
+        const QVariant entry = skin::itemData(newEntry(index++, row.title));
         items.push_back({{row.url, row.priority, row.lastModified, row.changeFrequency}, entry, tab});
     }
     target->AppendItems(std::move(items));
@@ -253,7 +254,7 @@ void CEntryLists::addDeadLinks(const QList<RunDeadLinkRow>& rows)
     items.reserve(size_t(rows.size()));
     int index = deadLinkList()->GetItemCount();
     for (const RunDeadLinkRow& row : rows)
-        items.push_back({{row.url, row.reason}, quintptr(newEntry(index++, row.reason)), DeadLinkTab});
+        items.push_back({{row.url, row.reason}, skin::itemData(newEntry(index++, row.reason)), DeadLinkTab});
     deadLinkList()->AppendItems(std::move(items));
 }
 
@@ -272,7 +273,7 @@ QList<SitemapRow> CEntryLists::rowsOf(const CNListCtrlEx* list) const
     rows.reserve(model->rowCount());
     for (int i = 0, n = model->rowCount(); i < n; ++i) {
         const CListRowsModel::Row* row = model->row(i);
-        const auto* entry = reinterpret_cast<const ValueTextEntry*>(row->data);
+        const auto* entry = skin::itemRecord<ValueTextEntry>(row->data);
         rows.append({row->cells.value(0), row->cells.value(1), row->cells.value(2), row->cells.value(3),
                      entry ? entry->Text : QString()});
     }
@@ -365,7 +366,7 @@ void CEntryLists::restoreDeadLink()
         entry = newEntry(index, prompt.text());
     }
     (void)dead->DeleteItem(row); // the row was just read
-    addedList()->AppendItems({{{address, priority, nowText(), kAlways}, quintptr(entry), AddedTab}});
+    addedList()->AppendItems({{{address, priority, nowText(), kAlways}, skin::itemData(entry), AddedTab}});
     refreshTotal();
 }
 

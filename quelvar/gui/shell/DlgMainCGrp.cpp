@@ -7,6 +7,7 @@
 
 #include "skin/Artwork.h"
 #include "skin/ControlId.h"
+#include "skin/ItemData.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -92,7 +93,7 @@ void CDlgMainCGrp::ApplyLanguage()
 
 CMyObject* CDlgMainCGrp::itemRecord(const QListWidgetItem* item)
 {
-    return item ? reinterpret_cast<CMyObject*>(item->data(kRecordRole).value<quintptr>()) : nullptr;
+    return item ? skin::itemRecord<CMyObject>(item->data(kRecordRole)) : nullptr;
 }
 
 void CDlgMainCGrp::fillList(QListWidget* list, bool scheduled)
@@ -105,7 +106,7 @@ void CDlgMainCGrp::fillList(QListWidget* list, bool scheduled)
             continue;
         // Each goes first, so the list shows the projects last to first.
         auto* item = new QListWidgetItem(image, project->Name);
-        item->setData(kRecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(project)));
+        item->setData(kRecordRole, skin::itemData(project));
         list->insertItem(0, item);
     }
 }

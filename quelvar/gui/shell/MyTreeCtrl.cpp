@@ -5,6 +5,7 @@
 #include "quelvar/engine/RecordLists.h"
 #include "quelvar/engine/TextHelpers.h"
 
+#include "skin/ItemData.h"
 #include "skin/MyDialog.h"
 
 #include <QHeaderView>
@@ -75,7 +76,7 @@ QTreeWidgetItem* CMyTreeCtrl::makeItem(CMyObject* record) const
     item->setText(0, record->Name);
     if (record->Kind >= 0 && record->Kind < int(m_images.size()))
         item->setIcon(0, m_images[record->Kind]);
-    item->setData(0, kRecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(record)));
+    item->setData(0, kRecordRole, skin::itemData(record));
     record->TreeItem = item;
     return item;
 }
@@ -157,7 +158,7 @@ CMyObject* CMyTreeCtrl::GetItemRecord(const QTreeWidgetItem* item)
 {
     if (!item)
         return nullptr;
-    return reinterpret_cast<CMyObject*>(item->data(0, kRecordRole).value<quintptr>());
+    return skin::itemRecord<CMyObject>(item->data(0, kRecordRole));
 }
 
 CMyObject* CMyTreeCtrl::RecordAtPoint(const QPoint& point)

@@ -138,7 +138,7 @@ void CLocalDirListCtrl::fillInOrder(const QList<int>& helperRows)
         const LocalRow& row = rows[index];
         CListRowsModel::Row item;
         item.cells = QStringList{row.name, row.sizeText, row.typeText, row.timeText};
-        item.data = quintptr(row.kind + 2 * index);
+        item.data = row.kind + 2 * index;
         item.image = int(row.icon);
         items.push_back(std::move(item));
     }
@@ -153,7 +153,7 @@ void CLocalDirListCtrl::fillInOrder(const QList<int>& helperRows)
 
 int CLocalDirListCtrl::helperRowOf(int item) const
 {
-    return int(GetItemData(item) / 2);
+    return GetItemData(item).toInt() / 2;
 }
 
 QString CLocalDirListCtrl::nameOf(int item) const

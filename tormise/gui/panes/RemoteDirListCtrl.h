@@ -53,8 +53,8 @@ public:
     static constexpr int ID_MENU_REMOTE_REFRESH = 154;
     static constexpr int ID_MENU_LOCAL_QUEUE = 155;
     // Item data.
-    static constexpr quintptr kFolderItem = 0;
-    static constexpr quintptr kFileItem = 1;
+    static constexpr int kFolderItem = 0;
+    static constexpr int kFileItem = 1;
     // The list's colour after the connection was lost (0x00BBGGRR).
     static constexpr std::uint32_t kLostColour = 12240124;
 

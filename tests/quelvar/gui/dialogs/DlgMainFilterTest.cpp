@@ -40,7 +40,7 @@ protected:
         }
         std::vector<CListRowsModel::Row> rows;
         for (int i = 0; i < kAddresses.size(); ++i)
-            rows.push_back({{kAddresses[i], "0.5", QStringLiteral("2026-01-0%1").arg(i), "Daily"}, quintptr(1000 + i)});
+            rows.push_back({{kAddresses[i], "0.5", QStringLiteral("2026-01-0%1").arg(i), "Daily"}, 1000 + i});
         m_added.AppendItems(std::move(rows));
         m_deleted.AppendItems({{{"http://old.example/", "0.1", "", "Never"}, 7}});
         m_dialog = std::make_unique<CDlgMainFilter>(); // after the fixture has set the language
@@ -60,7 +60,7 @@ protected:
         QStringList out;
         const CNListCtrlEx* list = m_dialog->hitList();
         for (int i = 0; i < list->GetItemCount(); ++i)
-            out << QStringLiteral("%1:%2").arg(list->GetItemData(i)).arg(list->GetItemText(i, 0));
+            out << QStringLiteral("%1:%2").arg(list->GetItemData(i).toInt()).arg(list->GetItemText(i, 0));
         return out;
     }
     static QStringList rowsOf(const CNListCtrlEx& list)
@@ -70,7 +70,7 @@ protected:
             QStringList cells;
             for (int column = 0; column < 4; ++column)
                 cells << list.GetItemText(i, column);
-            out << QString::number(list.GetItemData(i)) + u' ' + cells.join(u'|');
+            out << QString::number(list.GetItemData(i).toInt()) + u' ' + cells.join(u'|');
         }
         return out;
     }

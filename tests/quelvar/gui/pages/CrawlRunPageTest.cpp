@@ -10,6 +10,7 @@
 #include "quelvar/engine/SiteCrawler.h"
 #include "quelvar/engine/TagFile.h"
 
+#include "skin/ItemData.h"
 #include "skin/NButtonEx.h"
 #include "skin/NListCtrlEx.h"
 #include "tests/quelvar/engine/TagFileTestBytes.h"
@@ -118,7 +119,7 @@ QString logLine(const testsupport::ManualClock& clock, const QString& text)
 // A row's item data: the entry the lists own.
 const ValueTextEntry* itemEntry(const CNListCtrlEx* list, int row)
 {
-    return reinterpret_cast<const ValueTextEntry*>(list->GetItemData(row));
+    return skin::itemRecord<ValueTextEntry>(list->GetItemData(row));
 }
 
 const QString kSeparator = QStringLiteral("- ").repeated(45) + u'-';

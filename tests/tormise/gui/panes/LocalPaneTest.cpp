@@ -205,7 +205,7 @@ TEST_F(LocalPaneTest, ListShowsParentThenFoldersThenFilesAndOpensByDoubleClick)
     EXPECT_EQ(QSet<QString>(names.begin() + 1, names.begin() + 3), (QSet<QString>{"alpha", "zeta"}));
     EXPECT_EQ(QSet<QString>(names.begin() + 3, names.end()), (QSet<QString>{"a.png", "b.txt"}));
     for (int row = 0; row < 3; ++row)
-        EXPECT_EQ(list->GetItemData(row) & 1, 1u) << row; // folders and the parent row
+        EXPECT_EQ(list->GetItemData(row).toInt() & 1, 1) << row; // folders and the parent row
     EXPECT_EQ(list->Rows()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Modified");
 
     // Into a folder: the combo follows, the summary starts at nothing selected.
@@ -305,7 +305,7 @@ TEST_F(LocalPaneTest, SortKeepsTheParentRowFirstAndFoldersBeforeFiles)
     EXPECT_EQ(list->SortFlags(), sortflag::kName | sortflag::kDescending);
     // Item data still addresses each row's own helper row after sorting.
     for (int row = 1; row < list->GetItemCount(); ++row)
-        EXPECT_EQ(helper->rows()[int(list->GetItemData(row) / 2)].name, list->GetItemText(row, 0));
+        EXPECT_EQ(helper->rows()[list->GetItemData(row).toInt() / 2].name, list->GetItemText(row, 0));
 }
 
 TEST_F(LocalPaneTest, UploadsReachTheQueueThroughTheFrameWithTheOppositeSite)

@@ -158,8 +158,8 @@ TEST_P(RemotePane, ConnectListsTheRootFoldersFirstAndLogsTheMaskedPasswordButNoN
     ASSERT_EQ(rows().size(), 4);
     EXPECT_EQ(rows()[0], "Parent Folder");
     EXPECT_EQ(rows()[1], "z folder");
-    EXPECT_EQ(list->GetItemData(1), CRemoteDirListCtrl::kFolderItem);
-    EXPECT_EQ(list->GetItemData(rowOf("a file.txt")), CRemoteDirListCtrl::kFileItem);
+    EXPECT_EQ(list->GetItemData(1).toInt(), CRemoteDirListCtrl::kFolderItem);
+    EXPECT_EQ(list->GetItemData(rowOf("a file.txt")).toInt(), CRemoteDirListCtrl::kFileItem);
     EXPECT_EQ(list->GetItemText(rowOf("a file.txt"), 1), "1 BYTE");
     EXPECT_EQ(pane->RemoteCombo()->currentText(), "/");
     EXPECT_TRUE(pane->Button(CDirectoryView::IDC_DISCONNECT)->isEnabledFlag());
