@@ -1,5 +1,6 @@
 #include "skin/MenuXP.h"
 
+#include <QActionEvent>
 #include <QApplication>
 #include <QPainter>
 #include <QProxyStyle>
@@ -79,27 +80,77 @@ CMenuXP::~CMenuXP()
     setStyle(nullptr);
 }
 
+namespace {
+
+void applyFlags(QAction* action, unsigned flags)
+{
+    action->setEnabled(!(flags & (CMenuXP::MF_GRAYED | CMenuXP::MF_DISABLED)));
+    if (flags & CMenuXP::MF_CHECKED) {
+        action->setCheckable(true);
+        action->setChecked(true);
+    }
+}
+
+} // namespace
+
 QAction* CMenuXP::AppendItem(unsigned flags, CMenuXPItem* item)
 {
     if (!item)
         return nullptr;
     QAction* action = addAction(item->m_text);
-    action->setEnabled(!(flags & (MF_GRAYED | MF_DISABLED)));
-    if (flags & MF_CHECKED) {
-        action->setCheckable(true);
-        action->setChecked(true);
-    }
+    applyFlags(action, flags);
     m_entries.push_back({action, std::unique_ptr<CMenuXPItem>(item)});
     return action;
+}
+
+QAction* CMenuXP::AppendAction(QAction* action, unsigned flags)
+{
+    if (!action)
+        return nullptr;
+    addAction(action);
+    applyFlags(action, flags);
+    m_entries.push_back({action, std::make_unique<CMenuXPItem>(), true});
+    return action;
+}
+
+// A window may delete its action while a menu still shows it: the action leaves the menu on
+// its way out, and its entry goes with it.
+void CMenuXP::actionEvent(QActionEvent* event)
+{
+    if (event->type() == QEvent::ActionRemoved)
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+            if (it->borrowed && it->action == event->action()) {
+                m_entries.erase(it);
+                break;
+            }
+    QMenu::actionEvent(event);
+}
+
+CMenuXPItem* CMenuXP::current(const Entry& entry) const
+{
+    if (entry.borrowed) {
+        entry.item->m_id = entry.action->data().toInt();
+        entry.item->m_text = entry.action->text();
+        entry.item->m_icon = entry.action->icon();
+    }
+    return entry.item.get();
+}
+
+void CMenuXP::dropEntry(std::vector<Entry>::iterator it)
+{
+    QAction* action = it->action;
+    const bool borrowed = it->borrowed;
+    m_entries.erase(it);
+    removeAction(action);
+    if (!borrowed)
+        delete action;
 }
 
 bool CMenuXP::RemoveItem(int commandId)
 {
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
-        if (it->item->m_id == commandId) {
-            removeAction(it->action);
-            delete it->action;
-            m_entries.erase(it);
+        if (current(*it)->m_id == commandId) {
+            dropEntry(it);
             return true;
         }
     return false;
@@ -107,17 +158,14 @@ bool CMenuXP::RemoveItem(int commandId)
 
 void CMenuXP::DestroyItems()
 {
-    for (Entry& entry : m_entries) {
-        removeAction(entry.action);
-        delete entry.action;
-    }
-    m_entries.clear();
+    while (!m_entries.empty())
+        dropEntry(m_entries.end() - 1);
 }
 
 QAction* CMenuXP::actionOf(int commandId) const
 {
     for (const Entry& entry : m_entries)
-        if (entry.item->m_id == commandId)
+        if (current(entry)->m_id == commandId)
             return entry.action;
     return nullptr;
 }
@@ -126,7 +174,7 @@ CMenuXPItem* CMenuXP::itemOf(const QAction* action) const
 {
     for (const Entry& entry : m_entries)
         if (action && entry.action == action)
-            return entry.item.get();
+            return current(entry);
     return nullptr;
 }
 
@@ -134,7 +182,7 @@ const CMenuXPItem* CMenuXP::itemForText(const QString& text) const
 {
     for (const Entry& entry : m_entries)
         if (entry.action->text() == text)
-            return entry.item.get();
+            return current(entry);
     return nullptr;
 }
 

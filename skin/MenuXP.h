@@ -30,8 +30,9 @@ public:
 
 // A popup menu whose items it measures and paints itself in a flat look of the system colours:
 // icon box, embossed icons when disabled, a drawn check mark, key names right-aligned after a
-// TAB. The menu owns the items appended to it. Actions added the ordinary QMenu way are drawn
-// by the normal style and stay Qt's.
+// TAB. The menu owns the items appended to it. An action of its window added with AppendAction
+// is drawn the same way from its own text and icon, so a language change shows at once.
+// Actions added the ordinary QMenu way are drawn by the normal style and stay Qt's.
 class CMenuXP : public QMenu {
     Q_OBJECT
 public:
@@ -47,6 +48,9 @@ public:
 
     // Takes ownership of the item.
     QAction* AppendItem(unsigned flags, CMenuXPItem* item);
+    // Adds an action the window owns; its data is the item's command id. The flags set the
+    // action's own enabled and checked state.
+    QAction* AppendAction(QAction* action, unsigned flags = 0);
     // Removes the item of that command id and deletes it; false when there is none.
     [[nodiscard]] bool RemoveItem(int commandId);
     // Removes and deletes every item.
@@ -84,11 +88,18 @@ public:
 signals:
     void command(int commandId);
 
+protected:
+    void actionEvent(QActionEvent* event) override;
+
 private:
     struct Entry {
         QAction* action;
         std::unique_ptr<CMenuXPItem> item;
+        bool borrowed = false; // the window's action: drawn from its text, never deleted here
     };
+    // The item of the entry, its text and icon taken from a borrowed action first.
+    CMenuXPItem* current(const Entry& entry) const;
+    void dropEntry(std::vector<Entry>::iterator it);
     friend class MenuXPStyle;
     const CMenuXPItem* itemForText(const QString& text) const;
 

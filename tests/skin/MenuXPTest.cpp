@@ -293,3 +293,46 @@ TEST(MenuXP, TheShownMenuIsDrawnByItsOwnSteps)
     EXPECT_EQ(at(image, icon.left() + 10, icon.top() + 10), QColor(Qt::red));
     menu.close();
 }
+
+TEST(MenuXP, AWindowsActionIsDrawnFromItsOwnTextAndStaysTheWindows)
+{
+    auto action = std::make_unique<QAction>(QStringLiteral("Settings"));
+    action->setData(1025);
+    action->setIcon(redIcon());
+    QSignalSpy triggered(action.get(), &QAction::triggered);
+    {
+        CMenuXP menu;
+        menu.AppendAction(action.get());
+        EXPECT_EQ(menu.actionOf(1025), action.get());
+        // A language change sets the action's text; the shown menu follows without a rebuild.
+        action->setText(QStringLiteral("Réglages"));
+        EXPECT_EQ(menu.itemOf(action.get())->m_text, QStringLiteral("Réglages"));
+
+        menu.popup(QPoint(0, 0));
+        ASSERT_EVENTUALLY(menu.isVisible());
+        const QImage image = menu.grab().toImage();
+        const QRect place = menu.actionGeometry(action.get());
+        EXPECT_EQ(place.height(), 20);
+        EXPECT_EQ(at(image, place.left() + 10, place.top() + 10), QColor(Qt::red)) << "drawn by the menu's own steps";
+        menu.close();
+
+        QTimer::singleShot(0, &menu, [&] {
+            menu.setActiveAction(action.get());
+            QTest::keyClick(&menu, Qt::Key_Return);
+        });
+        EXPECT_EQ(menu.exec(QPoint(10, 10)), 1025);
+        EXPECT_EQ(triggered.count(), 1);
+
+        menu.AppendAction(action.get(), CMenuXP::MF_GRAYED);
+        EXPECT_FALSE(action->isEnabled()) << "the flags set the action's own state";
+        menu.DestroyItems();
+        EXPECT_TRUE(menu.actions().isEmpty());
+    }
+    EXPECT_EQ(action->text(), QStringLiteral("Réglages")) << "the menu never deletes the window's action";
+
+    // An action deleted before the menu leaves no entry behind.
+    CMenuXP menu;
+    menu.AppendAction(action.get());
+    action.reset();
+    EXPECT_EQ(menu.actionOf(1025), nullptr);
+}
