@@ -49,10 +49,6 @@ void CMyDialog::ShowPage(int showCommand)
     }
 }
 
-void CMyDialog::OnTreeSelChanged(CMyObject*) {}
-void CMyDialog::OnTreeCommand(int, CMyObject*) {}
-void CMyDialog::OnTreeSelChanging(CMyObject*) {}
-
 void CMyDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -77,14 +77,11 @@ TEST(MyDialog, BorderSwitchWaitsForTheNextPaintWhileColoursRepaint)
     ASSERT_EVENTUALLY(counter.paints > 0);
 }
 
-TEST(MyDialog, DefaultHooksShowThePageAndIgnoreTheTree)
+TEST(MyDialog, ShowPageShowsAndHidesTheDialog)
 {
     CMyDialog dialog(102);
     dialog.ShowPage(5);
     EXPECT_TRUE(dialog.isVisible());
-    dialog.OnTreeSelChanging(nullptr);
-    dialog.OnTreeSelChanged(nullptr);
-    dialog.OnTreeCommand(1041, nullptr);
     dialog.ShowPage(0);
     EXPECT_FALSE(dialog.isVisible());
     dialog.resize(70, 50);

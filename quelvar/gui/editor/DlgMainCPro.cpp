@@ -5,7 +5,6 @@
 #include "quelvar/gui/editor/DlgMainCProRot.h"
 #include "quelvar/gui/editor/DlgMainCProSch.h"
 #include "quelvar/gui/editor/DlgMainCProXml.h"
-#include "quelvar/gui/shell/MessageRoutes.h"
 
 #include "quelvar/engine/ProductFolder.h"
 #include "quelvar/engine/ProjectRecord.h"
@@ -72,9 +71,9 @@ CDlgMainCPro::CDlgMainCPro(QWidget* parent)
         m_strip->SetTabRect(i, kTabLeft + kTabStep * i, 10, kTabLeft + kTabStep * i + kTabWidth, 40);
         m_strip->SetTabBitmaps(i, 160, 159, 158);
     }
-    if (!quelvar::connectMessage(quelvar::msg::kTabChanged, m_strip, this)
-        || !quelvar::connectMessage(quelvar::msg::kSiteUrlChanged, info, this))
-        qWarning("CDlgMainCPro: the tab strip or the Site Info tab cannot reach the editor");
+    connect(m_strip, &CSkinTab::tabChanged, this, &CDlgMainCPro::OnTabChanged); // 0x464
+    // 0x40F is posted: the editor follows the new URL after the tab's own handler has returned.
+    connect(info, &CDlgMainCProInfo::siteUrlChanged, this, &CDlgMainCPro::OnSiteUrlChanged, Qt::QueuedConnection);
 
     ApplyLanguage();
     LayoutChildren();

@@ -1,5 +1,4 @@
-#include "quelvar/gui/pages/EntryLists.h"#include "quelvar/gui/shell/MessageRoutes.h"
-
+#include "quelvar/gui/pages/EntryLists.h"
 
 #include "quelvar/gui/dialogs/DlgMainCResErr.h"
 #include "quelvar/gui/dialogs/DlgMainCResInfo.h"
@@ -127,11 +126,11 @@ CEntryLists::CEntryLists(QWidget* page, const EntryListsPlace& place)
         const int columns = t == DeadLinkTab ? 2 : kPageColumnCount;
         for (int c = 0; c < columns; ++c)
             list->InsertColumn(c, QString());
-        (void)quelvar::connectMessage(quelvar::msg::kListDoubleClick, list, this);
-        (void)quelvar::connectMessage(quelvar::msg::kListOpenRow, list, this);
+        connect(list, &CNListCtrlEx::itemDoubleClicked, this, &CEntryLists::EditRow); // 0x451
+        connect(list, &CNListCtrlEx::iconClicked, this, &CEntryLists::OpenRow); // 0x452
         m_lists[size_t(t)] = list;
     }
-    (void)quelvar::connectMessage(quelvar::msg::kTabChanged, m_tab, this);
+    connect(m_tab, &CSkinTab::tabChanged, this, &CEntryLists::OnTabChanged); // 0x464, queued by the strip itself
 
     m_total = new QLabel(page);
     skin::setControlId(m_total, place.totalId);

@@ -5,8 +5,7 @@
 #include "quelvar/gui/pages/DlgMainCRes.h"
 #include "quelvar/gui/pages/DlgMainCRun.h"
 #include "quelvar/gui/shell/AppGlobals.h"
-#include "quelvar/gui/shell/DlgMainCGrp.h"
-#include "quelvar/gui/shell/MessageRoutes.h"
+#include "quelvar/gui/pages/DlgMainCGrp.h"
 #include "quelvar/gui/shell/MyTreeCtrl.h"
 
 #include "quelvar/engine/CrawlRunning.h"
@@ -200,18 +199,13 @@ void CDlgMain::OnInitDialog()
     m_storedRunPage->SetOwner(this);
     m_runPage->SetOwner(this);
     m_resultPage->SetOwner(this);
-    if (!quelvar::connectMessage(quelvar::msg::kSelectRecord, m_groupPage, this))
-        qWarning("CDlgMain: the group page cannot reach the window");
-    if (!quelvar::connectMessage(quelvar::msg::kNewVersionLink, m_versionNew, this))
-        qWarning("CDlgMain: the new-version label cannot reach the window");
 
     createTree();
     ApplyOwnTexts();
 
     m_trayIcon.SetWindow(this);
     m_trayIcon.SetCommandHandler([this](int command) { OnCommand(command); });
-    if (!quelvar::connectMessage(quelvar::msg::kTrayNotify, m_trayIcon.systemIcon(), this))
-        qWarning("CDlgMain: the tray icon cannot reach the window");
+    connectRoutes();
     if (ReadIniInt(files::kSettingsIni, files::kSettingsSection, QStringLiteral("IS_LOAD_TO_TASKBAR_WHEN_RUN")) != 0) {
         m_trayIcon.SetShrinkMode(true);
         // Without a notification area the window simply shows.
@@ -221,7 +215,7 @@ void CDlgMain::OnInitDialog()
     if (!m_trayIcon.IsIconShown())
         CenterWindow(this);
 
-    ShowPage(GroupPage);
+    ShowPageOfKind(GroupPage);
     startTimers();
     skin::makeDraggable(this, [this](const QPoint& point) {
         return m_windowState != Maximised && point.y() >= 0 && point.y() < kDragBandHeight;
@@ -229,6 +223,13 @@ void CDlgMain::OnInitDialog()
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(gui, &QGuiApplication::commitDataRequest, this, [this] { SaveSelectedProject(); });
     LayoutChildren();
+}
+
+void CDlgMain::connectRoutes()
+{
+    connect(m_groupPage, &CDlgMainCGrp::selectRecordRequested, this, &CDlgMain::SelectRecord); // 0x40D
+    connect(m_versionNew, &CNStaticExLink::linkPressed, this, &CDlgMain::OnNewVersionLink); // 0x456
+    connect(m_trayIcon.systemIcon(), &QSystemTrayIcon::activated, this, &CDlgMain::OnTrayActivated); // 0x900
 }
 
 void CDlgMain::createTree()
@@ -326,7 +327,7 @@ QWidget* CDlgMain::currentPage() const
     return m_pageStack->currentWidget();
 }
 
-void CDlgMain::ShowPage(int kind)
+void CDlgMain::ShowPageOfKind(int kind)
 {
     switch (kind) {
     case GroupPage: m_pageStack->setCurrentWidget(m_groupPage); break;
@@ -340,7 +341,7 @@ void CDlgMain::OnTreeSelChanged(CMyObject* node)
 {
     if (g_CrawlRunning.load() || !node)
         return;
-    ShowPage(node->Kind);
+    ShowPageOfKind(node->Kind);
     switch (node->Kind) {
     case CMyObject::GroupNode: m_groupPage->Refresh(); break;
     case CMyObject::ProjectNode: m_editorPage->LoadProject(node); break;

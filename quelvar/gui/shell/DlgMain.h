@@ -6,6 +6,7 @@
 #include "quelvar/engine/ProjectRecord.h"
 #include "quelvar/engine/ScheduledRun.h"
 
+#include "quelvar/gui/shell/TreeOwner.h"
 #include "skin/MyDialog.h"
 
 #include <QHash>
@@ -32,11 +33,11 @@ class QStackedWidget;
 // The generator's one top-level window: the project tree on the left, a stack of five pages
 // on the right (group page, project editor, stored-run page, crawl-run page, result page, in
 // that order), the toolbar and window buttons of a captionless skinned frame, the version
-// labels and the tray icon. The tree reports selections through the CMyDialog hooks; the
+// labels and the tray icon. The tree reports selections through ITreeOwner; the
 // pages reach the window through the operations below. Commands are in MainCommands.cpp,
 // crawl-now in CrawlNow.cpp, the update and language commands in UpdateCommand.cpp and
 // LanguageMenu.cpp, the scheduler walk and the scheduled run in ScheduledRuns.cpp.
-class CDlgMain : public CMyDialog, private quelvar::ScheduledRunView {
+class CDlgMain : public CMyDialog, public ITreeOwner, private quelvar::ScheduledRunView {
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 102;
@@ -88,7 +89,7 @@ public:
                              Normal = 3 };
     // The result the window ends with when the person lets the updater replace the program.
     static constexpr int kUpdaterResult = -1;
-    // Page kinds of ShowPage: the node kinds.
+    // Page kinds of ShowPageOfKind: the node kinds.
     enum : int { GroupPage = 0,
                  EditorPage = 1,
                  StoredRunPage = 2 };
@@ -109,7 +110,7 @@ public:
     // the run recorded last. False (nothing done) otherwise.
     bool ShowResultPage();
     // 0 group page, 1 editor, 2 stored-run page; other kinds change nothing.
-    void ShowPage(int kind) override;
+    void ShowPageOfKind(int kind);
     void OnTreeSelChanged(CMyObject* node) override;
     void OnTreeSelChanging(CMyObject* node) override;
     void OnTreeCommand(int commandId, CMyObject* node) override;
@@ -186,6 +187,8 @@ private:
     void OnInitDialog();
     void createButtons();
     void createPages();
+    // The window's numbered messages (0x40D, 0x456, 0x900), each a direct call.
+    void connectRoutes();
     void createTree();
     void startTimers();
     void ApplyOwnTexts();

@@ -9,8 +9,7 @@
 #include "quelvar/gui/shell/AppGlobals.h"
 #include "quelvar/gui/editor/DlgMainCPro.h"
 #include "quelvar/gui/pages/DlgMainCRes.h"
-#include "quelvar/gui/shell/DlgMainCGrp.h"
-#include "quelvar/gui/shell/MessageRoutes.h"
+#include "quelvar/gui/pages/DlgMainCGrp.h"
 #include "quelvar/gui/shell/MyTreeCtrl.h"
 #include "quelvar/gui/shell/PageKeys.h"
 
@@ -216,7 +215,7 @@ void CDlgMain::OnSettings()
     if (crawlRunning())
         return;
     CDlgMainSet dialog;
-    (void)quelvar::connectMessage(quelvar::msg::kApplyLanguage, &dialog, this); // the table holds this route
+    connect(&dialog, &CDlgMainSet::languageChanged, this, &CDlgMain::ApplyAllTexts); // 0x41D
     dialog.exec();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quelvar/engine/ProjectRecord.h"
+#include "quelvar/gui/shell/TreeOwner.h"
 
 #include <QIcon>
 #include <QList>
@@ -9,13 +10,12 @@
 #include <array>
 
 class CMenuXP;
-class CMyDialog;
 class QMenu;
 
 // The project tree: groups at the root, each group's projects under it, each project's
 // stored runs under the project. Every item carries its record, and every record its item
 // (CMyObject::TreeItem). The tree acts on nothing itself: selections and context-menu
-// commands go to its owner's hooks (OnTreeSelChanging, OnTreeSelChanged, OnTreeCommand).
+// commands go to its owner (ITreeOwner).
 //
 // While an interactive crawl runs (g_CrawlRunning), the mouse and the keyboard do nothing
 // here and selection changes are not reported, so the run pages cannot be left through the
@@ -32,8 +32,8 @@ public:
 
     explicit CMyTreeCtrl(QWidget* parent = nullptr);
 
-    void SetOwner(CMyDialog* owner) { m_owner = owner; }
-    CMyDialog* owner() const { return m_owner; }
+    void SetOwner(ITreeOwner* owner) { m_owner = owner; }
+    ITreeOwner* owner() const { return m_owner; }
     // The images of the three node kinds (group, project, run).
     void AttachImageList(const std::array<QIcon, 3>& images) { m_images = images; }
 
@@ -75,7 +75,7 @@ private:
     QTreeWidgetItem* makeItem(CMyObject* record) const;
     void ShowContextMenu(const QPoint& viewportPoint);
 
-    CMyDialog* m_owner = nullptr;
+    ITreeOwner* m_owner = nullptr;
     std::array<QIcon, 3> m_images;
     int m_hooksSuppressed = 0;
 };

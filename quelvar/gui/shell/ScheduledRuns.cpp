@@ -2,7 +2,7 @@
 // worker of its own, beside any interactive crawl.
 #include "quelvar/gui/shell/DlgMain.h"
 
-#include "quelvar/gui/shell/DlgMainCGrp.h"
+#include "quelvar/gui/pages/DlgMainCGrp.h"
 
 #include "quelvar/engine/ProjectRecord.h"
 #include "quelvar/engine/RecordLists.h"

@@ -9,7 +9,7 @@
 #include "quelvar/gui/pages/DlgMainCRun.h"
 #include "quelvar/gui/pages/EntryLists.h"
 #include "quelvar/gui/shell/DlgMain.h"
-#include "quelvar/gui/shell/DlgMainCGrp.h"
+#include "quelvar/gui/pages/DlgMainCGrp.h"
 
 #include "quelvar/engine/SiteCrawler.h"
 #include "quelvar/engine/SitemapStyles.h"

@@ -7,7 +7,7 @@
 #include "quelvar/gui/pages/DlgMainCRes.h"
 #include "quelvar/gui/pages/DlgMainCRun.h"
 #include "quelvar/gui/shell/DlgMain.h"
-#include "quelvar/gui/shell/DlgMainCGrp.h"
+#include "quelvar/gui/pages/DlgMainCGrp.h"
 #include "quelvar/gui/shell/MyTreeCtrl.h"
 
 #include "quelvar/engine/TagFile.h"
@@ -74,7 +74,7 @@ TEST_F(MainWindow, EachNodeKindShowsItsPageWithItsRecord)
     EXPECT_EQ(window->currentPage(), window->storedRunPage());
     EXPECT_EQ(window->storedRunPage()->record(), run);
 
-    window->ShowPage(7);
+    window->ShowPageOfKind(7);
     EXPECT_EQ(window->currentPage(), window->storedRunPage()) << "an unknown kind changes nothing";
     window->SelectRecord(group("Own sites"));
     EXPECT_EQ(window->currentPage(), window->groupPage());

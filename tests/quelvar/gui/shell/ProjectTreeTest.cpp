@@ -2,7 +2,6 @@
 
 #include "quelvar/gui/shell/MyTreeCtrl.h"
 
-#include "skin/MyDialog.h"
 #include "tests/support/Wait.h"
 
 #include <QApplication>
@@ -15,10 +14,8 @@ namespace {
 
 // The tree's owner, writing down each hook call with the record's name: a call on a freed
 // record is a use after free that AddressSanitizer reports.
-class RecordingOwner : public CMyDialog {
+class RecordingOwner : public ITreeOwner {
 public:
-    RecordingOwner()
-        : CMyDialog(102) {}
     void OnTreeSelChanging(CMyObject* node) override { calls << "leave " + node->Name; }
     void OnTreeSelChanged(CMyObject* node) override { calls << "enter " + node->Name; }
     void OnTreeCommand(int id, CMyObject* node) override

@@ -8,7 +8,7 @@
 #include "quelvar/gui/pages/DlgMainCRes.h"
 #include "quelvar/gui/pages/DlgMainCRun.h"
 #include "quelvar/gui/shell/DlgMain.h"
-#include "quelvar/gui/shell/DlgMainCGrp.h"
+#include "quelvar/gui/pages/DlgMainCGrp.h"
 #include "quelvar/gui/shell/MyTreeCtrl.h"
 
 #include "quelvar/engine/TagFile.h"

@@ -1,6 +1,6 @@
-#include "ShellFixture.h"
+#include "tests/quelvar/gui/shell/ShellFixture.h"
 
-#include "quelvar/gui/shell/DlgMainCGrp.h"
+#include "quelvar/gui/pages/DlgMainCGrp.h"
 
 #include "skin/Artwork.h"
 #include "tests/support/Wait.h"

@@ -1,4 +1,4 @@
-#include "quelvar/gui/shell/DlgMainCGrp.h"
+#include "quelvar/gui/pages/DlgMainCGrp.h"
 
 #include "quelvar/engine/ProjectRecord.h"
 #include "quelvar/engine/RecordLists.h"
