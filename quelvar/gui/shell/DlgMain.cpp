@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/SafeFormat.h"
 
+#include "skin/ActionButton.h"
 #include "skin/Artwork.h"
 #include "skin/BackGround.h"
 #include "skin/ControlId.h"
@@ -90,7 +91,9 @@ CDlgMain::CDlgMain(QWidget* parent)
     : CMyDialog(kTemplateId, parent), m_background(std::make_unique<CBackGround>())
 {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    m_setupMenu = new CMenuXP(this);
+    m_tree = new CMyTreeCtrl(this);
+    skin::setControlId(m_tree, IDC_TREE);
+    createActions();
     createButtons();
     m_version = new CNStaticEx(this);
     skin::setControlId(m_version, IDC_VERSION);
@@ -99,10 +102,7 @@ CDlgMain::CDlgMain(QWidget* parent)
     m_versionNew = new CNStaticExLink(this);
     skin::setControlId(m_versionNew, IDC_VERSION_NEW);
     setWindowIcon(skin::loadIcon(TrayIcon::kIconId));
-    m_languageMenu = new CMenuXP(this);
     createPages();
-    m_tree = new CMyTreeCtrl(this);
-    skin::setControlId(m_tree, IDC_TREE);
     OnInitDialog();
 }
 
@@ -129,8 +129,7 @@ void CDlgMain::createButtons()
         auto* b = new CNButtonEx(this);
         skin::setControlId(b, kButtons[i].id);
         b->setFocusPolicy(Qt::NoFocus);
-        const int id = kButtons[i].id;
-        connect(b, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+        skin::bindButton(b, commandAction(kButtons[i].id));
         m_buttons[i] = b;
     }
 }
@@ -204,7 +203,6 @@ void CDlgMain::OnInitDialog()
     ApplyOwnTexts();
 
     m_trayIcon.SetWindow(this);
-    m_trayIcon.SetCommandHandler([this](int command) { OnCommand(command); });
     connectRoutes();
     if (ReadIniInt(files::kSettingsIni, files::kSettingsSection, QStringLiteral("IS_LOAD_TO_TASKBAR_WHEN_RUN")) != 0) {
         m_trayIcon.SetShrinkMode(true);
@@ -420,6 +418,7 @@ void CDlgMain::ApplyOwnTexts()
     button(IDC_PING)->SetToolTipText(LangText("IDC_BUTTON_PING"));
     button(IDC_SCHEDULER)->SetToolTipText(LangText("IDC_BUTTON_SCHEDULER"));
     button(IDC_UPDATE)->SetToolTipText(LangText("ID_MENU_UPDATE"));
+    ApplyActionTexts();
     LayoutChildren();
 }
 

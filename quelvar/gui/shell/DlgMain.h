@@ -15,6 +15,8 @@
 
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class CBackGround;
 class CMainPage;
@@ -28,6 +30,7 @@ class CMyTreeCtrl;
 class CNButtonEx;
 class CNStaticEx;
 class CNStaticExLink;
+class QAction;
 class QStackedWidget;
 
 // The generator's one top-level window: the project tree on the left, a stack of five pages
@@ -115,8 +118,9 @@ public:
     void OnTreeSelChanging(CMyObject* node) override;
     void OnTreeCommand(int commandId, CMyObject* node) override;
 
-    // The commands of buttons, menus and the tray.
-    void OnCommand(int commandId);
+    // The action of a button's, a menu item's or the tray's command id; null for none. The
+    // ids sharing a command (new and add, the two deletes, the two updates) share its action.
+    QAction* commandAction(int commandId) const { return m_actions.value(commandId); }
     // The timers: the first-group prompt, the update check, the scheduler walk once a minute.
     void SchedulerTick(int timerId);
 
@@ -155,8 +159,6 @@ public:
     CNButtonEx* button(int id) const;
     CNStaticEx* versionLabel() const { return m_version; }
     CNStaticExLink* newVersionLabel() const { return m_versionNew; }
-    CMenuXP* setupMenu() const { return m_setupMenu; }
-    CMenuXP* languageMenu() const { return m_languageMenu; }
     // Whether the timer is running (the scheduler walk, the first-group prompt, the update).
     bool isTimerActive(int timerId) const;
 
@@ -185,6 +187,7 @@ protected:
 
 private:
     void OnInitDialog();
+    void createActions();
     void createButtons();
     void createPages();
     // The window's numbered messages (0x40D, 0x456, 0x900), each a direct call.
@@ -192,12 +195,15 @@ private:
     void createTree();
     void startTimers();
     void ApplyOwnTexts();
+    void ApplyActionTexts();
     void SetLanguageButton();
     void LayoutChildren();
     void ToggleMaximise();
     void killOneShot(int timerId);
     void OnClose();
     void OnDelete(CMyObject* node);
+    void OnDeleteSelected();
+    void OnRenameSelected();
     void OnNewWizard();
     void OnRename(CMyObject* node);
     void OnSettings();
@@ -205,6 +211,10 @@ private:
     void OnScheduler();
     void OnSetupMenu();
     void OnLanguageMenu();
+    void OpenHomepage();
+    // The menus, built anew at each opening from the window's actions.
+    std::unique_ptr<CMenuXP> buildSetupMenu();
+    std::unique_ptr<CMenuXP> buildLanguageMenu();
     void ShowNewVersion(bool known);
     // Asks to end the program for the updater; launchUpdater starts it once the window has
     // ended and its workers are joined.
@@ -222,7 +232,6 @@ private:
     CMyObject* m_currentRun = nullptr;
     CMyObject* m_scheduledJob = nullptr;
     CMyTreeCtrl* m_tree = nullptr;
-    CMenuXP* m_languageMenu = nullptr;
     QStackedWidget* m_pageStack = nullptr;
     CDlgMainCGrp* m_groupPage = nullptr;
     CDlgMainCPro* m_editorPage = nullptr;
@@ -233,7 +242,8 @@ private:
     int m_windowState = Normal;
     QRect m_restoreRect;
     std::unique_ptr<CBackGround> m_background;
-    CMenuXP* m_setupMenu = nullptr;
+    QHash<int, QAction*> m_actions; // command id -> action (children of the window)
+    std::vector<std::pair<QAction*, QString>> m_actionTexts; // action -> its language key
     std::array<CNButtonEx*, 14> m_buttons{};
     CNStaticEx* m_version = nullptr;
     CNStaticExLink* m_versionNew = nullptr;

@@ -44,12 +44,12 @@ QString languageFolder()
 
 // One item per language file in name order (letter case aside), each with the command of its
 // image index; the entry for more languages always last, always with its own command. A file
-// whose index gives no language command of its own is shown greyed.
-void CDlgMain::OnLanguageMenu()
+// whose index gives no language command of its own is shown greyed. The items are the
+// language list of this opening, so they belong to the menu; a chosen one reaches
+// SelectLanguage.
+std::unique_ptr<CMenuXP> CDlgMain::buildLanguageMenu()
 {
-    if (g_CrawlRunning.load())
-        return;
-    m_languageMenu->DestroyItems();
+    auto menu = std::make_unique<CMenuXP>(this);
     m_languageFiles.clear();
     const QString folder = languageFolder();
     const QStringList names = QDir(folder).entryList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
@@ -61,15 +61,23 @@ void CDlgMain::OnLanguageMenu()
         const int icon = languageMenuIcon(position);
         auto* item = new CMenuXPText(own ? id : 0, ReadIniString(file, kGeneralSetting, kLanguageName),
                                      icon ? skin::loadIcon(icon) : QIcon());
-        m_languageMenu->AppendItem(own ? 0 : CMenuXP::MF_GRAYED, item);
+        menu->AppendItem(own ? 0 : CMenuXP::MF_GRAYED, item);
         if (own)
             m_languageFiles.insert(id, file);
     }
-    m_languageMenu->AppendItem(0, new CMenuXPText(ID_LANGUAGE_MORE, LangText("IDC_CMB_LAN_MORE")));
+    menu->AppendItem(0, new CMenuXPText(ID_LANGUAGE_MORE, LangText("IDC_CMB_LAN_MORE")));
+    connect(menu.get(), &CMenuXP::command, this, &CDlgMain::SelectLanguage);
+    return menu;
+}
+
+void CDlgMain::OnLanguageMenu()
+{
+    if (g_CrawlRunning.load())
+        return;
+    const std::unique_ptr<CMenuXP> menu = buildLanguageMenu();
     activateWindow();
     const QWidget* language = button(IDC_LANGUAGE);
-    if (const int chosen = m_languageMenu->exec(language->mapToGlobal(QPoint(0, language->height()))))
-        OnCommand(chosen);
+    (void)menu->exec(language->mapToGlobal(QPoint(0, language->height())));
 }
 
 // The file the menu listed for the command; without one, the file of the index's name when

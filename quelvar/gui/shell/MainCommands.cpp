@@ -28,6 +28,7 @@
 #include "skin/MenuXP.h"
 #include "skin/NButtonEx.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QFileInfo>
 #include <QTreeWidgetItem>
@@ -41,51 +42,83 @@ bool crawlRunning()
 
 } // namespace
 
-// Each command refuses itself while an interactive crawl runs, except the window buttons,
-// the set-up menu, the homepage, the language items and the tray's.
-void CDlgMain::OnCommand(int commandId)
+// One action per command, each with the language key of its text (set by ApplyActionTexts)
+// and, for the set-up menu's items, its icon. Each command refuses itself while an interactive crawl runs, except
+// the window buttons, the set-up menu, the homepage and the tray's.
+void CDlgMain::createActions()
 {
-    if (commandId >= ID_LANGUAGE_FIRST && commandId <= ID_LANGUAGE_LAST) {
-        SelectLanguage(commandId);
-        return;
-    }
-    switch (commandId) {
-    case IDC_SETUP: OnSetupMenu(); break;
-    case IDC_MAXIMISE: ToggleMaximise(); break;
-    case IDC_MINIMISE: showMinimized(); break;
-    case IDC_CLOSE: OnClose(); break;
-    case IDC_DELETE:
-    case IDC_DELETE_LEFT: OnDelete(m_tree->GetSelectedRecord()); break;
-    case IDC_NEW:
-    case IDC_ADD: OnNewWizard(); break;
-    case IDC_RENAME: OnRename(m_tree->GetSelectedRecord()); break;
-    case IDC_FTP: LaunchFtpProgram(); break;
-    case IDC_PING: OnPing(); break;
-    case IDC_SCHEDULER: OnScheduler(); break;
-    case IDC_UPDATE:
-    case IDM_UPDATE: CheckForUpdate(); break;
-    case IDM_SETTINGS: OnSettings(); break;
-    // The browser shows its own error when the page cannot be opened.
-    case IDM_HOMEPAGE: (void)platform::openDocument(maker::kSite); break;
-    case IDC_LANGUAGE: OnLanguageMenu(); break;
-    case TrayIcon::IDM_TRAY_SHOW: m_trayIcon.ShowFromTray(); break;
-    case TrayIcon::IDM_TRAY_EXIT: EndProgram(0); break;
-    default: break;
-    }
+    const auto add = [this](std::initializer_list<int> ids, const QString& textKey, int icon, auto slot) {
+        auto* action = new QAction(this);
+        action->setData(*ids.begin());
+        if (icon)
+            action->setIcon(skin::loadIcon(icon));
+        connect(action, &QAction::triggered, this, slot);
+        for (const int id : ids)
+            m_actions.insert(id, action);
+        m_actionTexts.emplace_back(action, textKey);
+    };
+    add({IDC_SETUP}, {}, 0, &CDlgMain::OnSetupMenu);
+    add({IDC_MAXIMISE}, {}, 0, &CDlgMain::ToggleMaximise);
+    add({IDC_MINIMISE}, {}, 0, &CDlgMain::showMinimized);
+    add({IDC_CLOSE}, {}, 0, &CDlgMain::OnClose);
+    add({IDC_NEW, IDC_ADD}, QStringLiteral("IDC_BUTTON_NEW"), 0, &CDlgMain::OnNewWizard);
+    add({IDC_DELETE, IDC_DELETE_LEFT}, QStringLiteral("IDC_BUTTON_DELETE"), 0, &CDlgMain::OnDeleteSelected);
+    add({IDC_RENAME}, QStringLiteral("IDM_EDT"), 0, &CDlgMain::OnRenameSelected);
+    add({IDC_FTP}, QStringLiteral("IDC_BUTTON_FTP"), 0, &CDlgMain::LaunchFtpProgram);
+    add({IDC_PING}, QStringLiteral("IDC_BUTTON_PING"), 0, &CDlgMain::OnPing);
+    add({IDC_SCHEDULER}, QStringLiteral("IDC_BUTTON_SCHEDULER"), 0, &CDlgMain::OnScheduler);
+    add({IDM_UPDATE, IDC_UPDATE}, QStringLiteral("ID_MENU_UPDATE"), 136, &CDlgMain::CheckForUpdate);
+    add({IDM_SETTINGS}, QStringLiteral("ID_MENU_SETTINGS"), 348, &CDlgMain::OnSettings);
+    add({IDM_HOMEPAGE}, QStringLiteral("ID_MENU_HOMEPAGE"), 346, &CDlgMain::OpenHomepage);
+    add({IDC_LANGUAGE}, {}, 0, &CDlgMain::OnLanguageMenu);
+    m_actions.insert(TrayIcon::IDM_TRAY_SHOW, m_trayIcon.showAction());
+    m_actions.insert(TrayIcon::IDM_TRAY_EXIT, m_trayIcon.exitAction());
+    connect(m_trayIcon.exitAction(), &QAction::triggered, this, [this] { EndProgram(0); });
 }
 
+void CDlgMain::ApplyActionTexts()
+{
+    for (const auto& [action, key] : m_actionTexts)
+        action->setText(key.isEmpty() ? QString() : LangText(key));
+    m_trayIcon.ApplyTexts();
+    m_tree->ApplyTexts();
+}
+
+// The tree's context-menu commands act on the node they were chosen on.
 void CDlgMain::OnTreeCommand(int commandId, CMyObject* node)
 {
+    struct TreeCommand {
+        int id;
+        void (CDlgMain::*run)(CMyObject*);
+    };
+    static constexpr TreeCommand kTreeCommands[] = {
+        {ID_TREE_GROUP_DELETE, &CDlgMain::OnDelete},
+        {ID_TREE_PROJECT_DELETE, &CDlgMain::OnDelete},
+        {ID_TREE_RUN_DELETE, &CDlgMain::OnDelete},
+        {ID_TREE_GROUP_RENAME, &CDlgMain::OnRename},
+        {ID_TREE_PROJECT_RENAME, &CDlgMain::OnRename},
+    };
     if (!node)
         return;
-    switch (commandId) {
-    case ID_TREE_GROUP_DELETE:
-    case ID_TREE_PROJECT_DELETE:
-    case ID_TREE_RUN_DELETE: OnDelete(node); break;
-    case ID_TREE_GROUP_RENAME:
-    case ID_TREE_PROJECT_RENAME: OnRename(node); break;
-    default: break;
-    }
+    for (const TreeCommand& command : kTreeCommands)
+        if (command.id == commandId)
+            (this->*command.run)(node);
+}
+
+void CDlgMain::OnDeleteSelected()
+{
+    OnDelete(m_tree->GetSelectedRecord());
+}
+
+void CDlgMain::OnRenameSelected()
+{
+    OnRename(m_tree->GetSelectedRecord());
+}
+
+void CDlgMain::OpenHomepage()
+{
+    // The browser shows its own error when the page cannot be opened.
+    (void)platform::openDocument(maker::kSite);
 }
 
 // Close hides the window into the tray when the settings ask for it and a tray exists;
@@ -165,18 +198,21 @@ void CDlgMain::OnRename(CMyObject* node)
     m_groupPage->Refresh();
 }
 
-// The set-up menu's items are made anew each time, in the current language.
+std::unique_ptr<CMenuXP> CDlgMain::buildSetupMenu()
+{
+    auto menu = std::make_unique<CMenuXP>(this);
+    for (const int id : {IDM_SETTINGS, IDM_UPDATE, IDM_HOMEPAGE})
+        menu->AppendAction(commandAction(id));
+    return menu;
+}
+
+// The chosen item's action runs inside exec; the menu goes once it has returned.
 void CDlgMain::OnSetupMenu()
 {
-    for (const int id : {IDM_UPDATE, IDM_SETTINGS, IDM_HOMEPAGE})
-        (void)m_setupMenu->RemoveItem(id); // none the first time
-    m_setupMenu->AppendItem(0, new CMenuXPText(IDM_SETTINGS, LangText("ID_MENU_SETTINGS"), skin::loadIcon(348)));
-    m_setupMenu->AppendItem(0, new CMenuXPText(IDM_UPDATE, LangText("ID_MENU_UPDATE"), skin::loadIcon(136)));
-    m_setupMenu->AppendItem(0, new CMenuXPText(IDM_HOMEPAGE, LangText("ID_MENU_HOMEPAGE"), skin::loadIcon(346)));
+    const std::unique_ptr<CMenuXP> menu = buildSetupMenu();
     activateWindow();
     const QWidget* setup = button(IDC_SETUP);
-    if (const int chosen = m_setupMenu->exec(setup->mapToGlobal(QPoint(0, setup->height()))))
-        OnCommand(chosen);
+    (void)menu->exec(setup->mapToGlobal(QPoint(0, setup->height())));
 }
 
 void CDlgMain::LaunchFtpProgram()

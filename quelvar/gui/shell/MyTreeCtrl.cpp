@@ -8,6 +8,7 @@
 #include "skin/ItemData.h"
 #include "skin/MyDialog.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -18,6 +19,20 @@
 namespace {
 
 constexpr int kRecordRole = Qt::UserRole;
+
+// The context menu's commands, in menu order, each under the node kind it is offered on.
+struct TreeCommand {
+    int id;
+    int kind;
+    const char* textKey;
+};
+constexpr std::array<TreeCommand, 5> kCommands{{
+    {CMyTreeCtrl::ID_GROUP_RENAME, CMyObject::GroupNode, "IDM_TRE_GRP_EDT"},
+    {CMyTreeCtrl::ID_GROUP_DELETE, CMyObject::GroupNode, "IDM_TRE_GRP_DEL"},
+    {CMyTreeCtrl::ID_PROJECT_RENAME, CMyObject::ProjectNode, "IDM_TRE_PRO_EDT"},
+    {CMyTreeCtrl::ID_PROJECT_DELETE, CMyObject::ProjectNode, "IDM_TRE_PRO_DEL"},
+    {CMyTreeCtrl::ID_RUN_DELETE, CMyObject::RunNode, "IDM_TRE_LOG_DEL"},
+}};
 
 bool crawlRunning()
 {
@@ -68,6 +83,24 @@ CMyTreeCtrl::CMyTreeCtrl(QWidget* parent)
     setContextMenuPolicy(Qt::DefaultContextMenu);
     setIconSize(QSize(16, 16));
     connect(this, &QTreeWidget::currentItemChanged, this, &CMyTreeCtrl::OnCurrentItemChanged);
+    for (size_t i = 0; i < kCommands.size(); ++i) {
+        auto* action = new QAction(this);
+        const int id = kCommands[i].id;
+        action->setData(id);
+        // The right press has selected the node the menu was opened on.
+        connect(action, &QAction::triggered, this, [this, id] {
+            if (m_owner)
+                m_owner->OnTreeCommand(id, GetSelectedRecord());
+        });
+        m_actions[i] = action;
+    }
+    ApplyTexts();
+}
+
+void CMyTreeCtrl::ApplyTexts()
+{
+    for (size_t i = 0; i < kCommands.size(); ++i)
+        m_actions[i]->setText(LangText(QString::fromLatin1(kCommands[i].textKey)));
 }
 
 QTreeWidgetItem* CMyTreeCtrl::makeItem(CMyObject* record) const
@@ -203,39 +236,24 @@ void CMyTreeCtrl::OnCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem
         m_owner->OnTreeSelChanged(entered);
 }
 
-QMenu* CMyTreeCtrl::BuildContextMenu(const CMyObject* record) const
+std::unique_ptr<QMenu> CMyTreeCtrl::BuildContextMenu(const CMyObject* record) const
 {
-    auto* menu = new QMenu;
-    const auto add = [menu](int command, const QString& text) { menu->addAction(text)->setData(command); };
-    switch (record ? record->Kind : -1) {
-    case CMyObject::GroupNode:
-        add(ID_GROUP_RENAME, LangText("IDM_TRE_GRP_EDT"));
-        add(ID_GROUP_DELETE, LangText("IDM_TRE_GRP_DEL"));
-        break;
-    case CMyObject::ProjectNode:
-        add(ID_PROJECT_RENAME, LangText("IDM_TRE_PRO_EDT"));
-        add(ID_PROJECT_DELETE, LangText("IDM_TRE_PRO_DEL"));
-        break;
-    case CMyObject::RunNode:
-        add(ID_RUN_DELETE, LangText("IDM_TRE_LOG_DEL"));
-        break;
-    default:
-        break;
-    }
+    auto menu = std::make_unique<QMenu>();
+    for (size_t i = 0; i < kCommands.size(); ++i)
+        if (record && record->Kind == kCommands[i].kind)
+            menu->addAction(m_actions[i]);
     return menu;
 }
 
+// The chosen command runs inside exec and may delete the node and its item; nothing here
+// touches either once exec has returned.
 void CMyTreeCtrl::ShowContextMenu(const QPoint& viewportPoint)
 {
     const CMyObject* record = RecordAtPoint(viewportPoint);
     if (!record)
         return;
-    std::unique_ptr<QMenu> menu(BuildContextMenu(record));
-    const QAction* chosen = menu->exec(viewport()->mapToGlobal(viewportPoint));
-    const int command = chosen ? chosen->data().toInt() : 0;
-    menu.reset();
-    if (command && m_owner)
-        m_owner->OnTreeCommand(command, GetSelectedRecord());
+    const std::unique_ptr<QMenu> menu = BuildContextMenu(record);
+    (void)menu->exec(viewport()->mapToGlobal(viewportPoint));
 }
 
 void CMyTreeCtrl::mousePressEvent(QMouseEvent* event)

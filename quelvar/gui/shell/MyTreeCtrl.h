@@ -8,8 +8,9 @@
 #include <QTreeWidget>
 
 #include <array>
+#include <memory>
 
-class CMenuXP;
+class QAction;
 class QMenu;
 
 // The project tree: groups at the root, each group's projects under it, each project's
@@ -56,8 +57,10 @@ public:
     CMyObject* GetSelectedRecord();
     int SelectRecord(CMyObject* record);
 
-    // The context menu of a record's kind, texts from the language file (the caller owns it).
-    QMenu* BuildContextMenu(const CMyObject* record) const;
+    // The context menu of a record's kind, of the tree's actions (data: the command ids).
+    std::unique_ptr<QMenu> BuildContextMenu(const CMyObject* record) const;
+    // The actions' texts again from the language file.
+    void ApplyTexts();
 
 signals:
     // The records that DeleteRecord is about to free, the deleted one first.
@@ -77,5 +80,6 @@ private:
 
     ITreeOwner* m_owner = nullptr;
     std::array<QIcon, 3> m_images;
+    std::array<QAction*, 5> m_actions{}; // the context menu's commands, children of the tree
     int m_hooksSuppressed = 0;
 };

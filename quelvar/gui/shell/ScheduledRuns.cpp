@@ -19,7 +19,7 @@ void CDlgMain::SchedulerTick(int timerId)
     switch (timerId) {
     case kTimerFirstGroup:
         killOneShot(timerId);
-        OnCommand(IDC_NEW);
+        OnNewWizard();
         return;
     case kTimerAutoUpdate:
         // Its message would land on top of a dialog still open (the first-group wizard opens

@@ -19,9 +19,19 @@ std::optional<bool> g_availableOverride;
 } // namespace
 
 TrayIcon::TrayIcon(QObject* parent)
-    : QObject(parent), m_icon(new QSystemTrayIcon(this))
+    : QObject(parent), m_icon(new QSystemTrayIcon(this)), m_showAction(new QAction(this)), m_exitAction(new QAction(this))
 {
     m_icon->setIcon(skin::loadIcon(kIconId));
+    m_showAction->setData(IDM_TRAY_SHOW);
+    m_exitAction->setData(IDM_TRAY_EXIT);
+    connect(m_showAction, &QAction::triggered, this, &TrayIcon::ShowFromTray);
+    ApplyTexts();
+}
+
+void TrayIcon::ApplyTexts()
+{
+    m_showAction->setText(LangText("IDM_TRAY_SHOW"));
+    m_exitAction->setText(LangText("IDM_TRAY_EXIT"));
 }
 
 TrayIcon::~TrayIcon() = default;
@@ -95,11 +105,11 @@ void TrayIcon::RestoreFromShrink()
     m_window->activateWindow();
 }
 
-QMenu* TrayIcon::BuildMenu() const
+std::unique_ptr<QMenu> TrayIcon::BuildMenu() const
 {
-    auto* menu = new QMenu;
-    menu->addAction(LangText("IDM_TRAY_SHOW"))->setData(IDM_TRAY_SHOW);
-    menu->addAction(LangText("IDM_TRAY_EXIT"))->setData(IDM_TRAY_EXIT);
+    auto menu = std::make_unique<QMenu>();
+    menu->addAction(m_showAction);
+    menu->addAction(m_exitAction);
     return menu;
 }
 
@@ -116,13 +126,11 @@ void TrayIcon::OnTrayNotify(int iconId, int mouseMessage, const QPoint& cursor)
         m_shrinkMode = false;
         break;
     case RightButtonDown: {
-        std::unique_ptr<QMenu> menu(BuildMenu());
+        // The chosen action runs inside exec: Exit only ends the window's loop, which returns
+        // after the menu has gone.
+        const std::unique_ptr<QMenu> menu = BuildMenu();
         m_window->activateWindow();
-        const QAction* chosen = menu->exec(cursor);
-        const int command = chosen ? chosen->data().toInt() : 0;
-        menu.reset();
-        if (command && m_commands)
-            m_commands(command);
+        (void)menu->exec(cursor);
         break;
     }
     default:

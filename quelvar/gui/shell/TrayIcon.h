@@ -6,15 +6,16 @@
 #include <QRect>
 #include <QWidget>
 
-#include <functional>
+#include <memory>
 #include <optional>
 
+class QAction;
 class QMenu;
 class QSystemTrayIcon;
 
 // The program's icon in the notification area while the main window is hidden: brings the
 // window back and offers Show and Exit on its menu. It acts on the window it was given (the
-// main window) and hands the menu's commands to the command handler.
+// main window); Show is its own, Exit is the window's to connect.
 //
 // Without a notification area (some desktops, and always under Qt's offscreen platform) no
 // icon can be added and the window is never hidden: a hidden window without an icon could
@@ -35,7 +36,11 @@ public:
     ~TrayIcon() override;
 
     void SetWindow(QWidget* window) { m_window = window; }
-    void SetCommandHandler(std::function<void(int)> handler) { m_commands = std::move(handler); }
+    // The menu's commands, data IDM_TRAY_SHOW and IDM_TRAY_EXIT.
+    QAction* showAction() const { return m_showAction; }
+    QAction* exitAction() const { return m_exitAction; }
+    // The actions' texts again from the language file.
+    void ApplyTexts();
 
     // true: the window is shrunk away (its place kept to come back to); false: plain hide.
     void SetShrinkMode(bool shrink) { m_shrinkMode = shrink; }
@@ -52,8 +57,8 @@ public:
     void ShowFromTray();
     // A mouse message from the icon with that id, at the cursor position (screen).
     void OnTrayNotify(int iconId, int mouseMessage, const QPoint& cursor);
-    // The icon's menu with its texts from the language file (the caller owns it).
-    QMenu* BuildMenu() const;
+    // The icon's menu of the two actions.
+    std::unique_ptr<QMenu> BuildMenu() const;
 
     QSystemTrayIcon* systemIcon() const { return m_icon; }
 
@@ -68,7 +73,8 @@ private:
 
     QPointer<QWidget> m_window;
     QSystemTrayIcon* m_icon;
-    std::function<void(int)> m_commands;
+    QAction* m_showAction;
+    QAction* m_exitAction;
     bool m_iconShown = false;
     QRect m_savedRect;
     bool m_shrinkMode = false;

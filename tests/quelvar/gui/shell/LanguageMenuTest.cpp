@@ -40,7 +40,7 @@ protected:
     QStringList menuItems(CDlgMain& window, int choose = 0)
     {
         QStringList items;
-        const QString opened = whatOpens([&] { window.OnCommand(CDlgMain::IDC_LANGUAGE); }, [&](QWidget& shown) {
+        const QString opened = whatOpens([&] { window.commandAction(CDlgMain::IDC_LANGUAGE)->trigger(); }, [&](QWidget& shown) {
             auto& menu = static_cast<CMenuXP&>(shown);
             for (QAction* action : menu.actions()) {
                 const CMenuXPItem* item = menu.itemOf(action);
@@ -126,10 +126,10 @@ TEST_F(LanguageMenu, Screenshot)
             writeLanguage(index);
     CDlgMain window;
     testsupport::showExposed(window);
-    whatOpens([&] { window.OnCommand(CDlgMain::IDC_LANGUAGE); }, [](QWidget& menu) {
+    whatOpens([&] { window.commandAction(CDlgMain::IDC_LANGUAGE)->trigger(); }, [](QWidget& menu) {
         testsupport::showAndShoot(menu, "quelvar-language-menu");
         menu.close(); });
-    whatOpens([&] { window.OnCommand(CDlgMain::IDC_SETUP); }, [](QWidget& menu) {
+    whatOpens([&] { window.commandAction(CDlgMain::IDC_SETUP)->trigger(); }, [](QWidget& menu) {
         testsupport::showAndShoot(menu, "quelvar-setup-menu");
         menu.close(); });
 }

@@ -73,7 +73,7 @@ protected:
 
 TEST_F(MainCommands, EachCommandActsAndAllButTheWindowsOwnAreRefusedDuringACrawl)
 {
-    const auto command = [](int id) { return [id](CDlgMain& window) { window.OnCommand(id); }; };
+    const auto command = [](int id) { return [id](CDlgMain& window) { window.commandAction(id)->trigger(); }; };
     struct Case {
         const char* name;
         std::function<void(CDlgMain&)> run;
@@ -101,7 +101,7 @@ Everything stored under "example.com" is deleted from the disk with it.)";
         {"delete (left)", command(CDlgMain::IDC_DELETE_LEFT), {confirm}, true},
         {"rename", command(CDlgMain::IDC_RENAME), {"shows CDlgMainEdt"}, true},
         {"language menu", command(CDlgMain::IDC_LANGUAGE), {"shows CMenuXP"}, true},
-        {"more languages item", command(CDlgMain::ID_LANGUAGE_MORE), {"opens " + maker::kLanguagePage}, false},
+        {"more languages item", [](CDlgMain& w) { w.SelectLanguage(CDlgMain::ID_LANGUAGE_MORE); }, {"opens " + maker::kLanguagePage}, false},
         {"close", command(CDlgMain::IDC_CLOSE), {"ends"}, true},
         {"tray show", command(TrayIcon::IDM_TRAY_SHOW), {"shows the window"}, false},
         {"tray exit", command(TrayIcon::IDM_TRAY_EXIT), {"ends"}, false},
@@ -129,18 +129,18 @@ TEST_F(MainCommands, TheFtpButtonStartsTormiseWithTheLanguage)
     writeStandIn("Tormise");
     writeFile("Language/Chinese(Simplified).ini", "[General Setting]\r\nLanguage_Name=Chinese\r\nImage_index=0\r\n");
     CDlgMain window;
-    window.OnCommand(CDlgMain::IDC_FTP);
+    window.commandAction(CDlgMain::IDC_FTP)->trigger();
     EXPECT_EVENTUALLY(standInArguments("Tormise").has_value());
     EXPECT_EQ(standInArguments("Tormise"), QStringList{"-L[English.ini]"});
 
     ASSERT_TRUE(QFile::remove(path("Tormise.args")));
     window.SelectLanguage(CDlgMain::ID_LANGUAGE_FIRST);
-    window.OnCommand(CDlgMain::IDC_FTP);
+    window.commandAction(CDlgMain::IDC_FTP)->trigger();
     EXPECT_EVENTUALLY(standInArguments("Tormise").has_value());
     EXPECT_EQ(standInArguments("Tormise"), QStringList{"-L[Chinese(Simplified).ini]"});
 
     ASSERT_TRUE(QFile::remove(path("Tormise")));
-    window.OnCommand(CDlgMain::IDC_FTP);
+    window.commandAction(CDlgMain::IDC_FTP)->trigger();
     EXPECT_TRUE(requests.empty()) << "a missing program is not said";
 }
 
@@ -151,7 +151,7 @@ TEST_F(MainCommands, TheSetUpMenuOffersSettingsUpdateAndTheHomepage)
     for (int opening = 0; opening < 2; ++opening) {
         QStringList items;
         int icons = 0;
-        const QString opened = whatOpens([&] { window.OnCommand(CDlgMain::IDC_SETUP); }, [&](QWidget& shown) {
+        const QString opened = whatOpens([&] { window.commandAction(CDlgMain::IDC_SETUP)->trigger(); }, [&](QWidget& shown) {
             auto& menu = static_cast<CMenuXP&>(shown);
             for (QAction* action : menu.actions()) {
                 const CMenuXPItem* item = menu.itemOf(action);
@@ -164,7 +164,7 @@ TEST_F(MainCommands, TheSetUpMenuOffersSettingsUpdateAndTheHomepage)
         EXPECT_EQ(icons, 3);
     }
     effects.clear();
-    whatOpens([&] { window.OnCommand(CDlgMain::IDC_SETUP); }, [](QWidget& shown) {
+    whatOpens([&] { window.commandAction(CDlgMain::IDC_SETUP)->trigger(); }, [](QWidget& shown) {
         auto& menu = static_cast<CMenuXP&>(shown);
         menu.setActiveAction(menu.actionOf(CDlgMain::IDM_HOMEPAGE));
         QTest::keyClick(&menu, Qt::Key_Return); });

@@ -53,7 +53,7 @@ protected:
         if (node)
             m_window->OnTreeCommand(command, node);
         else
-            m_window->OnCommand(command);
+            m_window->commandAction(command)->trigger();
         return seen;
     }
     QTreeWidgetItem* itemOf(const CMyObject* record) const { return static_cast<QTreeWidgetItem*>(record->TreeItem); }
@@ -139,7 +139,7 @@ TEST_F(MainWindowDialogs, ACrawlRefusesTheDialogs)
 {
     g_CrawlRunning = 1;
     for (const int command : {int(CDlgMain::IDC_NEW), int(CDlgMain::IDC_ADD), int(CDlgMain::IDM_SETTINGS)}) {
-        m_window->OnCommand(command);
+        m_window->commandAction(command)->trigger();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
     m_window->OnTreeCommand(CDlgMain::ID_TREE_GROUP_RENAME, g_GroupList);

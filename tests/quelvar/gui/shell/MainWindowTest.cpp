@@ -20,9 +20,11 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidgetItem>
 
 namespace {
 
@@ -169,7 +171,7 @@ TEST_F(MainWindow, CloseGoesToTheTrayOnlyWhenAskedAndATrayExists)
         window->SelectRecord(project("example.com"));
         window->editorPage()->siteInfoTab()->urlEdit()->setText(url);
 
-        window->OnCommand(CDlgMain::IDC_CLOSE);
+        window->commandAction(CDlgMain::IDC_CLOSE)->trigger();
         if (c.hides) {
             EXPECT_FALSE(ended());
             EXPECT_FALSE(window->isVisible());
@@ -200,7 +202,7 @@ TEST_F(MainWindow, EveryWayOutSavesTheSelectedProject)
     };
     leave("tray-exit", [](CDlgMain& w) {
         ASSERT_TRUE(w.trayIcon().AddIcon());
-        w.OnCommand(TrayIcon::IDM_TRAY_EXIT);
+        w.commandAction(TrayIcon::IDM_TRAY_EXIT)->trigger();
     });
     leave("updater", [](CDlgMain& w) { w.EndProgram(-1); });
     leave("session-end", [](CDlgMain& w) { w.done(0); });
@@ -220,7 +222,7 @@ TEST_F(MainWindow, EscapeAndEnterNeverCloseTheWindowAndACrawlRefusesClose)
     EXPECT_TRUE(window->isVisible());
 
     g_CrawlRunning = 1;
-    window->OnCommand(CDlgMain::IDC_CLOSE);
+    window->commandAction(CDlgMain::IDC_CLOSE)->trigger();
     window->close();
     EXPECT_FALSE(ended());
     EXPECT_TRUE(window->isVisible());
@@ -240,7 +242,7 @@ TEST_F(MainWindow, DeleteAsksWithTheNameAndFreesTheNodeAfterEveryPageLetGo)
 
     answer = platform::MessageAnswer::No;
     window->SelectRecord(group("Customer sites"));
-    window->OnCommand(CDlgMain::IDC_DELETE);
+    window->commandAction(CDlgMain::IDC_DELETE)->trigger();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].text,
               "Delete \"Customer sites\"?\nEverything stored under \"Customer sites\" is deleted from the disk with it.");
@@ -269,7 +271,7 @@ TEST_F(MainWindow, DeleteOfARunAsksWithItsNameAndNothingIsDeletedDuringARun)
     window->SelectRecord(run);
 
     g_CrawlRunning = 1;
-    window->OnCommand(CDlgMain::IDC_DELETE_LEFT);
+    window->commandAction(CDlgMain::IDC_DELETE_LEFT)->trigger();
     g_CrawlRunning = 0;
     g_ScheduledRunActive = 1;
     window->OnTreeCommand(CDlgMain::ID_TREE_RUN_DELETE, run);
@@ -277,11 +279,42 @@ TEST_F(MainWindow, DeleteOfARunAsksWithItsNameAndNothingIsDeletedDuringARun)
     window->OnTreeCommand(CDlgMain::ID_TREE_RUN_DELETE, nullptr);
     EXPECT_TRUE(requests.empty());
 
-    window->OnCommand(CDlgMain::IDC_DELETE_LEFT);
+    window->commandAction(CDlgMain::IDC_DELETE_LEFT)->trigger();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].text, "Delete the run 20260201000000001 and its files?");
     EXPECT_EQ(g_RunList, nullptr);
     EXPECT_EQ(window->tree()->GetSelectedRecord(), group("Customer sites"));
+}
+
+// A chosen item's command runs while its popup closes: the run's node and record go under
+// the tree's own menu, and Exit ends the window from the tray's, with nothing touched after.
+TEST_F(MainWindow, CommandsChosenInThePopupsRunAsTheyClose)
+{
+    TrayIcon::SetAvailabilityOverride(true);
+    auto window = open();
+    window->show();
+    const auto chooseInPopup = [](const QString& text) {
+        QTimer::singleShot(0, [text] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions())
+                if (action->text() == text)
+                    menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+    };
+    CMyTreeCtrl* tree = window->tree();
+    const auto* runItem = static_cast<QTreeWidgetItem*>(g_RunList->TreeItem);
+    chooseInPopup("Delete run");
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(runItem).center());
+    EXPECT_EQ(requests.size(), 1u);
+    EXPECT_EQ(g_RunList, nullptr);
+
+    chooseInPopup("Exit");
+    window->trayIcon().OnTrayNotify(TrayIcon::kIconId, TrayIcon::RightButtonDown, QPoint(100, 100));
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(endCode(), 0);
+    TrayIcon::SetAvailabilityOverride(false);
 }
 
 TEST_F(MainWindow, TimersStartByTheGroupsAndTheSettings)
@@ -327,10 +360,10 @@ TEST_F(MainWindow, StartingInTheTrayNeedsATray)
         EXPECT_TRUE(window->trayIcon().IsIconShown());
         QTimer::singleShot(0, window.get(), [&window] {
             EXPECT_FALSE(window->isVisible());
-            window->OnCommand(TrayIcon::IDM_TRAY_SHOW);
+            window->commandAction(TrayIcon::IDM_TRAY_SHOW)->trigger();
             EXPECT_TRUE(window->isVisible());
             EXPECT_TRUE(window->trayIcon().IsIconShown()) << "the icon stays until the program ends";
-            window->OnCommand(TrayIcon::IDM_TRAY_EXIT);
+            window->commandAction(TrayIcon::IDM_TRAY_EXIT)->trigger();
         });
         EXPECT_EQ(window->RunModal(), 0);
     }
@@ -339,7 +372,7 @@ TEST_F(MainWindow, StartingInTheTrayNeedsATray)
     EXPECT_FALSE(window->trayIcon().IsIconShown());
     QTimer::singleShot(0, window.get(), [&window] {
         EXPECT_TRUE(window->isVisible()) << "no tray: the window shows";
-        window->OnCommand(CDlgMain::IDC_CLOSE);
+        window->commandAction(CDlgMain::IDC_CLOSE)->trigger();
     });
     EXPECT_EQ(window->RunModal(), CDlgMain::kCloseResult);
 }
@@ -401,7 +434,7 @@ TEST_F(MainWindow, DoubleClickMaximisesAndTheButtonRestores)
     };
     EXPECT_EQ(drag({600, 30}, {40, 30}), QPoint(0, 0));
 
-    window->OnCommand(CDlgMain::IDC_MAXIMISE);
+    window->commandAction(CDlgMain::IDC_MAXIMISE)->trigger();
     EXPECT_EQ(window->windowState(), CDlgMain::Normal);
     EXPECT_EQ(window->size(), normal);
     EXPECT_EQ(drag({600, 30}, {40, 30}), QPoint(40, 30));

@@ -40,6 +40,7 @@ protected:
         addRun(example, "20260201000000001");
         addRun(addProject(own, "20260101000000021", "quelvar.example"), "20260203000000001");
         LoadProjectTree();
+        m_tree.ApplyTexts(); // the tree came before the fixture's language file
         m_tree.SetOwner(&m_owner);
         m_tree.resize(300, 400);
     }
@@ -141,7 +142,7 @@ TEST_F(ProjectTree, ContextMenuOffersTheCommandsOfTheNodesKind)
 {
     ASSERT_EQ(m_tree.FillTree(), 1);
     const auto entries = [this](const char* name) {
-        std::unique_ptr<QMenu> menu(m_tree.BuildContextMenu(record(name)));
+        const std::unique_ptr<QMenu> menu = m_tree.BuildContextMenu(record(name));
         QStringList out;
         for (const QAction* action : menu->actions())
             out << QStringLiteral("%1 %2").arg(action->data().toInt()).arg(action->text());
@@ -152,6 +153,7 @@ TEST_F(ProjectTree, ContextMenuOffersTheCommandsOfTheNodesKind)
     EXPECT_EQ(entries("20260201000000001"), QStringList({"1054 Delete run"}));
     // A key missing from the language file gives an empty text.
     writeFile("Language/English.ini", "[ALL]\r\nIDM_TRE_LOG_DEL=Remove\r\n");
+    m_tree.ApplyTexts(); // the language change
     EXPECT_EQ(entries("Own sites"), QStringList({"1042 ", "1041 "}));
 }
 

@@ -134,7 +134,7 @@ TEST_F(ScheduledRuns, SchedulerTickRunsTheProjectSavedDailyForThisMinute)
 {
     scheduleDailyNow(m_shop); // due too, but after "site" in list order
     m_window->SelectRecord(m_site);
-    ASSERT_EQ(whatOpens([&] { m_window->OnCommand(CDlgMain::IDC_SCHEDULER); }, [](QWidget& shown) {
+    ASSERT_EQ(whatOpens([&] { m_window->commandAction(CDlgMain::IDC_SCHEDULER)->trigger(); }, [](QWidget& shown) {
         auto& dialog = static_cast<CDlgMainSch&>(shown);
         dialog.tree()->setCurrentItem(dialog.tree()->findItems("site", Qt::MatchExactly | Qt::MatchRecursive).value(0));
         dialog.jobTypeBox()->setCurrentIndex(CDlgMainSch::JobDaily);

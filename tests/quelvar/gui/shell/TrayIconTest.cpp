@@ -2,6 +2,7 @@
 
 #include "quelvar/gui/shell/TrayIcon.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
@@ -16,7 +17,9 @@ protected:
         ShellFixture::SetUp();
         TrayIcon::SetAvailabilityOverride(true);
         m_tray.SetWindow(&m_window);
-        m_tray.SetCommandHandler([this](int command) { m_commands << command; });
+        m_tray.ApplyTexts(); // the icon came before the fixture's language file
+        // Exit is the window's to connect; the test writes it down instead.
+        QObject::connect(m_tray.exitAction(), &QAction::triggered, [this] { m_commands << TrayIcon::IDM_TRAY_EXIT; });
         m_window.setGeometry(40, 30, 300, 200);
         m_window.show();
     }
@@ -85,7 +88,7 @@ TEST_F(Tray, AShrunkWindowComesBackWhereItStood)
 
 TEST_F(Tray, TheMenuShowsItsTextsAndHandsTheChoiceOn)
 {
-    std::unique_ptr<QMenu> menu(m_tray.BuildMenu());
+    std::unique_ptr<QMenu> menu = m_tray.BuildMenu();
     ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text(), "Show Quelvar");
     EXPECT_EQ(menu->actions()[1]->text(), "Exit");
@@ -105,7 +108,8 @@ TEST_F(Tray, TheMenuShowsItsTextsAndHandsTheChoiceOn)
     EXPECT_EQ(m_commands, QList<int>({TrayIcon::IDM_TRAY_EXIT}));
 
     writeFile("Language/English.ini", "[ALL]\r\nIDM_TRAY_EXIT=Quit\r\n");
-    menu.reset(m_tray.BuildMenu());
+    m_tray.ApplyTexts(); // the language change
+    menu = m_tray.BuildMenu();
     EXPECT_EQ(menu->actions()[0]->text(), "") << "a missing key gives an empty text";
     EXPECT_EQ(menu->actions()[1]->text(), "Quit");
 }

@@ -62,14 +62,14 @@ TEST_F(UpdateCommand, SaysWhatTheServerAnswered)
         SCOPED_TRACE(c.name);
         requests.clear();
         CAutoUpdater::SetUpdateFolderOverride(c.folder);
-        window.OnCommand(CDlgMain::IDC_UPDATE);
+        window.commandAction(CDlgMain::IDC_UPDATE)->trigger();
         EXPECT_EQ(g_UpdateResult == CAutoUpdater::AddressNotOpened ? int(CAutoUpdater::NoConnection) : g_UpdateResult, c.result);
         EXPECT_EQ(texts(), c.said);
         EXPECT_EQ(window.newVersionLabel()->isVisibleTo(&window), c.labelShown);
     }
     EXPECT_EQ(g_NewVersion, "99.0");
     CAutoUpdater::SetUpdateFolderOverride(m_server->url("/newer/"));
-    window.OnCommand(CDlgMain::IDM_UPDATE);
+    window.commandAction(CDlgMain::IDM_UPDATE)->trigger();
     EXPECT_EQ(window.newVersionLabel()->text(), "Version 99.0 is available: click to update");
     EXPECT_EQ(requests.back().icon, platform::MessageIcon::Warning);
     EXPECT_EQ(requests.back().caption, kProgramCaption);
@@ -82,7 +82,7 @@ TEST_F(UpdateCommand, TheStartUpCheckWaitsForAnOpenDialog)
     setting("Is_Auto_Update", "1");
     CDlgMain window;
     ASSERT_TRUE(window.isTimerActive(CDlgMain::kTimerAutoUpdate));
-    whatOpens([&] { window.OnCommand(CDlgMain::IDC_NEW); }, [&](QWidget& wizard) {
+    whatOpens([&] { window.commandAction(CDlgMain::IDC_NEW)->trigger(); }, [&](QWidget& wizard) {
         window.SchedulerTick(CDlgMain::kTimerAutoUpdate);
         EXPECT_TRUE(requests.empty());
         EXPECT_TRUE(window.isTimerActive(CDlgMain::kTimerAutoUpdate));
@@ -104,7 +104,7 @@ TEST_F(UpdateCommand, AcceptingEndsTheProgramBeforeTheUpdaterStarts)
     window.SelectRecord(project);
 
     answer = platform::MessageAnswer::Cancel;
-    window.OnCommand(CDlgMain::IDC_UPDATE);
+    window.commandAction(CDlgMain::IDC_UPDATE)->trigger();
     EXPECT_EQ(texts(), QStringList{LangText("Update_need")});
     EXPECT_EQ(requests.back().buttons, platform::MessageButtons::OkCancel);
     EXPECT_TRUE(finished.isEmpty());
@@ -118,7 +118,7 @@ TEST_F(UpdateCommand, AcceptingEndsTheProgramBeforeTheUpdaterStarts)
     project->URL = QStringLiteral("http://example.com/new/");
     window.editorPage()->LoadProject(project);
     QTimer::singleShot(0, &window, [&] {
-        window.OnCommand(CDlgMain::IDC_UPDATE);
+        window.commandAction(CDlgMain::IDC_UPDATE)->trigger();
         EXPECT_EQ(finished.size(), 1);
         EXPECT_FALSE(standInArguments(platform::kUpdaterName).has_value()) << "not while the window runs";
     });
