@@ -59,6 +59,16 @@ function(qv_test name)
     NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)
+  # Each window's pictures once more in the long test language (tests/support/TestLanguage.h).
+  if(ARG_WIDGETS)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      NO_PRETTY_VALUES
+      DISCOVERY_TIMEOUT 60
+      TEST_FILTER "*Screenshot*"
+      TEST_SUFFIX ".InTheLongLanguage"
+      PROPERTIES TIMEOUT 300 ENVIRONMENT QV_TEST_LANGUAGE=long)
+  endif()
 endfunction()
 
 # Copies a data file into the runnable install at build time.

@@ -78,6 +78,19 @@ QCursor loadCursor(artwork::Program program, int id)
     return QCursor(QPixmap(path), artwork::kCursorHotSpotX, artwork::kCursorHotSpotY);
 }
 
+QMargins captionMargins(int bitmapId)
+{
+    for (const artwork::Entry& e : artwork::kEntries) {
+        if (e.program != g_program || e.kind != artwork::Kind::Bitmap || e.id != bitmapId)
+            continue;
+        const QLatin1String family = QLatin1String(e.role).left(QLatin1String(e.role).indexOf(u'/'));
+        for (const artwork::CaptionRoom& room : artwork::kCaptionRooms)
+            if (family == QLatin1String(room.family))
+                return QMargins(room.left, 0, room.right, 0);
+    }
+    return {};
+}
+
 QByteArray loadAnimation(int id)
 {
     return loadAnimation(g_program, id);

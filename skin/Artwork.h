@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QCursor>
 #include <QIcon>
+#include <QMargins>
 #include <QPixmap>
 #include <QString>
 
@@ -29,6 +30,10 @@ QIcon loadIcon(artwork::Program program, int id);
 // A drawn cursor with its hot spot; the arrow cursor when the id has none.
 QCursor loadCursor(int id);
 QCursor loadCursor(artwork::Program program, int id);
+
+// How far from its left and right edges a bitmap's picture keeps a caption (QMargins left and
+// right); none for a bitmap without one.
+QMargins captionMargins(int bitmapId);
 
 // Raw bytes of an animation resource (a GIF); empty when missing.
 QByteArray loadAnimation(int id);

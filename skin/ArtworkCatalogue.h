@@ -291,6 +291,21 @@ inline constexpr Entry kEntries[] = {
 };
 // clang-format on
 
+// The caption of a button drawn on a face with a picture (an arrow, a globe) stays clear of
+// it: the picture lies within `left` pixels of the face's left edge or `right` of its right.
+struct CaptionRoom {
+    const char* family;
+    int left;
+    int right;
+};
+inline constexpr CaptionRoom kCaptionRooms[] = {
+    {"button-next", 0, 26},
+    {"button-generate", 0, 26},
+    {"button-last", 26, 0},
+    {"button-prev-wide", 26, 0},
+    {"button-crawl", 30, 0},
+};
+
 constexpr const char* programFolder(Program p)
 {
     return p == Program::Quelvar ? "quelvar" : "tormise";

@@ -1,5 +1,9 @@
 #include "skin/FitText.h"
 
+#include <QFontInfo>
+
+#include <algorithm>
+
 namespace skin {
 
 QString fitText(const QFontMetrics& metrics, const QString& text, int width, int margin)
@@ -20,6 +24,30 @@ QString fitText(const QFontMetrics& metrics, const QString& text, int width, int
         }
     }
     return text.left(best) + dots;
+}
+
+} // namespace skin
+
+namespace skin {
+
+int smallestFittedSize(const QFont& font)
+{
+    return std::max(8, QFontInfo(font).pixelSize() * 3 / 4);
+}
+
+FittedText fitInWidth(const QFont& font, const QString& text, int width, int smallestPixelSize)
+{
+    FittedText fitted{font, text};
+    if (text.isEmpty() || QFontMetrics(font).horizontalAdvance(text) <= width)
+        return fitted;
+    for (int size = QFontInfo(font).pixelSize() - 1; size >= smallestPixelSize; --size) {
+        fitted.font.setPixelSize(size);
+        if (QFontMetrics(fitted.font).horizontalAdvance(text) <= width)
+            return fitted;
+    }
+    fitted.text = fitText(QFontMetrics(fitted.font), text, width, 0);
+    fitted.cut = true;
+    return fitted;
 }
 
 } // namespace skin

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
+
 CNButtonEx::CNButtonEx(QWidget* parent)
     : QPushButton(parent)
 {
@@ -30,6 +32,7 @@ void CNButtonEx::SetDrawStyle(int style)
 void CNButtonEx::SetBitmaps(int normal, int hover, int pressed, int disabled)
 {
     SetBitmaps(skin::loadBitmap(normal), skin::loadBitmap(hover), skin::loadBitmap(pressed), skin::loadBitmap(disabled));
+    m_captionMargins = skin::captionMargins(normal);
 }
 
 void CNButtonEx::SetBitmaps(const QPixmap& normal, const QPixmap& hover, const QPixmap& pressed, const QPixmap& disabled)
@@ -134,6 +137,20 @@ QRect CNButtonEx::CaptionRect(const QSize& client, const QPoint& imageOffset, co
     return QRect(left, top, right - left, cy);
 }
 
+CNButtonEx::CaptionLayout CNButtonEx::captionLayout() const
+{
+    CaptionLayout layout;
+    layout.caption = m_caption.isEmpty() ? text() : m_caption;
+    layout.shown = layout.caption;
+    layout.font = captionFont();
+    const int left = std::max(m_imageOffsetX + 10, m_captionMargins.left());
+    layout.area = QRect(left, 0, width() - m_captionMargins.right() - left, height());
+    const QFontMetrics metrics(layout.font);
+    const QSize extent(metrics.horizontalAdvance(layout.shown), metrics.height());
+    layout.rect = CaptionRect(size(), QPoint(m_imageOffsetX, m_imageOffsetY), extent);
+    return layout;
+}
+
 void CNButtonEx::paintEvent(QPaintEvent* event)
 {
     if (!m_ownerDrawn) {
@@ -161,13 +178,9 @@ void CNButtonEx::paintEvent(QPaintEvent* event)
     if (m_drawStyle == 2)
         return;
 
-    if (m_caption.isEmpty())
-        m_caption = text();
-    painter.setFont(captionFont());
-    const QFontMetrics metrics(painter.font());
-    const QSize extent(metrics.horizontalAdvance(m_caption), metrics.height());
-    const QRect caption = CaptionRect(size(), QPoint(m_imageOffsetX, m_imageOffsetY), extent);
+    const CaptionLayout caption = captionLayout();
+    painter.setFont(caption.font);
     painter.setPen(skin::colourOf(m_enabled ? m_textColor : m_disabledTextColor));
-    painter.setClipRect(caption.intersected(rect()));
-    painter.drawText(caption, Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine, m_caption);
+    painter.setClipRect(caption.rect.intersected(rect()));
+    painter.drawText(caption.rect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine, caption.shown);
 }

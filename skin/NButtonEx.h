@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QPixmap>
 #include <QPushButton>
 #include <QString>
@@ -41,6 +42,16 @@ public:
 
     // The caption font: the widget's font with the button's face, cell height and weight.
     QFont captionFont() const;
+    // Where the caption is drawn: the caption, the text shown for it and its font, its
+    // rectangle, and the part of the face free for a caption.
+    struct CaptionLayout {
+        QString caption;
+        QString shown;
+        QFont font;
+        QRect rect;
+        QRect area;
+    };
+    CaptionLayout captionLayout() const;
     // Where a caption of the given extent goes on a client of the given size.
     static QRect CaptionRect(const QSize& client, const QPoint& imageOffset, const QSize& extent);
 
@@ -56,6 +67,7 @@ private:
     bool m_hovering = false;
     int m_imageOffsetX = 0;
     int m_imageOffsetY = 0;
+    QMargins m_captionMargins; // the face's own picture, which the caption keeps clear of
     int m_drawStyle = -1;
     bool m_ownerDrawn = false; // set by any nonzero style; until then a plain button
     QString m_faceName = QStringLiteral("Verdana");

@@ -16,7 +16,7 @@ namespace {
 using skin::colourOf;
 
 constexpr int kTextFlags = Qt::TextSingleLine | Qt::AlignVCenter;
-constexpr int kFitMargin = 12;
+constexpr int kFitMargin = CNListCtrlEx::kFitMargin;
 constexpr int kTextInset = 6;
 
 // Joined horizontal or vertical segments drawn as the faces were designed: each segment stops
@@ -473,6 +473,14 @@ void CNListCtrlEx::SetImageList(const QList<QPixmap>& images)
     viewport()->update();
 }
 
+int CNListCtrlEx::imageHeight() const
+{
+    int tallest = 0;
+    for (const QPixmap& image : m_images)
+        tallest = std::max(tallest, image.height());
+    return tallest;
+}
+
 void CNListCtrlEx::SetStripedRows(int flag)
 {
     m_striped = flag;
@@ -525,7 +533,7 @@ void CNListCtrlEx::drawRow(QPainter* p, const QStyleOptionViewItem& option, cons
     int fillLeft = bounds.left();
     if (!m_images.isEmpty()) {
         if (row->image >= 0 && row->image < m_images.size())
-            p->drawPixmap(bounds.left() + 3, bounds.top() + 3, m_images[row->image]);
+            p->drawPixmap(bounds.left() + 3, bounds.top() + kImageTop, m_images[row->image]);
         fillLeft = bounds.left() + kIconAreaWidth;
     }
     const QRect area(fillLeft, bounds.top(), bounds.right() - fillLeft + 1, bounds.height());

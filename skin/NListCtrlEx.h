@@ -145,6 +145,12 @@ public:
 
     static constexpr int kIconAreaLeft = 3;
     static constexpr int kIconAreaWidth = 21;
+    // A row's image is drawn this far below the row's top.
+    static constexpr int kImageTop = 3;
+    // Room a cell or header text keeps free beside it; a text that needs more is cut.
+    static constexpr int kFitMargin = 12;
+    // The height of the tallest image of the list's image list; 0 without one.
+    int imageHeight() const;
 
 signals:
     void itemDoubleClicked(CNListCtrlEx* list, int item);

@@ -47,7 +47,7 @@ void CNStaticEx::RedrawOnParent()
 void CNStaticEx::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setFont(m_ownFont ? m_font : font());
+    painter.setFont(paintFont());
     painter.setPen(skin::colourOf(m_textColor));
     int flags = int(alignment()) | Qt::TextShowMnemonic;
     if (wordWrap())

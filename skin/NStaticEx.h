@@ -23,6 +23,8 @@ public:
     std::uint32_t textColor() const { return m_textColor; }
     bool hasOwnFont() const { return m_ownFont; }
     QFont ownFont() const { return m_font; }
+    // The font the text is drawn in.
+    QFont paintFont() const { return m_ownFont ? m_font : font(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

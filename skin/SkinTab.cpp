@@ -177,6 +177,11 @@ QRect CSkinTab::captionRect(int tab, CaptionState state) const
     return rect.translated(0, state == Selected ? 1 : 2);
 }
 
+bool CSkinTab::captionWraps() const
+{
+    return (alignmentOf(m_textFormat) & Qt::TextWordWrap) != 0;
+}
+
 QColor CSkinTab::captionColour(int, CaptionState state) const
 {
     return skin::colourOf(state == Selected ? m_selectedColor : m_normalColor);

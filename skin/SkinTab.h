@@ -50,6 +50,8 @@ public:
     QFont captionFont(int tab, CaptionState state) const;
     QRect captionRect(int tab, CaptionState state) const;
     QColor captionColour(int tab, CaptionState state) const;
+    // Whether a caption wraps at word breaks within its rectangle.
+    bool captionWraps() const;
 
 signals:
     void tabChanged(int previous, int current);

@@ -3,6 +3,9 @@
 // For window tests (Qt Widgets): showing a window and, for scripts/screenshots.sh, its
 // picture.
 
+#include "tests/support/TestLanguage.h"
+#include "tests/support/widgets/WindowTexts.h"
+
 #include <QApplication>
 #include <QBitmap>
 #include <QPainter>
@@ -22,12 +25,14 @@ inline void showExposed(QWidget& window)
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window)) << window.windowTitle().toStdString();
 }
 
-// A case named *Screenshot* shows its window and, when scripts/screenshots.sh runs it with
-// QV_SCREENSHOT_DIR set, saves it as <name>.png there. A window with a shape keeps it: what
-// lies outside is the screen's grey.
+// A case named *Screenshot* shows its window, checks that every text in it can be read whole
+// (expectTextsFit) and, when scripts/screenshots.sh runs it with QV_SCREENSHOT_DIR set, saves
+// it as <name>.png there (<name>-long.png in the long test language). A window with a shape
+// keeps it: what lies outside is the screen's grey.
 inline void showAndShoot(QWidget& window, const QString& name)
 {
     showExposed(window);
+    expectTextsFit(window);
     const QString folder = qEnvironmentVariable("QV_SCREENSHOT_DIR");
     if (folder.isEmpty())
         return;
@@ -38,7 +43,7 @@ inline void showAndShoot(QWidget& window, const QString& name)
         painter.setClipRegion(window.mask());
     painter.drawPixmap(0, 0, window.grab());
     painter.end();
-    const QString path = folder + u'/' + name + QStringLiteral(".png");
+    const QString path = folder + u'/' + name + (longLanguageRun() ? QStringLiteral("-long") : QString()) + QStringLiteral(".png");
     EXPECT_TRUE(picture.save(path)) << path.toStdString();
 }
 

@@ -67,6 +67,25 @@ constexpr std::array<ButtonPlace, 14> kButtons{{
 }};
 constexpr std::array<int, 4> kRestoreBitmaps{305, 304, 303, 303};
 
+// The captions under the toolbar buttons: their language keys and rectangles (left, top,
+// right, bottom), white Verdana 18 centred in each.
+struct ToolbarCaption {
+    const char* key;
+    QRect rect;
+};
+constexpr QRect edges(int l, int t, int r, int b)
+{
+    return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+}
+constexpr std::array<ToolbarCaption, 6> kToolbarCaptions{{
+    {"IDC_BUTTON_NEW", edges(305, 85, 390, 105)},
+    {"IDC_BUTTON_DELETE", edges(390, 85, 475, 105)},
+    {"IDC_BUTTON_FTP", edges(475, 85, 560, 105)},
+    {"IDC_BUTTON_PING", edges(554, 85, 650, 105)},
+    {"IDC_BUTTON_SCHEDULER", edges(645, 85, 730, 105)},
+    {"ID_MENU_UPDATE", edges(730, 85, 815, 105)},
+}};
+
 // The language button's bitmap by the language's image index.
 constexpr std::array<int, 8> kLanguageButtonBitmaps{265, 262, 263, 366, 388, 264, 367, 368};
 constexpr int kEnglishImageIndex = 2;
@@ -101,6 +120,7 @@ CDlgMain::CDlgMain(QWidget* parent)
     m_version->setContentsMargins(0, 0, 12, 0);
     m_versionNew = new CNStaticExLink(this);
     skin::setControlId(m_versionNew, IDC_VERSION_NEW);
+    createToolbarCaptions();
     setWindowIcon(skin::loadIcon(TrayIcon::kIconId));
     createPages();
     OnInitDialog();
@@ -131,6 +151,19 @@ void CDlgMain::createButtons()
         b->setFocusPolicy(Qt::NoFocus);
         skin::bindButton(b, commandAction(kButtons[i].id));
         m_buttons[i] = b;
+    }
+}
+
+void CDlgMain::createToolbarCaptions()
+{
+    for (size_t i = 0; i < kToolbarCaptions.size(); ++i) {
+        auto* caption = new CNStaticEx(this);
+        caption->setGeometry(kToolbarCaptions[i].rect);
+        caption->SetFontStyle(QStringLiteral("Verdana"), 18, 400);
+        caption->SetTextColor(0xFFFFFF);
+        caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_toolbarCaptions[i] = caption;
     }
 }
 
@@ -419,6 +452,8 @@ void CDlgMain::ApplyOwnTexts()
     button(IDC_SCHEDULER)->SetToolTipText(LangText("IDC_BUTTON_SCHEDULER"));
     button(IDC_UPDATE)->SetToolTipText(LangText("ID_MENU_UPDATE"));
     ApplyActionTexts();
+    for (size_t i = 0; i < kToolbarCaptions.size(); ++i)
+        m_toolbarCaptions[i]->SetText(LangText(kToolbarCaptions[i].key));
     LayoutChildren();
 }
 
@@ -440,22 +475,6 @@ void CDlgMain::paintEvent(QPaintEvent*)
         m_background->SetBkColor(0xFFFFFF);
         m_background->Paint(&painter, rect());
     }
-    struct Caption {
-        QString text;
-        QRect rect;
-    };
-    // Rectangles as left, top, right, bottom.
-    const auto edges = [](int l, int t, int r, int b) { return QRect(l, t, r - l, b - t); };
-    const Caption captions[] = {
-        {LangText("IDC_BUTTON_NEW"), edges(305, 85, 390, 105)},
-        {LangText("IDC_BUTTON_DELETE"), edges(390, 85, 475, 105)},
-        {LangText("IDC_BUTTON_FTP"), edges(475, 85, 560, 105)},
-        {LangText("IDC_BUTTON_PING"), edges(554, 85, 650, 105)},
-        {LangText("IDC_BUTTON_SCHEDULER"), edges(645, 85, 730, 105)},
-        {LangText("ID_MENU_UPDATE"), edges(730, 85, 815, 105)},
-    };
-    for (const Caption& caption : captions)
-        DrawLabelText(painter, {caption.text, this, caption.rect, 0xFFFFFF, QStringLiteral("Verdana"), 18, 400});
 }
 
 void CDlgMain::resizeEvent(QResizeEvent* event)
@@ -474,11 +493,12 @@ void CDlgMain::LayoutChildren()
         const ButtonPlace& place = kButtons[i];
         m_buttons[i]->move(place.fromRight ? R - place.x : L + place.x, T + place.y);
     }
-    const auto edges = [](int l, int t, int r, int b) { return QRect(l, t, r - l, b - t); };
     if (m_tree)
         m_tree->setGeometry(edges(L + kTreeMargins.left(), T + kTreeMargins.top(), L + kTreeRight, B - kTreeMargins.bottom()));
     m_pageStack->setGeometry(edges(L + kPageMargins.left(), T + kPageMargins.top(), R - kPageMargins.right(),
                                    B - kPageMargins.bottom()));
+    for (size_t i = 0; i < kToolbarCaptions.size(); ++i)
+        m_toolbarCaptions[i]->move(L + kToolbarCaptions[i].rect.left(), T + kToolbarCaptions[i].rect.top());
     m_version->move(L + 10, B - 22);
     m_versionNew->move(L + m_version->width() + 10, B - 22);
 }

@@ -189,6 +189,7 @@ private:
     void OnInitDialog();
     void createActions();
     void createButtons();
+    void createToolbarCaptions();
     void createPages();
     // The window's numbered messages (0x40D, 0x456, 0x900), each a direct call.
     void connectRoutes();
@@ -245,6 +246,7 @@ private:
     QHash<int, QAction*> m_actions; // command id -> action (children of the window)
     std::vector<std::pair<QAction*, QString>> m_actionTexts; // action -> its language key
     std::array<CNButtonEx*, 14> m_buttons{};
+    std::array<CNStaticEx*, 6> m_toolbarCaptions{};
     CNStaticEx* m_version = nullptr;
     CNStaticExLink* m_versionNew = nullptr;
     std::array<int, 3> m_timers{}; // Qt's timer ids of 1000, 1001, 1002; 0 when stopped

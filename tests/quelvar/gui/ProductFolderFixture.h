@@ -7,6 +7,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "tests/support/TestLanguage.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -15,7 +16,8 @@
 #include <functional>
 
 // A program folder of its own holding groups, projects and runs written as the program
-// writes them, read into the record lists as at start-up; the English texts; and message
+// writes them, read into the record lists as at start-up; the English texts (or the long
+// test language's); and message
 // boxes recorded instead of shown.
 class ProductFolderFixture : public testing::Test {
 protected:
@@ -23,7 +25,10 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         platform::setProgramFolderOverride(m_dir.path());
-        g_LanguageFile.set(QStringLiteral(QV_BIN_DIR "/Language/English.ini"));
+        // In the long test language's runs a long copy of it (tests/support/TestLanguage.h).
+        const QString language = m_dir.filePath(QStringLiteral("test-language/English.ini"));
+        ASSERT_TRUE(testsupport::writeTestLanguage(QStringLiteral(QV_BIN_DIR "/Language/English.ini"), language));
+        g_LanguageFile.set(language);
         platform::setMessageHandler([this](const platform::MessageRequest& request) {
             messages << request.text;
             return platform::MessageAnswer::Ok;

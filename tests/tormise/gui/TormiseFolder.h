@@ -10,6 +10,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
 #include "skin/Artwork.h"
+#include "tests/support/TestLanguage.h"
 #include "tormise/ftp/FtpFileNames.h"
 
 #include <QDir>
@@ -30,8 +31,8 @@ protected:
         platform::setSingleInstanceFolderOverride(m_dir.filePath("locks"));
         skin::setArtworkProgram(artwork::Program::Tormise);
         ASSERT_TRUE(QDir().mkpath(m_dir.filePath(ftpfiles::kLanguageFolder)));
-        ASSERT_TRUE(QFile::copy(QV_SOURCE_DIR "/tormise/res/language/English.ini",
-                                m_dir.filePath(ftpfiles::kLanguageFolder + "/English.ini")));
+        ASSERT_TRUE(testsupport::writeTestLanguage(QV_SOURCE_DIR "/tormise/res/language/English.ini",
+                                                   m_dir.filePath(ftpfiles::kLanguageFolder + "/English.ini")));
         setSetting("First_Run", "false");
         setSetting("Current_Language", "English");
         setSetting("Auto_Update", "FALSE");

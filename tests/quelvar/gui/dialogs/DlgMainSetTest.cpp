@@ -163,10 +163,8 @@ TEST_F(SettingsDialog, ChoosingTheLanguageInUseChangesNothing)
 
 TEST_F(SettingsDialog, Screenshot)
 {
-    g_LanguageFile.set(QStringLiteral(QV_BIN_DIR "/Language/English.ini"));
     const QString folder = GetModuleFolder() + files::kLanguageFolder;
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(QFile::copy(g_LanguageFile.get(), folder + "/English.ini"));
+    ASSERT_TRUE(testsupport::writeTestLanguage(QStringLiteral(QV_BIN_DIR "/Language/English.ini"), folder + "/English.ini"));
     g_LanguageFile.set(folder + "/English.ini");
     ASSERT_TRUE(WriteIniInt(files::kSettingsIni, files::kSettingsSection, QStringLiteral("Is_Auto_Update"), 0));
     CDlgMainSet dialog;

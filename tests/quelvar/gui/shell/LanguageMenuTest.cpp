@@ -10,7 +10,9 @@
 #include "platform/Launcher.h"
 #include "skin/MenuXP.h"
 #include "skin/NButtonEx.h"
+#include "tests/support/TestLanguage.h"
 #include "tests/support/WindowShow.h"
+#include "tests/support/widgets/WindowTexts.h"
 
 #include <QLabel>
 
@@ -117,6 +119,21 @@ TEST_F(LanguageMenu, ChoosingALanguageRetextsTheWindowAndEveryPageAndIsKept)
     EXPECT_EQ(opened, maker::kLanguagePage);
     EXPECT_EQ(QFileInfo(g_LanguageFile.get()).fileName(), "french.ini");
     platform::setOpenDocumentHook({});
+}
+
+// Every window built once (the main window, its five pages, their generated-files pages)
+// takes each of its texts again from the language chosen: none of the old is left.
+TEST_F(LanguageMenu, NoTextOfTheOldLanguageIsLeftAfterASwitch)
+{
+    ASSERT_TRUE(testsupport::writeLongLanguage(englishIni(), path("Language/Long.ini"), "Long", 3));
+    const QString project = addProject(ProductFolderPath() + "/1", "11", "example.com", 2);
+    addRun(project, "20260101000000000");
+    load();
+    CDlgMain window;
+    testsupport::showExposed(window);
+    const auto before = testsupport::windowTexts(window);
+    menuItems(window, 1059);
+    EXPECT_EQ(testsupport::untranslatedTexts(before, testsupport::windowTexts(window), englishIni()), QStringList{});
 }
 
 TEST_F(LanguageMenu, Screenshot)

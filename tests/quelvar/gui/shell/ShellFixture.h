@@ -45,7 +45,7 @@ protected:
         ProductFolderFixture::SetUp();
         platform::setSingleInstanceFolderOverride(m_dir.filePath("locks"));
         ASSERT_TRUE(QDir().mkpath(m_dir.filePath(files::kLanguageFolder)));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QV_SOURCE_DIR "/quelvar/res/Language/English.ini"), englishIni()));
+        ASSERT_TRUE(testsupport::writeTestLanguage(QStringLiteral(QV_SOURCE_DIR "/quelvar/res/Language/English.ini"), englishIni()));
         g_LanguageFile.set(englishIni());
         setting("Is_Auto_Update", "0");
         setting("IS_LOAD_TO_TASKBAR_WHEN_RUN", "0");

@@ -4,8 +4,10 @@
 #include "tormise/gui/frame/MainFrame.h"
 
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TestLanguage.h"
 #include "tests/support/Wait.h"
 #include "tests/support/WindowShow.h"
+#include "tests/support/widgets/WindowTexts.h"
 #include "tests/tormise/gui/TormiseFolder.h"
 #include "tormise/ftp/SiteRecords.h"
 #include "tormise/gui/app/FtpApp.h"
@@ -192,6 +194,24 @@ TEST_F(MainFrameTest, LanguageSwitchRetextsTheMenusAndThePanes)
     const auto* lines = frame.LogPane()->ListBox()->model();
     EXPECT_EVENTUALLY(lines->rowCount() == 1);
     EXPECT_TRUE(lines->index(0, 0).data().toString().endsWith("] [Japanese:LEFT_VIEW_HINT] hello"));
+}
+
+// Every window built once (the frame, its four panes with both sides, the status bar, the
+// menus) takes each of its texts again from the language chosen: none of the old is left.
+TEST_F(MainFrameTest, NoTextOfTheOldLanguageIsLeftAfterASwitch)
+{
+    const QString english = path(ftpfiles::kLanguageFolder + "/English.ini");
+    ASSERT_TRUE(testsupport::writeLongLanguage(english, path(ftpfiles::kLanguageFolder + "/Long.ini"), "Long", 2));
+    makeApp();
+    auto frame = frameOfWidth(1000);
+    const auto before = testsupport::windowTexts(*frame);
+    QAction* longer = nullptr;
+    for (QAction* action : frame->TopMenu(3)->actions())
+        if (action->text() == "Long")
+            longer = action;
+    ASSERT_NE(longer, nullptr);
+    longer->trigger();
+    EXPECT_EQ(testsupport::untranslatedTexts(before, testsupport::windowTexts(*frame), english), QStringList{});
 }
 
 TEST_F(MainFrameTest, StatusBarShowsTransferProgressAndSpeed)
