@@ -345,7 +345,7 @@ CNListCtrlEx::CNListCtrlEx(QWidget* parent)
 {
     setHeader(m_header);
     setModel(m_model);
-    setItemDelegate(new FixedHeightDelegate(&m_rowHeight, this));
+    setItemDelegate(new FixedHeightDelegate(&m_rowHeight, this, &m_imageRowHeight));
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -470,6 +470,9 @@ void CNListCtrlEx::SelectItem(int item, bool select)
 void CNListCtrlEx::SetImageList(const QList<QPixmap>& images)
 {
     m_images = images;
+    // Whatever height the owner asked for, a row holds its picture whole.
+    m_imageRowHeight = images.isEmpty() ? 0 : kImageTop + imageHeight();
+    scheduleDelayedItemsLayout();
     viewport()->update();
 }
 

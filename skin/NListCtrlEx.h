@@ -176,6 +176,7 @@ private:
     bool m_ascending = false;
     int m_striped = 0;
     int m_rowHeight = 0;
+    int m_imageRowHeight = 0; // the least a row with a picture may be
     int m_linkColumn = -1;
     bool m_showSelAlways = false;
     QObject* m_owner = nullptr;

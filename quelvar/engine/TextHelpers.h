@@ -35,6 +35,19 @@ extern LanguageFilePath g_LanguageFile;
 // Every user-interface text: section "ALL" of the current language file; "" when missing.
 QString LangText(const QString& key);
 
+// A key of the language file kept until its text is looked up (a window that takes its texts
+// again after a language switch keeps the key, not the text). Spelled out as
+// LangKey("<the key>") so that the check of English.ini finds it, as it finds LangText's.
+struct LangKey {
+    constexpr explicit LangKey(const char* name)
+        : key(name) {}
+    const char* key;
+};
+inline QString LangText(LangKey key)
+{
+    return LangText(QString::fromLatin1(key.key));
+}
+
 // "YYYY-MM-DDThh:mm:ss+00:00" of the moment in UTC. A local time is converted, so the
 // "+00:00" is true; a year before 1900 gives the epoch.
 QString FormatW3cTime(const QDateTime& moment);

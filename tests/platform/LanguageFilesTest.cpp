@@ -8,8 +8,9 @@
 
 namespace {
 
-// Keys the code of one program looks up: LangText("KEY") in the generator,
-// GetText("KEY") and the keys of its tables, TextKey("KEY"), in the FTP client.
+// Keys the code of one program looks up: LangText("KEY") and the keys kept for later,
+// LangKey("KEY"), in the generator; GetText("KEY") and the keys of its tables,
+// TextKey("KEY"), in the FTP client.
 QSet<QString> keysLookedUp(const QString& folder, const QString& function)
 {
     QSet<QString> keys;
@@ -36,7 +37,7 @@ TEST(LanguageFiles, EveryKeyTheCodeLooksUpIsInEnglish)
         QString languageFile;
     };
     const Program programs[] = {
-        {QV_SOURCE_DIR "/quelvar", "LangText", QV_BIN_DIR "/Language/English.ini"},
+        {QV_SOURCE_DIR "/quelvar", "(?:LangText|LangKey)", QV_BIN_DIR "/Language/English.ini"},
         {QV_SOURCE_DIR "/tormise", "(?:GetText|TextKey)", QV_BIN_DIR "/ftp/language/English.ini"},
     };
     for (const Program& p : programs) {

@@ -79,6 +79,32 @@ TEST(FitText, CutsToAPrefixWithDots)
     }
 }
 
+// A text too wide is drawn smaller, down to the smallest size asked for, and only then cut.
+TEST(FitText, ShrinksTheFontBeforeItCuts)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(18);
+    const QString text = "Scheduler";
+    const int whole = QFontMetrics(font).horizontalAdvance(text);
+    const skin::FittedText fits = skin::fitInWidth(font, text, whole, 12);
+    EXPECT_EQ(fits.text, text);
+    EXPECT_EQ(fits.font.pixelSize(), 18);
+    EXPECT_FALSE(fits.cut);
+
+    const skin::FittedText smaller = skin::fitInWidth(font, text, whole - 8, 12);
+    EXPECT_EQ(smaller.text, text);
+    EXPECT_LT(smaller.font.pixelSize(), 18);
+    EXPECT_GE(smaller.font.pixelSize(), 12);
+    EXPECT_LE(QFontMetrics(smaller.font).horizontalAdvance(text), whole - 8);
+    EXPECT_FALSE(smaller.cut);
+
+    const skin::FittedText cut = skin::fitInWidth(font, text, whole / 3, 12);
+    EXPECT_EQ(cut.font.pixelSize(), 12);
+    EXPECT_TRUE(cut.cut);
+    EXPECT_TRUE(cut.text.endsWith("..."));
+    EXPECT_LE(QFontMetrics(cut.font).horizontalAdvance(cut.text), whole / 3);
+}
+
 TEST(NListCtrlEx, StripedRowsAndSelection)
 {
     ShownList shown({"a", "b", "c"});
@@ -307,6 +333,29 @@ TEST(NListCtrlEx, RowHeightAndBulkRows)
     EXPECT_FALSE(shown.list.DeleteItem(20000));
     EXPECT_TRUE(shown.list.DeleteAllItems());
     EXPECT_EQ(shown.list.GetItemCount(), 0);
+}
+
+// A row is never lower than the picture drawn in it, whatever height was asked for; a taller
+// one stays as asked.
+TEST(NListCtrlEx, RowsAreAtLeastAsHighAsTheirPictures)
+{
+    struct Case {
+        int asked;
+        int picture;
+        int expected;
+    };
+    for (const Case& c : {Case{0, 16, CNListCtrlEx::kImageTop + 16}, Case{14, 16, CNListCtrlEx::kImageTop + 16},
+                          Case{20, 16, 20}, Case{18, 32, CNListCtrlEx::kImageTop + 32}}) {
+        ShownList shown({"index.html", "about.html"});
+        QPixmap picture(16, c.picture);
+        picture.fill(Qt::red);
+        shown.list.SetRowHeight(c.asked);
+        shown.list.SetImageList({picture});
+        QApplication::processEvents();
+        EXPECT_EQ(shown.list.visualRect(shown.list.Rows()->index(1, 0)).height(), c.expected)
+            << "asked " << c.asked << ", picture " << c.picture;
+        EXPECT_EQ(shown.list.imageHeight(), c.picture);
+    }
 }
 
 TEST(NListCtrlEx, HandCursorOnlyOverAnItemsIcon)

@@ -74,6 +74,8 @@ public:
     const QString& currentPath() const { return m_current; }
     bool isAtComputer() const { return m_current.isEmpty(); }
     const QString& computerName() const { return m_computerName; }
+    // The computer's text in another language; the combo's items are asked for again.
+    void SetComputerName(const QString& name) { m_computerName = name; }
 
     // The desktop's places: the home folder, the person's desktop folder when there is one,
     // the computer and below it each file system.

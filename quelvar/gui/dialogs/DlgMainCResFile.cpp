@@ -36,7 +36,6 @@ CDlgMainCResFile::CDlgMainCResFile(QWidget* parent)
 {
     // OK stands where the small dialogs have their close button.
     skin::setControlId(closeButton(), IDC_OK);
-    closeButton()->SetToolTipText(LangText(QStringLiteral("ID_OK")));
     m_info = addControl<CNStaticEx>(IDC_INFO, 24, 50, 392, 22);
     m_detail = addControl<CNStaticEx>(IDC_DETAIL, 24, 76, 392, 64);
     m_detail->setWordWrap(true);
@@ -46,9 +45,6 @@ CDlgMainCResFile::CDlgMainCResFile(QWidget* parent)
     quelvar::setupActionButton(*m_open);
     m_open->SetTextColor(kOpenTextColour);
     m_copy = addControl<QPushButton>(IDC_COPY, 316, 152, 100, 28);
-    m_open->SetText(LangText(QStringLiteral("IDC_BTN_OPEN")));
-    m_copy->setText(LangText(QStringLiteral("IDC_BTN_COPY")));
-    setTitle(LangText(QStringLiteral("IDD_DLG_MAIN_CRES_FILE")));
     Reset(QString());
 
     connect(m_open, &QPushButton::clicked, this, &CDlgMainCResFile::OnOpen);
@@ -56,7 +52,7 @@ CDlgMainCResFile::CDlgMainCResFile(QWidget* parent)
     connect(m_copy, &QPushButton::clicked, this, &CDlgMainCResFile::OnCopyTo);
 }
 
-void CDlgMainCResFile::Reset(const QString& sitemapPath, const QString& failedKey)
+void CDlgMainCResFile::Reset(const QString& sitemapPath, LangKey failedKey)
 {
     m_filePath = sitemapPath;
     m_failedKey = failedKey;
@@ -65,8 +61,19 @@ void CDlgMainCResFile::Reset(const QString& sitemapPath, const QString& failedKe
     m_uploadFailed = false;
     for (QWidget* w : {static_cast<QWidget*>(m_open), static_cast<QWidget*>(closeButton()), static_cast<QWidget*>(m_copy)})
         w->hide();
-    m_detail->SetText(QString());
-    setInfo(LangText(QStringLiteral("IDC_STC_INFO0")));
+    m_details.clear();
+    m_infoKey = LangKey("IDC_STC_INFO0");
+    ApplyLanguage();
+}
+
+void CDlgMainCResFile::ApplyLanguage()
+{
+    closeButton()->SetToolTipText(LangText(QStringLiteral("ID_OK")));
+    m_open->SetText(LangText(QStringLiteral("IDC_BTN_OPEN")));
+    m_copy->setText(LangText(QStringLiteral("IDC_BTN_COPY")));
+    setTitle(LangText(QStringLiteral("IDD_DLG_MAIN_CRES_FILE")));
+    setInfo(m_infoKey);
+    showDetails();
 }
 
 std::unique_ptr<quelvar::QueuedSitemapProgress> CDlgMainCResFile::MakeProgress()
@@ -74,31 +81,40 @@ std::unique_ptr<quelvar::QueuedSitemapProgress> CDlgMainCResFile::MakeProgress()
     return std::make_unique<quelvar::QueuedSitemapProgress>(this, static_cast<quelvar::SitemapProgressView&>(*this));
 }
 
-void CDlgMainCResFile::setInfo(const QString& text)
+void CDlgMainCResFile::setInfo(LangKey key)
 {
-    m_info->SetText(text);
+    m_infoKey = key;
+    m_info->SetText(LangText(key));
     update();
 }
 
-void CDlgMainCResFile::addDetail(const QString& text)
+void CDlgMainCResFile::addDetail(LangKey key, const QVariant& first, const QVariant& second)
 {
-    const QString shown = m_detail->text();
-    m_detail->SetText(shown.isEmpty() ? text : shown + u'\n' + text);
+    m_details.push_back({key, first, second});
+    showDetails();
+}
+
+void CDlgMainCResFile::showDetails()
+{
+    QStringList lines;
+    for (const Detail& detail : m_details)
+        lines << platform::safeFormat(LangText(detail.key), {detail.first, detail.second});
+    m_detail->SetText(lines.join(u'\n'));
 }
 
 void CDlgMainCResFile::ShowInfo4()
 {
-    setInfo(LangText(QStringLiteral("IDC_STC_INFO4")));
+    setInfo(LangKey("IDC_STC_INFO4"));
 }
 
 void CDlgMainCResFile::ShowInfo3()
 {
-    setInfo(LangText(QStringLiteral("IDC_STC_INFO3")));
+    setInfo(LangKey("IDC_STC_INFO3"));
 }
 
 void CDlgMainCResFile::ShowInfo1()
 {
-    setInfo(LangText(m_uploadFailed ? QStringLiteral("IDC_STC_INFO_NOT_UPLOADED") : QStringLiteral("IDC_STC_INFO1")));
+    setInfo(m_uploadFailed ? LangKey("IDC_STC_INFO_NOT_UPLOADED") : LangKey("IDC_STC_INFO1"));
     m_finished = true;
     m_open->show();
     closeButton()->show();
@@ -121,15 +137,13 @@ void CDlgMainCResFile::showUploadError(const FtpUploadFailure& failure)
 {
     m_uploadFailed = true;
     if (failure.file.isEmpty())
-        addDetail(platform::safeFormat(LangText(QStringLiteral("IDC_STC_INFO_UPLOAD_FAILED")), {failure.text}));
+        addDetail(LangKey("IDC_STC_INFO_UPLOAD_FAILED"), failure.text);
     else
-        addDetail(platform::safeFormat(LangText(QStringLiteral("IDC_STC_INFO_UPLOAD_FILE_FAILED")),
-                                       {failure.file, failure.text}));
+        addDetail(LangKey("IDC_STC_INFO_UPLOAD_FILE_FAILED"), failure.file, failure.text);
     if (failure.replaced.isEmpty())
-        addDetail(LangText(QStringLiteral("IDC_STC_INFO_SERVER_KEPT")));
+        addDetail(LangKey("IDC_STC_INFO_SERVER_KEPT"));
     else
-        addDetail(platform::safeFormat(LangText(QStringLiteral("IDC_STC_INFO_SERVER_MIXED")),
-                                       {failure.replaced.join(QStringLiteral(", "))}));
+        addDetail(LangKey("IDC_STC_INFO_SERVER_MIXED"), failure.replaced.join(QStringLiteral(", ")));
     (void)platform::showMessage({kProgramCaption, failure.text, platform::MessageButtons::Ok, platform::MessageIcon::Error});
 }
 
@@ -138,19 +152,19 @@ void CDlgMainCResFile::showFailure(const SitemapFailure& failure)
 {
     m_failed = true;
     if (failure.stage == SitemapStage::FilesWritten)
-        addDetail(platform::safeFormat(LangText(QStringLiteral("IDC_STC_INFO_FILES_FAILED")), {failure.files.join(", ")}));
+        addDetail(LangKey("IDC_STC_INFO_FILES_FAILED"), failure.files.join(", "));
     else
-        addDetail(platform::safeFormat(LangText(QStringLiteral("IDC_STC_INFO_SAVE_FAILED")), {failure.text}));
+        addDetail(LangKey("IDC_STC_INFO_SAVE_FAILED"), failure.text);
     ShowInfo1();
-    setInfo(LangText(m_failedKey));
+    setInfo(m_failedKey);
 }
 
 void CDlgMainCResFile::showOmission(const SitemapOmission& omission)
 {
     if (omission.nothingToWrite)
-        addDetail(LangText(QStringLiteral("IDC_STC_INFO_NO_URLSET")));
+        addDetail(LangKey("IDC_STC_INFO_NO_URLSET"));
     else
-        addDetail(platform::safeFormat(LangText(QStringLiteral("IDC_STC_INFO_OMITTED")), {int(omission.addresses.size())}));
+        addDetail(LangKey("IDC_STC_INFO_OMITTED"), int(omission.addresses.size()));
 }
 
 void CDlgMainCResFile::showFolder(const QString& folder)

@@ -3,6 +3,12 @@
 #include "quelvar/gui/bridge/QueuedSitemapProgress.h"
 #include "quelvar/gui/dialogs/SmallDialog.h"
 
+#include "quelvar/engine/TextHelpers.h"
+
+#include <QVariant>
+
+#include <vector>
+
 class CNButtonEx;
 class CNStaticEx;
 class QPushButton;
@@ -24,12 +30,15 @@ public:
 
     // A new generation writing sitemap.xml (and its companions) at that path; failedKey is
     // the language key of the info line when it fails.
-    void Reset(const QString& sitemapPath, const QString& failedKey = QStringLiteral("IDC_STC_INFO_FAILED"));
+    void Reset(const QString& sitemapPath, LangKey failedKey = LangKey("IDC_STC_INFO_FAILED"));
     const QString& filePath() const { return m_filePath; }
 
     void ShowInfo4();
     void ShowInfo3();
     void ShowInfo1();
+    // Every text again from the current language file: the page is built once and outlives a
+    // language switch.
+    void ApplyLanguage();
 
     // The reports of a generator on a worker, delivered here; made for each generation.
     std::unique_ptr<quelvar::QueuedSitemapProgress> MakeProgress();
@@ -59,12 +68,20 @@ private:
     void showUploadError(const FtpUploadFailure& failure) override;
     void showFailure(const SitemapFailure& failure) override;
     void showOmission(const SitemapOmission& omission) override;
-    void setInfo(const QString& text);
-    void addDetail(const QString& text);
+    // The info line and the lines under it, by their language keys.
+    void setInfo(LangKey key);
+    void addDetail(LangKey key, const QVariant& first = {}, const QVariant& second = {});
+    void showDetails();
     void showFolder(const QString& folder);
 
     QString m_filePath;
-    QString m_failedKey;
+    LangKey m_failedKey{""};
+    LangKey m_infoKey{""};
+    struct Detail {
+        LangKey key;
+        QVariant first, second; // the format's arguments, as many as it takes
+    };
+    std::vector<Detail> m_details;
     bool m_failed = false;
     bool m_finished = false;
     bool m_uploadFailed = false;

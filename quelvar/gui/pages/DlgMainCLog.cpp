@@ -186,6 +186,7 @@ void CDlgMainCLog::ApplyLanguage()
     for (size_t i = 0; i < m_styles.size(); ++i)
         m_styles[i]->setText(styles[i]);
     m_generate->SetText(LangText(QStringLiteral("IDC_BTN_GEN_XML")));
+    m_files->ApplyLanguage();
 }
 
 void CDlgMainCLog::resizeEvent(QResizeEvent* event)
@@ -338,7 +339,7 @@ void CDlgMainCLog::OnGenerate()
     SitemapSnapshot snapshot = SitemapSnapshot::FromRecord(*run);
     snapshot.added = m_lists->addedRows();
     snapshot.deleted = m_lists->deletedRows();
-    m_files->Reset(QDir(run->FolderPath).filePath(kSitemapXml), QStringLiteral("IDC_STC_INFO_REGEN_FAILED"));
+    m_files->Reset(QDir(run->FolderPath).filePath(kSitemapXml), LangKey("IDC_STC_INFO_REGEN_FAILED"));
     m_progress = m_files->MakeProgress();
     if (!m_generation.startStoredRun(std::move(snapshot), runDatabase(), m_progress->progress()))
         m_progress->progress().failed({SitemapStage::FilesWritten, {}, QString()});

@@ -109,6 +109,7 @@ void CDlgMainCRes::ApplyLanguage()
     m_lists->button(IDC_BTN_ADDPAGE_EDT)->SetToolTipText(LangText(QStringLiteral("IDC_BTN_ADDPAGE_EDT")));
     m_generate->SetText(LangText(QStringLiteral("IDC_BTN_GEN_XML")));
     m_prev->SetText(LangText(QStringLiteral("IDC_BTN_PREV")));
+    m_files->ApplyLanguage();
 }
 
 void CDlgMainCRes::resizeEvent(QResizeEvent* event)

@@ -70,7 +70,7 @@ constexpr std::array<int, 4> kRestoreBitmaps{305, 304, 303, 303};
 // The captions under the toolbar buttons: their language keys and rectangles (left, top,
 // right, bottom), white Verdana 18 centred in each.
 struct ToolbarCaption {
-    const char* key;
+    LangKey key;
     QRect rect;
 };
 constexpr QRect edges(int l, int t, int r, int b)
@@ -78,12 +78,12 @@ constexpr QRect edges(int l, int t, int r, int b)
     return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
 }
 constexpr std::array<ToolbarCaption, 6> kToolbarCaptions{{
-    {"IDC_BUTTON_NEW", edges(305, 85, 390, 105)},
-    {"IDC_BUTTON_DELETE", edges(390, 85, 475, 105)},
-    {"IDC_BUTTON_FTP", edges(475, 85, 560, 105)},
-    {"IDC_BUTTON_PING", edges(554, 85, 650, 105)},
-    {"IDC_BUTTON_SCHEDULER", edges(645, 85, 730, 105)},
-    {"ID_MENU_UPDATE", edges(730, 85, 815, 105)},
+    {LangKey("IDC_BUTTON_NEW"), edges(305, 85, 390, 105)},
+    {LangKey("IDC_BUTTON_DELETE"), edges(390, 85, 475, 105)},
+    {LangKey("IDC_BUTTON_FTP"), edges(475, 85, 560, 105)},
+    {LangKey("IDC_BUTTON_PING"), edges(554, 85, 650, 105)},
+    {LangKey("IDC_BUTTON_SCHEDULER"), edges(645, 85, 730, 105)},
+    {LangKey("ID_MENU_UPDATE"), edges(730, 85, 815, 105)},
 }};
 
 // The language button's bitmap by the language's image index.

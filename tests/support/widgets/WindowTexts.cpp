@@ -345,7 +345,7 @@ std::vector<ShownText> windowTexts(const QWidget& window)
 }
 
 QStringList untranslatedTexts(const std::vector<ShownText>& before, const std::vector<ShownText>& after,
-                              const QString& languageFile)
+                              const QString& languageFile, const QList<int>& notLanguage)
 {
     std::vector<QRegularExpression> patterns;
     for (const QString& text : languageTexts(languageFile)) {
@@ -359,16 +359,15 @@ QStringList untranslatedTexts(const std::vector<ShownText>& before, const std::v
     };
     QStringList left;
     for (const ShownText& old : before) {
-        if (!isLanguageText(old.text))
+        const auto* owner = qobject_cast<const QWidget*>(old.owner);
+        if (!isLanguageText(old.text) || (owner && notLanguage.contains(skin::controlId(owner))))
             continue;
         const auto still = std::find_if(after.begin(), after.end(), [&old](const ShownText& now) {
             return now.owner == old.owner && now.place == old.place && now.text == old.text;
         });
-        if (still != after.end()) {
-            const auto* widget = qobject_cast<const QWidget*>(old.owner);
+        if (still != after.end())
             left << QStringLiteral("%1 %2 \"%3\"")
-                        .arg(widget ? describe(*widget) : QString::fromLatin1(old.owner->metaObject()->className()), old.place, old.text);
-        }
+                        .arg(owner ? describe(*owner) : QString::fromLatin1(old.owner->metaObject()->className()), old.place, old.text);
     }
     return left;
 }

@@ -36,8 +36,10 @@ std::vector<ShownText> windowTexts(const QWidget& window);
 
 // The texts of `before` that are a text of the language file `languageFile` (its [ALL] values;
 // a format matches what it formats) and that the same owner and place still hold in `after`:
-// what a language switch left in the old language.
+// what a language switch left in the old language. The controls of `notLanguage` (by control
+// id) hold texts that only look like the language file's: values stored as they are, or a
+// caption of the window's own.
 QStringList untranslatedTexts(const std::vector<ShownText>& before, const std::vector<ShownText>& after,
-                              const QString& languageFile);
+                              const QString& languageFile, const QList<int>& notLanguage = {});
 
 } // namespace testsupport

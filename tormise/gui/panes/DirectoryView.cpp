@@ -203,6 +203,12 @@ void CDirectoryView::setTexts()
         Button(tip.id)->SetToolTipText(m_language.GetText(tip.key));
     m_remoteList->SetTexts();
     m_localList->SetTexts(m_totalSpaceColumn);
+    const QString computer = m_language.GetText(TextKey("LOCAL_COMPUTER_NAME"));
+    if (computer != m_helper->computerName()) {
+        m_helper->SetComputerName(computer);
+        m_localCombo->Fill(*m_helper);
+        m_localCombo->SetPathText(m_helper->currentPath(), computer);
+    }
     showSummary(m_remote ? m_remoteSummary : m_localSummary);
 }
 

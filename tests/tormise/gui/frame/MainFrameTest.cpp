@@ -211,7 +211,8 @@ TEST_F(MainFrameTest, NoTextOfTheOldLanguageIsLeftAfterASwitch)
             longer = action;
     ASSERT_NE(longer, nullptr);
     longer->trigger();
-    EXPECT_EQ(testsupport::untranslatedTexts(before, testsupport::windowTexts(*frame), english), QStringList{});
+    const QStringList left = testsupport::untranslatedTexts(before, testsupport::windowTexts(*frame), english);
+    EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
 }
 
 TEST_F(MainFrameTest, StatusBarShowsTransferProgressAndSpeed)
