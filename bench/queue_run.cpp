@@ -61,7 +61,7 @@ public:
     void TransferAborted() override {}
     void SetConnecting(bool) override {}
     nsFTP::CFTPClient* OtherPaneClient() override { return nullptr; }
-    int AskFileExists(const QString&, const QString&) override { return kReplaceSkip; }
+    int AskFileExists(const QString&, const PromptFile&, const PromptFile&) override { return kReplaceSkip; }
     bool AskName(const QString&, const QString&, QString&) override { return false; }
     void ShowMessage(const QString&) override {}
     const CLanguageManager& Language() override { return m_language; }

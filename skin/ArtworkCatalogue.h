@@ -131,10 +131,10 @@ inline constexpr Entry kEntries[] = {
     {P::Quelvar, K::Bitmap, 274, 96, 28, "button-start/hover"},
     {P::Quelvar, K::Bitmap, 276, 96, 28, "button-start/pressed"},
     {P::Quelvar, K::Bitmap, 287, 96, 28, "button-start/disabled"},
-    {P::Quelvar, K::Bitmap, 290, 96, 28, "button-stop/normal"},
-    {P::Quelvar, K::Bitmap, 289, 96, 28, "button-stop/hover"},
-    {P::Quelvar, K::Bitmap, 291, 96, 28, "button-stop/pressed"},
-    {P::Quelvar, K::Bitmap, 312, 96, 28, "button-stop/disabled"},
+    {P::Quelvar, K::Bitmap, 290, 110, 32, "button-stop/normal"},
+    {P::Quelvar, K::Bitmap, 289, 110, 32, "button-stop/hover"},
+    {P::Quelvar, K::Bitmap, 291, 110, 32, "button-stop/pressed"},
+    {P::Quelvar, K::Bitmap, 312, 110, 32, "button-stop/disabled"},
     {P::Quelvar, K::Bitmap, 300, 96, 28, "button-save/normal"},
     {P::Quelvar, K::Bitmap, 299, 96, 28, "button-save/hover"},
     {P::Quelvar, K::Bitmap, 297, 96, 28, "button-save/pressed"},
@@ -291,19 +291,24 @@ inline constexpr Entry kEntries[] = {
 };
 // clang-format on
 
-// The caption of a button drawn on a face with a picture (an arrow, a globe) stays clear of
-// it: the picture lies within `left` pixels of the face's left edge or `right` of its right.
+// Where a captioned button's face leaves room for its caption: `left` and `right` pixels from
+// its edges stay clear, for the face's picture (an arrow, a globe) or its rounded border. A
+// caption is centred in the room between.
 struct CaptionRoom {
     const char* family;
     int left;
     int right;
 };
 inline constexpr CaptionRoom kCaptionRooms[] = {
-    {"button-next", 0, 26},
-    {"button-generate", 0, 26},
-    {"button-last", 26, 0},
-    {"button-prev-wide", 26, 0},
-    {"button-crawl", 30, 0},
+    {"button-blue", 10, 10},
+    {"button-start", 10, 10},
+    {"button-stop", 10, 10},
+    {"button-save", 10, 10},
+    {"button-next", 10, 26},
+    {"button-generate", 10, 26},
+    {"button-last", 26, 10},
+    {"button-prev-wide", 26, 10},
+    {"button-crawl", 30, 10},
 };
 
 constexpr const char* programFolder(Program p)

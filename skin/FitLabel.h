@@ -2,11 +2,25 @@
 
 #include <QLabel>
 
+// Texts that keep to the size of their controls: a text too wide for its control is shown in a
+// smaller font and, when even that is too wide, cut with "..." with the whole text as tooltip
+// (skin::fitInWidth). For controls whose place is fixed whatever they say.
 namespace skin {
 
-// A one-line label that keeps its size whatever it is given to say: a text too wide for it is
-// shown in a smaller font, and when even that is too wide, cut with "..." with the whole text
-// as tooltip. text() is what it shows; fullText() what it was given.
+// The width a label or a button (push, check, radio) has for its text; -1 for any other
+// control, or a label that wraps.
+int textRoom(const QWidget& control);
+
+// Shows `text` on a label or button fitted to textRoom. The control's font at its first
+// fitting is kept as its own size, so a later text starts from that size again.
+void showFittedText(QWidget& control, const QString& text);
+
+// Fits the text every label and button under `window` holds now (a text cut earlier is fitted
+// again from the whole text). Skinned buttons fit their captions themselves.
+void fitTexts(QWidget& window);
+
+// A one-line label that keeps its size whatever it is given to say (showFittedText, again
+// whenever it is resized). text() is what it shows; fullText() what it was given.
 class FitLabel : public QLabel {
     Q_OBJECT
 public:
@@ -21,10 +35,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void fit();
-
     QString m_fullText;
-    QFont m_baseFont;
 };
 
 } // namespace skin

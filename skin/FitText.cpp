@@ -30,6 +30,14 @@ QString fitText(const QFontMetrics& metrics, const QString& text, int width, int
 
 namespace skin {
 
+QString withoutMnemonic(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(u'&');
+    text.replace(u'\x01', u'&');
+    return text;
+}
+
 int smallestFittedSize(const QFont& font)
 {
     return std::max(8, QFontInfo(font).pixelSize() * 3 / 4);

@@ -10,6 +10,9 @@ namespace skin {
 // otherwise the longest prefix that fits followed by "..." (at least one character).
 QString fitText(const QFontMetrics& metrics, const QString& text, int width, int margin);
 
+// A caption as it shows: "&" marks the mnemonic and is not drawn, "&&" is one "&".
+QString withoutMnemonic(QString text);
+
 // A text in the font it is drawn with, made to fit a width.
 struct FittedText {
     QFont font;

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "skin/Artwork.h"
+#include "skin/FitText.h"
 #include "skin/SkinFont.h"
 #include "skin/SkinColour.h"
 
@@ -86,15 +87,16 @@ void CNButtonEx::SetToolTipText(const QString& text, int on)
 
 void CNButtonEx::showToolTip()
 {
-    if (m_toolTipOn && m_hovering && !m_toolTipText.isEmpty())
-        QToolTip::showText(QCursor::pos(), m_toolTipText, this, rect());
+    const QString tip = shownToolTip();
+    if (m_hovering && !tip.isEmpty())
+        QToolTip::showText(QCursor::pos(), tip, this, rect());
 }
 
 void CNButtonEx::enterEvent(QEnterEvent* event)
 {
     m_hovering = true;
     update();
-    if (m_toolTipOn)
+    if (!shownToolTip().isEmpty())
         m_toolTipTimer.start(platform::timerInterval(std::chrono::milliseconds(kToolTipDelayMs)));
     QPushButton::enterEvent(event);
 }
@@ -110,7 +112,7 @@ void CNButtonEx::leaveEvent(QEvent* event)
 bool CNButtonEx::event(QEvent* event)
 {
     // Our own timer shows the tip; Qt's slower one would show it a second time.
-    if (event->type() == QEvent::ToolTip && m_toolTipOn)
+    if (event->type() == QEvent::ToolTip && !shownToolTip().isEmpty())
         return true;
     return QPushButton::event(event);
 }
@@ -141,14 +143,27 @@ CNButtonEx::CaptionLayout CNButtonEx::captionLayout() const
 {
     CaptionLayout layout;
     layout.caption = m_caption.isEmpty() ? text() : m_caption;
-    layout.shown = layout.caption;
-    layout.font = captionFont();
-    const int left = std::max(m_imageOffsetX + 10, m_captionMargins.left());
-    layout.area = QRect(left, 0, width() - m_captionMargins.right() - left, height());
+    // The face's own picture narrows the part a caption is centred in, as an image offset does.
+    const int offsetX = std::max(m_imageOffsetX, m_captionMargins.left() - 10);
+    const int right = width() - m_captionMargins.right();
+    layout.area = QRect(offsetX + 10, 0, right - offsetX - 10, height());
+    // CaptionRect centres only a caption narrower than the part.
+    const skin::FittedText fitted = skin::fitInWidth(captionFont(), skin::withoutMnemonic(layout.caption), layout.area.width() - 1,
+                                                     skin::smallestFittedSize(captionFont()));
+    layout.shown = fitted.cut ? fitted.text : layout.caption;
+    layout.font = fitted.font;
+    layout.cut = fitted.cut;
     const QFontMetrics metrics(layout.font);
-    const QSize extent(metrics.horizontalAdvance(layout.shown), metrics.height());
-    layout.rect = CaptionRect(size(), QPoint(m_imageOffsetX, m_imageOffsetY), extent);
+    const QSize extent(metrics.horizontalAdvance(skin::withoutMnemonic(layout.shown)), metrics.height());
+    layout.rect = CaptionRect(QSize(right, height()), QPoint(offsetX, m_imageOffsetY), extent);
     return layout;
+}
+
+QString CNButtonEx::shownToolTip() const
+{
+    if (m_toolTipOn)
+        return m_toolTipText;
+    return m_drawStyle == 4 && captionLayout().cut ? captionLayout().caption : QString();
 }
 
 void CNButtonEx::paintEvent(QPaintEvent* event)

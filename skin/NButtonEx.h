@@ -43,15 +43,19 @@ public:
     // The caption font: the widget's font with the button's face, cell height and weight.
     QFont captionFont() const;
     // Where the caption is drawn: the caption, the text shown for it and its font, its
-    // rectangle, and the part of the face free for a caption.
+    // rectangle, and the part of the face free for a caption. A caption too wide for that
+    // part is drawn smaller, and when even that is too wide, cut with "..." (cut is set).
     struct CaptionLayout {
         QString caption;
         QString shown;
         QFont font;
         QRect rect;
         QRect area;
+        bool cut = false;
     };
     CaptionLayout captionLayout() const;
+    // The tooltip hovering shows: the one set, or else the whole caption when it is cut.
+    QString shownToolTip() const;
     // Where a caption of the given extent goes on a client of the given size.
     static QRect CaptionRect(const QSize& client, const QPoint& imageOffset, const QSize& extent);
 

@@ -182,6 +182,14 @@ bool CSkinTab::captionWraps() const
     return (alignmentOf(m_textFormat) & Qt::TextWordWrap) != 0;
 }
 
+skin::FittedText CSkinTab::shownCaption(int tab, CaptionState state) const
+{
+    const QFont font = captionFont(tab, state);
+    if (captionWraps())
+        return {font, tabText(tab)};
+    return skin::fitInWidth(font, tabText(tab), captionRect(tab, state).width(), skin::smallestFittedSize(font));
+}
+
 QColor CSkinTab::captionColour(int, CaptionState state) const
 {
     return skin::colourOf(state == Selected ? m_selectedColor : m_normalColor);
@@ -211,9 +219,10 @@ void CSkinTab::paintEvent(QPaintEvent*)
         // A caption wider than its tab is cut at the tab's edges, not drawn over its neighbours.
         if (!(m_textFormat & kNoClip))
             painter.setClipRect(caption);
-        painter.setFont(captionFont(i, state));
+        const skin::FittedText shown = shownCaption(i, state);
+        painter.setFont(shown.font);
         painter.setPen(captionColour(i, state));
-        painter.drawText(caption, alignmentOf(m_textFormat), t.text);
+        painter.drawText(caption, alignmentOf(m_textFormat), shown.text);
         painter.restore();
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "skin/FitText.h"
+
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
@@ -52,6 +54,10 @@ public:
     QColor captionColour(int tab, CaptionState state) const;
     // Whether a caption wraps at word breaks within its rectangle.
     bool captionWraps() const;
+    // A tab's caption as it is drawn in a state: in one line too wide for its rectangle it is
+    // drawn smaller and, when even that is too wide, cut with "..." (its tooltip has it whole).
+    skin::FittedText shownCaption(int tab, CaptionState state) const;
+    bool toolTipsOn() const { return m_toolTipOn; }
 
 signals:
     void tabChanged(int previous, int current);

@@ -157,6 +157,8 @@ public:
     CommandResult Restart(qint64 offset);
     CommandResult FileSize(const QString& path, qint64& size);
     CommandResult FileModificationTime(const QString& path, QString& text);
+    // -1 when the server gives no size. Asked in binary type, which servers require.
+    [[nodiscard]] qint64 RemoteFileSize(const QString& path);
     [[nodiscard]] bool Features();
     bool HasFeature(const QString& word) const;
     CommandResult Rename(const QString& from, const QString& to);
@@ -241,8 +243,6 @@ protected:
     // nothing more is waited for.
     void NoteDataFailure(const nsSocket::CBlockingSocketException& e);
     [[nodiscard]] bool SetRepresentation(const TransferType& representation);
-    // -1 when the server gives no size. Asked in binary type, which servers require.
-    [[nodiscard]] qint64 RemoteFileSize(const QString& path);
     // As List; `unreadable` counts the lines the parser could not read.
     [[nodiscard]] bool ListEntries(const QString& path, TFTPFileStatusShPtrVec& entries, bool passive, int& unreadable);
     // The path's name searched in a listing of its folder, taken from inside that folder so that

@@ -419,7 +419,9 @@ NetBrowser::SessionResult NetBrowser::DownloadFile(const QString& remotePath, co
 {
     OperationScope scope(*this);
     switch (DownloadOne(remotePath, target, siteToSite)) {
-    case Outcome::Done: return SessionResult::Done;
+    // A file the person chose to skip is done with: the queue lets go of it.
+    case Outcome::Done:
+    case Outcome::Skipped: return SessionResult::Done;
     case Outcome::Aborted: return SessionResult::Aborted;
     default: return SessionResult::Failed;
     }
@@ -489,7 +491,20 @@ NetBrowser::Outcome NetBrowser::UploadOne(const QString& localPath, const QStrin
     return TransferEnded(result);
 }
 
-NetBrowser::Target NetBrowser::AnswerExistingTarget(const QString& localPath, bool& renameAsked)
+PromptFile NetBrowser::RemoteFileFacts(const QString& path)
+{
+    PromptFile facts;
+    facts.path = path;
+    facts.remote = true;
+    facts.size = m_client.RemoteFileSize(path);
+    QString time;
+    if (m_client.FileModificationTime(path, time) == CommandResult::Ok)
+        facts.time = QDateTime::fromString(time, QStringLiteral("yyyyMMddHHmmss")).toUTC();
+    return facts;
+}
+
+NetBrowser::Target NetBrowser::AnswerExistingTarget(const QString& localPath, const QString& remotePath, bool download,
+                                                    bool& renameAsked)
 {
     renameAsked = false;
     if (m_skipAll)
@@ -497,7 +512,9 @@ NetBrowser::Target NetBrowser::AnswerExistingTarget(const QString& localPath, bo
     if (m_overwriteAll)
         return Target::Write;
     const QString caption = m_host.Language().GetText(QStringLiteral("FILE_REPLACE_DLG_TITLE"));
-    const int answer = m_host.AskFileExists(caption, localPath);
+    const PromptFile local = PromptFile::local(localPath, download);
+    const PromptFile remote = RemoteFileFacts(remotePath);
+    const int answer = download ? m_host.AskFileExists(caption, remote, local) : m_host.AskFileExists(caption, local, remote);
     RememberReplaceAnswer(answer);
     switch (answer) {
     case ISessionHost::kReplaceOverwriteAll:
@@ -510,8 +527,10 @@ NetBrowser::Target NetBrowser::AnswerExistingTarget(const QString& localPath, bo
     case ISessionHost::kReplaceRename:
         renameAsked = true;
         return Target::Write;
-    default: // skip, or the prompt was closed
+    case ISessionHost::kReplaceSkip:
         return Target::Skip;
+    default: // the prompt was closed unanswered (or cancelled at shutdown): the job waits
+        return Target::Fail;
     }
 }
 
@@ -548,7 +567,7 @@ NetBrowser::Target NetBrowser::ConfirmDownloadTarget(QString& localPath, const Q
         return Target::Fail;
     }
     bool rename = false;
-    const Target decision = AnswerExistingTarget(localPath, rename);
+    const Target decision = AnswerExistingTarget(localPath, remotePath, true, rename);
     if (!rename)
         return decision;
     const QString extension = extensionOf(local.fileName());
@@ -571,7 +590,7 @@ NetBrowser::Target NetBrowser::ConfirmUploadTarget(const QString& localPath, QSt
     if (!remoteExists)
         return Target::Write;
     bool rename = false;
-    const Target decision = AnswerExistingTarget(localPath, rename);
+    const Target decision = AnswerExistingTarget(localPath, remotePath, false, rename);
     if (!rename)
         return decision;
     QString name;

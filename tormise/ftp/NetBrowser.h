@@ -124,7 +124,10 @@ private:
 
     Target ConfirmDownloadTarget(QString& localPath, const QString& remotePath);
     Target ConfirmUploadTarget(const QString& localPath, QString& remotePath, bool remoteExists);
-    Target AnswerExistingTarget(const QString& localPath, bool& renameAsked);
+    // A download's new file is the remote one and an upload's the local one; the other is there.
+    Target AnswerExistingTarget(const QString& localPath, const QString& remotePath, bool download, bool& renameAsked);
+    // What the prompt tells of a file on the server: its size and time, asked.
+    PromptFile RemoteFileFacts(const QString& path);
     void RememberReplaceAnswer(int answer);
     bool AskNewName(QString& name);
 

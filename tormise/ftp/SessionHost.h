@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QString>
 #include <QtGlobal>
 
@@ -8,6 +10,22 @@ class CLanguageManager;
 namespace nsFTP {
 class CFTPClient;
 }
+
+// A file the file-exists prompt tells of: the file being sent or the one already there.
+struct PromptFile {
+    QString path;
+    bool remote = false;
+    qint64 size = -1; // -1 when not known
+    QDateTime time; // invalid when not known
+    bool lastRead = false; // the time is when the file was last read, not last changed
+
+    // A file here, as the disk tells of it.
+    static PromptFile local(const QString& path, bool lastRead)
+    {
+        const QFileInfo file(path);
+        return {path, false, file.exists() ? file.size() : -1, lastRead ? file.lastRead() : file.lastModified(), lastRead};
+    }
+};
 
 // What an FTP session needs of the pane that owns it. The session calls these on the thread
 // it runs on (the FTP runner); the window's implementation marshals to its own thread.
@@ -42,8 +60,9 @@ public:
     // The FTP client of the opposite pane's session, or null when it has none.
     virtual nsFTP::CFTPClient* OtherPaneClient() = 0;
 
-    // The file-exists prompt for a local file that is already there: one of ReplaceAnswer.
-    virtual int AskFileExists(const QString& captionPrefix, const QString& existingFile) = 0;
+    // The file-exists prompt: the file being sent and the one already where it goes; one of
+    // ReplaceAnswer.
+    virtual int AskFileExists(const QString& captionPrefix, const PromptFile& newFile, const PromptFile& existingFile) = 0;
     // The name-entry prompt; false when cancelled.
     virtual bool AskName(const QString& title, const QString& hint, QString& name) = 0;
     virtual void ShowMessage(const QString& text) = 0;

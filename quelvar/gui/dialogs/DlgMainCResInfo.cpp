@@ -41,7 +41,7 @@ void selectExactly(QComboBox* combo, const QString& text)
 } // namespace
 
 CDlgMainCResInfo::CDlgMainCResInfo(QWidget* parent)
-    : SmallDialog(420, 250, parent)
+    : SmallDialog(450, 250, parent)
 {
     skin::setControlId(closeButton(), IDC_CLOSE);
     const int rows[4] = {50, 86, 122, 158};
@@ -50,21 +50,22 @@ CDlgMainCResInfo::CDlgMainCResInfo(QWidget* parent)
                              LangText(QStringLiteral("ADD_PAGE_LIST_PRIORITY")),
                              LangText(QStringLiteral("ADD_PAGE_LIST_MODIFY_INTERVAL")),
                              LangText(QStringLiteral("ADD_PAGE_LIST_LAST_MODIFY_TIME"))};
+    // The labels have room for a language that says them at more length.
     for (int i = 0; i < 4; ++i)
-        addControl<CNStaticEx>(labels[i], 22, rows[i] + 3, 128, 20)->SetText(keys[i]);
-    m_address = addControl<QLineEdit>(IDC_EDIT_ADDRESS, 150, rows[0], 248, 24);
-    m_priority = addControl<QComboBox>(IDC_COMBO_PRIORITY, 150, rows[1], 120, 24);
+        addControl<CNStaticEx>(labels[i], 22, rows[i] + 3, 152, 20)->SetText(keys[i]);
+    m_address = addControl<QLineEdit>(IDC_EDIT_ADDRESS, 178, rows[0], 250, 24);
+    m_priority = addControl<QComboBox>(IDC_COMBO_PRIORITY, 178, rows[1], 120, 24);
     m_priority->addItems(kPriorities);
-    m_frequency = addControl<QComboBox>(IDC_COMBO_FREQUENCY, 150, rows[2], 120, 24);
+    m_frequency = addControl<QComboBox>(IDC_COMBO_FREQUENCY, 178, rows[2], 120, 24);
     m_frequency->addItems(kFrequencies);
-    m_time = addControl<QLineEdit>(IDC_EDIT_TIME, 150, rows[3], 216, 24);
-    m_now = addControl<CNButtonEx>(IDC_NOW, 374, rows[3] + 1, 24, 22);
+    m_time = addControl<QLineEdit>(IDC_EDIT_TIME, 178, rows[3], 218, 24);
+    m_now = addControl<CNButtonEx>(IDC_NOW, 404, rows[3] + 1, 24, 22);
     m_now->SetDrawStyle(2);
     m_now->SetBitmaps(352, 353, 354, 354);
     m_now->SetToolTipText(LangText(QStringLiteral("IDM_TIME")));
     m_now->setFocusPolicy(Qt::NoFocus);
 
-    std::tie(m_ok, m_cancel) = addOkCancel(198, 204);
+    std::tie(m_ok, m_cancel) = addOkCancel(228, 204);
     setTitle(LangText(QStringLiteral("IDD_DIALOG_WEB_SPIDER_INFO")));
 
     connect(m_now, &QPushButton::clicked, this, &CDlgMainCResInfo::OnNow);

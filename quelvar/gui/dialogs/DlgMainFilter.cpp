@@ -70,7 +70,7 @@ void CDlgMainFilter::createControls()
 
     m_move = addControl<CNButtonEx>(IDC_MOVE, 318, 386, 140, 28);
     quelvar::setupActionButton(*m_move);
-    m_move->SetImageOffset(15, 0);
+    // No image offset: the face has no picture beside the caption, which is centred.
 }
 
 void CDlgMainFilter::applyLanguage()

@@ -120,10 +120,11 @@ void CDlgMainSch::createControls()
     m_typeLabel = new CNStaticEx(this);
     placeControl(m_typeLabel, IDC_STATIC_TYPE, 250, 236, 80, 22);
     m_jobType = new QComboBox(this);
-    placeControl(m_jobType, IDC_JOB_TYPE, 334, 235, 150, 24);
+    placeControl(m_jobType, IDC_JOB_TYPE, 334, 235, 140, 24);
 
+    // Room for a start-time label in a language that says it at more length.
     m_timeLabel = new CNStaticEx(this);
-    placeControl(m_timeLabel, IDC_STATIC_START_TIME, 500, 236, 92, 22);
+    placeControl(m_timeLabel, IDC_STATIC_START_TIME, 486, 236, 106, 22);
     m_time = new QDateTimeEdit(platform::wallNow(), this);
     placeControl(m_time, IDC_TIME, 596, 235, 110, 24);
     m_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
@@ -131,7 +132,7 @@ void CDlgMainSch::createControls()
     for (int day = 0; day < 7; ++day) {
         m_weekdays[std::size_t(day)] = new QCheckBox(this);
         placeControl(m_weekdays[std::size_t(day)], kWeekdayIds[std::size_t(day)], 250 + 114 * (day % 4), 278 + 30 * (day / 4),
-                     110, 22);
+                     114, 22);
     }
 
     m_dayLabel = new CNStaticEx(this);

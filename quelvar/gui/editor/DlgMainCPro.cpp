@@ -12,6 +12,7 @@
 #include "quelvar/engine/TextHelpers.h"
 
 #include "platform/MessageBox.h"
+#include "skin/FitLabel.h"
 #include "skin/ControlId.h"
 #include "skin/NButtonEx.h"
 #include "skin/SkinTab.h"
@@ -112,8 +113,11 @@ void CDlgMainCPro::ApplyLanguage()
     m_crawlNow->SetText(LangText("IDC_BTN_CRAWL_NOW"));
     m_last->SetText(LangText("IDC_MAIN_LAST"));
     m_next->SetText(LangText("IDC_MAIN_NEXT"));
-    for (CProjectTab* page : m_tabs)
+    // The tabs' controls keep the places they were designed with: a longer text is fitted.
+    for (CProjectTab* page : m_tabs) {
         page->ApplyLanguage();
+        skin::fitTexts(*page);
+    }
 }
 
 void CDlgMainCPro::LoadProject(CMyObject* project)

@@ -66,7 +66,8 @@ constexpr Field kFields[] = {
     {CDlgMainCLog::IDC_STATIC_SITE_URL, CDlgMainCLog::IDC_EDIT_URL, 15, 12, 110, 400},
     {CDlgMainCLog::IDC_STATIC_DIR_DEPTH, CDlgMainCLog::IDC_EDIT_DEPTH, 15, 42, 110, 50},
     {CDlgMainCLog::IDC_STATIC_TOTAL_COUNT, CDlgMainCLog::IDC_EDIT_COUNT, 190, 42, 110, 70},
-    {CDlgMainCLog::IDC_STATIC_MAX_COUNT, CDlgMainCLog::IDC_EDIT_MAX, 385, 42, 140, 70},
+    // Wide enough for a language that says "pages per sitemap" at more length.
+    {CDlgMainCLog::IDC_STATIC_MAX_COUNT, CDlgMainCLog::IDC_EDIT_MAX, 385, 42, 180, 70},
     {CDlgMainCLog::IDC_STATIC_SITE_COUNT, CDlgMainCLog::IDC_EDIT_SITE_COUNT, 540, 12, 80, 60},
 };
 constexpr int kRowHeight = 22;

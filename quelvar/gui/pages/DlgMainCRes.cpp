@@ -41,7 +41,7 @@ EntryListsPlace resultsPlace()
     place.filterId = CDlgMainCRes::IDM_FILTER;
     place.tabStrip = QRect(QPoint(6, 8), QPoint(680, 45));
     place.listTop = 46;
-    place.total = QPoint(200, 42);
+    place.total = QPoint(200, 50);
     place.pageColumns = {320, 50, 150, 80};
     place.deadLinkColumns = {320, 271};
     return place;

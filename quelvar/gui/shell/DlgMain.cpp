@@ -24,10 +24,12 @@
 #include "skin/ControlId.h"
 #include "skin/DlgSkinHelper.h"
 #include "skin/DpiScaler.h"
+#include "skin/FitLabel.h"
 #include "skin/MenuXP.h"
 #include "skin/MessageBoxHandler.h"
 #include "skin/NButtonEx.h"
 #include "skin/NStaticEx.h"
+#include "skin/SkinFont.h"
 #include "skin/WindowDrag.h"
 
 #include <QEventLoop>
@@ -68,7 +70,8 @@ constexpr std::array<ButtonPlace, 14> kButtons{{
 constexpr std::array<int, 4> kRestoreBitmaps{305, 304, 303, 303};
 
 // The captions under the toolbar buttons: their language keys and rectangles (left, top,
-// right, bottom), white Verdana 18 centred in each.
+// right, bottom), white Verdana 18 centred in each. A longer caption than a rectangle holds
+// is drawn smaller, or cut with its whole text as tooltip; the rectangles stay.
 struct ToolbarCaption {
     LangKey key;
     QRect rect;
@@ -157,12 +160,13 @@ void CDlgMain::createButtons()
 void CDlgMain::createToolbarCaptions()
 {
     for (size_t i = 0; i < kToolbarCaptions.size(); ++i) {
-        auto* caption = new CNStaticEx(this);
+        auto* caption = new skin::FitLabel(this);
         caption->setGeometry(kToolbarCaptions[i].rect);
-        caption->SetFontStyle(QStringLiteral("Verdana"), 18, 400);
-        caption->SetTextColor(0xFFFFFF);
+        caption->setBaseFont(skin::makeFont(font(), QStringLiteral("Verdana"), 18, 400));
+        QPalette white = caption->palette();
+        white.setColor(QPalette::WindowText, Qt::white);
+        caption->setPalette(white);
         caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        caption->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_toolbarCaptions[i] = caption;
     }
 }
@@ -453,7 +457,7 @@ void CDlgMain::ApplyOwnTexts()
     button(IDC_UPDATE)->SetToolTipText(LangText("ID_MENU_UPDATE"));
     ApplyActionTexts();
     for (size_t i = 0; i < kToolbarCaptions.size(); ++i)
-        m_toolbarCaptions[i]->SetText(LangText(kToolbarCaptions[i].key));
+        m_toolbarCaptions[i]->setFullText(LangText(kToolbarCaptions[i].key));
     LayoutChildren();
 }
 

@@ -32,6 +32,9 @@ class CNStaticEx;
 class CNStaticExLink;
 class QAction;
 class QStackedWidget;
+namespace skin {
+class FitLabel;
+}
 
 // The generator's one top-level window: the project tree on the left, a stack of five pages
 // on the right (group page, project editor, stored-run page, crawl-run page, result page, in
@@ -246,7 +249,7 @@ private:
     QHash<int, QAction*> m_actions; // command id -> action (children of the window)
     std::vector<std::pair<QAction*, QString>> m_actionTexts; // action -> its language key
     std::array<CNButtonEx*, 14> m_buttons{};
-    std::array<CNStaticEx*, 6> m_toolbarCaptions{};
+    std::array<skin::FitLabel*, 6> m_toolbarCaptions{};
     CNStaticEx* m_version = nullptr;
     CNStaticExLink* m_versionNew = nullptr;
     std::array<int, 3> m_timers{}; // Qt's timer ids of 1000, 1001, 1002; 0 when stopped

@@ -3,6 +3,7 @@
 #include "tests/support/TestLanguage.h"
 
 #include "skin/ControlId.h"
+#include "skin/FitText.h"
 #include "skin/FitLabel.h"
 #include "skin/NButtonEx.h"
 #include "skin/NListCtrlEx.h"
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -45,14 +45,6 @@ QString describe(const QWidget& control)
             break;
         }
     return name;
-}
-
-QString withoutMnemonic(QString text)
-{
-    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    text.remove(u'&');
-    text.replace(u'\x01', u'&');
-    return text;
 }
 
 int widestLine(const QFontMetrics& metrics, const QString& text)
@@ -131,15 +123,17 @@ private:
             || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text())))
             return;
         const int margin = label.margin();
-        const QRect room = label.contentsRect().adjusted(margin, margin, -margin, -margin);
+        QRect room = label.contentsRect().adjusted(margin, margin, -margin, -margin);
+        if (!label.wordWrap())
+            room.setWidth(skin::textRoom(label));
         if (const auto* skinned = qobject_cast<const CNStaticEx*>(&label)) {
-            lookAtText(label, skinned->paintFont(), withoutMnemonic(label.text()), room, label.wordWrap());
+            lookAtText(label, skinned->paintFont(), skin::withoutMnemonic(label.text()), room, label.wordWrap());
             return;
         }
         if (const auto* fitted = qobject_cast<const skin::FitLabel*>(&label))
             if (fitted->text() != fitted->fullText() && fitted->toolTip() != fitted->fullText())
                 fault(label, fitted->fullText(), QStringLiteral("cut without the whole text as tooltip"));
-        lookAtText(label, label.font(), label.buddy() ? withoutMnemonic(label.text()) : label.text(), room, label.wordWrap());
+        lookAtText(label, label.font(), label.buddy() ? skin::withoutMnemonic(label.text()) : label.text(), room, label.wordWrap());
     }
 
     void lookAtSkinnedButton(const CNButtonEx& button)
@@ -153,7 +147,7 @@ private:
         const CNButtonEx::CaptionLayout caption = button.captionLayout();
         if (caption.caption.isEmpty())
             return;
-        const int needed = QFontMetrics(caption.font).horizontalAdvance(withoutMnemonic(caption.shown));
+        const int needed = QFontMetrics(caption.font).horizontalAdvance(skin::withoutMnemonic(caption.shown));
         if (needed > caption.rect.width())
             tooWide(button, caption.caption, needed, caption.rect.width());
         else if (caption.rect.left() < caption.area.left() || caption.rect.right() > caption.area.right())
@@ -163,45 +157,35 @@ private:
                       .arg(caption.rect.right())
                       .arg(caption.area.left())
                       .arg(caption.area.right()));
-        if (caption.shown != caption.caption && (!button.toolTipOn() || button.toolTipText() != caption.caption))
+        if (caption.cut && button.shownToolTip() != caption.caption)
             fault(button, caption.caption, QStringLiteral("cut without the whole caption as tooltip"));
     }
 
     void lookAtButton(const QAbstractButton& button)
     {
-        QStyleOptionButton option;
-        option.initFrom(&button);
-        option.text = button.text();
-        option.icon = button.icon();
-        option.iconSize = button.iconSize();
-        QStyle::SubElement contents = QStyle::SE_PushButtonContents;
-        if (qobject_cast<const QCheckBox*>(&button))
-            contents = QStyle::SE_CheckBoxContents;
-        else if (qobject_cast<const QRadioButton*>(&button))
-            contents = QStyle::SE_RadioButtonContents;
-        else if (!qobject_cast<const QPushButton*>(&button))
-            return;
-        const QRect room = button.style()->subElementRect(contents, &option, &button);
-        const int picture = button.icon().isNull() ? 0 : button.iconSize().width() + 4;
-        const QString text = withoutMnemonic(button.text());
-        const int needed = widestLine(button.fontMetrics(), text) + picture;
-        if (!text.isEmpty() && needed > room.width())
-            tooWide(button, text, needed, room.width());
+        const int room = skin::textRoom(button);
+        const QString text = skin::withoutMnemonic(button.text());
+        const int needed = widestLine(button.fontMetrics(), text);
+        if (room >= 0 && !text.isEmpty() && needed > room)
+            tooWide(button, text, needed, room);
     }
 
     void lookAtSkinnedTabs(const CSkinTab& tabs)
     {
         for (int tab = 0; tab < tabs.tabCount(); ++tab)
-            for (const auto state : {CSkinTab::Normal, CSkinTab::Selected})
-                lookAtText(tabs, tabs.captionFont(tab, state), tabs.tabText(tab), tabs.captionRect(tab, state),
-                           tabs.captionWraps());
+            for (const auto state : {CSkinTab::Normal, CSkinTab::Selected}) {
+                const skin::FittedText shown = tabs.shownCaption(tab, state);
+                lookAtText(tabs, shown.font, shown.text, tabs.captionRect(tab, state), tabs.captionWraps());
+                if (shown.cut && !tabs.toolTipsOn())
+                    fault(tabs, tabs.tabText(tab), QStringLiteral("cut without the whole text as tooltip"));
+            }
     }
 
     void lookAtTabs(const QTabBar& tabs)
     {
         const int space = tabs.style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, &tabs);
         for (int tab = 0; tab < tabs.count(); ++tab) {
-            const QString text = withoutMnemonic(tabs.tabText(tab));
+            const QString text = skin::withoutMnemonic(tabs.tabText(tab));
             const int needed = tabs.fontMetrics().horizontalAdvance(text) + space;
             const int room = tabs.tabRect(tab).width();
             if (needed > room && !(tabs.elideMode() != Qt::ElideNone && tabs.tabToolTip(tab) == text))
@@ -211,7 +195,7 @@ private:
 
     void lookAtGroupBox(const QGroupBox& box)
     {
-        const QString title = withoutMnemonic(box.title());
+        const QString title = skin::withoutMnemonic(box.title());
         const int needed = box.fontMetrics().horizontalAdvance(title) + 16;
         if (!title.isEmpty() && needed > box.width())
             tooWide(box, title, needed, box.width());

@@ -374,15 +374,17 @@ TEST_P(NetBrowserServer, FileExistsAnswersDecideEachDownloadOfABatch)
     };
     const QByteArray missing("<missing>");
     const Case cases[] = {
-        {"overwrite, then skip", "local one", {16, 48}, {}, {done, failed}, "remote one", "local two", 2, missing},
+        // A file not fetched because of an answer is done with: a queue lets go of its job.
+        {"overwrite, then skip", "local one", {16, 48}, {}, {done, done}, "remote one", "local two", 2, missing},
         {"overwrite all", "local one", {32}, {}, {done, done}, "remote one", "remote two", 1, missing},
-        {"skip, then overwrite", "local one", {48, 16}, {}, {failed, done}, "local one", "remote two", 2, missing},
-        {"skip all", "local one", {64}, {}, {failed, failed}, "local one", "local two", 1, missing},
-        {"rename, then skip", "local one", {80, 48}, {"renamed"}, {done, failed}, "local one", "local two", 2, "remote one"},
-        {"rename cancelled, then overwrite", "local one", {80, 16}, {std::nullopt}, {failed, done}, "local one", "remote two", 2, missing},
-        {"rename to nothing", "local one", {80, 48}, {QString()}, {failed, failed}, "local one", "local two", 2, missing},
+        {"skip, then overwrite", "local one", {48, 16}, {}, {done, done}, "local one", "remote two", 2, missing},
+        {"skip all", "local one", {64}, {}, {done, done}, "local one", "local two", 1, missing},
+        {"rename, then skip", "local one", {80, 48}, {"renamed"}, {done, done}, "local one", "local two", 2, "remote one"},
+        {"rename cancelled, then overwrite", "local one", {80, 16}, {std::nullopt}, {done, done}, "local one", "remote two", 2, missing},
+        {"rename to nothing", "local one", {80, 48}, {QString()}, {done, done}, "local one", "local two", 2, missing},
         // Resume continues only its own file: the overwrite after it starts from nothing.
         {"resume, then overwrite", "remote", {96, 16}, {}, {done, done}, "remote one", "remote two", 2, missing},
+        // Closed unanswered, the prompt decides nothing: the jobs wait.
         {"prompt closed", "local one", {2, 2}, {}, {failed, failed}, "local one", "local two", 2, missing},
     };
     for (const auto& [one, two] : batches) {
@@ -398,6 +400,7 @@ TEST_P(NetBrowserServer, FileExistsAnswersDecideEachDownloadOfABatch)
             m_host.names = c.names;
             m_host.replaceFiles.clear();
             m_host.replaceCaptions.clear();
+            m_host.prompts.clear();
             m_host.nameTitles.clear();
             session->ResetPromptAnswers();
 
@@ -410,6 +413,15 @@ TEST_P(NetBrowserServer, FileExistsAnswersDecideEachDownloadOfABatch)
             EXPECT_EQ(m_host.replaceFiles.size(), c.prompts);
             EXPECT_EQ(m_host.replaceFiles.value(0), folder + u'/' + one);
             EXPECT_EQ(m_host.replaceCaptions.value(0), caption);
+            // The prompt tells of the server's file, which is sent, beside the one here.
+            ASSERT_FALSE(m_host.prompts.empty());
+            const auto& [sent, there] = m_host.prompts.front();
+            EXPECT_TRUE(sent.remote && !there.remote);
+            EXPECT_EQ(sent.path, m_served.remote(one, *session));
+            EXPECT_EQ(sent.size, 10);
+            EXPECT_TRUE(sent.time.isValid());
+            EXPECT_EQ(there.size, c.localOne.size());
+            EXPECT_TRUE(there.lastRead);
             if (!c.names.empty()) {
                 EXPECT_EQ(m_host.nameTitles, QStringList{renameTexts});
             }
@@ -454,7 +466,7 @@ TEST_P(NetBrowserServer, FileExistsAnswersDecideEachUpload)
         {"resume", local, {96}, {}, done, "old content", missing, 1},
         {"rename", local, {80}, {"other"}, done, "old", "new content", 1},
         {"rename cancelled", local, {80}, {std::nullopt}, done, "old", missing, 1},
-        {"prompt closed", local, {2}, {}, done, "old", missing, 1},
+        {"prompt closed", local, {2}, {}, failed, "old", missing, 1},
         {"no local file", m_local.filePath("gone.txt"), {16}, {}, failed, "old", missing, 0},
     };
     // A plain name, then names a server could take for a pattern.
@@ -470,12 +482,20 @@ TEST_P(NetBrowserServer, FileExistsAnswersDecideEachUpload)
             m_host.replaceAnswers = c.answers;
             m_host.names = c.names;
             m_host.replaceFiles.clear();
+            m_host.prompts.clear();
             m_host.log.clear();
             session->ResetPromptAnswers();
             EXPECT_EQ(session->UploadFile(c.localPath, m_served.remote(target, *session)), c.result);
             EXPECT_EQ(readFile(m_served.local(target)), c.remoteAfter);
             EXPECT_EQ(readFile(m_served.local("other.txt")), c.renamedAfter);
             EXPECT_EQ(m_host.replaceFiles.size(), c.prompts);
+            // The prompt tells of the local file, which is sent, beside the server's.
+            if (c.prompts > 0) {
+                const auto& [sent, there] = m_host.prompts.front();
+                EXPECT_TRUE(!sent.remote && there.remote);
+                EXPECT_EQ(sent.size, 11);
+                EXPECT_EQ(there.path, m_served.remote(target, *session));
+            }
         }
     }
     for (const PatternName& name : kPatternNames)

@@ -66,10 +66,12 @@ public:
     void TransferAborted() override { ++abortNotices; }
     void SetConnecting(bool connecting) override { connectingChanges.push_back(connecting); }
     nsFTP::CFTPClient* OtherPaneClient() override { return otherClient; }
-    int AskFileExists(const QString& captionPrefix, const QString& existingFile) override
+    // replaceFiles: the local file of each prompt, the one being sent or the one there.
+    int AskFileExists(const QString& captionPrefix, const PromptFile& newFile, const PromptFile& existingFile) override
     {
         replaceCaptions << captionPrefix;
-        replaceFiles << existingFile;
+        replaceFiles << (newFile.remote ? existingFile : newFile).path;
+        prompts.push_back({newFile, existingFile});
         if (onAskFileExists)
             onAskFileExists(int(replaceFiles.size()));
         if (replaceAnswers.empty())
@@ -117,6 +119,7 @@ public:
     std::function<void(int)> onAskFileExists;
     QStringList replaceCaptions;
     QStringList replaceFiles;
+    std::vector<std::pair<PromptFile, PromptFile>> prompts; // the new file, the one there
     std::deque<std::optional<QString>> names; // nullopt = cancel
     QStringList nameTitles;
     QStringList messages;

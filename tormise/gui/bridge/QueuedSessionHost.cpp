@@ -41,10 +41,10 @@ void QueuedSessionHost::ShowMessage(const QString& text)
     m_bridge.post([view = &m_view, text] { view->ShowMessage(text); });
 }
 
-int QueuedSessionHost::AskFileExists(const QString& captionPrefix, const QString& existingFile)
+int QueuedSessionHost::AskFileExists(const QString& captionPrefix, const PromptFile& newFile, const PromptFile& existingFile)
 {
-    return m_bridge.ask([view = &m_view, captionPrefix, existingFile] {
-        return view->AskFileExists(captionPrefix, existingFile);
+    return m_bridge.ask([view = &m_view, captionPrefix, newFile, existingFile] {
+        return view->AskFileExists(captionPrefix, newFile, existingFile);
     },
                         int(kReplaceCancel));
 }

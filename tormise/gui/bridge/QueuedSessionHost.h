@@ -21,7 +21,7 @@ public:
     virtual void TransferAborted() = 0;
     virtual void ShowMessage(const QString& text) = 0;
     // One of ISessionHost::ReplaceAnswer.
-    virtual int AskFileExists(const QString& captionPrefix, const QString& existingFile) = 0;
+    virtual int AskFileExists(const QString& captionPrefix, const PromptFile& newFile, const PromptFile& existingFile) = 0;
     // False when cancelled.
     virtual bool AskName(const QString& title, const QString& hint, QString& name) = 0;
 };
@@ -53,7 +53,7 @@ public:
     void TransferAborted() override;
     void SetConnecting(bool connecting) override { m_connecting = connecting; }
     nsFTP::CFTPClient* OtherPaneClient() override { return m_otherClient; }
-    int AskFileExists(const QString& captionPrefix, const QString& existingFile) override;
+    int AskFileExists(const QString& captionPrefix, const PromptFile& newFile, const PromptFile& existingFile) override;
     bool AskName(const QString& title, const QString& hint, QString& name) override;
     void ShowMessage(const QString& text) override;
     const CLanguageManager& Language() override { return m_language; }

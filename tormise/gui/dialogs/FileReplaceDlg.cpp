@@ -37,55 +37,66 @@ constexpr ButtonSpec kButtons[] = {
 } // namespace
 
 CFileReplaceDlg::CFileReplaceDlg(const CLanguageManager& language, QWidget* parent)
-    : QDialog(parent), m_fileIcon(new QLabel(this)), m_time(new QLabel(this)), m_size(new QLabel(this)),
-      m_path(new QLabel(this))
+    : QDialog(parent), m_language(language), m_fileIcon(new QLabel(this))
 {
     setWindowIcon(skin::loadIcon(128));
-    skin::setControlId(m_time, IDC_STATIC_TIME);
-    skin::setControlId(m_size, IDC_STATIC_SIZE);
-    skin::setControlId(m_path, IDC_STATIC_PATH);
-    m_path->setWordWrap(true);
-    m_path->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* heading = new QLabel(language.GetText("IDC_STATIC_HEAD_HINT"), this);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
-    auto* newFile = new QLabel(language.GetText("IDC_STATIC_NEW_FILE"), this);
-    auto* existing = new QLabel(language.GetText("IDC_STATIC_EXISTING_FILE"), this);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
+    // The file type's picture stands beside the file being sent.
     grid->addWidget(m_fileIcon, 0, 0, 4, 1, Qt::AlignTop);
-    grid->addWidget(existing, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(language.GetText("REPLACE_LAST_ACCESS"), this), 1, 1);
-    grid->addWidget(m_time, 1, 2);
-    grid->addWidget(new QLabel(language.GetText("REPLACE_SIZE"), this), 2, 1);
-    grid->addWidget(m_size, 2, 2);
-    grid->addWidget(new QLabel(language.GetText("REPLACE_PATH"), this), 3, 1, Qt::AlignTop);
-    grid->addWidget(m_path, 3, 2);
+    m_newRows = addFileRows(grid, 0, language.GetText("IDC_STATIC_NEW_FILE"),
+                            {IDC_STATIC_NEW_TIME, IDC_STATIC_NEW_SIZE, IDC_STATIC_NEW_PATH});
+    grid->setRowMinimumHeight(4, 8);
+    m_existingRows = addFileRows(grid, 5, language.GetText("IDC_STATIC_EXISTING_FILE"),
+                                 {IDC_STATIC_TIME, IDC_STATIC_SIZE, IDC_STATIC_PATH});
     grid->setColumnStretch(2, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
+    // Two rows of three: room for captions that say more than one word.
+    auto* buttons = new QGridLayout;
+    buttons->setColumnStretch(0, 1);
+    int place = 0;
     for (const ButtonSpec& spec : kButtons) {
         auto* button = new QPushButton(language.GetText(spec.key), this);
         skin::setControlId(button, spec.id);
         const int result = spec.result;
         connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
-        buttons->addWidget(button);
+        buttons->addWidget(button, place / 3, 1 + place % 3);
         m_buttons.append(button);
+        ++place;
     }
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 12);
     column->addWidget(heading);
-    column->addWidget(newFile);
-    column->addSpacing(4);
+    column->addSpacing(6);
     column->addLayout(grid);
     column->addSpacing(8);
     column->addLayout(buttons);
     setMinimumWidth(520);
+}
+
+CFileReplaceDlg::FileRows CFileReplaceDlg::addFileRows(QGridLayout* grid, int row, const QString& heading, std::array<int, 3> ids)
+{
+    FileRows rows{new QLabel(heading, this), new QLabel(this), new QLabel(this), new QLabel(this), new QLabel(this)};
+    grid->addWidget(rows.heading, row, 1, 1, 2);
+    grid->addWidget(rows.timeLabel, row + 1, 1);
+    grid->addWidget(rows.time, row + 1, 2);
+    grid->addWidget(new QLabel(m_language.GetText("REPLACE_SIZE"), this), row + 2, 1);
+    grid->addWidget(rows.size, row + 2, 2);
+    grid->addWidget(new QLabel(m_language.GetText("REPLACE_PATH"), this), row + 3, 1, Qt::AlignTop);
+    grid->addWidget(rows.path, row + 3, 2);
+    skin::setControlId(rows.time, ids[0]);
+    skin::setControlId(rows.size, ids[1]);
+    skin::setControlId(rows.path, ids[2]);
+    rows.path->setWordWrap(true);
+    rows.path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return rows;
 }
 
 QString CFileReplaceDlg::SizeText(qint64 bytes)
@@ -110,25 +121,27 @@ QPushButton* CFileReplaceDlg::Button(int id) const
 
 QLabel* CFileReplaceDlg::Field(int id) const
 {
-    for (QLabel* label : {m_time, m_size, m_path})
-        if (skin::controlId(label) == id)
-            return label;
+    for (const FileRows* rows : {&m_newRows, &m_existingRows})
+        for (QLabel* label : {rows->time, rows->size, rows->path})
+            if (skin::controlId(label) == id)
+                return label;
     return nullptr;
 }
 
 void CFileReplaceDlg::showEvent(QShowEvent* event)
 {
-    fill();
+    m_fileIcon->setPixmap(QFileIconProvider().icon(QFileInfo(m_newFile.path)).pixmap(32, 32));
+    fill(m_newRows, m_newFile);
+    fill(m_existingRows, m_existingFile);
+    setWindowTitle(m_captionPrefix + QStringLiteral("     ") + QFileInfo(m_existingFile.path).fileName());
     QDialog::showEvent(event);
 }
 
-void CFileReplaceDlg::fill()
+// A time or size the server did not give stays empty.
+void CFileReplaceDlg::fill(const FileRows& rows, const PromptFile& file)
 {
-    const QFileInfo file(m_existingFile);
-    m_fileIcon->setPixmap(QFileIconProvider().icon(file).pixmap(32, 32));
-    const QDateTime accessed = file.lastRead();
-    m_time->setText(accessed.isValid() ? accessed.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString());
-    m_size->setText(SizeText(file.size()));
-    m_path->setText(QDir::toNativeSeparators(m_existingFile));
-    setWindowTitle(m_captionPrefix + QStringLiteral("     ") + file.fileName());
+    rows.timeLabel->setText(m_language.GetText(file.lastRead ? TextKey("REPLACE_LAST_ACCESS") : TextKey("REPLACE_LAST_CHANGE")));
+    rows.time->setText(file.time.isValid() ? file.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString());
+    rows.size->setText(file.size >= 0 ? SizeText(file.size) : QString());
+    rows.path->setText(file.remote ? file.path : QDir::toNativeSeparators(file.path));
 }

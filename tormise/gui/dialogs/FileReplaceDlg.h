@@ -1,14 +1,20 @@
 #pragma once
 
+#include "tormise/ftp/SessionHost.h"
+
 #include <QDialog>
 
+#include <array>
+
 class CLanguageManager;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 
-// Asks what to do with a transfer whose target file is already there. The caller sets the
-// caption prefix and the existing file and runs it: 16 overwrite, 32 overwrite all, 48 skip,
-// 64 skip all, 80 rename, 96 resume; closing it otherwise gives 2.
+// Asks what to do with a transfer whose target file is already there, telling the time, size
+// and place of the file being sent and of the one there. The caller sets the caption prefix
+// and the two files and runs it: 16 overwrite, 32 overwrite all, 48 skip, 64 skip all,
+// 80 rename, 96 resume; closing it otherwise gives 2.
 class CFileReplaceDlg : public QDialog {
     Q_OBJECT
 public:
@@ -22,12 +28,20 @@ public:
     static constexpr int IDC_STATIC_TIME = 1043;
     static constexpr int IDC_STATIC_SIZE = 1044;
     static constexpr int IDC_STATIC_PATH = 1045;
+    // The file being sent.
+    static constexpr int IDC_STATIC_NEW_TIME = 1046;
+    static constexpr int IDC_STATIC_NEW_SIZE = 1047;
+    static constexpr int IDC_STATIC_NEW_PATH = 1048;
 
     explicit CFileReplaceDlg(const CLanguageManager& language, QWidget* parent = nullptr);
 
     // Both before the dialog is shown.
     void SetCaptionPrefix(const QString& prefix) { m_captionPrefix = prefix; }
-    void SetExistingFile(const QString& path) { m_existingFile = path; }
+    void SetFiles(const PromptFile& newFile, const PromptFile& existingFile)
+    {
+        m_newFile = newFile;
+        m_existingFile = existingFile;
+    }
 
     // The size as the dialog shows it.
     static QString SizeText(qint64 bytes);
@@ -41,13 +55,23 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void fill();
+    // The rows of one file: its heading, then time, size and path.
+    struct FileRows {
+        QLabel* heading;
+        QLabel* timeLabel;
+        QLabel* time;
+        QLabel* size;
+        QLabel* path;
+    };
+    FileRows addFileRows(QGridLayout* grid, int row, const QString& heading, std::array<int, 3> ids);
+    void fill(const FileRows& rows, const PromptFile& file);
 
+    const CLanguageManager& m_language;
     QString m_captionPrefix;
-    QString m_existingFile;
+    PromptFile m_newFile;
+    PromptFile m_existingFile;
     QLabel* m_fileIcon;
-    QLabel* m_time;
-    QLabel* m_size;
-    QLabel* m_path;
+    FileRows m_newRows;
+    FileRows m_existingRows;
     QList<QPushButton*> m_buttons;
 };

@@ -64,7 +64,8 @@ void capHistory(QStringList& history, QComboBox* field = nullptr)
     }
 }
 
-// Wide enough for a name and a size text in the dialog's font; the time takes the rest.
+// Wide enough for a name and a size text in the dialog's font (at 100 and 60 pixels a name
+// such as "nightly backup" and a size such as "123.45 KB" are cut); the time takes the rest.
 constexpr int kNameWidth = 140;
 constexpr int kSizeWidth = 80;
 

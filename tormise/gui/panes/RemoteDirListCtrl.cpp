@@ -197,11 +197,11 @@ void CRemoteDirListCtrl::ShowMessage(const QString& text)
     platform::showMessage({QStringLiteral("Tormise"), text});
 }
 
-int CRemoteDirListCtrl::AskFileExists(const QString& captionPrefix, const QString& existingFile)
+int CRemoteDirListCtrl::AskFileExists(const QString& captionPrefix, const PromptFile& newFile, const PromptFile& existingFile)
 {
     CFileReplaceDlg dialog(m_language, this);
     dialog.SetCaptionPrefix(captionPrefix);
-    dialog.SetExistingFile(existingFile);
+    dialog.SetFiles(newFile, existingFile);
     return dialog.exec();
 }
 

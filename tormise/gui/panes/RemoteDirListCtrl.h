@@ -142,7 +142,7 @@ private:
     void SpeedText(const QString& text) override;
     void TransferAborted() override;
     void ShowMessage(const QString& text) override;
-    int AskFileExists(const QString& captionPrefix, const QString& existingFile) override;
+    int AskFileExists(const QString& captionPrefix, const PromptFile& newFile, const PromptFile& existingFile) override;
     bool AskName(const QString& title, const QString& hint, QString& name) override;
 
     // The pane's side of a connect request; false without a session worker.

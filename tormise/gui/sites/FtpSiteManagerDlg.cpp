@@ -174,6 +174,9 @@ void CFtpSiteManagerDlg::setTexts()
     m_anonymous->setText(m_language.GetText("IDC_CHECK_ANONYMOUSE"));
     m_passive->setText(m_language.GetText("IDC_CHECK_PASSIVE"));
     m_lowerCase->setText(m_language.GetText("IDC_CHECK_LOWERCASE"));
+    // A row of check boxes would squeeze their texts: the dialog widens for them instead.
+    for (QCheckBox* box : {m_anonymous, m_passive, m_lowerCase})
+        box->setMinimumWidth(box->sizeHint().width());
     m_frame->setTitle(m_language.GetText("IDC_STATIC_PARA"));
     m_newSite->setText(m_language.GetText("IDC_BUTTON_NEW_SITE"));
     m_newGroup->setText(m_language.GetText("IDC_BUTTON_NEWGRP"));

@@ -48,9 +48,9 @@ public:
     void SpeedText(const QString&) override { arrived(); }
     void TransferAborted() override { record(QStringLiteral("aborted")); }
     void ShowMessage(const QString& text) override { record(QStringLiteral("message ") + text); }
-    int AskFileExists(const QString& captionPrefix, const QString& existingFile) override
+    int AskFileExists(const QString& captionPrefix, const PromptFile&, const PromptFile& existingFile) override
     {
-        record(QStringLiteral("file exists? ") + captionPrefix + u' ' + existingFile);
+        record(QStringLiteral("file exists? ") + captionPrefix + u' ' + existingFile.path);
         if (whileAsking)
             whileAsking();
         const int answer = replaceAnswers.empty() ? int(ISessionHost::kReplaceCancel) : replaceAnswers.front();
@@ -180,7 +180,7 @@ TEST_F(QueuedSessionHostTest, ShutdownWithThePromptOpenAnswersCancelAndJoinsTheR
         dialog.exec();
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return joined; }, 60000));
-    EXPECT_EQ(runner.get(), NetBrowser::SessionResult::Failed) << "the cancel skips the file";
+    EXPECT_EQ(runner.get(), NetBrowser::SessionResult::Failed) << "the cancel leaves the file, and its job waits";
     EXPECT_EQ(readFile(local(QStringLiteral("f.txt"))), "kept here");
 }
 

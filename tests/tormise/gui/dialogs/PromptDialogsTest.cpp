@@ -44,7 +44,9 @@ TEST(FileReplaceSize, ShownInKilobytesUpToAMegabyteThenMegabytes)
         EXPECT_EQ(CFileReplaceDlg::SizeText(c.bytes), c.shown) << c.bytes;
 }
 
-TEST_F(PromptDialogs, FileReplaceShowsTheExistingFileAndEndsWithTheChosenAnswer)
+// Both files are told of: the one being sent (here a remote one, as a download sends it) and
+// the one already there.
+TEST_F(PromptDialogs, FileReplaceShowsBothFilesAndEndsWithTheChosenAnswer)
 {
     const QString file = path("existing.txt");
     QFile out(file);
@@ -55,10 +57,16 @@ TEST_F(PromptDialogs, FileReplaceShowsTheExistingFileAndEndsWithTheChosenAnswer)
     for (const auto& [button, result] : answers) {
         CFileReplaceDlg dialog(language());
         dialog.SetCaptionPrefix("File exists");
-        dialog.SetExistingFile(file);
+        const PromptFile sent{"/www/existing.txt", true, 5 * 1024 * 1024, QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))};
+        dialog.SetFiles(sent, PromptFile::local(file, true));
         QTimer::singleShot(0, &dialog, [&dialog, button = button] { dialog.Button(button)->click(); });
         EXPECT_EQ(dialog.exec(), result);
         EXPECT_EQ(dialog.windowTitle(), "File exists     existing.txt");
+        EXPECT_EQ(dialog.Field(CFileReplaceDlg::IDC_STATIC_NEW_TIME)->text(), "2026-03-04 05:06:07");
+        EXPECT_EQ(dialog.Field(CFileReplaceDlg::IDC_STATIC_NEW_SIZE)->text(), "5.00 MB");
+        EXPECT_EQ(dialog.Field(CFileReplaceDlg::IDC_STATIC_NEW_PATH)->text(), "/www/existing.txt");
+        EXPECT_EQ(dialog.Field(CFileReplaceDlg::IDC_STATIC_TIME)->text(),
+                  QFileInfo(file).lastRead().toString("yyyy-MM-dd HH:mm:ss"));
         EXPECT_EQ(dialog.Field(CFileReplaceDlg::IDC_STATIC_SIZE)->text(), "2.00 KB");
         EXPECT_EQ(dialog.Field(CFileReplaceDlg::IDC_STATIC_PATH)->text(), file);
     }

@@ -692,7 +692,7 @@ TEST_F(LocalPaneTest, LocalPaneScreenshot)
     view->resize(620, 420);
     select({"index.html", "about.html"});
     testsupport::showAndShoot(*view, "tormise-local-folder");
-    ASSERT_TRUE(view->ShowLocalFolder("Computer"));
+    ASSERT_TRUE(view->ShowLocalFolder(app->Language().GetText("LOCAL_COMPUTER_NAME")));
     testsupport::showAndShoot(*view, "tormise-local-computer");
 }
 

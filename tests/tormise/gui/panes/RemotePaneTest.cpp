@@ -747,7 +747,9 @@ TEST_P(RemotePane, ConnectedPaneScreenshot)
 
     CFileReplaceDlg replace(app->Language(), frame.get());
     replace.SetCaptionPrefix(app->Language().GetText("FILE_REPLACE_DLG_TITLE"));
-    replace.SetExistingFile(remote("index.html"));
+    writeFile(m_local.filePath("index.html"), QByteArray(16500, 'o'));
+    replace.SetFiles({"/index.html", true, 18000, QDateTime(QDate(2026, 1, 12), QTime(9, 30))},
+                     PromptFile::local(m_local.filePath("index.html"), true));
     testsupport::showAndShoot(replace, "tormise-file-replace");
     replace.hide();
     CNewFolderOrFileDlg name(app->Language(), frame.get());

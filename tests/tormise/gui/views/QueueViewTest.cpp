@@ -16,6 +16,7 @@
 #include "tormise/ftp/StringArrayFile.h"
 #include "tormise/ftp/TransferQueue.h"
 #include "tormise/gui/app/FtpApp.h"
+#include "tormise/gui/dialogs/FileReplaceDlg.h"
 #include "tormise/gui/frame/MainFrame.h"
 #include "tormise/gui/panes/DirectoryView.h"
 #include "tormise/gui/panes/RemoteDirListCtrl.h"
@@ -29,6 +30,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QLabel>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QSignalSpy>
 
@@ -243,6 +246,39 @@ TEST_P(QueueView, UnknownSitesAreSkippedWithTheirLogLineAndUnstartableJobsAreNot
     EXPECT_TRUE(logTexts().filter(m_local.filePath("lost.txt") + " site information lost!").size() == 1)
         << logTexts().join('\n').toStdString();
     EXPECT_EQ(rowSources(), QStringList({"lost.txt", "odd.txt"}));
+}
+
+// Skip in the file-exists prompt ends the job: it leaves the queue and queue.dat, so no later
+// run asks again. The prompt tells of the file being sent (the server's for a download, the
+// local one for an upload) beside the one there.
+TEST_P(QueueView, ASkippedJobLeavesTheQueueAndIsNotAskedAgain)
+{
+    writeFile(m_root.filePath("down.txt"), QByteArray(3072, 'r'));
+    writeFile(m_local.filePath("down.txt"), "kept here");
+    writeFile(m_local.filePath("up.txt"), QByteArray(2048, 'u'));
+    writeFile(m_root.filePath("up.txt"), "kept there");
+    ASSERT_TRUE(add(uploadEntry("up.txt")));
+    ASSERT_TRUE(add({"/down.txt", m_local.filePath("down.txt"), "---", "download", "66", "home", ""}));
+    QStringList told;
+    QTimer skip; // a person answering every prompt with Skip
+    QObject::connect(&skip, &QTimer::timeout, [&told] {
+        if (auto* prompt = qobject_cast<CFileReplaceDlg*>(QApplication::activeModalWidget()); prompt && prompt->isVisible()) {
+            told << prompt->Field(CFileReplaceDlg::IDC_STATIC_NEW_PATH)->text() + ' '
+                        + prompt->Field(CFileReplaceDlg::IDC_STATIC_NEW_SIZE)->text() + " over "
+                        + prompt->Field(CFileReplaceDlg::IDC_STATIC_SIZE)->text();
+            QTest::mouseClick(prompt->Button(CFileReplaceDlg::IDC_BUTTON_SKIP), Qt::LeftButton);
+        }
+    });
+    skip.start(10);
+    QSignalSpy ended(queue, &CQueueListCtrl::runEnded);
+    ASSERT_TRUE(queue->RunAll());
+    ASSERT_EVENTUALLY(ended.count() == 1);
+    told.sort();
+    EXPECT_EQ(told, QStringList({"/down.txt 3.00 KB over 0.01 KB", m_local.filePath("up.txt") + " 2.00 KB over 0.01 KB"}));
+    EXPECT_EQ(queue->GetItemCount(), 0);
+    EXPECT_EQ(storedSources(), QStringList());
+    EXPECT_EQ(readFile(m_local.filePath("down.txt")), "kept here");
+    EXPECT_EQ(readFile(m_root.filePath("up.txt")), "kept there");
 }
 
 TEST_P(QueueView, ScriptUploadsATreeAndAnotherDownloadsItBackByteForByte)
