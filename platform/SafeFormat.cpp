@@ -2,7 +2,10 @@
 
 namespace platform {
 
-QString safeFormat(const QString& format, std::initializer_list<QVariant> args)
+namespace {
+
+template <class Arguments>
+QString formatWith(const QString& format, const Arguments& args)
 {
     QString out;
     out.reserve(format.size() + 16);
@@ -26,6 +29,18 @@ QString safeFormat(const QString& format, std::initializer_list<QVariant> args)
         }
     }
     return out;
+}
+
+} // namespace
+
+QString safeFormat(const QString& format, std::initializer_list<QVariant> args)
+{
+    return formatWith(format, args);
+}
+
+QString safeFormat(const QString& format, const QVariantList& args)
+{
+    return formatWith(format, args);
 }
 
 } // namespace platform

@@ -12,5 +12,7 @@ namespace platform {
 // "%". Anything else, a directive without an argument left, or a lone "%" is kept as it
 // stands. The text is never handed to printf.
 QString safeFormat(const QString& format, std::initializer_list<QVariant> args);
+// The same with arguments gathered at run time.
+QString safeFormat(const QString& format, const QVariantList& args);
 
 } // namespace platform

@@ -103,6 +103,15 @@ void FitLabel::setBaseFont(const QFont& font)
     showFittedText(*this, m_fullText);
 }
 
+QSize FitLabel::sizeHint() const
+{
+    const QVariant base = property(kBaseFont);
+    const QFontMetrics metrics(base.isValid() ? base.value<QFont>() : font());
+    const QMargins frame = contentsMargins();
+    const int room = 2 * margin() + std::max(0, indent()) + frame.left() + frame.right();
+    return {metrics.horizontalAdvance(m_fullText) + room, std::max(QLabel::sizeHint().height(), metrics.height())};
+}
+
 void FitLabel::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);

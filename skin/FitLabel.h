@@ -30,6 +30,8 @@ public:
     QString fullText() const { return m_fullText; }
     // The font of a text that fits; a smaller one is taken only for a text that does not.
     void setBaseFont(const QFont& font);
+    // The size of the whole text: a layout that has room gives it all.
+    QSize sizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

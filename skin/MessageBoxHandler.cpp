@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/WorkerBridge.h"
+#include "skin/QtTranslations.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -58,6 +59,9 @@ platform::MessageAnswer showBox(const platform::MessageRequest& request, const Q
 
 void installMessageBoxHandler(const QIcon& windowIcon)
 {
+    // The boxes' buttons speak the system's language, as in any program on it.
+    (void)installQtTranslations(); // none for the language: Qt's English
+
     auto questions = std::make_shared<platform::WorkerBridge>(qApp);
     {
         std::lock_guard lock(g_questionsMutex);

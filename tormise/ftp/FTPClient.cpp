@@ -22,7 +22,7 @@ constexpr qsizetype kMaxReplyBytes = 1 << 20;
 // How long ABOR waits for a second reply after a 2xx; a server that answers once sends nothing.
 constexpr int kAborSecondReplyWaitMs = 1000;
 
-const QString kLineBreakRefused = QStringLiteral("Command refused: it holds a line break.");
+const PendingText kLineBreakRefused(TextKey("FTP_LINE_BREAK_REFUSED"));
 
 bool holdsLineBreak(const QString& command)
 {
@@ -153,6 +153,11 @@ void CFTPClient::ReportError(const QString& message, int line)
     Notify([&](CNotification& o) { o.NotifyError(message, __FILE__, line); });
 }
 
+void CFTPClient::ReportError(const PendingText& text, int line)
+{
+    ReportError(m_language ? text.in(*m_language) : text.untranslated(), line);
+}
+
 bool CFTPClient::ConnectControl(const QString& host, int port)
 {
     DisconnectControl();
@@ -224,7 +229,7 @@ bool CFTPClient::ReadReplyLine(QString& line, Clock::time_point deadline)
                 break;
             }
             if (m_pendingReplyBytes.size() > kMaxReplyBytes) {
-                ReportError(QStringLiteral("Reply too long."), __LINE__);
+                ReportError(PendingText(TextKey("FTP_REPLY_TOO_LONG")), __LINE__);
                 DisconnectControl();
                 return false;
             }
@@ -238,7 +243,7 @@ bool CFTPClient::ReadReplyLine(QString& line, Clock::time_point deadline)
             if (count == 0) {
                 // The server closed: a last line without '\n' is still a line.
                 if (m_pendingReplyBytes.isEmpty()) {
-                    ReportError(QStringLiteral("The server closed the connection."), __LINE__);
+                    ReportError(PendingText(TextKey("FTP_SERVER_CLOSED")), __LINE__);
                     m_controlSocket->Cleanup();
                     return false;
                 }
@@ -277,7 +282,7 @@ bool CFTPClient::ReadReplyUntil(FtpReply& reply, Clock::time_point deadline)
                 return false;
             text += m_endOfLine + line;
             if (text.size() > kMaxReplyBytes) {
-                ReportError(QStringLiteral("Reply too long."), __LINE__);
+                ReportError(PendingText(TextKey("FTP_REPLY_TOO_LONG")), __LINE__);
                 DisconnectControl();
                 return false;
             }

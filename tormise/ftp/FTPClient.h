@@ -4,6 +4,7 @@
 #include "tormise/ftp/FTPFileStatus.h"
 #include "tormise/ftp/FTPTransferType.h"
 #include "tormise/ftp/KeptFolderListing.h"
+#include "tormise/ftp/LanguageManager.h"
 #include "tormise/ftp/ListedNameBytes.h"
 
 #include <QByteArray>
@@ -114,6 +115,9 @@ public:
     CFTPClient(const CFTPClient&) = delete;
     CFTPClient& operator=(const CFTPClient&) = delete;
 
+    // The language of the errors of our own the client reports (their keys until one is given).
+    void SetLanguage(const CLanguageManager* language) { m_language = language; }
+
     // True when the observer was not attached before.
     bool AttachObserver(CNotification* observer);
     bool DetachObserver(CNotification* observer);
@@ -205,6 +209,8 @@ protected:
     // True when a reply line is queued or bytes arrive on the control connection in time.
     bool ReplyArrivesWithin(int milliseconds);
     void ReportError(const QString& message, int line);
+    // An error text of our own, in the owner's language.
+    void ReportError(const PendingText& text, int line);
 
     // Holds the running mark for one transfer, from its first command on, so that an abort is
     // seen wherever it lands; false when another transfer holds the mark.
@@ -277,6 +283,7 @@ protected:
     KeptFolderListing m_keptListing;
     ListedNameBytes m_listedNames;
     QString m_serverAddress; // host and port the names were listed on
+    const CLanguageManager* m_language = nullptr;
     enum class SizeAnswers { Unknown,
                              Yes,
                              No };

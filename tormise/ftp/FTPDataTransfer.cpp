@@ -62,11 +62,11 @@ bool mayRestart(TransferKind kind)
     return kind == TransferKind::Retrieve || kind == TransferKind::Store || kind == TransferKind::Append;
 }
 
-QString lastSystemError()
+PendingText lastSystemError()
 {
     const int code = errno;
     const QString text = nsSocket::GetSystemErrorText(code);
-    return text.isEmpty() ? QStringLiteral("Local file error %1").arg(code) : text;
+    return text.isEmpty() ? PendingText(TextKey("FTP_LOCAL_FILE_ERROR"), {QString::number(code)}) : PendingText::fixed(text);
 }
 
 } // namespace
@@ -302,9 +302,7 @@ TransferResult CFTPClient::ReceiveData(IBlockingSocket& data, ITransferNotificat
             if (count == 0) {
                 // An upload the server breaks off fails with a socket error; a download just ends.
                 if (expectedBytes >= 0 && total < expectedBytes) {
-                    ReportError(QStringLiteral("The server closed the data connection after %1 of %2 bytes.")
-                                    .arg(total)
-                                    .arg(expectedBytes),
+                    ReportError(PendingText(TextKey("FTP_DATA_CLOSED_EARLY"), {QString::number(total), QString::number(expectedBytes)}),
                                 __LINE__);
                     result = TransferResult::Failed;
                 }
@@ -401,8 +399,8 @@ bool CFTPClient::ListEntries(const QString& path, TFTPFileStatusShPtrVec& entrie
         case ListingLine::Unreadable:
             // An entry the parser cannot read must not vanish without a word.
             ++unreadable;
-            ReportError(QStringLiteral("Listing line not understood: ")
-                            + (text.size() > kShownLineChars ? text.left(kShownLineChars) + QStringLiteral("...") : text),
+            ReportError(PendingText(TextKey("FTP_LISTING_LINE_UNREAD"),
+                                    {text.size() > kShownLineChars ? text.left(kShownLineChars) + QStringLiteral("...") : text}),
                         __LINE__);
             break;
         case ListingLine::NoEntry:
@@ -449,7 +447,7 @@ TransferResult CFTPClient::DownloadFile(const QString& remotePath, const QString
     if (result == TransferResult::Done && sizeBinding) {
         const qint64 received = QFileInfo(target.WritePath()).size();
         if (received != remoteSize) {
-            ReportError(QStringLiteral("Downloaded file has %1 bytes, the server's %2.").arg(received).arg(remoteSize),
+            ReportError(PendingText(TextKey("FTP_DOWNLOAD_SIZE_DIFFERS"), {QString::number(received), QString::number(remoteSize)}),
                         __LINE__);
             result = TransferResult::Failed;
         }

@@ -1,5 +1,7 @@
 #include "tormise/ftp/LanguageManager.h"
 
+#include "platform/SafeFormat.h"
+
 #include "tormise/ftp/FtpFileNames.h"
 #include "tormise/ftp/FtpHelpers.h"
 
@@ -151,6 +153,16 @@ bool CLanguageManager::SelectByIndex(int index)
     bool found = false;
     m_current = selectByIndexLocked(index, &found);
     return found;
+}
+
+QString PendingText::in(const CLanguageManager& language) const
+{
+    if (!m_key)
+        return m_fixed;
+    QVariantList values;
+    for (const QString& value : m_values)
+        values << value;
+    return platform::safeFormat(language.GetText(m_key), values);
 }
 
 QString CLanguageManager::GetText(const QString& key) const

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -29,6 +30,35 @@ struct TextKey {
     constexpr explicit TextKey(const char* name)
         : key(name) {}
     const char* key;
+};
+
+class CLanguageManager;
+
+// A text for the person, made where no language is at hand and shown where one is: a key of
+// the language file with the values of its "%s" and "%d", or a text of the system's own.
+class PendingText {
+public:
+    PendingText() = default;
+    explicit PendingText(TextKey key, QStringList values = {})
+        : m_key(key.key), m_values(std::move(values)) {}
+    static PendingText fixed(QString text)
+    {
+        PendingText fixedText;
+        fixedText.m_fixed = std::move(text);
+        return fixedText;
+    }
+
+    bool isEmpty() const { return !m_key && m_fixed.isEmpty(); }
+    // The key and its values, for where no language is at hand.
+    QString untranslated() const { return m_key ? (QStringList{QString::fromLatin1(m_key)} + m_values).join(u' ') : m_fixed; }
+    // The text of the system's own; empty for one of the language file.
+    const QString& fixedText() const { return m_fixed; }
+    QString in(const CLanguageManager& language) const;
+
+private:
+    const char* m_key = nullptr;
+    QString m_fixed;
+    QStringList m_values;
 };
 
 // Scans ftp/language for language files, chooses the language at start-up (on a first run

@@ -1,13 +1,13 @@
 #include "tormise/ftp/LocalFileHelper.h"
 
 #include "platform/MessageBox.h"
+#include "platform/SafeFormat.h"
 #include "tormise/ftp/ProtocolLog.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QStorageInfo>
 
@@ -305,10 +305,7 @@ void LocalFileHelper::fillRows()
         fillComputerRows();
         return;
     }
-    static const QMimeDatabase mimeTypes;
-    static const QString folderType = mimeTypes.mimeTypeForName(QStringLiteral("inode/directory")).comment();
-    // A folder holds few kinds of files: each ending's type is looked up once (a name without
-    // an ending, such as "Makefile", is its own key).
+    // A folder holds few kinds of files: each ending's type is made once.
     QHash<QString, QString> typeOfEnding;
     const QDir folder(m_current);
     const QFileInfoList entries = folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::NoSort);
@@ -323,12 +320,13 @@ void LocalFileHelper::fillRows()
         row.bytes = isFolder ? 0 : info.size();
         rowTexts(info, isFolder, row.sizeText, row.timeText);
         if (isFolder) {
-            row.typeText = folderType;
+            row.typeText = m_typeTexts.folder;
+        } else if (const QString ending = info.suffix(); ending.isEmpty()) {
+            row.typeText = m_typeTexts.file;
         } else {
-            const QString ending = info.completeSuffix().isEmpty() ? u'/' + row.name : info.completeSuffix();
             auto known = typeOfEnding.constFind(ending);
             if (known == typeOfEnding.cend())
-                known = typeOfEnding.insert(ending, mimeTypes.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment());
+                known = typeOfEnding.insert(ending, platform::safeFormat(m_typeTexts.fileWithEnding, {ending.toUpper()}));
             row.typeText = *known;
         }
         m_paths.insert(row.name, info.absoluteFilePath());

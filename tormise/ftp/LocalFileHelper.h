@@ -76,6 +76,17 @@ public:
     const QString& computerName() const { return m_computerName; }
     // The computer's text in another language; the combo's items are asked for again.
     void SetComputerName(const QString& name) { m_computerName = name; }
+    // The words of the rows' type column, in the window's language: a folder's type, a file's
+    // with "%s" for its ending in capitals, and a file's without an ending. Rows filled from
+    // now on take them.
+    struct TypeTexts {
+        QString folder;
+        QString fileWithEnding;
+        QString file;
+        bool operator==(const TypeTexts&) const = default;
+    };
+    void SetTypeTexts(TypeTexts texts) { m_typeTexts = std::move(texts); }
+    const TypeTexts& typeTexts() const { return m_typeTexts; }
 
     // The desktop's places: the home folder, the person's desktop folder when there is one,
     // the computer and below it each file system.
@@ -125,6 +136,7 @@ private:
     void setCurrent(const QString& path);
 
     QString m_computerName;
+    TypeTexts m_typeTexts;
     Hooks m_hooks;
     QList<LocalRow> m_rows;
     QHash<QString, QString> m_paths; // row name -> full path

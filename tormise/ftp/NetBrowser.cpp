@@ -98,6 +98,7 @@ QString extensionOf(const QString& fileName)
 NetBrowser::NetBrowser(const CFtpSiteInfo* site, ISessionHost& host)
     : m_host(host)
 {
+    m_client.SetLanguage(&m_host.Language());
     Connect(site);
 }
 
@@ -157,7 +158,7 @@ NetBrowser::Outcome NetBrowser::ListRemote(const QString& folder, TFTPFileStatus
         } else {
             QString shown = entry->name;
             shown.replace(QChar(u'\0'), QStringLiteral("\\0"));
-            Log(safeFormat(QStringLiteral("Skipped the listed name \"%s\" in %s."), {shown, folder}), kLogError);
+            Log(safeFormat(m_host.Language().GetText(TextKey("SKIPPED_LISTED_NAME")), {shown, folder}), kLogError);
         }
     }
     return Outcome::Done;

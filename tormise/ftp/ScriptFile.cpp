@@ -74,12 +74,12 @@ ScriptLineResult ScriptLineEntry(const QString& line)
 {
     const QStringList tokens = ScriptLineTokens(line);
     if (tokens.isEmpty())
-        return {false, std::nullopt, QStringLiteral("Script line is empty.")};
+        return {false, std::nullopt, PendingText(TextKey("SCRIPT_LINE_EMPTY"))};
     const ScriptCommand command = ScriptLineCommand(tokens);
     if (command != ScriptCommand::Upload && command != ScriptCommand::Download)
         return {};
     if (tokens.size() < 4)
-        return {false, std::nullopt, platform::safeFormat(QStringLiteral("Script line %s lacks a value."), {line})};
+        return {false, std::nullopt, PendingText(TextKey("SCRIPT_LINE_NO_VALUE"), {line})};
 
     QueueEntry entry;
     entry.source = tokens[1];
@@ -107,7 +107,7 @@ ScriptLineResult ScriptLineEntry(const QString& line)
     }
     // '?' ends a field of the stored entry; a value holding one would shift the rest.
     if (!entry.isWritable())
-        return {false, std::nullopt, platform::safeFormat(QStringLiteral("Script line %s holds a '?'."), {line})};
+        return {false, std::nullopt, PendingText(TextKey("SCRIPT_LINE_QUESTION_MARK"), {line})};
     return {true, entry, {}};
 }
 
@@ -116,13 +116,13 @@ ScriptRun RunScriptFile(const QString& path)
     ScriptRun run;
     if (!QFileInfo(path).isFile()) {
         run.status = ScriptRun::Status::Missing;
-        run.message = platform::safeFormat(QStringLiteral("Script file %s do not exist!"), {path});
+        run.message = PendingText::fixed(platform::safeFormat(QStringLiteral("Script file %s do not exist!"), {path}));
         return run;
     }
     QStringList lines;
     if (ReadStringArrayFile(path, lines) != StringArrayFileResult::Ok) {
         run.status = ScriptRun::Status::Damaged;
-        run.message = platform::safeFormat(QStringLiteral("Script file %s cannot be read."), {path});
+        run.message = PendingText(TextKey("SCRIPT_FILE_UNREADABLE"), {path});
         return run;
     }
     for (const QString& line : OrderScriptLines(lines)) {

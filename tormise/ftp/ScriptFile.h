@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tormise/ftp/LanguageManager.h"
 #include "tormise/ftp/QueueEntry.h"
 
 #include <QList>
@@ -33,7 +34,7 @@ QStringList OrderScriptLines(QStringList lines);
 struct ScriptLineResult {
     bool valid = true;
     std::optional<QueueEntry> entry;
-    QString error;
+    PendingText error;
 };
 [[nodiscard]] ScriptLineResult ScriptLineEntry(const QString& line);
 
@@ -46,7 +47,7 @@ struct ScriptRun {
     // In the order they go to the queue; on InvalidLine the entries of the lines before it.
     QList<QueueEntry> entries;
     // The log line for anything but Ran.
-    QString message;
+    PendingText message;
 };
 
 // Reads the script whole and turns its Upload and Download lines into queue entries.

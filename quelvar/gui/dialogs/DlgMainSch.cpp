@@ -10,7 +10,6 @@
 #include "platform/SafeFormat.h"
 #include "skin/Artwork.h"
 #include "skin/ControlId.h"
-#include "skin/DlgSkinHelper.h"
 #include "skin/ItemData.h"
 #include "skin/NButtonEx.h"
 #include "skin/NListCtrlEx.h"
@@ -20,7 +19,6 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
-#include <QPainter>
 #include <QSpinBox>
 #include <QTreeWidget>
 
@@ -53,9 +51,9 @@ constexpr std::uint32_t kSaveDisabledColour = 0xC0C0C0;
 constexpr int kGroupImage = 166;
 constexpr int kProjectImage = 273;
 
-// The hint under the controls for None and Daily, and the area repainted when it changes.
-constexpr QPoint kHintCentre(480, 360);
-constexpr QRect kHintArea(QPoint(300, 350), QPoint(700, 400));
+// The hint under the controls for None and Daily: centred on (480, 360), across the width of
+// the controls above it, in two lines where one is not enough.
+constexpr QRect kHintPlace(250, 335, 460, 50);
 
 CMyObject* recordOf(const QTreeWidgetItem* item)
 {
@@ -139,6 +137,12 @@ void CDlgMainSch::createControls()
     placeControl(m_dayLabel, IDC_STATIC_DAY, 250, 279, 80, 22);
     m_day = new DayField(this);
     placeControl(m_day, IDC_DAY, 334, 278, 70, 24);
+
+    m_hint = new CNStaticEx(this);
+    placeControl(m_hint, 0, kHintPlace.x(), kHintPlace.y(), kHintPlace.width(), kHintPlace.height());
+    m_hint->SetFontStyle(QStringLiteral("Verdana"), 20, 400);
+    m_hint->setAlignment(Qt::AlignCenter);
+    m_hint->setWordWrap(true);
 
     m_save = new CNButtonEx(this);
     placeControl(m_save, IDC_BUTTON_SAVE, 610, 398, 96, 28);
@@ -282,24 +286,12 @@ void CDlgMainSch::layOutForJobType()
         check->setVisible(index == JobWeekly);
     m_dayLabel->setVisible(index == JobMonthly);
     m_day->setVisible(index == JobMonthly);
-    QRect area = kHintArea;
-    dpi().ScaleRect(area);
-    update(area);
-}
-
-void CDlgMainSch::paintEvent(QPaintEvent* event)
-{
-    SmallDialog::paintEvent(event);
-    QString hint;
-    if (m_jobType->currentIndex() == JobNone)
-        hint = LangText(QStringLiteral("NONE_INFOMATION"));
-    else if (m_jobType->currentIndex() == JobDaily)
-        hint = LangText(QStringLiteral("DAY_INFOMATION"));
-    if (hint.isEmpty())
-        return;
-    QPainter painter(this);
-    CDlgSkinHelper::DrawCenteredText(painter, this, hint, QPoint(dpi().ScaleX(kHintCentre.x()), dpi().ScaleY(kHintCentre.y())),
-                                     0x000000, 20);
+    // A label of its own: the old hint goes with all it covered when the type changes.
+    if (index == JobNone)
+        m_hint->SetText(LangText(QStringLiteral("NONE_INFOMATION")));
+    else if (index == JobDaily)
+        m_hint->SetText(LangText(QStringLiteral("DAY_INFOMATION")));
+    m_hint->setVisible(index == JobNone || index == JobDaily);
 }
 
 int CDlgMainSch::weekdayMask() const

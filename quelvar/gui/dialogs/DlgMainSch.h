@@ -41,13 +41,12 @@ public:
     QCheckBox* weekdayCheck(int day) const { return m_weekdays.at(std::size_t(day)); }
     QSpinBox* dayField() const { return m_day; }
     CNButtonEx* saveButton() const { return m_save; }
+    // What None and Daily do, under the controls.
+    CNStaticEx* hintLabel() const { return m_hint; }
 
     void OnSave();
     void OnClose();
     void reject() override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void createControls();
@@ -74,5 +73,6 @@ private:
     std::array<QCheckBox*, 7> m_weekdays;
     CNStaticEx* m_dayLabel;
     QSpinBox* m_day;
+    CNStaticEx* m_hint;
     CNButtonEx* m_save;
 };

@@ -1,5 +1,7 @@
 #include "quelvar/gui/dialogs/DlgMainSet.h"
 
+#include "quelvar/gui/shell/DlgMain.h"
+
 #include "quelvar/engine/FileNames.h"
 #include "quelvar/engine/MakerSite.h"
 #include "quelvar/engine/TextHelpers.h"
@@ -27,9 +29,6 @@ enum ControlIds {
 
 const QString kGeneralSetting = QStringLiteral("General Setting");
 const QString kLanguageName = QStringLiteral("Language_Name");
-
-// The flags by a language file's image index.
-constexpr std::array<int, 8> kFlagIcons{131, 131, 132, 363, 387, 134, 364, 365};
 
 QString languageFolder()
 {
@@ -84,7 +83,8 @@ void CDlgMainSet::fillLanguages()
         const QString file = folder + name;
         const QString text = ReadIniString(file, kGeneralSetting, kLanguageName);
         const int index = ReadIniInt(file, kGeneralSetting, QStringLiteral("Image_index"));
-        const QIcon flag = index >= 0 && index < int(kFlagIcons.size()) ? skin::loadIcon(kFlagIcons[std::size_t(index)]) : QIcon();
+        const int flagIcon = CDlgMain::languageFlagIcon(index);
+        const QIcon flag = flagIcon ? skin::loadIcon(flagIcon) : QIcon();
         m_languages->insertItem(qBound(0, index, m_languages->count()), flag, text, file);
     }
     m_languages->addItem(QString());

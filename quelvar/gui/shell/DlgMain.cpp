@@ -92,8 +92,8 @@ constexpr std::array<ToolbarCaption, 6> kToolbarCaptions{{
 // The language button's bitmap by the language's image index.
 constexpr std::array<int, 8> kLanguageButtonBitmaps{265, 262, 263, 366, 388, 264, 367, 368};
 constexpr int kEnglishImageIndex = 2;
-// The language menu's icons by position in the menu.
-constexpr std::array<int, 8> kLanguageMenuIcons{131, 131, 132, 363, 387, 134, 364, 365};
+// The flags by the language's image index.
+constexpr std::array<int, 8> kLanguageFlagIcons{131, 131, 132, 363, 387, 134, 364, 365};
 
 // The frame's pieces 1 to 8.
 constexpr std::array<int, 8> kFrameBitmaps{173, 174, 175, 179, 180, 176, 177, 178};
@@ -166,7 +166,7 @@ void CDlgMain::createToolbarCaptions()
         QPalette white = caption->palette();
         white.setColor(QPalette::WindowText, Qt::white);
         caption->setPalette(white);
-        caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        caption->setAlignment(Qt::AlignCenter); // a smaller font stays on the others' middle line
         m_toolbarCaptions[i] = caption;
     }
 }
@@ -202,9 +202,9 @@ int CDlgMain::languageButtonBitmap(int imageIndex)
     return kLanguageButtonBitmaps[imageIndex];
 }
 
-int CDlgMain::languageMenuIcon(int position)
+int CDlgMain::languageFlagIcon(int imageIndex)
 {
-    return position >= 0 && position < int(kLanguageMenuIcons.size()) ? kLanguageMenuIcons[position] : 0;
+    return imageIndex >= 0 && imageIndex < int(kLanguageFlagIcons.size()) ? kLanguageFlagIcons[imageIndex] : 0;
 }
 
 void CDlgMain::OnInitDialog()

@@ -167,8 +167,9 @@ public:
 
     // The language button's bitmap for a language's image index (outside 0..7: English's).
     static int languageButtonBitmap(int imageIndex);
-    // The language menu's icon for the item at that position (beyond the eighth: none).
-    static int languageMenuIcon(int position);
+    // A language's flag, in the language menu and the settings' list, by its file's image
+    // index (0, none, outside the table).
+    static int languageFlagIcon(int imageIndex);
 
 public slots:
     // A page asks for a record's node to be selected.

@@ -42,10 +42,10 @@ QString languageFolder()
 
 } // namespace
 
-// One item per language file in name order (letter case aside), each with the command of its
-// image index; the entry for more languages always last, always with its own command. A file
-// whose index gives no language command of its own is shown greyed. The items are the
-// language list of this opening, so they belong to the menu; a chosen one reaches
+// One item per language file in name order (letter case aside), each with the command and the
+// flag of its image index; the entry for more languages always last, always with its own
+// command. A file whose index gives no language command of its own is shown greyed. The items
+// are the language list of this opening, so they belong to the menu; a chosen one reaches
 // SelectLanguage.
 std::unique_ptr<CMenuXP> CDlgMain::buildLanguageMenu()
 {
@@ -55,10 +55,12 @@ std::unique_ptr<CMenuXP> CDlgMain::buildLanguageMenu()
     const QStringList names = QDir(folder).entryList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (int position = 0; position < names.size(); ++position) {
         const QString file = folder + names[position];
-        const int id = ID_LANGUAGE_FIRST + ReadIniInt(file, kGeneralSetting, kImageIndex);
+        const int index = ReadIniInt(file, kGeneralSetting, kImageIndex);
+        const int id = ID_LANGUAGE_FIRST + index;
         const bool own = id >= ID_LANGUAGE_FIRST && id <= ID_LANGUAGE_LAST && id != ID_LANGUAGE_MORE
                          && !m_languageFiles.contains(id);
-        const int icon = languageMenuIcon(position);
+        // The file's own flag, as on the language button, not the one of its place in the menu.
+        const int icon = languageFlagIcon(index);
         auto* item = new CMenuXPText(own ? id : 0, ReadIniString(file, kGeneralSetting, kLanguageName),
                                      icon ? skin::loadIcon(icon) : QIcon());
         menu->AppendItem(own ? 0 : CMenuXP::MF_GRAYED, item);

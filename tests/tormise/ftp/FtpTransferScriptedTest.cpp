@@ -1,3 +1,4 @@
+#include "NetBrowserTestHost.h"
 #include "ScriptedFtpServer.h"
 
 #include "tests/support/Wait.h"
@@ -153,6 +154,8 @@ struct ScriptedClient {
     explicit ScriptedClient(ScriptedFtpServer::Options options)
         : server(std::move(options))
     {
+        language.SetCurrentLanguage(QStringLiteral("English"));
+        client.SetLanguage(&language); // the client's own errors in English
         client.AttachObserver(&log);
         client.SetTimeout(1);
         CFtpLogonParams logon;
@@ -167,6 +170,8 @@ struct ScriptedClient {
         EXPECT_EQ(log.replies.back(), "200 noop");
     }
 
+    nbtest::ProgramFolder folder;
+    CLanguageManager language;
     ScriptedFtpServer server;
     Log log;
     CFTPClient client;

@@ -61,7 +61,9 @@ protected:
             logLines.append(text);
             logFlags.append(flags);
         };
-        return LocalFileHelper("Computer", hooks);
+        LocalFileHelper helper("Computer", hooks);
+        helper.SetTypeTexts({"Folder", "%s file", "File"});
+        return helper;
     }
 
     static const LocalRow* rowNamed(const LocalFileHelper& helper, const QString& name)
@@ -112,7 +114,7 @@ TEST_F(LocalFileHelperTest, RowsOfAFolderStartWithTheParentRowAndKnowFoldersFrom
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(folder->kind, LocalRow::kFolder);
     EXPECT_EQ(folder->sizeText, "   "); // a folder's size is blank
-    EXPECT_FALSE(folder->typeText.isEmpty());
+    EXPECT_EQ(folder->typeText, "Folder");
     EXPECT_EQ(folder->timeText, QFileInfo(path("docs")).lastModified().toString("yyyy-MM-dd HH:mm"));
 
     const LocalRow* file = rowNamed(helper, "a.txt");
@@ -120,11 +122,13 @@ TEST_F(LocalFileHelperTest, RowsOfAFolderStartWithTheParentRowAndKnowFoldersFrom
     EXPECT_EQ(file->kind, LocalRow::kFile);
     EXPECT_EQ(file->bytes, 100);
     EXPECT_EQ(file->sizeText, "0.10 KB");
+    EXPECT_EQ(file->typeText, "TXT file"); // in the words the window gave, with the ending
     EXPECT_EQ(helper.pathOf("a.txt"), path("a.txt"));
 
     // A '?' in a name is a character like any other: the row keeps it whole.
     const LocalRow* odd = rowNamed(helper, "odd?name");
     ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->typeText, "File"); // no ending
     EXPECT_EQ(odd->sizeText, "0.01 KB");
     EXPECT_EQ(helper.pathOf("odd?name"), path("odd?name"));
 }

@@ -152,7 +152,7 @@ TEST_F(ScriptRunTest, MissingDamagedAndInvalid)
     const QString missing = path("gone%s%d");
     ScriptRun run = RunScriptFile(missing);
     EXPECT_EQ(run.status, ScriptRun::Status::Missing);
-    EXPECT_EQ(run.message, "Script file " + missing + " do not exist!");
+    EXPECT_EQ(run.message.fixedText(), "Script file " + missing + " do not exist!");
 
     run = RunScriptFile(dir.path()); // a folder is no script
     EXPECT_EQ(run.status, ScriptRun::Status::Missing);

@@ -9,6 +9,7 @@
 #include "platform/WorkerThread.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestServers.h"
+#include "tests/support/WindowShow.h"
 #include "tests/support/Wait.h"
 #include "tests/update/UpdaterFixture.h"
 
@@ -443,6 +444,22 @@ TEST_F(UpdaterFixture, TheWindowKeepsItsSizeAndShowsWhatWasDone)
     EXPECT_LT(bar->value(), bar->maximum());
     EXPECT_EQ(dialog.percentLabel()->text(), QString::number(qint64(bar->value()) * 100 / bar->maximum()) + "%");
     EXPECT_EQ(readFile(path("Quelvar")), "old program");
+}
+
+TEST_F(UpdaterFixture, OpenedAndCutShortScreenshot)
+{
+    if (testsupport::longLanguageRun())
+        GTEST_SKIP() << "the updater's texts are its own, in no language file: one set of pictures";
+    writeFile(path("Quelvar"), "old program");
+    testsupport::HttpTestServer server({.siteJson = QStringLiteral(R"({"/Quelvar.zip": {"partial_bytes": 30000, "body": "%1",
+        "headers": {"Connection": "close"}}})")
+                                                        .arg(QString(60000, u'z'))});
+    ASSERT_TRUE(server.start());
+    CUpdateDlg dialog(description({server.url("/Quelvar.zip")}));
+    testsupport::showAndShoot(dialog, "update-opened");
+    QTest::mouseClick(dialog.updateButton(), Qt::LeftButton);
+    ASSERT_EVENTUALLY_EQ(dialog.updateButton()->text(), QStringLiteral("Finish"));
+    testsupport::showAndShoot(dialog, "update-cut-short");
 }
 
 TEST(UpdaterProgram, WithoutADescriptionFileEndsAtOnce)

@@ -130,7 +130,9 @@ QLabel* CFileReplaceDlg::Field(int id) const
 
 void CFileReplaceDlg::showEvent(QShowEvent* event)
 {
-    m_fileIcon->setPixmap(QFileIconProvider().icon(QFileInfo(m_newFile.path)).pixmap(32, 32));
+    // The type's picture of the file here, which the system can tell.
+    const PromptFile& local = m_newFile.remote ? m_existingFile : m_newFile;
+    m_fileIcon->setPixmap(QFileIconProvider().icon(QFileInfo(local.path)).pixmap(32, 32));
     fill(m_newRows, m_newFile);
     fill(m_existingRows, m_existingFile);
     setWindowTitle(m_captionPrefix + QStringLiteral("     ") + QFileInfo(m_existingFile.path).fileName());

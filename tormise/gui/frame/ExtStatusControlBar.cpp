@@ -1,8 +1,9 @@
 #include "tormise/gui/frame/ExtStatusControlBar.h"
 
+#include "skin/FitLabel.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 
 #include <algorithm>
 
@@ -35,7 +36,7 @@ CExtStatusControlBar::Pane CExtStatusControlBar::makePane(int id)
     auto* layout = new QHBoxLayout(cell);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->setSpacing(0);
-    pane.label = new QLabel(cell);
+    pane.label = new skin::FitLabel(cell);
     layout->addWidget(pane.label);
     pane.cell = cell;
     return pane;
@@ -43,11 +44,18 @@ CExtStatusControlBar::Pane CExtStatusControlBar::makePane(int id)
 
 void CExtStatusControlBar::applyPane(const Pane& pane)
 {
-    pane.label->setText(pane.info.text);
     pane.label->setEnabled(!(pane.info.style & SBPS_DISABLED));
     auto* frame = static_cast<QFrame*>(pane.cell);
     frame->setFrameShape(pane.info.style & SBPS_NOBORDERS ? QFrame::NoFrame : QFrame::Panel);
-    pane.cell->setMinimumWidth(pane.info.width > 0 ? pane.info.width : 0);
+    // The width is the text's room; the cell adds its margins and border.
+    if (pane.info.width > 0) {
+        const QMargins margins = pane.cell->layout()->contentsMargins();
+        pane.cell->setFixedWidth(pane.info.width + margins.left() + margins.right() + 2 * frame->frameWidth());
+    } else {
+        pane.cell->setMinimumWidth(0);
+        pane.cell->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    pane.label->setFullText(pane.info.text);
 }
 
 void CExtStatusControlBar::SetIndicators(const std::vector<int>& ids)

@@ -8,11 +8,14 @@
 #include <optional>
 #include <vector>
 
-class QLabel;
+namespace skin {
+class FitLabel;
+}
 
 // A status bar of panes, each known by an identifier, whose panes can host a child control
-// (the frame puts its transfer progress bar into one). Pane 0 stretches; the others keep their
-// width, which grows to fit a longer text.
+// (the frame puts its transfer progress bar into one). Pane 0 stretches; a pane given a width
+// keeps it whatever it says (a longer text is drawn smaller, or cut with its whole text as
+// tooltip), so the panes beside it never move; one without a width takes its text's.
 class CExtStatusControlBar : public QStatusBar {
     Q_OBJECT
 public:
@@ -52,7 +55,7 @@ private:
     struct Pane {
         PaneInfo info;
         QWidget* cell = nullptr;
-        QLabel* label = nullptr;
+        skin::FitLabel* label = nullptr;
     };
     struct HostedControl {
         QPointer<QWidget> control;

@@ -156,11 +156,9 @@ void CMainFrame::createStatusBar()
     setStatusBar(m_statusBar);
     m_statusBar->SetIndicators({0, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL});
     // The lock keys' states are not known here: their panes show greyed names.
-    const char* const lockNames[] = {"CAP", "NUM", "SCRL"};
-    for (int index = 1; index <= 3; ++index) {
-        (void)m_statusBar->SetPaneText(index, QString::fromLatin1(lockNames[index - 1])); // indexes exist
-        (void)m_statusBar->SetPaneStyle(index, CExtStatusControlBar::SBPS_DISABLED);
-    }
+    for (int index = 1; index <= 3; ++index)
+        (void)m_statusBar->SetPaneStyle(index, CExtStatusControlBar::SBPS_DISABLED); // indexes exist
+    setStatusTexts();
     m_progress = new QProgressBar;
     m_progress->setRange(0, kProgressSteps);
     m_progress->setValue(0);
@@ -173,6 +171,14 @@ void CMainFrame::createStatusBar()
     (void)m_statusBar->AddPane(ID_SPEED_PANE, 5);
     (void)m_statusBar->SetPaneWidth(5, 50);
     (void)m_statusBar->SetPaneText(5, QStringLiteral("0.0 KB/s"));
+}
+
+void CMainFrame::setStatusTexts()
+{
+    static constexpr TextKey kLockNames[] = {TextKey("ID_INDICATOR_CAPS"), TextKey("ID_INDICATOR_NUM"),
+                                             TextKey("ID_INDICATOR_SCRL")};
+    for (int index = 1; index <= 3; ++index)
+        (void)m_statusBar->SetPaneText(index, m_app.Language().GetText(kLockNames[index - 1])); // indexes exist
 }
 
 QAction* CMainFrame::addCommand(QMenu* menu, int commandId)
@@ -320,6 +326,7 @@ void CMainFrame::SwitchLanguage(int commandId)
             language.SetCurrentLanguage(it.key());
     }
     SetMenuTexts();
+    setStatusTexts();
     m_router->BroadcastLanguageChanged();
 }
 

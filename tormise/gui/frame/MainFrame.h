@@ -93,6 +93,8 @@ private:
     void createPanes();
     void attachSessions();
     void createStatusBar();
+    // The lock keys' names in the current language.
+    void setStatusTexts();
     void createMenus();
     void buildLanguageMenu();
     void readRatios();

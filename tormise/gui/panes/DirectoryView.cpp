@@ -209,6 +209,14 @@ void CDirectoryView::setTexts()
         m_localCombo->Fill(*m_helper);
         m_localCombo->SetPathText(m_helper->currentPath(), computer);
     }
+    const tormise::LocalFileHelper::TypeTexts types{m_language.GetText(TextKey("LOCAL_TYPE_FOLDER")),
+                                                    m_language.GetText(TextKey("LOCAL_TYPE_FILE")),
+                                                    m_language.GetText(TextKey("LOCAL_TYPE_PLAIN"))};
+    if (!(types == m_helper->typeTexts())) {
+        m_helper->SetTypeTexts(types);
+        if (!m_helper->isAtComputer())
+            refreshLocal(); // the rows say their types again
+    }
     showSummary(m_remote ? m_remoteSummary : m_localSummary);
 }
 

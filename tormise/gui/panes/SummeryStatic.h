@@ -7,7 +7,8 @@
 class QPainter;
 
 // The header of a directory pane: two lines of summary centred on a vertical colour gradient,
-// the lines split at the separator "KV&ND" of the text, a thin line between them.
+// the lines split at the separator "KV&ND" of the text, a thin line between them. A line too
+// wide for the pane is drawn smaller, or cut with "..." and the whole summary as tooltip.
 class CSummeryStatic : public QFrame {
     Q_OBJECT
 public:
@@ -31,8 +32,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The whole summary as tooltip while a line is cut.
+    void updateToolTip();
+
     QString m_text;
     std::uint32_t m_top = kActiveTop;
     std::uint32_t m_bottom = kActiveBottom;

@@ -84,9 +84,9 @@ int CScriptListCtrl::RunScript(const QString& path)
         (void)m_view.AddEntry(entry); // an entry the queue refuses is not run
     switch (run.status) {
     case ScriptRun::Status::Ran: return 1;
-    case ScriptRun::Status::Missing: log(run.message, 0); return 0;
-    case ScriptRun::Status::Damaged: log(run.message, kErrorColour); return 0;
-    case ScriptRun::Status::InvalidLine: log(run.message, kErrorColour); return 1;
+    case ScriptRun::Status::Missing: log(run.message.in(m_language), 0); return 0;
+    case ScriptRun::Status::Damaged: log(run.message.in(m_language), kErrorColour); return 0;
+    case ScriptRun::Status::InvalidLine: log(run.message.in(m_language), kErrorColour); return 1;
     }
     return 0;
 }

@@ -221,12 +221,12 @@ TEST_F(PingDialog, DoubleStartRunsOneWorkerAndCloseWaitsForIt)
 TEST_F(PingDialog, OpenedAndAfterAPingScreenshot)
 {
     CDlgMainPing dialog;
-    testsupport::showAndShoot(dialog, "ping-opened");
+    testsupport::showAndShoot(dialog, "quelvar-ping-opened");
     chooseShopRun(dialog);
     tick(dialog, {kGoogle, kYahoo, kBing});
     QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
     ASSERT_EVENTUALLY(!dialog.isBusy());
-    testsupport::showAndShoot(dialog, "ping-after-a-ping");
+    testsupport::showAndShoot(dialog, "quelvar-ping-after-a-ping");
 }
 
 } // namespace

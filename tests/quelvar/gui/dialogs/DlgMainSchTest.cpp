@@ -5,6 +5,7 @@
 
 #include "skin/NButtonEx.h"
 #include "skin/NListCtrlEx.h"
+#include "skin/NStaticEx.h"
 #include "tests/quelvar/gui/ProductFolderFixture.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/QtPrinters.h"
@@ -169,6 +170,7 @@ TEST_F(SchedulerDialog, SelectingLoadsTheScheduleAndAGroupDisablesSave)
     EXPECT_EQ(checkedWeekdays(dialog), QStringList({"Mon", "Wed"}));
     EXPECT_TRUE(dialog.weekdayCheck(6)->isVisible());
     EXPECT_FALSE(dialog.dayField()->isVisible());
+    EXPECT_FALSE(dialog.hintLabel()->isVisible()) << "the hint is for None and Daily";
 
     click(dialog, "blog.example");
     EXPECT_EQ(dialog.jobTypeBox()->currentIndex(), CDlgMainSch::JobMonthly);
@@ -181,6 +183,10 @@ TEST_F(SchedulerDialog, SelectingLoadsTheScheduleAndAGroupDisablesSave)
     EXPECT_EQ(dialog.tree()->currentItem(), itemNamed(dialog, "example.com"));
     EXPECT_EQ(dialog.jobTypeBox()->currentIndex(), CDlgMainSch::JobDaily);
     EXPECT_EQ(dialog.timePicker()->time(), QTime(9, 30));
+    EXPECT_TRUE(dialog.hintLabel()->isVisible());
+    EXPECT_EQ(dialog.hintLabel()->text(), LangText("DAY_INFOMATION"));
+    click(dialog, "shop.example");
+    EXPECT_EQ(dialog.hintLabel()->text(), LangText("NONE_INFOMATION"));
 
     click(dialog, "Own sites");
     EXPECT_FALSE(dialog.saveButton()->isEnabledFlag());
@@ -323,13 +329,13 @@ TEST_F(SchedulerDialog, CloseEndsWith102)
 TEST_F(SchedulerDialog, WeeklyScreenshot)
 {
     CDlgMainSch dialog;
-    testsupport::showAndShoot(dialog, "scheduler-empty");
+    testsupport::showAndShoot(dialog, "quelvar-scheduler-empty");
     click(dialog, "quelvar.example");
-    testsupport::showAndShoot(dialog, "scheduler-weekly");
+    testsupport::showAndShoot(dialog, "quelvar-scheduler-weekly");
     click(dialog, "blog.example");
-    testsupport::showAndShoot(dialog, "scheduler-monthly");
+    testsupport::showAndShoot(dialog, "quelvar-scheduler-monthly");
     click(dialog, "example.com");
-    testsupport::showAndShoot(dialog, "scheduler-daily");
+    testsupport::showAndShoot(dialog, "quelvar-scheduler-daily");
 }
 
 } // namespace

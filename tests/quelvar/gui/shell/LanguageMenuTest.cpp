@@ -8,6 +8,7 @@
 #include "quelvar/engine/MakerSite.h"
 
 #include "platform/Launcher.h"
+#include "skin/Artwork.h"
 #include "skin/MenuXP.h"
 #include "skin/NButtonEx.h"
 #include "tests/support/TestLanguage.h"
@@ -38,7 +39,17 @@ protected:
                   "[General Setting]\r\nLanguage_Name=" + QByteArray(kNames[index]) + "\r\nImage_index="
                       + QByteArray::number(index) + "\r\n[ALL]\r\n" + texts);
     }
-    // The menu's items as "id text icon", the menu closed unchosen, or chosen when asked.
+    // Which flag an icon shows, by its picture; 0 for none.
+    static int flagOf(const QIcon& icon)
+    {
+        if (icon.isNull())
+            return 0;
+        for (int id : {131, 132, 363, 387, 134, 364, 365})
+            if (skin::loadIcon(id).pixmap(16, 16).toImage() == icon.pixmap(16, 16).toImage())
+                return id;
+        return -1;
+    }
+    // The menu's items as "id text (flag)", the menu closed unchosen, or chosen when asked.
     QStringList menuItems(CDlgMain& window, int choose = 0)
     {
         QStringList items;
@@ -46,7 +57,8 @@ protected:
             auto& menu = static_cast<CMenuXP&>(shown);
             for (QAction* action : menu.actions()) {
                 const CMenuXPItem* item = menu.itemOf(action);
-                items << QStringLiteral("%1 %2%3").arg(item->m_id).arg(item->m_text, item->m_icon.isNull() ? "" : " (icon)");
+                const int flag = flagOf(item->m_icon);
+                items << QStringLiteral("%1 %2%3").arg(item->m_id).arg(item->m_text, flag ? QStringLiteral(" (%1)").arg(flag) : QString());
             }
             if (choose) {
                 menu.setActiveAction(menu.actionOf(choose));
@@ -62,11 +74,12 @@ protected:
 TEST_F(LanguageMenu, OneFileAndTheEntryForMoreLanguages)
 {
     CDlgMain window;
-    EXPECT_EQ(menuItems(window), (QStringList{"1058 English (icon)", "1064 More languages..."}));
+    // English's own flag, though the file stands first.
+    EXPECT_EQ(menuItems(window), (QStringList{"1058 English (132)", "1064 More languages..."}));
 }
 
-// Name order regardless of letter case, the icon by position, the command by image index;
-// the entry for more languages keeps its own command.
+// Name order regardless of letter case, the flag and the command by image index; the entry for
+// more languages keeps its own command.
 TEST_F(LanguageMenu, EightFilesInNameOrderAndTheEntryForMoreLanguages)
 {
     for (int index = 0; index < 8; ++index)
@@ -75,7 +88,7 @@ TEST_F(LanguageMenu, EightFilesInNameOrderAndTheEntryForMoreLanguages)
     CDlgMain window;
     QStringList expected;
     for (int index = 0; index < 8; ++index)
-        expected << QStringLiteral("%1 %2 (icon)").arg(1056 + index).arg(QString::fromUtf8(kNames[index]));
+        expected << QStringLiteral("%1 %2 (%3)").arg(1056 + index).arg(QString::fromUtf8(kNames[index])).arg(CDlgMain::languageFlagIcon(index));
     expected << "1064 More languages...";
     EXPECT_EQ(menuItems(window), expected);
 }
@@ -88,8 +101,9 @@ TEST_F(LanguageMenu, AFileWithoutACommandOfItsOwnIsGreyed)
     writeFile("Language/B.ini", "[General Setting]\r\nLanguage_Name=Eight\r\nImage_index=8\r\n");
     writeFile("Language/C.ini", "[General Setting]\r\nLanguage_Name=Also English\r\nImage_index=2\r\n");
     CDlgMain window;
-    EXPECT_EQ(menuItems(window), (QStringList{"0 No index (icon)", "0 Eight (icon)", "1058 Also English (icon)",
-                                              "0 English (icon)", "1064 More languages..."}));
+    // A file with no image index of the table has no flag.
+    EXPECT_EQ(menuItems(window), (QStringList{"0 No index", "0 Eight", "1058 Also English (132)", "0 English (132)",
+                                              "1064 More languages..."}));
 }
 
 TEST_F(LanguageMenu, ChoosingALanguageRetextsTheWindowAndEveryPageAndIsKept)
