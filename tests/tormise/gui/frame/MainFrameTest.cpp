@@ -18,6 +18,7 @@
 #include "tormise/gui/views/InfoListBox.h"
 #include "tormise/gui/views/InformationView.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -235,6 +236,17 @@ TEST_F(MainFrameTest, StatusBarShowsTransferProgressAndSpeed)
     EXPECT_EQ(frame->Progress()->value(), CMainFrame::kProgressSteps / 2);
     frame->Router().ShowSpeed("3.2 KB");
     EXPECT_EQ(bar->GetPaneInfoEx(5)->text, "3.2 KB/s");
+
+    // A longer speed moves nothing: the speed pane keeps its width, its text fits in it.
+    QList<QRect> before;
+    for (int index = 1; index < bar->paneCount(); ++index)
+        before << bar->paneWidget(index)->geometry();
+    frame->Router().ShowSpeed("12345.67 KB");
+    QApplication::processEvents();
+    for (int index = 1; index < bar->paneCount(); ++index)
+        EXPECT_EQ(bar->paneWidget(index)->geometry(), before[index - 1]) << "pane " << index;
+    EXPECT_EQ(bar->GetPaneInfoEx(5)->text, "12345.67 KB/s");
+    testsupport::expectTextsFit(*bar);
     frame->Router().ProgressEnd();
     EXPECT_FALSE(frame->Progress()->isVisible());
 }
