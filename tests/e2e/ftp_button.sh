@@ -39,9 +39,9 @@ alive "$quelvar" || fail "Quelvar ended"
 # Tormise's window is 1000 x 700; the two directory panes split its top half, the left one at
 # 4,23 and the right one at 510,23, the queue below the left one at 4,359. A pane lays out its
 # buttons from its corner (45 x 45, 45 apart) and its list at 1,80; a list has a header, then
-# rows 14 high.
+# rows 19 high (each holds its 16-pixel picture 3 pixels below its top).
 left_x=4 right_x=510 pane_y=23 queue_y=359
-row_height=14
+row_height=19
 header=17
 row_y() { echo $(($1 + header + $2 * row_height + row_height / 2)); }
 pane_row() { click_in "$tormise" $(($1 + 60)) "$(row_y $((pane_y + 80)) "$2")"; }

@@ -388,7 +388,7 @@ TEST_F(ResultsPage, EachTabShowsItsListItsToolsAndItsTotal)
     }
     EXPECT_EQ(m_page->generateButton()->pos(), QPoint(800 - 160, 600 - 50));
     EXPECT_EQ(m_page->prevButton()->pos(), QPoint(15, 600 - 50));
-    EXPECT_EQ(m_page->totalLabel()->pos(), QPoint(200, 600 - 42));
+    EXPECT_EQ(m_page->totalLabel()->pos(), QPoint(200, 600 - 50));
     // The columns fill the list; a whole time stamp fits, the address has the most room.
     const CNListCtrlEx* added = m_page->addedList();
     const QHeaderView* header = added->header();

@@ -148,7 +148,7 @@ TEST_F(LanguageMenu, NoTextOfTheOldLanguageIsLeftAfterASwitch)
     const auto before = testsupport::windowTexts(window);
     menuItems(window, 1059);
     // The XML tab's last-modification and change-frequency entries are the values Product.dat
-    // stores; the stored-run page's plain Save button keeps the caption it was made with.
+    // stores; the stored-run page's Save button, never shown, keeps the caption it was made with.
     const QStringList left
         = testsupport::untranslatedTexts(before, testsupport::windowTexts(window), englishIni(), {1182, 1183, 1241});
     EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
