@@ -32,19 +32,22 @@ enum ControlIds {
 } // namespace
 
 CDlgMainCResFile::CDlgMainCResFile(QWidget* parent)
-    : SmallDialog(440, 200, parent)
+    : SmallDialog(480, 250, parent)
 {
     // OK stands where the small dialogs have their close button.
     skin::setControlId(closeButton(), IDC_OK);
-    m_info = addControl<CNStaticEx>(IDC_INFO, 24, 50, 392, 22);
-    m_detail = addControl<CNStaticEx>(IDC_DETAIL, 24, 76, 392, 64);
+    // Room for an info line of two lines and a few notes under it, in any language.
+    m_info = addControl<CNStaticEx>(IDC_INFO, 24, 48, 432, 40);
+    m_info->setWordWrap(true);
+    m_info->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_detail = addControl<CNStaticEx>(IDC_DETAIL, 24, 92, 432, 104);
     m_detail->setWordWrap(true);
     m_detail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_detail->SetTextColor(0x0000C0);
-    m_open = addControl<CNButtonEx>(IDC_OPEN, 24, 152, 180, 28);
+    m_open = addControl<CNButtonEx>(IDC_OPEN, 24, 204, 180, 28);
     quelvar::setupActionButton(*m_open);
     m_open->SetTextColor(kOpenTextColour);
-    m_copy = addControl<QPushButton>(IDC_COPY, 316, 152, 100, 28);
+    m_copy = addControl<QPushButton>(IDC_COPY, 356, 204, 100, 28);
     Reset(QString());
 
     connect(m_open, &QPushButton::clicked, this, &CDlgMainCResFile::OnOpen);
