@@ -1,5 +1,6 @@
 #include "SkinTestSupport.h"
 
+#include "skin/Artwork.h"
 #include "skin/NButtonEx.h"
 #include "tests/support/TimerIntervals.h"
 #include "tests/support/Wait.h"
@@ -270,3 +271,35 @@ TEST(NButtonEx, ToolTipStaysAwayWhileSwitchedOff)
 }
 
 } // namespace
+
+// On the faces that carry a picture (the arrow of Next, Last and Generate, the crawl button's
+// globe) a caption keeps clear of it: centred in the rest of the face, drawn smaller when that
+// is short, and cut with the whole caption as its tooltip when even that is too short.
+TEST(NButtonEx, ACaptionKeepsClearOfItsFacesPicture)
+{
+    struct Case {
+        int normal; // the face's normal bitmap
+        QString caption;
+        bool cut;
+    };
+    const QString longest(40, u'W');
+    for (const Case& c : {Case{330, "Next", false}, Case{330, "X-Next-XXXX", false}, Case{330, longest, true},
+                          Case{327, "X-Last-XXXX", false}, Case{424, "X-Generate-XXXX", false}, Case{424, longest, true},
+                          Case{272, "X-Generate-XXXX", false}, Case{280, "X-Move all-X", false}}) {
+        SCOPED_TRACE(QStringLiteral("%1 \"%2\"").arg(c.normal).arg(c.caption).toStdString());
+        QWidget parent;
+        auto* button = new CNButtonEx(&parent);
+        button->SetDrawStyle(4);
+        button->SetBitmaps(c.normal, c.normal, c.normal, c.normal);
+        button->SetText(c.caption);
+        const CNButtonEx::CaptionLayout layout = button->captionLayout();
+        const QMargins clear = skin::captionMargins(c.normal);
+        EXPECT_GE(layout.rect.left(), clear.left());
+        EXPECT_LE(layout.rect.right(), button->width() - 1 - clear.right());
+        EXPECT_LE(QFontMetrics(layout.font).horizontalAdvance(layout.shown), layout.rect.width());
+        EXPECT_EQ(layout.cut, c.cut);
+        EXPECT_EQ(button->shownToolTip(), c.cut ? c.caption : QString());
+        // Centred in the part left free.
+        EXPECT_NEAR(layout.rect.center().x(), layout.area.center().x(), 1);
+    }
+}
