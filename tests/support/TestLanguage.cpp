@@ -73,7 +73,8 @@ bool writeLongLanguage(const QString& english, const QString& target, const QStr
         if (isSection(line) || equals <= 0 || line.startsWith(u';'))
             out += line;
         else if (section.compare(QStringLiteral("General Setting"), Qt::CaseInsensitive) == 0)
-            out += key + u'=' + (key == QStringLiteral("Language_Name") ? name : key == QStringLiteral("Image_index") ? QString::number(imageIndex) : line.mid(equals + 1));
+            out += key + u'=' + (key == QStringLiteral("Language_Name") ? name : key == QStringLiteral("Image_index") ? QString::number(imageIndex)
+                                                                                                                      : line.mid(equals + 1));
         else if (section.compare(QStringLiteral("ALL"), Qt::CaseInsensitive) == 0)
             out += key + u'=' + lengthenedText(line.mid(equals + 1));
         else
