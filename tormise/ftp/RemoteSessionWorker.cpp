@@ -39,10 +39,9 @@ private:
 
 } // namespace
 
-RemoteSessionWorker::RemoteSessionWorker(FtpRunner& runner, ISessionHost& host, QString siteFile, QObject* parent)
-    : QObject(parent), m_runner(runner), m_host(host), m_siteFile(std::move(siteFile))
+RemoteSessionWorker::RemoteSessionWorker(FtpRunner& runner, ISessionHost& host, QString siteFile)
+    : m_runner(runner), m_host(host), m_siteFile(std::move(siteFile))
 {
-    qRegisterMetaType<tormise::RemoteSnapshot>();
 }
 
 RemoteSessionWorker::~RemoteSessionWorker() = default;
@@ -60,7 +59,7 @@ void RemoteSessionWorker::logLine(const QString& text, int flags)
 void RemoteSessionWorker::replaceSession(std::unique_ptr<NetBrowser> session)
 {
     if (m_session)
-        emit clientChanged(nullptr);
+        m_report([&](RemoteSessionReport& r) { r.clientChanged(nullptr); });
     {
         std::lock_guard lock(m_mutex);
         m_abortTarget = nullptr;
@@ -73,7 +72,7 @@ void RemoteSessionWorker::replaceSession(std::unique_ptr<NetBrowser> session)
         m_abortTarget = m_session.get();
     }
     if (m_session && m_session->IsConnected())
-        emit clientChanged(&m_session->Client());
+        m_report([&](RemoteSessionReport& r) { r.clientChanged(&m_session->Client()); });
 }
 
 RemoteSnapshot RemoteSessionWorker::snapshot() const
@@ -149,7 +148,7 @@ void RemoteSessionWorker::runConnect(const QString& siteName, const CFtpSiteInfo
         CFtpSiteMap sites;
         (void)LoadSiteTable(m_siteFile, sites); // a file that cannot be read is an empty store
         if (sites.IsEmpty()) {
-            emit connectFinished(false, {});
+            m_report([&](RemoteSessionReport& r) { r.connectFinished(false, {}); });
             return;
         }
     }
@@ -159,7 +158,7 @@ void RemoteSessionWorker::runConnect(const QString& siteName, const CFtpSiteInfo
     if (!m_session->IsConnected()) {
         logLine(platform::safeFormat(QStringLiteral("Can not create connection with %s."), {siteName}),
                 NetBrowser::kLogError);
-        emit connectFinished(false, {});
+        m_report([&](RemoteSessionReport& r) { r.connectFinished(false, {}); });
         return;
     }
     // The pane opens at the site's remote folder; one the server does not have leaves it at
@@ -173,7 +172,7 @@ void RemoteSessionWorker::runConnect(const QString& siteName, const CFtpSiteInfo
         m_rememberedPath = start;
     }
     (void)m_session->ListDirectory(start, NetBrowser::kListPath); // a failed listing shows empty
-    emit connectFinished(true, snapshot());
+    m_report([&](RemoteSessionReport& r) { r.connectFinished(true, snapshot()); });
 }
 
 void RemoteSessionWorker::StartDisconnect()
@@ -181,7 +180,7 @@ void RemoteSessionWorker::StartDisconnect()
     ++m_connectGeneration;
     post([this] {
         replaceSession(nullptr);
-        emit disconnected();
+        m_report([&](RemoteSessionReport& r) { r.disconnected(); });
     });
 }
 
@@ -209,7 +208,7 @@ bool RemoteSessionWorker::ensureConnected()
     if (m_siteName.isEmpty())
         return false;
     const bool connected = reconnect();
-    emit reconnected(connected, connected ? snapshot() : RemoteSnapshot{});
+    m_report([&](RemoteSessionReport& r) { r.reconnected(connected, connected ? snapshot() : RemoteSnapshot{}); });
     return connected;
 }
 
@@ -219,14 +218,14 @@ void RemoteSessionWorker::ReconnectNow()
         if (m_siteName.isEmpty())
             return;
         const bool connected = reconnect();
-        emit reconnected(connected, connected ? snapshot() : RemoteSnapshot{});
+        m_report([&](RemoteSessionReport& r) { r.reconnected(connected, connected ? snapshot() : RemoteSnapshot{}); });
     });
 }
 
 void RemoteSessionWorker::refreshAndReport()
 {
     const bool ok = m_session && m_session->ListDirectory(kGoUp, NetBrowser::kListRefresh) == 1;
-    emit listed(ok, snapshot());
+    m_report([&](RemoteSessionReport& r) { r.listed(ok, snapshot()); });
 }
 
 void RemoteSessionWorker::Refresh()
@@ -244,11 +243,11 @@ void RemoteSessionWorker::OpenItem(bool goUp, const QString& name)
     post([this, goUp, name] {
         if (!findSite()) {
             logLine(platform::safeFormat(QStringLiteral("Site %s not exist!"), {m_siteName}), NetBrowser::kLogError);
-            emit listed(false, snapshot());
+            m_report([&](RemoteSessionReport& r) { r.listed(false, snapshot()); });
             return;
         }
         if (!ensureConnected()) {
-            emit listed(false, snapshot());
+            m_report([&](RemoteSessionReport& r) { r.listed(false, snapshot()); });
             return;
         }
         bool ok = false;
@@ -259,7 +258,7 @@ void RemoteSessionWorker::OpenItem(bool goUp, const QString& name)
             ok = m_session->Client().ChangeWorkingDirectory(path) != nsFTP::CommandResult::Failed
                  && m_session->ListDirectory(path, NetBrowser::kListPath) == 1;
         }
-        emit listed(ok, snapshot());
+        m_report([&](RemoteSessionReport& r) { r.listed(ok, snapshot()); });
     });
 }
 
@@ -270,7 +269,7 @@ void RemoteSessionWorker::ListPath(const QString& path)
             return;
         // Any mode but up and refresh lists the folder (from the cache when it has it).
         const bool ok = m_session->ListDirectory(path, 3) == 1;
-        emit listed(ok, snapshot());
+        m_report([&](RemoteSessionReport& r) { r.listed(ok, snapshot()); });
     });
 }
 
@@ -358,7 +357,7 @@ void RemoteSessionWorker::StartDownload(const QString& source, const QString& de
                             : m_session->DownloadFile(source, destination, siteToSite);
             m_session->SetTransferActive(false);
         }
-        emit downloadFinished(source, int(result), siteToSite);
+        m_report([&](RemoteSessionReport& r) { r.downloadFinished(source, int(result), siteToSite); });
     });
 }
 
@@ -373,7 +372,7 @@ void RemoteSessionWorker::StartUpload(const QString& localPath, const QString& r
         {
             std::lock_guard lock(m_mutex);
             if (m_uploads.empty()) {
-                emit uploadFinished(QString(), 0);
+                m_report([&](RemoteSessionReport& r) { r.uploadFinished(QString(), 0); });
                 return;
             }
             upload = m_uploads.front();
@@ -388,7 +387,7 @@ void RemoteSessionWorker::StartUpload(const QString& localPath, const QString& r
             if (result != NetBrowser::SessionResult::Aborted)
                 refreshAndReport();
         }
-        emit uploadFinished(local, int(result));
+        m_report([&](RemoteSessionReport& r) { r.uploadFinished(local, int(result)); });
     });
 }
 
@@ -405,7 +404,7 @@ void RemoteSessionWorker::KeepAlive()
             m_rememberedPath = path.isEmpty() ? QStringLiteral("/") : path;
         }
         replaceSession(nullptr);
-        emit connectionLost(RememberedPath());
+        m_report([&](RemoteSessionReport& r) { r.connectionLost(RememberedPath()); });
     });
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "platform/ReportTarget.h"
 #include "tormise/ftp/NetBrowser.h"
 #include "tormise/ftp/SiteRecords.h"
 
-#include <QMetaType>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -34,13 +33,35 @@ struct RemoteSnapshot {
     std::vector<RemoteEntry> entries;
 };
 
+// What the remote pane's jobs tell, on the runner's thread, in the order they end.
+class RemoteSessionReport {
+public:
+    virtual ~RemoteSessionReport() = default;
+    // A connect ended: connected with the root listed, or not (68).
+    virtual void connectFinished(bool connected, const RemoteSnapshot& snapshot) = 0;
+    virtual void disconnected() = 0;
+    // A listing to show; ok false when the folder could not be opened (the old one stays).
+    virtual void listed(bool ok, const RemoteSnapshot& snapshot) = 0;
+    // result: NetBrowser::SessionResult.
+    virtual void downloadFinished(const QString& source, int result, bool siteToSite) = 0;
+    // path "" and result 0 when the queue was empty.
+    virtual void uploadFinished(const QString& path, int result) = 0;
+    // The keep-alive got no usable answer; the session is gone.
+    virtual void connectionLost(const QString& path) = 0;
+    // The reconnect after a lost connection ended.
+    virtual void reconnected(bool connected, const RemoteSnapshot& snapshot) = 0;
+    // Answered on the runner, where the client lives: the session's client for the opposite
+    // pane's site-to-site copies, null when it went.
+    virtual void clientChanged(nsFTP::CFTPClient* client) = 0;
+};
+
 // The remote pane's FTP work, as jobs on the runner: connect, disconnect, download, upload,
 // the keep-alive NOOP, the reconnect after a lost connection and the file commands of the
 // remote list. The session (NetBrowser) lives on the runner only; the window calls the
-// Start... operations on its own thread and hears back through the signals, which come from
-// the runner (connect them queued). Log lines, progress and prompts go through the host.
-class RemoteSessionWorker : public QObject {
-    Q_OBJECT
+// Start... operations on its own thread and hears back through the registered
+// RemoteSessionReport, called on the runner: a window's adapter carries the reports to its
+// thread through the bridge. Log lines, progress and prompts go through the host.
+class RemoteSessionWorker {
 public:
     // The keep-alive's version line, logged before every connect.
     static constexpr char kVersionLine[] = "version 1.0.0.1";
@@ -49,9 +70,15 @@ public:
     static constexpr int kConnectFailed = 68;
 
     // siteFile: tree.dat. The host must outlive the runner's jobs (shut the runner down first).
-    RemoteSessionWorker(FtpRunner& runner, ISessionHost& host, QString siteFile, QObject* parent = nullptr);
+    RemoteSessionWorker(FtpRunner& runner, ISessionHost& host, QString siteFile);
     // The runner must have ended (or never run a job of this worker) by now.
-    ~RemoteSessionWorker() override;
+    ~RemoteSessionWorker();
+    RemoteSessionWorker(const RemoteSessionWorker&) = delete;
+    RemoteSessionWorker& operator=(const RemoteSessionWorker&) = delete;
+
+    // On the window's thread, before the first job and after the last.
+    void setReport(RemoteSessionReport* report) { m_report.set(report); }
+    void clearReport(const RemoteSessionReport* report) { m_report.clear(report); }
 
     // The window's requests; each is one job, run after the jobs posted before it.
     // A connect replaces the session there is; a later connect makes an earlier one that has
@@ -93,24 +120,6 @@ public:
     // The folder to return to after a lost connection.
     QString RememberedPath() const;
 
-signals:
-    // A connect ended: connected with the root listed, or not (68).
-    void connectFinished(bool connected, const tormise::RemoteSnapshot& snapshot);
-    void disconnected();
-    // A listing to show; ok false when the folder could not be opened (the old one stays).
-    void listed(bool ok, const tormise::RemoteSnapshot& snapshot);
-    // result: NetBrowser::SessionResult.
-    void downloadFinished(const QString& source, int result, bool siteToSite);
-    // path "" and result 0 when the queue was empty.
-    void uploadFinished(const QString& path, int result);
-    // The keep-alive got no usable answer; the session is gone.
-    void connectionLost(const QString& path);
-    // The reconnect after a lost connection ended.
-    void reconnected(bool connected, const tormise::RemoteSnapshot& snapshot);
-    // On the runner's thread (connect it directly): the session's client for the opposite
-    // pane's site-to-site copies, null when it went.
-    void clientChanged(nsFTP::CFTPClient* client);
-
 private:
     void post(std::function<void()> job);
     // site: the record to use, or null to look siteName up in the store.
@@ -127,6 +136,7 @@ private:
 
     FtpRunner& m_runner;
     ISessionHost& m_host;
+    platform::ReportTarget<RemoteSessionReport> m_report;
     const QString m_siteFile;
     std::atomic<int> m_connectGeneration{0};
 
@@ -145,5 +155,3 @@ private:
 };
 
 } // namespace tormise
-
-Q_DECLARE_METATYPE(tormise::RemoteSnapshot)

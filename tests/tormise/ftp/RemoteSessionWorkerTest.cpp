@@ -1,11 +1,12 @@
 // The remote pane's jobs on the FTP runner, against vsftpd and pyftpdlib on 127.0.0.1, without a
-// window: the signals arrive queued on the test's thread as they would on the window's.
+// window: the reports arrive through a bridge on the test's thread as they would on the window's.
 
 #include "NetBrowserTestHost.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/ParamNames.h"
 #include "tests/support/TestServers.h"
 #include "tests/support/Wait.h"
+#include "platform/WorkerBridge.h"
 #include "tormise/ftp/FtpRunner.h"
 #include "tormise/ftp/RemoteSessionWorker.h"
 #include "tormise/ftp/SiteRecords.h"
@@ -79,7 +80,7 @@ QStringList namesOf(const RemoteSnapshot& snapshot)
     return names;
 }
 
-class RemoteWorker : public testing::TestWithParam<FtpTestServer::Kind> {
+class RemoteWorker : public testing::TestWithParam<FtpTestServer::Kind>, public tormise::RemoteSessionReport {
 protected:
     void SetUp() override
     {
@@ -87,25 +88,43 @@ protected:
             GTEST_SKIP() << "vsftpd cannot log on users here";
         ASSERT_TRUE(startServer());
         saveSite("home", m_server->port());
-        QObject::connect(&m_worker, &RemoteSessionWorker::connectFinished, &m_receiver,
-                         [this](bool ok, const RemoteSnapshot& shot) { connects.push_back({ok, shot}); });
-        QObject::connect(&m_worker, &RemoteSessionWorker::listed, &m_receiver,
-                         [this](bool ok, const RemoteSnapshot& shot) { listings.push_back({ok, shot}); });
-        QObject::connect(&m_worker, &RemoteSessionWorker::reconnected, &m_receiver,
-                         [this](bool ok, const RemoteSnapshot& shot) { reconnects.push_back({ok, shot}); });
-        QObject::connect(&m_worker, &RemoteSessionWorker::connectionLost, &m_receiver,
-                         [this](const QString& path) { lost << path; });
-        QObject::connect(&m_worker, &RemoteSessionWorker::downloadFinished, &m_receiver,
-                         [this](const QString&, int result, bool) { downloads.push_back(result); });
-        QObject::connect(&m_worker, &RemoteSessionWorker::uploadFinished, &m_receiver,
-                         [this](const QString& path, int result) { uploads.push_back({path, result}); });
+        m_worker.setReport(this);
     }
 
     void TearDown() override
     {
         m_worker.Close();
         m_runner.shutdown();
+        m_worker.clearReport(this);
     }
+
+    // Posted by the runner, recorded on the test's thread.
+    void connectFinished(bool ok, const RemoteSnapshot& shot) override
+    {
+        m_bridge.post([this, ok, shot] { connects.push_back({ok, shot}); });
+    }
+    void listed(bool ok, const RemoteSnapshot& shot) override
+    {
+        m_bridge.post([this, ok, shot] { listings.push_back({ok, shot}); });
+    }
+    void reconnected(bool ok, const RemoteSnapshot& shot) override
+    {
+        m_bridge.post([this, ok, shot] { reconnects.push_back({ok, shot}); });
+    }
+    void connectionLost(const QString& path) override
+    {
+        m_bridge.post([this, path] { lost << path; });
+    }
+    void downloadFinished(const QString&, int result, bool) override
+    {
+        m_bridge.post([this, result] { downloads.push_back(result); });
+    }
+    void uploadFinished(const QString& path, int result) override
+    {
+        m_bridge.post([this, path, result] { uploads.push_back({path, result}); });
+    }
+    void disconnected() override {}
+    void clientChanged(nsFTP::CFTPClient*) override {}
 
     bool startServer()
     {
@@ -125,7 +144,7 @@ protected:
         ASSERT_EQ(SaveSiteTable(m_sites, m_siteFile), SiteFileResult::Ok);
     }
 
-    // Waits for every job posted so far, with the queued signals delivered.
+    // Waits for every job posted so far, with the queued reports delivered.
     void settle()
     {
         EXPECT_EVENTUALLY(m_runner.pendingJobs() == 0);
@@ -152,6 +171,7 @@ protected:
     tormise::FtpRunner m_runner;
     RemoteSessionWorker m_worker{m_runner, m_host, m_siteFile};
     QObject m_receiver;
+    platform::WorkerBridge m_bridge{&m_receiver};
 
     std::vector<std::pair<bool, RemoteSnapshot>> connects;
     std::vector<std::pair<bool, RemoteSnapshot>> listings;

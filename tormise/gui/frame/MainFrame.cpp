@@ -121,14 +121,8 @@ void CMainFrame::attachSessions()
     }
     // Site-to-site copies: each session's client is the other pane's target. Both live on the
     // runner, so the pointer is handed over there.
-    const auto pair = [](CDirectoryView* from, CDirectoryView* to) {
-        tormise::QueuedSessionHost* host = to->RemoteList()->Host();
-        connect(
-            from->RemoteList()->Worker(), &tormise::RemoteSessionWorker::clientChanged, from,
-            [host](nsFTP::CFTPClient* client) { host->SetOtherPaneClient(client); }, Qt::DirectConnection);
-    };
-    pair(m_left, m_right);
-    pair(m_right, m_left);
+    m_left->RemoteList()->Report()->SetOppositeHost(m_right->RemoteList()->Host());
+    m_right->RemoteList()->Report()->SetOppositeHost(m_left->RemoteList()->Host());
     // A transfer's end and an aborted transfer reach the queue through the routing table.
     for (CDirectoryView* pane : {m_left, m_right}) {
         connect(pane, &CDirectoryView::transferFinished, this, [this, pane](const QString& path, int result) {
@@ -138,8 +132,8 @@ void CMainFrame::attachSessions()
                 [this] { m_router->StopQueue(); });
         // A queue run is one batch for both sessions, whichever pane its jobs reach.
         tormise::RemoteSessionWorker* worker = pane->RemoteList()->Worker();
-        connect(m_queue->List(), &CQueueListCtrl::runStarted, worker, [worker] { worker->SetBatchRunning(true); });
-        connect(m_queue->List(), &CQueueListCtrl::runEnded, worker, [worker] { worker->SetBatchRunning(false); });
+        connect(m_queue->List(), &CQueueListCtrl::runStarted, pane, [worker] { worker->SetBatchRunning(true); });
+        connect(m_queue->List(), &CQueueListCtrl::runEnded, pane, [worker] { worker->SetBatchRunning(false); });
     }
     m_right->SetSide(true);
 }

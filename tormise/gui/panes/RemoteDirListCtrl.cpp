@@ -102,18 +102,7 @@ void CRemoteDirListCtrl::Attach(const RemotePaneContext& context)
     m_context = context;
     m_host = std::make_unique<tormise::QueuedSessionHost>(this, *this, context.paneColour, m_language, *context.connecting);
     m_worker = std::make_unique<tormise::RemoteSessionWorker>(*context.runner, *m_host, context.siteFile);
-    connect(m_worker.get(), &tormise::RemoteSessionWorker::connectFinished, this, &CRemoteDirListCtrl::onConnectFinished);
-    connect(m_worker.get(), &tormise::RemoteSessionWorker::listed, this, &CRemoteDirListCtrl::onListed);
-    connect(m_worker.get(), &tormise::RemoteSessionWorker::reconnected, this, &CRemoteDirListCtrl::onReconnected);
-    connect(m_worker.get(), &tormise::RemoteSessionWorker::connectionLost, this, &CRemoteDirListCtrl::onConnectionLost);
-    connect(m_worker.get(), &tormise::RemoteSessionWorker::downloadFinished, this, &CRemoteDirListCtrl::onDownloadFinished);
-    connect(m_worker.get(), &tormise::RemoteSessionWorker::uploadFinished, this, &CRemoteDirListCtrl::onUploadFinished);
-    connect(m_worker.get(), &tormise::RemoteSessionWorker::disconnected, this, [this] {
-        m_hasSession = false;
-        m_connected = false;
-        Display({});
-        emit buttonState(1, false);
-    });
+    m_report = std::make_unique<tormise::QueuedSessionReport>(this, *this, *m_worker);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { onSelectionChanged(); });
 }
 
@@ -304,7 +293,7 @@ void CRemoteDirListCtrl::ResetPromptAnswers()
         m_worker->ResetPromptAnswers();
 }
 
-void CRemoteDirListCtrl::onConnectFinished(bool connected, const RemoteSnapshot& snapshot)
+void CRemoteDirListCtrl::ConnectFinished(bool connected, const RemoteSnapshot& snapshot)
 {
     m_hasSession = true; // a failed session stays the pane's until the next connect
     m_connected = connected;
@@ -320,7 +309,15 @@ void CRemoteDirListCtrl::onConnectFinished(bool connected, const RemoteSnapshot&
     Display(snapshot);
 }
 
-void CRemoteDirListCtrl::onListed(bool ok, const RemoteSnapshot& snapshot)
+void CRemoteDirListCtrl::Disconnected()
+{
+    m_hasSession = false;
+    m_connected = false;
+    Display({});
+    emit buttonState(1, false);
+}
+
+void CRemoteDirListCtrl::Listed(bool ok, const RemoteSnapshot& snapshot)
 {
     if (!m_hasSession)
         return;
@@ -329,7 +326,7 @@ void CRemoteDirListCtrl::onListed(bool ok, const RemoteSnapshot& snapshot)
         emit folderShown(snapshot.path.isEmpty() ? QStringLiteral("/") : snapshot.path, false);
 }
 
-void CRemoteDirListCtrl::onReconnected(bool connected, const RemoteSnapshot& snapshot)
+void CRemoteDirListCtrl::Reconnected(bool connected, const RemoteSnapshot& snapshot)
 {
     m_hasSession = true;
     m_connected = connected;
@@ -345,7 +342,7 @@ void CRemoteDirListCtrl::onReconnected(bool connected, const RemoteSnapshot& sna
     startKeepAlive();
 }
 
-void CRemoteDirListCtrl::onConnectionLost(const QString&)
+void CRemoteDirListCtrl::ConnectionLost(const QString&)
 {
     setLostColours(true);
     m_connected = false;
@@ -355,8 +352,9 @@ void CRemoteDirListCtrl::onConnectionLost(const QString&)
     emit buttonState(0, true);
 }
 
-void CRemoteDirListCtrl::onDownloadFinished(const QString& source, int result, bool siteToSite)
+void CRemoteDirListCtrl::DownloadFinished(const QString& source, int result, bool siteToSite)
 {
+    emit downloadFinished(source, result);
     m_router.RefreshOpposite(&m_pane, siteToSite ? 1 : 0);
     if (m_connected)
         startKeepAlive();
@@ -366,7 +364,7 @@ void CRemoteDirListCtrl::onDownloadFinished(const QString& source, int result, b
         emit transferFinished(source, result | 0x20);
 }
 
-void CRemoteDirListCtrl::onUploadFinished(const QString& path, int result)
+void CRemoteDirListCtrl::UploadFinished(const QString& path, int result)
 {
     if (m_connected)
         startKeepAlive();

@@ -2,6 +2,7 @@
 
 #include "tormise/ftp/RemoteSessionWorker.h"
 #include "tormise/gui/bridge/QueuedSessionHost.h"
+#include "tormise/gui/bridge/QueuedSessionReport.h"
 #include "tormise/gui/panes/ListCtrlSortable.h"
 #include "tormise/gui/panes/WaitedJobs.h"
 
@@ -40,7 +41,7 @@ struct RemotePaneContext {
 // Folder" first, then the folders, then the files. It opens folders, sorts, renames in place,
 // moves items into a folder by dragging, offers transfers and file commands in its menu and
 // reports the selection. The network work runs as jobs on the FTP runner.
-class CRemoteDirListCtrl : public CListCtrl_Sortable, public tormise::SessionHostView {
+class CRemoteDirListCtrl : public CListCtrl_Sortable, public tormise::SessionHostView, public tormise::RemoteSessionView {
     Q_OBJECT
 public:
     static constexpr int IDC = 1054;
@@ -114,6 +115,7 @@ public:
     QLineEdit* LabelEditor() const { return m_labelEditor; }
     tormise::QueuedSessionHost* Host() const { return m_host.get(); }
     tormise::RemoteSessionWorker* Worker() const { return m_worker.get(); }
+    tormise::QueuedSessionReport* Report() const { return m_report.get(); }
     // Five fields: files, folders, both, size text, site.
     QString SelectionSummary() const;
 
@@ -124,6 +126,8 @@ signals:
     // A transfer of this pane ended: the path and the result with 0x10 (upload) or 0x20.
     void transferFinished(const QString& path, int result);
     void transferAborted();
+    // A download of this pane ended, whatever its result (NetBrowser::SessionResult).
+    void downloadFinished(const QString& source, int result);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -149,12 +153,14 @@ private:
     bool beginConnect(const QString& siteName);
     void setLostColours(bool lost);
     void startKeepAlive();
-    void onConnectFinished(bool connected, const tormise::RemoteSnapshot& snapshot);
-    void onListed(bool ok, const tormise::RemoteSnapshot& snapshot);
-    void onReconnected(bool connected, const tormise::RemoteSnapshot& snapshot);
-    void onConnectionLost(const QString& path);
-    void onDownloadFinished(const QString& source, int result, bool siteToSite);
-    void onUploadFinished(const QString& path, int result);
+    // RemoteSessionView: on the window's thread.
+    void ConnectFinished(bool connected, const tormise::RemoteSnapshot& snapshot) override;
+    void Disconnected() override;
+    void Listed(bool ok, const tormise::RemoteSnapshot& snapshot) override;
+    void Reconnected(bool connected, const tormise::RemoteSnapshot& snapshot) override;
+    void ConnectionLost(const QString& path) override;
+    void DownloadFinished(const QString& source, int result, bool siteToSite) override;
+    void UploadFinished(const QString& path, int result) override;
     void onSelectionChanged();
     void onDoubleClick(int item);
     void endLabelEdit(bool keep);
@@ -174,6 +180,7 @@ private:
     RemotePaneContext m_context;
     std::unique_ptr<tormise::QueuedSessionHost> m_host;
     std::unique_ptr<tormise::RemoteSessionWorker> m_worker;
+    std::unique_ptr<tormise::QueuedSessionReport> m_report;
     QTimer m_keepAlive;
 
     QString m_siteName;

@@ -297,7 +297,7 @@ TEST_P(RemotePane, AbortStopsALargeDownloadAndTheSessionGoesOn)
 {
     writeFile(remote("big.bin"), QByteArray(512 * 1024 * 1024, 'b'));
     connectHome();
-    QSignalSpy done(list->Worker(), &tormise::RemoteSessionWorker::downloadFinished);
+    QSignalSpy done(list, &CRemoteDirListCtrl::downloadFinished);
     ASSERT_EQ(pane->DownloadEntry(*QueueEntry::fromFields({"/big.bin", m_local.filePath("big.bin"), "", "", "66", "home", ""}), false), 1);
     ASSERT_EVENTUALLY(frame->Progress()->value() > 0);
     EXPECT_TRUE(pane->Button(CDirectoryView::IDC_ABORT)->isEnabledFlag());
@@ -759,7 +759,7 @@ TEST_P(RemotePane, ConnectedPaneScreenshot)
     testsupport::showAndShoot(name, "tormise-new-folder");
     name.hide();
 
-    QSignalSpy done(list->Worker(), &tormise::RemoteSessionWorker::downloadFinished);
+    QSignalSpy done(list, &CRemoteDirListCtrl::downloadFinished);
     (void)pane->DownloadEntry(*QueueEntry::fromFields({"/big.bin", m_local.filePath("big.bin"), "", "", "66", "home", ""}), false);
     ASSERT_EVENTUALLY(frame->Progress()->value() > 50);
     testsupport::showAndShoot(*frame, "tormise-transfer");
