@@ -51,6 +51,7 @@ CMainFrame::CMainFrame(CftpApp& app, QWidget* parent)
     setWindowIcon(app.m_smallIcon);
     createStatusBar();
     createPanes();
+    createActions();
     createMenus();
     readRatios();
     m_ready = true;
@@ -175,108 +176,141 @@ void CMainFrame::setStatusTexts()
         (void)m_statusBar->SetPaneText(index, m_app.Language().GetText(kLockNames[index - 1])); // indexes exist
 }
 
-QAction* CMainFrame::addCommand(QMenu* menu, int commandId)
+namespace {
+
+// The menu bar's commands, in their menus' order: text, status-bar prompt and the
+// application's handler.
+struct MenuCommand {
+    int commandId;
+    int topMenu;
+    TextKey text;
+    TextKey prompt;
+    void (*run)(CftpApp&);
+};
+// clang-format off
+constexpr MenuCommand kMenuCommands[] = {
+    {CMainFrame::ID_APP_EXIT, 0, TextKey("SUB_MENU_SESSION_EXIT"), TextKey("ID_APP_EXIT_PROMOT"), [](CftpApp& app) { app.OnAppExit(); }},
+    {CMainFrame::ID_SITE_MANAGEMENT, 1, TextKey("SUB_MENU_SITE"), TextKey("ID_SITE_MANAGEMENT_PROMOT"), [](CftpApp& app) { app.OnSiteManager(); }},
+    {CMainFrame::ID_SETUP, 2, TextKey("SUB_MENU_SETUP"), TextKey("ID_SetUp_PROMOT"), [](CftpApp& app) { app.OnSystemSetup(); }},
+    {CMainFrame::ID_UPDATE, 2, TextKey("SUB_MENU_UPDATE"), TextKey("ID_NO_LAN_HERE"), [](CftpApp& app) { app.OnCheckForUpdate(); }},
+    {CMainFrame::ID_APP_ABOUT, 4, TextKey("SUB_MENU_ABOUT"), TextKey("ID_APP_ABOUT_PROMOT"), [](CftpApp& app) { app.OnAppAbout(); }},
+    {CMainFrame::ID_WEB_ADDRESS, 4, TextKey("SUB_MENU_WEBADDR"), TextKey("ID_NO_LAN_HERE"), [](CftpApp& app) { app.OnWebAddress(); }},
+};
+// The prompts of the first language items (image index 0 to 3); the others have none.
+constexpr TextKey kLanguagePrompts[] = {TextKey("ID_MENU_LAN_CHINESE_S_PROMOT"), TextKey("ID_LAN_RESERVE_1_PROMOT"),
+                                        TextKey("ID_LAN_RESERVE_2_PROMOT"), TextKey("ID_LAN_RESERVE_3_PROMOT")};
+constexpr TextKey kTopMenuTitles[] = {TextKey("MAIN_MENU_SESSION"), TextKey("MAIN_MENU_SITE"),
+                                      TextKey("MAIN_MENU_OPTION"), TextKey("MAIN_MENU_LANGUAGE"),
+                                      TextKey("MAIN_MENU_HELP")};
+// clang-format on
+constexpr int kSessionMenu = 0;
+constexpr int kLanguageMenu = 3;
+
+} // namespace
+
+void CMainFrame::createActions()
 {
-    QAction* action = menu->addAction(QString());
-    action->setData(commandId);
-    connect(action, &QAction::triggered, this, [this, commandId] { onCommand(commandId); });
-    return action;
+    for (const MenuCommand& command : kMenuCommands) {
+        auto* action = new QAction(this);
+        connect(action, &QAction::triggered, this, [app = &m_app, run = command.run] { run(*app); });
+        m_commandActions.push_back(action);
+    }
+    commandAction(ID_SETUP)->setShortcut(Qt::Key_F2);
+    // The language items keep their command ids: 106 + the language's image index.
+    const QMap<QString, QString> indexes = m_app.Language().Indexes();
+    for (auto it = indexes.cbegin(); it != indexes.cend(); ++it) {
+        const int commandId = ID_LANGUAGE_FIRST + it.value().trimmed().toInt();
+        auto* action = new QAction(it.key(), this);
+        action->setData(commandId);
+        connect(action, &QAction::triggered, this, [this, commandId] { SwitchLanguage(commandId); });
+        m_languageActions.append(action);
+    }
+}
+
+QAction* CMainFrame::commandAction(int commandId) const
+{
+    for (std::size_t index = 0; index < std::size(kMenuCommands); ++index)
+        if (kMenuCommands[index].commandId == commandId)
+            return m_commandActions[index];
+    return nullptr;
 }
 
 void CMainFrame::createMenus()
 {
     QMenuBar* bar = menuBar();
-    for (int position = 0; position < 5; ++position)
-        m_topMenus.append(bar->addMenu(QString()));
-    m_quickConnect = m_topMenus[0]->addMenu(QString());
-    m_quickConnect->menuAction()->setData(ID_QUICK_CONNECT);
-    addCommand(m_topMenus[0], ID_APP_EXIT);
-    addCommand(m_topMenus[1], ID_SITE_MANAGEMENT);
-    addCommand(m_topMenus[2], ID_SETUP)->setShortcut(Qt::Key_F2);
-    addCommand(m_topMenus[2], ID_UPDATE);
-    m_languageMenu = m_topMenus[3];
-    addCommand(m_topMenus[4], ID_APP_ABOUT);
-    addCommand(m_topMenus[4], ID_WEB_ADDRESS);
-    buildLanguageMenu();
+    for (int position = 0; position < int(std::size(kTopMenuTitles)); ++position) {
+        m_topMenus.push_back(buildTopMenu(position));
+        bar->addMenu(m_topMenus.back().get());
+    }
     RebuildQuickConnectMenu();
     SetMenuTexts();
 }
 
-void CMainFrame::buildLanguageMenu()
+std::unique_ptr<QMenu> CMainFrame::buildTopMenu(int position)
 {
-    m_languageMenu->clear();
-    const QMap<QString, QString> indexes = m_app.Language().Indexes();
-    for (auto it = indexes.cbegin(); it != indexes.cend(); ++it) {
-        const int commandId = ID_LANGUAGE_FIRST + it.value().trimmed().toInt();
-        addCommand(m_languageMenu, commandId)->setText(it.key());
-    }
+    auto menu = std::make_unique<QMenu>(menuBar());
+    if (position == kLanguageMenu)
+        menu->addActions(m_languageActions);
+    for (std::size_t index = 0; index < std::size(kMenuCommands); ++index)
+        if (kMenuCommands[index].topMenu == position)
+            menu->addAction(m_commandActions[index]);
+    return menu;
 }
 
 QMenu* CMainFrame::TopMenu(int position) const
 {
-    return position >= 0 && position < m_topMenus.size() ? m_topMenus[position] : nullptr;
+    return position >= 0 && position < int(m_topMenus.size()) ? m_topMenus[position].get() : nullptr;
 }
 
 void CMainFrame::SetMenuTexts()
 {
-    static constexpr TextKey kTopKeys[] = {TextKey("MAIN_MENU_SESSION"), TextKey("MAIN_MENU_SITE"),
-                                           TextKey("MAIN_MENU_OPTION"), TextKey("MAIN_MENU_LANGUAGE"),
-                                           TextKey("MAIN_MENU_HELP")};
-    for (int position = 0; position < m_topMenus.size(); ++position)
-        m_topMenus[position]->setTitle(m_app.Language().GetText(kTopKeys[position]));
-    struct ItemKey {
-        int commandId;
-        TextKey key;
-    };
-    // clang-format off
-    static constexpr ItemKey kItemKeys[] = {
-        {ID_QUICK_CONNECT, TextKey("SUB_MENU_SESSION_QUICK_CON")},
-        {ID_APP_EXIT, TextKey("SUB_MENU_SESSION_EXIT")},
-        {ID_SITE_MANAGEMENT, TextKey("SUB_MENU_SITE")},
-        {ID_SETUP, TextKey("SUB_MENU_SETUP")},
-        {ID_UPDATE, TextKey("SUB_MENU_UPDATE")},
-        {ID_APP_ABOUT, TextKey("SUB_MENU_ABOUT")},
-        {ID_WEB_ADDRESS, TextKey("SUB_MENU_WEBADDR")},
-    };
-    // clang-format on
-    for (QMenu* menu : m_topMenus) {
-        for (QAction* action : menu->actions()) {
-            const int commandId = action->data().toInt();
-            for (const ItemKey& item : kItemKeys)
-                if (item.commandId == commandId)
-                    action->setText(m_app.Language().GetText(item.key));
-            action->setStatusTip(GetMessageString(commandId));
-        }
+    const CLanguageManager& language = m_app.Language();
+    for (std::size_t position = 0; position < m_topMenus.size(); ++position)
+        m_topMenus[position]->setTitle(language.GetText(kTopMenuTitles[position]));
+    m_quickConnect->setTitle(language.GetText("SUB_MENU_SESSION_QUICK_CON"));
+    m_quickConnect->menuAction()->setStatusTip(GetMessageString(ID_QUICK_CONNECT));
+    for (std::size_t index = 0; index < std::size(kMenuCommands); ++index) {
+        m_commandActions[index]->setText(language.GetText(kMenuCommands[index].text));
+        m_commandActions[index]->setStatusTip(language.GetText(kMenuCommands[index].prompt));
     }
+    for (QAction* action : std::as_const(m_languageActions))
+        action->setStatusTip(GetMessageString(action->data().toInt()));
 }
 
 QString CMainFrame::GetMessageString(int commandId) const
 {
-    switch (commandId) {
-    case 106: return m_app.Language().GetText("ID_MENU_LAN_CHINESE_S_PROMOT");
-    case 107: return m_app.Language().GetText("ID_LAN_RESERVE_1_PROMOT");
-    case 108: return m_app.Language().GetText("ID_LAN_RESERVE_2_PROMOT");
-    case 109: return m_app.Language().GetText("ID_LAN_RESERVE_3_PROMOT");
-    case ID_QUICK_CONNECT: return m_app.Language().GetText("ID_QUICK_CONNECT_PROMOT");
-    case ID_SITE_MANAGEMENT: return m_app.Language().GetText("ID_SITE_MANAGEMENT_PROMOT");
-    case ID_SETUP: return m_app.Language().GetText("ID_SetUp_PROMOT");
-    case ID_APP_ABOUT: return m_app.Language().GetText("ID_APP_ABOUT_PROMOT");
-    case ID_APP_EXIT: return m_app.Language().GetText("ID_APP_EXIT_PROMOT");
-    default: return m_app.Language().GetText("ID_NO_LAN_HERE");
-    }
+    const CLanguageManager& language = m_app.Language();
+    const int languageIndex = commandId - ID_LANGUAGE_FIRST;
+    if (languageIndex >= 0 && languageIndex < int(std::size(kLanguagePrompts)))
+        return language.GetText(kLanguagePrompts[languageIndex]);
+    if (commandId == ID_QUICK_CONNECT)
+        return language.GetText("ID_QUICK_CONNECT_PROMOT");
+    for (const MenuCommand& command : kMenuCommands)
+        if (command.commandId == commandId)
+            return language.GetText(command.prompt);
+    return language.GetText("ID_NO_LAN_HERE");
 }
 
 void CMainFrame::RebuildQuickConnectMenu()
 {
-    m_quickConnect->clear();
+    // The new list takes the old one's place, first in the Session menu.
+    std::unique_ptr<QMenu> menu = buildQuickConnectMenu();
+    QMenu* session = m_topMenus[kSessionMenu].get();
+    session->insertMenu(m_quickConnect ? m_quickConnect->menuAction() : session->actions().value(0), menu.get());
+    m_quickConnect = std::move(menu);
+}
+
+std::unique_ptr<QMenu> CMainFrame::buildQuickConnectMenu()
+{
+    auto menu = std::make_unique<QMenu>(m_app.Language().GetText("SUB_MENU_SESSION_QUICK_CON"), menuBar());
+    menu->menuAction()->setStatusTip(GetMessageString(ID_QUICK_CONNECT));
     CFtpSiteMap sites;
     // A site file that cannot be read gives an empty menu; the site manager tells why.
     (void)LoadSiteTable(m_app.m_siteFile, sites);
     int commandId = ID_QUICK_CONNECT_FIRST;
     for (const auto& [name, site] : sites) {
-        QAction* action = m_quickConnect->addAction(name + QStringLiteral(": ") + site->address
-                                                    + QStringLiteral(" :") + site->GetPortText());
-        action->setData(commandId);
+        QAction* action = menu->addAction(name + QStringLiteral(": ") + site->address + QStringLiteral(" :")
+                                          + site->GetPortText());
         // The action carries its site's name: a changed site list never connects elsewhere.
         connect(action, &QAction::triggered, this, [this, commandId, siteName = name] {
             emit quickConnectChosen(siteName);
@@ -284,28 +318,12 @@ void CMainFrame::RebuildQuickConnectMenu()
         });
         ++commandId;
     }
+    return menu;
 }
 
 CDirectoryView* CMainFrame::ActiveDirectoryPane() const
 {
     return m_router->activeTopPane() == m_right ? m_right : m_left;
-}
-
-void CMainFrame::onCommand(int commandId)
-{
-    if (commandId >= ID_LANGUAGE_FIRST && commandId <= ID_LANGUAGE_LAST) {
-        SwitchLanguage(commandId);
-        return;
-    }
-    switch (commandId) {
-    case ID_APP_EXIT: m_app.OnAppExit(); break;
-    case ID_SITE_MANAGEMENT: m_app.OnSiteManager(); break;
-    case ID_SETUP: m_app.OnSystemSetup(); break;
-    case ID_UPDATE: m_app.OnCheckForUpdate(); break;
-    case ID_APP_ABOUT: m_app.OnAppAbout(); break;
-    case ID_WEB_ADDRESS: m_app.OnWebAddress(); break;
-    default: break;
-    }
 }
 
 void CMainFrame::SwitchLanguage(int commandId)

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <vector>
 
 class CDirectoryView;
 class CExtStatusControlBar;
@@ -13,6 +14,7 @@ class CInformationView;
 class CQueueView;
 class CSplitterWndEx;
 class CftpApp;
+class QAction;
 class QMenu;
 class QProgressBar;
 
@@ -57,8 +59,10 @@ public:
     CSplitterWndEx* BottomSplitter() const { return m_bottom; }
     CExtStatusControlBar* StatusBar() const { return m_statusBar; }
     QProgressBar* Progress() const { return m_progress; }
-    QMenu* QuickConnectMenu() const { return m_quickConnect; }
+    QMenu* QuickConnectMenu() const { return m_quickConnect.get(); }
     QMenu* TopMenu(int position) const;
+    // The menu command's action, null for an id that is none.
+    QAction* commandAction(int commandId) const;
 
     double HeightRatio() const { return m_heightRatio; }
     double DirectoryRatio() const { return m_directoryRatio; }
@@ -95,11 +99,11 @@ private:
     void createStatusBar();
     // The lock keys' names in the current language.
     void setStatusTexts();
+    void createActions();
     void createMenus();
-    void buildLanguageMenu();
+    std::unique_ptr<QMenu> buildTopMenu(int position);
+    std::unique_ptr<QMenu> buildQuickConnectMenu();
     void readRatios();
-    QAction* addCommand(QMenu* menu, int commandId);
-    void onCommand(int commandId);
 
     void ProgressBegin(qint64 bytes) override;
     void ProgressPosition(qint64 bytes) override;
@@ -116,9 +120,10 @@ private:
     CInformationView* m_log = nullptr;
     CExtStatusControlBar* m_statusBar = nullptr;
     QProgressBar* m_progress = nullptr;
-    QMenu* m_quickConnect = nullptr;
-    QMenu* m_languageMenu = nullptr;
-    QList<QMenu*> m_topMenus;
+    std::vector<QAction*> m_commandActions; // in the order of the command table
+    QList<QAction*> m_languageActions;
+    std::vector<std::unique_ptr<QMenu>> m_topMenus;
+    std::unique_ptr<QMenu> m_quickConnect;
     std::unique_ptr<tormise::FtpRunner> m_runner;
     std::unique_ptr<tormise::FrameRouter> m_router;
     double m_heightRatio = 0.5;
