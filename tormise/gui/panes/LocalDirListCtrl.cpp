@@ -14,6 +14,7 @@
 #include "tormise/gui/panes/LocalIcons.h"
 #include "tormise/gui/panes/SortMenu.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDataStream>
@@ -73,6 +74,7 @@ CLocalDirListCtrl::CLocalDirListCtrl(LocalFileHelper& helper, const CLanguageMan
     InsertColumn(2, QString(), LVCFMT_RIGHT);
     InsertColumn(3, QString(), LVCFMT_LEFT);
     SetTexts(m_helper.isAtComputer());
+    createActions();
     m_askName = [this](const QString& title, const QString& label) {
         return QInputDialog::getText(this, title, label);
     };
@@ -91,6 +93,7 @@ void CLocalDirListCtrl::SetTexts(bool totalSpaceColumn)
         Rows()->setHeaderData(column, Qt::Horizontal, m_language.GetText(kKeys[column]));
     Rows()->setHeaderData(3, Qt::Horizontal,
                           m_language.GetText(totalSpaceColumn ? TextKey("LOCAL_LIST_TOTAL_SPACE") : TextKey("LOCAL_LIST_TIME")));
+    setActionTexts();
 }
 
 void CLocalDirListCtrl::resizeEvent(QResizeEvent* event)
@@ -320,121 +323,142 @@ bool CLocalDirListCtrl::QueueSelection()
 
 // ---- menu ---------------------------------------------------------------------------------
 
-CMenuXP* CLocalDirListCtrl::BuildMenu(bool onRow)
+void CLocalDirListCtrl::createActions()
 {
-    auto* menu = new CMenuXP(this);
-    const bool virtualFolder = m_helper.isAtComputer();
-    const bool connected = remoteConnected();
-    const auto add = [&](int id, TextKey key) {
-        bool grey = false;
-        if (virtualFolder && id >= ID_MENU_LOCAL_TRANSFER && id <= ID_MENU_LOCAL_PAST)
-            grey = true;
-        if (!onRow
-            && (id == ID_MENU_LOCAL_TRANSFER || id == ID_MENU_LOCAL_QUEUE || id == ID_MENU_REMOTE_RENAME
-                || id == ID_MENU_REMOTE_DELETE || id == ID_MENU_LOCAL_MOVE))
-            grey = true;
-        if (m_marked.isEmpty() && id == ID_MENU_LOCAL_PAST)
-            grey = true;
-        if (!m_marked.isEmpty() && (id == ID_MENU_LOCAL_MOVE || id == ID_MENU_LOCAL_COPY))
-            grey = true;
-        if (!connected && (id == ID_MENU_LOCAL_TRANSFER || id == ID_MENU_LOCAL_QUEUE))
-            grey = true;
-        menu->AppendItem(grey ? CMenuXP::MF_GRAYED : 0, new CMenuXPText(id, m_language.GetText(key)));
+    // clang-format off
+    const struct {
+        int id;
+        TextKey text;
+        std::function<void()> run;
+    } commands[] = {
+        {ID_MENU_LOCAL_TRANSFER, TextKey("ID_MENU_LOCAL_TRANSFER"), [this] { transferSelection(); }},
+        {ID_MENU_LOCAL_QUEUE, TextKey("ID_MENU_LOCAL_QUEUE"), [this] { (void)QueueSelection(); }}, // nothing selected queues nothing
+        {ID_MENU_REMOTE_CREATE_FOLDER, TextKey("ID_MENU_REMOTE_CREATE_FOLDER"), [this] { createItem(true); }},
+        {ID_MENU_REMOTE_CREATE_FILE, TextKey("ID_MENU_REMOTE_CREATE_FILE"), [this] { createItem(false); }},
+        {ID_MENU_LOCAL_MOVE, TextKey("ID_MENU_LOCAL_MOVE"), [this] { markSelection(true); }},
+        {ID_MENU_LOCAL_COPY, TextKey("ID_MENU_LOCAL_COPY"), [this] { markSelection(false); }},
+        {ID_MENU_LOCAL_PAST, TextKey("ID_MENU_LOCAL_PAST"), [this] { pasteMarked(); }},
+        {ID_MENU_REMOTE_DELETE, TextKey("ID_MENU_REMOTE_DELETE"), [this] { deleteSelection(); }},
+        {ID_MENU_REMOTE_RENAME, TextKey("ID_MENU_REMOTE_RENAME"), [this] { renameSelection(); }},
+        {ID_MENU_REMOTE_REFRESH, TextKey("ID_MENU_REMOTE_REFRESH"), [this] { refreshAndFill(); }},
     };
-    add(ID_MENU_LOCAL_TRANSFER, TextKey("ID_MENU_LOCAL_TRANSFER"));
-    add(ID_MENU_LOCAL_QUEUE, TextKey("ID_MENU_LOCAL_QUEUE"));
+    // clang-format on
+    for (const auto& command : commands) {
+        auto* action = new QAction(this);
+        action->setData(command.id); // the menu's item id
+        connect(action, &QAction::triggered, this, command.run);
+        m_commands.push_back({action, command.text, command.run});
+    }
+    setActionTexts();
+}
+
+void CLocalDirListCtrl::setActionTexts()
+{
+    for (const Command& command : m_commands)
+        command.action->setText(m_language.GetText(command.text));
+}
+
+QAction* CLocalDirListCtrl::CommandAction(int commandId) const
+{
+    for (const Command& command : m_commands)
+        if (command.action->data().toInt() == commandId)
+            return command.action;
+    return nullptr;
+}
+
+// Greyed: every file command at the computer level, the commands on rows without a row,
+// paste with nothing marked, move and copy while something is marked, transfers without a
+// remote connection.
+bool CLocalDirListCtrl::greyed(int id, bool onRow) const
+{
+    const bool onRowsOnly = id == ID_MENU_LOCAL_TRANSFER || id == ID_MENU_LOCAL_QUEUE || id == ID_MENU_REMOTE_RENAME
+                            || id == ID_MENU_REMOTE_DELETE || id == ID_MENU_LOCAL_MOVE;
+    return (m_helper.isAtComputer() && id >= ID_MENU_LOCAL_TRANSFER && id <= ID_MENU_LOCAL_PAST)
+           || (!onRow && onRowsOnly) || (m_marked.isEmpty() && id == ID_MENU_LOCAL_PAST)
+           || (!m_marked.isEmpty() && (id == ID_MENU_LOCAL_MOVE || id == ID_MENU_LOCAL_COPY))
+           || (!remoteConnected() && (id == ID_MENU_LOCAL_TRANSFER || id == ID_MENU_LOCAL_QUEUE));
+}
+
+std::unique_ptr<CMenuXP> CLocalDirListCtrl::BuildMenu(bool onRow)
+{
+    auto menu = std::make_unique<CMenuXP>(this);
+    const auto add = [&](int id) { menu->AppendAction(CommandAction(id), greyed(id, onRow) ? CMenuXP::MF_GRAYED : 0); };
+    add(ID_MENU_LOCAL_TRANSFER);
+    add(ID_MENU_LOCAL_QUEUE);
     menu->addSeparator();
-    add(ID_MENU_REMOTE_CREATE_FOLDER, TextKey("ID_MENU_REMOTE_CREATE_FOLDER"));
-    add(ID_MENU_REMOTE_CREATE_FILE, TextKey("ID_MENU_REMOTE_CREATE_FILE"));
+    add(ID_MENU_REMOTE_CREATE_FOLDER);
+    add(ID_MENU_REMOTE_CREATE_FILE);
     menu->addSeparator();
-    add(ID_MENU_LOCAL_MOVE, TextKey("ID_MENU_LOCAL_MOVE"));
-    add(ID_MENU_LOCAL_COPY, TextKey("ID_MENU_LOCAL_COPY"));
-    add(ID_MENU_LOCAL_PAST, TextKey("ID_MENU_LOCAL_PAST"));
+    add(ID_MENU_LOCAL_MOVE);
+    add(ID_MENU_LOCAL_COPY);
+    add(ID_MENU_LOCAL_PAST);
     menu->addSeparator();
-    add(ID_MENU_REMOTE_DELETE, TextKey("ID_MENU_REMOTE_DELETE"));
-    add(ID_MENU_REMOTE_RENAME, TextKey("ID_MENU_REMOTE_RENAME"));
+    add(ID_MENU_REMOTE_DELETE);
+    add(ID_MENU_REMOTE_RENAME);
     menu->addSeparator();
-    CMenuXP* sort = tormise::BuildSortMenu(m_language, m_sortFlags, true, menu);
+    CMenuXP* sort = tormise::BuildSortMenu(m_language, m_sortFlags, true, menu.get());
     sort->setTitle(m_language.GetText(TextKey("ID_MENU_REMOTE_SORTBY")));
-    connect(sort, &CMenuXP::command, menu, &CMenuXP::command);
+    connect(sort, &CMenuXP::command, this, [this](int id) { OnCommand(id); });
     menu->addMenu(sort);
     menu->addSeparator();
-    add(ID_MENU_REMOTE_REFRESH, TextKey("ID_MENU_REMOTE_REFRESH"));
+    add(ID_MENU_REMOTE_REFRESH);
     return menu;
 }
 
 void CLocalDirListCtrl::contextMenuEvent(QContextMenuEvent* event)
 {
     const bool onRow = indexAt(viewport()->mapFromGlobal(event->globalPos())).isValid();
-    CMenuXP* menu = BuildMenu(onRow);
-    int chosen = 0;
-    connect(menu, &CMenuXP::command, this, [&chosen](int id) { chosen = id; });
-    const int direct = menu->exec(event->globalPos());
-    delete menu;
-    OnCommand(direct ? direct : chosen);
+    const std::unique_ptr<CMenuXP> menu = BuildMenu(onRow);
+    (void)menu->exec(event->globalPos()); // the chosen action has run
 }
 
 void CLocalDirListCtrl::OnCommand(int commandId)
 {
-    using namespace tormise;
-    switch (commandId) {
-    case ID_MENU_LOCAL_TRANSFER:
-        if (QueueSelection()) {
-            m_router.RunQueue();
-            m_router.ResetOppositeCounters(m_pane);
-        }
-        break;
-    case ID_MENU_LOCAL_QUEUE: (void)QueueSelection(); break; // nothing selected queues nothing
-    case ID_MENU_REMOTE_CREATE_FOLDER: createItem(true); break;
-    case ID_MENU_REMOTE_CREATE_FILE: createItem(false); break;
-    case ID_MENU_LOCAL_MOVE:
-    case ID_MENU_LOCAL_COPY:
-        if (m_helper.isAtComputer())
-            break;
-        m_marked.clear();
-        for (int item : SelectedRows())
-            m_marked.append(pathOfRow(item));
-        m_markedMove = commandId == ID_MENU_LOCAL_MOVE;
-        if (!m_marked.isEmpty())
-            viewport()->setCursor(skin::loadCursor(m_markedMove ? 188 : 189));
-        break;
-    case ID_MENU_LOCAL_PAST: pasteMarked(); break;
-    case ID_MENU_REMOTE_DELETE: {
-        if (m_helper.isAtComputer())
-            break;
-        QStringList paths;
-        for (int item : SelectedRows())
-            paths.append(pathOfRow(item));
-        if (!paths.isEmpty() && !DeleteLocalFiles(paths))
-            logLine(QStringLiteral("Some files could not be moved to the trash!"));
-        refreshAndFill();
-        break;
-    }
-    case ID_MENU_REMOTE_RENAME:
-        if (const QList<int> rows = SelectedRows(); !rows.isEmpty())
-            EditLabel(rows.first());
-        break;
-    case ID_MENU_REMOTE_SORT_NAME:
-    case ID_MENU_REMOTE_SORT_SIZE:
-    case ID_MENU_REMOTE_SORT_DATE:
-    case ID_MENU_REMOTE_SORT_TYPE: {
-        const unsigned key = commandId == ID_MENU_REMOTE_SORT_NAME   ? sortflag::kName
-                             : commandId == ID_MENU_REMOTE_SORT_SIZE ? sortflag::kSize
-                             : commandId == ID_MENU_REMOTE_SORT_DATE ? sortflag::kDate
-                                                                     : sortflag::kType;
-        m_sortFlags = key | (m_sortFlags & (sortflag::kAscending | sortflag::kDescending));
+    for (const Command& command : m_commands)
+        if (command.action->data().toInt() == commandId)
+            return command.run();
+    if (const std::optional<unsigned> flags = tormise::SortFlagsAfter(commandId, m_sortFlags)) {
+        m_sortFlags = *flags;
         sortRows(m_sortFlags);
-        break;
     }
-    case ID_MENU_REMOTE_SORT_DESCENDING:
-    case ID_MENU_REMOTE_SORT_ASCENDING:
-        m_sortFlags = (m_sortFlags & ~(sortflag::kAscending | sortflag::kDescending))
-                      | (commandId == ID_MENU_REMOTE_SORT_DESCENDING ? sortflag::kDescending : sortflag::kAscending);
-        sortRows(m_sortFlags);
-        break;
-    case ID_MENU_REMOTE_REFRESH: refreshAndFill(); break;
-    default: break;
+}
+
+void CLocalDirListCtrl::transferSelection()
+{
+    if (QueueSelection()) {
+        m_router.RunQueue();
+        m_router.ResetOppositeCounters(m_pane);
     }
+}
+
+void CLocalDirListCtrl::markSelection(bool move)
+{
+    if (m_helper.isAtComputer())
+        return;
+    m_marked.clear();
+    for (int item : SelectedRows())
+        m_marked.append(pathOfRow(item));
+    m_markedMove = move;
+    if (!m_marked.isEmpty())
+        viewport()->setCursor(skin::loadCursor(m_markedMove ? 188 : 189));
+}
+
+void CLocalDirListCtrl::deleteSelection()
+{
+    if (m_helper.isAtComputer())
+        return;
+    QStringList paths;
+    for (int item : SelectedRows())
+        paths.append(pathOfRow(item));
+    if (!paths.isEmpty() && !DeleteLocalFiles(paths))
+        logLine(QStringLiteral("Some files could not be moved to the trash!"));
+    refreshAndFill();
+}
+
+void CLocalDirListCtrl::renameSelection()
+{
+    if (const QList<int> rows = SelectedRows(); !rows.isEmpty())
+        EditLabel(rows.first());
 }
 
 void CLocalDirListCtrl::createItem(bool folder)

@@ -2,14 +2,18 @@
 
 #include "skin/NListCtrlEx.h"
 #include "tormise/ftp/FtpHelpers.h"
+#include "tormise/ftp/LanguageManager.h"
 #include "tormise/ftp/QueueEntry.h"
 
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class CLanguageManager;
 class CMenuXP;
+class QAction;
 class QLineEdit;
 
 namespace tormise {
@@ -59,9 +63,12 @@ public:
     // Double click on a row: the parent row goes up, a folder opens, a file opens with the
     // desktop.
     void OpenRow(int row);
-    // The menu for a click on a row (or on no row).
-    CMenuXP* BuildMenu(bool onRow);
+    // The menu for a click on a row (or on no row), of the list's actions greyed as they
+    // apply there.
+    std::unique_ptr<CMenuXP> BuildMenu(bool onRow);
+    // Runs the command of that menu id (sort items included), greyed or not.
     void OnCommand(int commandId);
+    QAction* CommandAction(int commandId) const;
 
     // Selected rows without the parent row, in list order.
     QList<int> SelectedRows() const;
@@ -114,8 +121,15 @@ private:
     QString pathOfRow(int item) const;
     void afterFolderOpened();
     void refreshAndFill();
+    void createActions();
+    void setActionTexts();
+    bool greyed(int commandId, bool onRow) const;
+    void transferSelection();
     void createItem(bool folder);
+    void markSelection(bool move);
     void pasteMarked();
+    void deleteSelection();
+    void renameSelection();
     void startDrag();
     void reportSelection();
     void logLine(const QString& text);
@@ -129,6 +143,12 @@ private:
     tormise::IFrameRouter& m_router;
     tormise::IFramePane* m_pane;
     NameAsker m_askName;
+    struct Command {
+        QAction* action;
+        TextKey text;
+        std::function<void()> run;
+    };
+    std::vector<Command> m_commands;
     unsigned m_sortFlags = kInitialSortFlags;
     QStringList m_marked;
     bool m_markedMove = false;

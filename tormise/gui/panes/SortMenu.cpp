@@ -19,22 +19,35 @@ struct SortItem {
     int checkedMark;
 };
 
+// clang-format off
+constexpr SortItem kColumns[] = {
+    {ID_MENU_REMOTE_SORT_NAME, TextKey("ID_MENU_REMOTE_SORT_NAME"), sortflag::kName, kCheckMark},
+    {ID_MENU_REMOTE_SORT_SIZE, TextKey("ID_MENU_REMOTE_SORT_SIZE"), sortflag::kSize, kCheckMark},
+    {ID_MENU_REMOTE_SORT_DATE, TextKey("ID_MENU_REMOTE_SORT_DATE"), sortflag::kDate, kCheckMark},
+    {ID_MENU_REMOTE_SORT_TYPE, TextKey("ID_MENU_REMOTE_SORT_TYPE"), sortflag::kType, kCheckMark},
+};
+constexpr SortItem kDirections[] = {
+    {ID_MENU_REMOTE_SORT_DESCENDING, TextKey("ID_MENU_REMOTE_SORT_DESCENDING"), sortflag::kDescending, kRadioMark},
+    {ID_MENU_REMOTE_SORT_ASCENDING, TextKey("ID_MENU_REMOTE_SORT_ASCENDING"), sortflag::kAscending, kRadioMark},
+};
+// clang-format on
+constexpr unsigned kDirectionFlags = sortflag::kAscending | sortflag::kDescending;
+
 } // namespace
+
+std::optional<unsigned> SortFlagsAfter(int commandId, unsigned flags)
+{
+    for (const SortItem& item : kColumns)
+        if (item.id == commandId)
+            return item.flag | (flags & kDirectionFlags);
+    for (const SortItem& item : kDirections)
+        if (item.id == commandId)
+            return (flags & ~kDirectionFlags) | item.flag;
+    return std::nullopt;
+}
 
 CMenuXP* BuildSortMenu(const CLanguageManager& language, unsigned flags, bool withType, QWidget* parent)
 {
-    // clang-format off
-    static constexpr SortItem kColumns[] = {
-        {ID_MENU_REMOTE_SORT_NAME, TextKey("ID_MENU_REMOTE_SORT_NAME"), sortflag::kName, kCheckMark},
-        {ID_MENU_REMOTE_SORT_SIZE, TextKey("ID_MENU_REMOTE_SORT_SIZE"), sortflag::kSize, kCheckMark},
-        {ID_MENU_REMOTE_SORT_DATE, TextKey("ID_MENU_REMOTE_SORT_DATE"), sortflag::kDate, kCheckMark},
-        {ID_MENU_REMOTE_SORT_TYPE, TextKey("ID_MENU_REMOTE_SORT_TYPE"), sortflag::kType, kCheckMark},
-    };
-    static constexpr SortItem kDirections[] = {
-        {ID_MENU_REMOTE_SORT_DESCENDING, TextKey("ID_MENU_REMOTE_SORT_DESCENDING"), sortflag::kDescending, kRadioMark},
-        {ID_MENU_REMOTE_SORT_ASCENDING, TextKey("ID_MENU_REMOTE_SORT_ASCENDING"), sortflag::kAscending, kRadioMark},
-    };
-    // clang-format on
     auto* menu = new CMenuXP(parent);
     const auto append = [&](const SortItem& item) {
         const QIcon mark(skin::loadBitmap(flags & item.flag ? item.checkedMark : kNoMark));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 class CMenuXP;
 class CLanguageManager;
 class QWidget;
@@ -27,6 +29,10 @@ constexpr unsigned kType = 0x20;
 // The sort popup of the file lists: name, size, date (and type when asked for), then the two
 // directions; a checked item shows its mark, an unchecked one the empty mark. The caller
 // shows it and acts on the chosen id.
+// The flags after the sort item commandId: a column keeps the direction, a direction keeps
+// the column; nothing for an id that is no sort item.
+std::optional<unsigned> SortFlagsAfter(int commandId, unsigned flags);
+
 CMenuXP* BuildSortMenu(const CLanguageManager& language, unsigned flags, bool withType, QWidget* parent = nullptr);
 
 } // namespace tormise
