@@ -15,6 +15,7 @@
 #include "tormise/gui/frame/MessageRoutes.h"
 #include "tormise/gui/panes/SortMenu.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDateTime>
@@ -87,6 +88,7 @@ CRemoteDirListCtrl::CRemoteDirListCtrl(tormise::IFrameRouter& router, tormise::I
     const QPixmap file = icons.icon(QFileIconProvider::File).pixmap(16, 16);
     const QPixmap cached = skin::loadIcon(192).pixmap(16, 16);
     SetImageList({skin::loadIcon(187).pixmap(16, 16), folder, file, withOverlay(folder, cached), withOverlay(file, cached)});
+    createActions();
     connect(this, &CNListCtrlEx::itemDoubleClicked, this, [this](CNListCtrlEx*, int item) { onDoubleClick(item); });
     connect(&m_keepAlive, &QTimer::timeout, this, [this] {
         if (m_worker && m_hasSession)
@@ -146,6 +148,7 @@ void CRemoteDirListCtrl::SetTexts()
                  m_language.GetText("REMOTE_LIST_TIME")});
     if (Rows()->row(0))
         Rows()->setCell(0, 0, m_language.GetText("REMOTE_PARENT_FOLDER"));
+    setActionTexts();
 }
 
 bool CRemoteDirListCtrl::busy() const
@@ -567,28 +570,66 @@ int CRemoteDirListCtrl::QueueSelection()
     return 1;
 }
 
-CMenuXP* CRemoteDirListCtrl::BuildContextMenu(bool onItem)
+void CRemoteDirListCtrl::createActions()
 {
-    auto* menu = new CMenuXP(this);
-    const auto add = [&](int id, const char* key, bool grey) {
-        menu->AppendItem(grey ? CMenuXP::MF_GRAYED : 0u, new CMenuXPText(id, m_language.GetText(key)));
+    // clang-format off
+    const struct {
+        int id;
+        TextKey text;
+        std::function<void()> run;
+    } commands[] = {
+        {ID_MENU_REMOTE_TRANSFER, TextKey("ID_MENU_REMOTE_TRANSFER"), [this] { transferSelection(); }},
+        {ID_MENU_LOCAL_QUEUE, TextKey("ID_MENU_LOCAL_QUEUE"), [this] { (void)QueueSelection(); }}, // nothing selected queues nothing
+        {ID_MENU_REMOTE_CREATE_FOLDER, TextKey("ID_MENU_REMOTE_CREATE_FOLDER"), [this] { createItem(true); }},
+        {ID_MENU_REMOTE_CREATE_FILE, TextKey("ID_MENU_REMOTE_CREATE_FILE"), [this] { createItem(false); }},
+        {ID_MENU_REMOTE_DELETE, TextKey("ID_MENU_REMOTE_DELETE"), [this] { deleteSelection(); }},
+        {ID_MENU_REMOTE_RENAME, TextKey("ID_MENU_REMOTE_RENAME"), [this] { renameSelection(); }},
+        {ID_MENU_REMOTE_REFRESH, TextKey("ID_MENU_REMOTE_REFRESH"), [this] { Refresh(); }},
     };
+    // clang-format on
+    for (const auto& command : commands) {
+        auto* action = new QAction(this);
+        action->setData(command.id); // the menu's item id
+        connect(action, &QAction::triggered, this, [this, id = command.id] { OnCommand(id); });
+        m_commands.push_back({action, command.text, command.run});
+    }
+    setActionTexts();
+}
+
+void CRemoteDirListCtrl::setActionTexts()
+{
+    for (const Command& command : m_commands)
+        command.action->setText(m_language.GetText(command.text));
+}
+
+QAction* CRemoteDirListCtrl::CommandAction(int commandId) const
+{
+    for (const Command& command : m_commands)
+        if (command.action->data().toInt() == commandId)
+            return command.action;
+    return nullptr;
+}
+
+std::unique_ptr<CMenuXP> CRemoteDirListCtrl::BuildContextMenu(bool onItem)
+{
+    auto menu = std::make_unique<CMenuXP>(this);
+    const auto add = [&](int id, bool grey) { menu->AppendAction(CommandAction(id), grey ? CMenuXP::MF_GRAYED : 0u); };
     const bool noSession = !m_hasSession;
-    add(ID_MENU_REMOTE_TRANSFER, "ID_MENU_REMOTE_TRANSFER", !onItem);
-    add(ID_MENU_LOCAL_QUEUE, "ID_MENU_LOCAL_QUEUE", !onItem);
+    add(ID_MENU_REMOTE_TRANSFER, !onItem);
+    add(ID_MENU_LOCAL_QUEUE, !onItem);
     menu->addSeparator();
-    add(ID_MENU_REMOTE_CREATE_FOLDER, "ID_MENU_REMOTE_CREATE_FOLDER", noSession);
-    add(ID_MENU_REMOTE_CREATE_FILE, "ID_MENU_REMOTE_CREATE_FILE", noSession);
-    add(ID_MENU_REMOTE_DELETE, "ID_MENU_REMOTE_DELETE", !onItem);
-    add(ID_MENU_REMOTE_RENAME, "ID_MENU_REMOTE_RENAME", !onItem);
+    add(ID_MENU_REMOTE_CREATE_FOLDER, noSession);
+    add(ID_MENU_REMOTE_CREATE_FILE, noSession);
+    add(ID_MENU_REMOTE_DELETE, !onItem);
+    add(ID_MENU_REMOTE_RENAME, !onItem);
     menu->addSeparator();
-    CMenuXP* sortMenu = tormise::BuildSortMenu(m_language, m_sortFlags, false, menu);
+    CMenuXP* sortMenu = tormise::BuildSortMenu(m_language, m_sortFlags, false, menu.get());
     sortMenu->setTitle(m_language.GetText("ID_MENU_REMOTE_SORTBY"));
     sortMenu->setEnabled(!noSession);
     menu->addMenu(sortMenu);
     connect(sortMenu, &CMenuXP::command, this, [this](int id) { OnCommand(id); });
     menu->addSeparator();
-    add(ID_MENU_REMOTE_REFRESH, "ID_MENU_REMOTE_REFRESH", noSession);
+    add(ID_MENU_REMOTE_REFRESH, noSession);
     return menu;
 }
 
@@ -597,84 +638,74 @@ void CRemoteDirListCtrl::contextMenuEvent(QContextMenuEvent* event)
     const QModelIndex at = indexAt(viewport()->mapFromGlobal(event->globalPos()));
     if (at.isValid() && at.row() == 0)
         return;
-    std::unique_ptr<CMenuXP> menu(BuildContextMenu(at.isValid()));
-    if (const int command = menu->exec(event->globalPos()))
-        OnCommand(command);
+    const std::unique_ptr<CMenuXP> menu = BuildContextMenu(at.isValid());
+    (void)menu->exec(event->globalPos()); // the chosen action has run
 }
 
 void CRemoteDirListCtrl::OnCommand(int commandId)
 {
     if ((m_context.transferRunning && *m_context.transferRunning) || !m_worker)
         return;
-    switch (commandId) {
-    case ID_MENU_REMOTE_TRANSFER:
-        if (QueueSelection())
-            m_router.RunQueue();
-        break;
-    case ID_MENU_LOCAL_QUEUE: (void)QueueSelection(); break; // nothing selected queues nothing
-    case ID_MENU_REMOTE_DELETE: {
-        std::vector<tormise::RemoteSessionWorker::Item> items;
-        for (const int item : selectedEntries())
-            if (const RemoteEntry* entry = entryOf(item))
-                items.push_back({entry->name, entry->folder});
-        if (items.empty())
-            break;
-        const auto answer = platform::showMessage({QStringLiteral("Tormise"), m_language.GetText("DELETE_SURE"),
-                                                   platform::MessageButtons::YesNo, platform::MessageIcon::Question});
-        if (answer == platform::MessageAnswer::Yes) {
-            m_worker->DeleteItems(items);
-            waitForJob();
-        }
-        break;
+    for (const Command& command : m_commands)
+        if (command.action->data().toInt() == commandId)
+            return command.run();
+    if (const std::optional<unsigned> flags = tormise::SortFlagsAfter(commandId, m_sortFlags))
+        sortBy(*flags);
+}
+
+void CRemoteDirListCtrl::transferSelection()
+{
+    if (QueueSelection())
+        m_router.RunQueue();
+}
+
+void CRemoteDirListCtrl::deleteSelection()
+{
+    std::vector<tormise::RemoteSessionWorker::Item> items;
+    for (const int item : selectedEntries())
+        if (const RemoteEntry* entry = entryOf(item))
+            items.push_back({entry->name, entry->folder});
+    if (items.empty())
+        return;
+    const auto answer = platform::showMessage({QStringLiteral("Tormise"), m_language.GetText("DELETE_SURE"),
+                                               platform::MessageButtons::YesNo, platform::MessageIcon::Question});
+    if (answer == platform::MessageAnswer::Yes) {
+        m_worker->DeleteItems(items);
+        waitForJob();
     }
-    case ID_MENU_REMOTE_CREATE_FOLDER:
-    case ID_MENU_REMOTE_CREATE_FILE: {
-        const bool folder = commandId == ID_MENU_REMOTE_CREATE_FOLDER;
-        QString name;
-        if (!AskName(m_language.GetText(folder ? "ID_DLG_TITLE_CREATE_NEW_FOLDER" : "ID_DLG_TITLE_CREATE_NEW_FILE"),
-                     m_language.GetText(folder ? "IDC_STATIC_HINT_FOLDER" : "IDC_STATIC_HINT_FILE"), name)
-            || name.isEmpty())
-            break;
-        if (folder)
-            m_worker->MakeDirectory(name);
-        else
-            m_worker->CreateEmptyFile(name);
-        break;
-    }
-    case ID_MENU_REMOTE_RENAME: {
-        const QList<int> items = selectedEntries();
-        if (!items.isEmpty())
-            EditLabel(items.front());
-        break;
-    }
-    case ID_MENU_REMOTE_REFRESH: Refresh(); break;
-    case tormise::ID_MENU_REMOTE_SORT_NAME:
-    case tormise::ID_MENU_REMOTE_SORT_SIZE:
-    case tormise::ID_MENU_REMOTE_SORT_DATE: {
-        const int column = commandId - tormise::ID_MENU_REMOTE_SORT_NAME;
-        m_sortFlags = (m_sortFlags & 0xFFF8) | (1u << column);
-        if (Sort(column, (m_sortFlags & tormise::sortflag::kAscending) != 0)) {
-            m_sortColumn = column;
-            m_ascending = (m_sortFlags & tormise::sortflag::kAscending) != 0;
-            UpdateHeaderMarks();
-        }
-        break;
-    }
-    case tormise::ID_MENU_REMOTE_SORT_DESCENDING:
-    case tormise::ID_MENU_REMOTE_SORT_ASCENDING: {
-        const bool ascending = commandId == tormise::ID_MENU_REMOTE_SORT_ASCENDING;
-        m_sortFlags = (m_sortFlags & 0xFFE7) | (ascending ? tormise::sortflag::kAscending : tormise::sortflag::kDescending);
-        // The flags keep the chosen key: the direction applies to it.
-        const int column = m_sortFlags & tormise::sortflag::kSize ? 1 : m_sortFlags & tormise::sortflag::kDate ? 2
-                                                                                                               : 0;
-        if (Sort(column, ascending)) {
-            m_sortColumn = column;
-            m_ascending = ascending;
-            UpdateHeaderMarks();
-        }
-        break;
-    }
-    default: break;
+}
+
+void CRemoteDirListCtrl::createItem(bool folder)
+{
+    QString name;
+    if (!AskName(m_language.GetText(folder ? "ID_DLG_TITLE_CREATE_NEW_FOLDER" : "ID_DLG_TITLE_CREATE_NEW_FILE"),
+                 m_language.GetText(folder ? "IDC_STATIC_HINT_FOLDER" : "IDC_STATIC_HINT_FILE"), name)
+        || name.isEmpty())
+        return;
+    if (folder)
+        m_worker->MakeDirectory(name);
+    else
+        m_worker->CreateEmptyFile(name);
+}
+
+void CRemoteDirListCtrl::renameSelection()
+{
+    const QList<int> items = selectedEntries();
+    if (!items.isEmpty())
+        EditLabel(items.front());
+}
+
+// The flags keep the chosen key: a direction applies to it.
+void CRemoteDirListCtrl::sortBy(unsigned flags)
+{
+    m_sortFlags = flags;
+    const bool ascending = (m_sortFlags & tormise::sortflag::kAscending) != 0;
+    const int column = m_sortFlags & tormise::sortflag::kSize ? 1 : m_sortFlags & tormise::sortflag::kDate ? 2
+                                                                                                           : 0;
+    if (Sort(column, ascending)) {
+        m_sortColumn = column;
+        m_ascending = ascending;
+        UpdateHeaderMarks();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tormise/ftp/LanguageManager.h"
 #include "tormise/ftp/RemoteSessionWorker.h"
 #include "tormise/gui/bridge/QueuedSessionHost.h"
 #include "tormise/gui/bridge/QueuedSessionReport.h"
@@ -12,9 +13,11 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CLanguageManager;
 class CMenuXP;
+class QAction;
 class QLabel;
 #include <QLineEdit>
 
@@ -92,9 +95,12 @@ public:
     void ListPath(const QString& path);
     // Puts the selection into the transfer queue; 1 when it queued.
     int QueueSelection();
+    // Runs the command of that menu id (sort items included), greyed or not; none while a
+    // transfer runs.
     void OnCommand(int commandId);
-    // The context menu for a click on an item (or on empty space); the caller owns it.
-    CMenuXP* BuildContextMenu(bool onItem);
+    QAction* CommandAction(int commandId) const;
+    // The context menu for a click on an item (or on empty space), of the list's actions.
+    std::unique_ptr<CMenuXP> BuildContextMenu(bool onItem);
     bool Sort(int column, bool ascending) override;
     // Orders the entries by name (0), size (1; one not known counts as the largest) or time
     // (2); larger, later or greater first when the direction flag is set.
@@ -149,6 +155,13 @@ private:
     int AskFileExists(const QString& captionPrefix, const PromptFile& newFile, const PromptFile& existingFile) override;
     bool AskName(const QString& title, const QString& hint, QString& name) override;
 
+    void createActions();
+    void setActionTexts();
+    void transferSelection();
+    void deleteSelection();
+    void createItem(bool folder);
+    void renameSelection();
+    void sortBy(unsigned flags);
     // The pane's side of a connect request; false without a session worker.
     bool beginConnect(const QString& siteName);
     void setLostColours(bool lost);
@@ -190,6 +203,12 @@ private:
     bool m_siteToSite = false;
     tormise::RemoteSnapshot m_snapshot;
     std::vector<int> m_rowEntries; // entry index of each row; -1 for "Parent Folder"
+    struct Command {
+        QAction* action;
+        TextKey text;
+        std::function<void()> run;
+    };
+    std::vector<Command> m_commands;
     unsigned m_sortFlags = 0x11;
 
     QPointer<QLineEdit> m_labelEditor;
