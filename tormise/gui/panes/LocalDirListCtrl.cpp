@@ -73,8 +73,8 @@ CLocalDirListCtrl::CLocalDirListCtrl(LocalFileHelper& helper, const CLanguageMan
     InsertColumn(1, QString(), LVCFMT_RIGHT);
     InsertColumn(2, QString(), LVCFMT_RIGHT);
     InsertColumn(3, QString(), LVCFMT_LEFT);
-    SetTexts(m_helper.isAtComputer());
     createActions();
+    SetTexts(m_helper.isAtComputer());
     m_askName = [this](const QString& title, const QString& label) {
         return QInputDialog::getText(this, title, label);
     };
@@ -93,7 +93,7 @@ void CLocalDirListCtrl::SetTexts(bool totalSpaceColumn)
         Rows()->setHeaderData(column, Qt::Horizontal, m_language.GetText(kKeys[column]));
     Rows()->setHeaderData(3, Qt::Horizontal,
                           m_language.GetText(totalSpaceColumn ? TextKey("LOCAL_LIST_TOTAL_SPACE") : TextKey("LOCAL_LIST_TIME")));
-    setActionTexts();
+    m_commands->SetTexts(m_language);
 }
 
 void CLocalDirListCtrl::resizeEvent(QResizeEvent* event)
@@ -326,11 +326,7 @@ bool CLocalDirListCtrl::QueueSelection()
 void CLocalDirListCtrl::createActions()
 {
     // clang-format off
-    const struct {
-        int id;
-        TextKey text;
-        std::function<void()> run;
-    } commands[] = {
+    m_commands = std::make_unique<CommandActions>(this, std::initializer_list<CommandActions::Command>{
         {ID_MENU_LOCAL_TRANSFER, TextKey("ID_MENU_LOCAL_TRANSFER"), [this] { transferSelection(); }},
         {ID_MENU_LOCAL_QUEUE, TextKey("ID_MENU_LOCAL_QUEUE"), [this] { (void)QueueSelection(); }}, // nothing selected queues nothing
         {ID_MENU_REMOTE_CREATE_FOLDER, TextKey("ID_MENU_REMOTE_CREATE_FOLDER"), [this] { createItem(true); }},
@@ -341,29 +337,14 @@ void CLocalDirListCtrl::createActions()
         {ID_MENU_REMOTE_DELETE, TextKey("ID_MENU_REMOTE_DELETE"), [this] { deleteSelection(); }},
         {ID_MENU_REMOTE_RENAME, TextKey("ID_MENU_REMOTE_RENAME"), [this] { renameSelection(); }},
         {ID_MENU_REMOTE_REFRESH, TextKey("ID_MENU_REMOTE_REFRESH"), [this] { refreshAndFill(); }},
-    };
+    });
     // clang-format on
-    for (const auto& command : commands) {
-        auto* action = new QAction(this);
-        action->setData(command.id); // the menu's item id
-        connect(action, &QAction::triggered, this, command.run);
-        m_commands.push_back({action, command.text, command.run});
-    }
-    setActionTexts();
-}
-
-void CLocalDirListCtrl::setActionTexts()
-{
-    for (const Command& command : m_commands)
-        command.action->setText(m_language.GetText(command.text));
+    m_commands->SetTexts(m_language);
 }
 
 QAction* CLocalDirListCtrl::CommandAction(int commandId) const
 {
-    for (const Command& command : m_commands)
-        if (command.action->data().toInt() == commandId)
-            return command.action;
-    return nullptr;
+    return m_commands->Action(commandId);
 }
 
 // Greyed: every file command at the computer level, the commands on rows without a row,
@@ -414,9 +395,8 @@ void CLocalDirListCtrl::contextMenuEvent(QContextMenuEvent* event)
 
 void CLocalDirListCtrl::OnCommand(int commandId)
 {
-    for (const Command& command : m_commands)
-        if (command.action->data().toInt() == commandId)
-            return command.run();
+    if (m_commands->Run(commandId))
+        return;
     if (const std::optional<unsigned> flags = tormise::SortFlagsAfter(commandId, m_sortFlags)) {
         m_sortFlags = *flags;
         sortRows(m_sortFlags);

@@ -3,6 +3,7 @@
 #include "skin/NListCtrlEx.h"
 #include "tormise/ftp/FtpHelpers.h"
 #include "tormise/ftp/LanguageManager.h"
+#include "tormise/gui/frame/CommandActions.h"
 #include "tormise/ftp/QueueEntry.h"
 
 #include <QStringList>
@@ -122,7 +123,6 @@ private:
     void afterFolderOpened();
     void refreshAndFill();
     void createActions();
-    void setActionTexts();
     bool greyed(int commandId, bool onRow) const;
     void transferSelection();
     void createItem(bool folder);
@@ -143,12 +143,7 @@ private:
     tormise::IFrameRouter& m_router;
     tormise::IFramePane* m_pane;
     NameAsker m_askName;
-    struct Command {
-        QAction* action;
-        TextKey text;
-        std::function<void()> run;
-    };
-    std::vector<Command> m_commands;
+    std::unique_ptr<CommandActions> m_commands;
     unsigned m_sortFlags = kInitialSortFlags;
     QStringList m_marked;
     bool m_markedMove = false;

@@ -148,7 +148,7 @@ void CRemoteDirListCtrl::SetTexts()
                  m_language.GetText("REMOTE_LIST_TIME")});
     if (Rows()->row(0))
         Rows()->setCell(0, 0, m_language.GetText("REMOTE_PARENT_FOLDER"));
-    setActionTexts();
+    m_commands->SetTexts(m_language);
 }
 
 bool CRemoteDirListCtrl::busy() const
@@ -573,11 +573,7 @@ int CRemoteDirListCtrl::QueueSelection()
 void CRemoteDirListCtrl::createActions()
 {
     // clang-format off
-    const struct {
-        int id;
-        TextKey text;
-        std::function<void()> run;
-    } commands[] = {
+    m_commands = std::make_unique<CommandActions>(this, std::initializer_list<CommandActions::Command>{
         {ID_MENU_REMOTE_TRANSFER, TextKey("ID_MENU_REMOTE_TRANSFER"), [this] { transferSelection(); }},
         {ID_MENU_LOCAL_QUEUE, TextKey("ID_MENU_LOCAL_QUEUE"), [this] { (void)QueueSelection(); }}, // nothing selected queues nothing
         {ID_MENU_REMOTE_CREATE_FOLDER, TextKey("ID_MENU_REMOTE_CREATE_FOLDER"), [this] { createItem(true); }},
@@ -585,29 +581,14 @@ void CRemoteDirListCtrl::createActions()
         {ID_MENU_REMOTE_DELETE, TextKey("ID_MENU_REMOTE_DELETE"), [this] { deleteSelection(); }},
         {ID_MENU_REMOTE_RENAME, TextKey("ID_MENU_REMOTE_RENAME"), [this] { renameSelection(); }},
         {ID_MENU_REMOTE_REFRESH, TextKey("ID_MENU_REMOTE_REFRESH"), [this] { Refresh(); }},
-    };
+    }, [this] { return commandsAllowed(); });
     // clang-format on
-    for (const auto& command : commands) {
-        auto* action = new QAction(this);
-        action->setData(command.id); // the menu's item id
-        connect(action, &QAction::triggered, this, [this, id = command.id] { OnCommand(id); });
-        m_commands.push_back({action, command.text, command.run});
-    }
-    setActionTexts();
-}
-
-void CRemoteDirListCtrl::setActionTexts()
-{
-    for (const Command& command : m_commands)
-        command.action->setText(m_language.GetText(command.text));
+    m_commands->SetTexts(m_language);
 }
 
 QAction* CRemoteDirListCtrl::CommandAction(int commandId) const
 {
-    for (const Command& command : m_commands)
-        if (command.action->data().toInt() == commandId)
-            return command.action;
-    return nullptr;
+    return m_commands->Action(commandId);
 }
 
 std::unique_ptr<CMenuXP> CRemoteDirListCtrl::BuildContextMenu(bool onItem)
@@ -642,13 +623,16 @@ void CRemoteDirListCtrl::contextMenuEvent(QContextMenuEvent* event)
     (void)menu->exec(event->globalPos()); // the chosen action has run
 }
 
+// No command while a transfer runs or without a session worker.
+bool CRemoteDirListCtrl::commandsAllowed() const
+{
+    return !(m_context.transferRunning && *m_context.transferRunning) && m_worker;
+}
+
 void CRemoteDirListCtrl::OnCommand(int commandId)
 {
-    if ((m_context.transferRunning && *m_context.transferRunning) || !m_worker)
+    if (m_commands->Run(commandId) || !commandsAllowed())
         return;
-    for (const Command& command : m_commands)
-        if (command.action->data().toInt() == commandId)
-            return command.run();
     if (const std::optional<unsigned> flags = tormise::SortFlagsAfter(commandId, m_sortFlags))
         sortBy(*flags);
 }

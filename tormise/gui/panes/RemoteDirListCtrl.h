@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tormise/ftp/LanguageManager.h"
+#include "tormise/gui/frame/CommandActions.h"
 #include "tormise/ftp/RemoteSessionWorker.h"
 #include "tormise/gui/bridge/QueuedSessionHost.h"
 #include "tormise/gui/bridge/QueuedSessionReport.h"
@@ -156,7 +157,7 @@ private:
     bool AskName(const QString& title, const QString& hint, QString& name) override;
 
     void createActions();
-    void setActionTexts();
+    bool commandsAllowed() const;
     void transferSelection();
     void deleteSelection();
     void createItem(bool folder);
@@ -203,12 +204,7 @@ private:
     bool m_siteToSite = false;
     tormise::RemoteSnapshot m_snapshot;
     std::vector<int> m_rowEntries; // entry index of each row; -1 for "Parent Folder"
-    struct Command {
-        QAction* action;
-        TextKey text;
-        std::function<void()> run;
-    };
-    std::vector<Command> m_commands;
+    std::unique_ptr<CommandActions> m_commands;
     unsigned m_sortFlags = 0x11;
 
     QPointer<QLineEdit> m_labelEditor;
