@@ -15,7 +15,12 @@
 
 CInfoListBox::CInfoListBox(const CLanguageManager& language, QWidget* parent)
     : QListView(parent), m_language(language), m_lines(new tormise::InfoLogModel(this)),
-      m_logFile(GetAppFolder() + u'/' + ftpfiles::kLogFile)
+      m_logFile(GetAppFolder() + u'/' + ftpfiles::kLogFile),
+      m_commands(this, {
+                           {ID_INFO_MENU_SAVE, TextKey("ID_INFO_MENU_SAVE"), [this] { (void)SaveLog(); }}, // a failure was told to the user
+                           {ID_INFO_MENU_OPEN_LOG, TextKey("ID_INFO_MENU_OPEN_LOG"), [this] { (void)OpenLog(); }}, // nothing to open is nothing more to do
+                           {ID_INFO_MENU_CLEAR, TextKey("ID_INFO_MENU_CLEAR"), [this] { ClearLog(); }},
+                       })
 {
     setModel(m_lines);
     setUniformItemSizes(true); // a long log costs nothing to lay out
@@ -49,26 +54,22 @@ void CInfoListBox::ClearLog()
 
 void CInfoListBox::OnCommand(int commandId)
 {
-    switch (commandId) {
-    case ID_INFO_MENU_SAVE: (void)SaveLog(); break; // a failure was told to the user
-    case ID_INFO_MENU_OPEN_LOG: (void)OpenLog(); break; // nothing to open is nothing more to do
-    case ID_INFO_MENU_CLEAR: ClearLog(); break;
-    default: break;
-    }
+    (void)m_commands.Run(commandId); // another id does nothing
 }
 
-CMenuXP* CInfoListBox::BuildMenu(QWidget* parent) const
+std::unique_ptr<CMenuXP> CInfoListBox::BuildMenu(QWidget* parent) const
 {
-    auto* menu = new CMenuXP(parent);
-    menu->AppendItem(0, new CMenuXPText(ID_INFO_MENU_SAVE, m_language.GetText(QStringLiteral("ID_INFO_MENU_SAVE"))));
-    menu->AppendItem(0, new CMenuXPText(ID_INFO_MENU_OPEN_LOG, m_language.GetText(QStringLiteral("ID_INFO_MENU_OPEN_LOG"))));
+    m_commands.SetTexts(m_language);
+    auto menu = std::make_unique<CMenuXP>(parent);
+    menu->AppendAction(m_commands.Action(ID_INFO_MENU_SAVE));
+    menu->AppendAction(m_commands.Action(ID_INFO_MENU_OPEN_LOG));
     menu->addSeparator();
-    menu->AppendItem(0, new CMenuXPText(ID_INFO_MENU_CLEAR, m_language.GetText(QStringLiteral("ID_INFO_MENU_CLEAR"))));
+    menu->AppendAction(m_commands.Action(ID_INFO_MENU_CLEAR));
     return menu;
 }
 
 void CInfoListBox::contextMenuEvent(QContextMenuEvent* event)
 {
-    std::unique_ptr<CMenuXP> menu(BuildMenu(this));
-    OnCommand(menu->exec(event->globalPos()));
+    const std::unique_ptr<CMenuXP> menu = BuildMenu(this);
+    (void)menu->exec(event->globalPos()); // the chosen action has run
 }

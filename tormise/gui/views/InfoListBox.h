@@ -1,6 +1,10 @@
 #pragma once
 
+#include "tormise/gui/frame/CommandActions.h"
+
 #include <QListView>
+
+#include <memory>
 
 class CLanguageManager;
 class CMenuXP;
@@ -30,8 +34,8 @@ public:
     void ClearLog();
     void OnCommand(int commandId);
 
-    // The right-button menu, as it is shown.
-    CMenuXP* BuildMenu(QWidget* parent) const;
+    // The right-button menu of the list's actions, in the current language.
+    std::unique_ptr<CMenuXP> BuildMenu(QWidget* parent) const;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -40,4 +44,5 @@ private:
     const CLanguageManager& m_language;
     tormise::InfoLogModel* m_lines;
     QString m_logFile;
+    CommandActions m_commands;
 };

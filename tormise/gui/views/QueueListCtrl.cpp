@@ -20,7 +20,26 @@ constexpr int kErrorColour = 4;
 
 CQueueListCtrl::CQueueListCtrl(tormise::IFrameRouter& router,
                                const CLanguageManager& language, QWidget* parent)
-    : CListCtrl_SortItemsEx(parent), m_router(router), m_language(language)
+    : CListCtrl_SortItemsEx(parent), m_router(router), m_language(language),
+      m_commands(this, {
+                           // The queue's commands do nothing while a transfer runs or without a queue.
+                           {ID_MENU_QUEUE_TRNASFER, TextKey("ID_MENU_QUEUE_TRNASFER"),
+                            [this] {
+                                if (editable())
+                                    (void)RunRows(GetSelectedItems()); // no rows run nothing
+                            }},
+                           {ID_MENU_QUEUE_DELETE, TextKey("ID_MENU_QUEUE_DELETE"),
+                            [this] {
+                                if (editable())
+                                    deleteSelected();
+                            }},
+                           {ID_MENU_QUEUE_CLEAR, TextKey("ID_MENU_QUEUE_CLEAR"),
+                            [this] {
+                                if (editable())
+                                    clearAll();
+                            }},
+                           {ID_MENU_QUEUE_SCRIPT, TextKey("ID_MENU_QUEUE_SCRIPT"), [this] { emit scriptListWanted(); }},
+                       })
 {
     skin::setControlId(this, IDC);
     Header()->setSectionsMovable(false);
@@ -251,39 +270,25 @@ void CQueueListCtrl::clearAll()
 
 void CQueueListCtrl::OnCommand(int commandId)
 {
-    if (commandId == ID_MENU_QUEUE_SCRIPT) {
-        emit scriptListWanted();
-        return;
-    }
-    if (transferRunning() || !m_queue)
-        return;
-    switch (commandId) {
-    case ID_MENU_QUEUE_TRNASFER: (void)RunRows(GetSelectedItems()); break; // no rows run nothing
-    case ID_MENU_QUEUE_DELETE: deleteSelected(); break;
-    case ID_MENU_QUEUE_CLEAR: clearAll(); break;
-    default: break;
-    }
+    (void)m_commands.Run(commandId); // another id does nothing
 }
 
-CMenuXP* CQueueListCtrl::BuildContextMenu()
+std::unique_ptr<CMenuXP> CQueueListCtrl::BuildContextMenu()
 {
-    auto* menu = new CMenuXP(this);
-    const bool empty = GetItemCount() == 0;
-    const auto add = [&](int id, const char* key, bool grey) {
-        menu->AppendItem(grey ? CMenuXP::MF_GRAYED : 0u, new CMenuXPText(id, m_language.GetText(key)));
-    };
-    add(ID_MENU_QUEUE_TRNASFER, "ID_MENU_QUEUE_TRNASFER", empty);
+    m_commands.SetTexts(m_language);
+    auto menu = std::make_unique<CMenuXP>(this);
+    const unsigned grey = GetItemCount() == 0 ? CMenuXP::MF_GRAYED : 0u;
+    menu->AppendAction(m_commands.Action(ID_MENU_QUEUE_TRNASFER), grey);
     menu->addSeparator();
-    add(ID_MENU_QUEUE_DELETE, "ID_MENU_QUEUE_DELETE", empty);
-    add(ID_MENU_QUEUE_CLEAR, "ID_MENU_QUEUE_CLEAR", empty);
+    menu->AppendAction(m_commands.Action(ID_MENU_QUEUE_DELETE), grey);
+    menu->AppendAction(m_commands.Action(ID_MENU_QUEUE_CLEAR), grey);
     menu->addSeparator();
-    add(ID_MENU_QUEUE_SCRIPT, "ID_MENU_QUEUE_SCRIPT", false);
+    menu->AppendAction(m_commands.Action(ID_MENU_QUEUE_SCRIPT));
     return menu;
 }
 
 void CQueueListCtrl::contextMenuEvent(QContextMenuEvent* event)
 {
-    std::unique_ptr<CMenuXP> menu(BuildContextMenu());
-    if (const int command = menu->exec(event->globalPos()))
-        OnCommand(command);
+    const std::unique_ptr<CMenuXP> menu = BuildContextMenu();
+    (void)menu->exec(event->globalPos()); // the chosen action has run
 }

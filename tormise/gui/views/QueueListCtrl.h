@@ -3,6 +3,7 @@
 #include "tormise/ftp/QueueWorker.h"
 #include "tormise/ftp/TransferQueue.h"
 #include "tormise/gui/bridge/QueuedFramePort.h"
+#include "tormise/gui/frame/CommandActions.h"
 #include "tormise/gui/panes/ListCtrlSortable.h"
 
 #include <atomic>
@@ -73,8 +74,8 @@ public:
     bool IsRunning() const { return m_runActive; }
     TransferQueue* Queue() const { return m_queue.get(); }
     void OnCommand(int commandId);
-    // The context menu; the caller owns it.
-    CMenuXP* BuildContextMenu();
+    // The context menu of the list's actions, in the current language.
+    std::unique_ptr<CMenuXP> BuildContextMenu();
 
 signals:
     // A run begins; its jobs follow.
@@ -94,6 +95,7 @@ private:
     void deleteSelected();
     void clearAll();
     bool transferRunning() const { return m_context.transferRunning && *m_context.transferRunning; }
+    bool editable() const { return !transferRunning() && m_queue; }
     static CListRowsModel::Row rowOf(const QueueEntry& entry, int image);
     void logSaveError();
 
@@ -104,6 +106,7 @@ private:
     bool m_queueReadable = false;
     bool m_runActive = false;
     bool m_savePending = false;
+    CommandActions m_commands;
     // Declared last: it goes first, after Shutdown has cancelled its question to the frame.
     std::unique_ptr<tormise::QueuedFramePort> m_port;
     std::unique_ptr<platform::WorkerBridge> m_bridge;

@@ -20,7 +20,12 @@ constexpr int kErrorColour = 4;
 } // namespace
 
 CScriptListCtrl::CScriptListCtrl(tormise::IQueuePane& view, const CLanguageManager& language, QWidget* parent)
-    : CListCtrl_SortItemsEx(parent), m_view(view), m_language(language)
+    : CListCtrl_SortItemsEx(parent), m_view(view), m_language(language),
+      m_commands(this, {
+                           {ID_MENU_SCRIPT_EXECUTE, TextKey("ID_MENU_SCRIPT_EXECUTE"), [this] { executeSelected(); }},
+                           {ID_MENU_SCRIPT_CHECK, TextKey("ID_MENU_SCRIPT_CHECK"), [this] { checkScript(); }},
+                           {ID_MENU_SCRIPT_SWITCH, TextKey("ID_MENU_SCRIPT_SWITCH"), [this] { m_view.ShowList(1); }},
+                       })
 {
     skin::setControlId(this, IDC);
     Header()->setSectionsMovable(false);
@@ -113,50 +118,47 @@ void CScriptListCtrl::onDoubleClick()
 
 void CScriptListCtrl::OnCommand(int commandId)
 {
-    switch (commandId) {
-    case ID_MENU_SCRIPT_EXECUTE: {
-        const QList<int> selected = GetSelectedItems();
-        if (selected.isEmpty()) {
-            platform::showMessage({QStringLiteral("Tormise"), m_language.GetText("SELECT_JIAOBEN_FILE")});
-            break;
-        }
-        const int last = *std::max_element(selected.cbegin(), selected.cend());
-        (void)RunScript(ScriptFilePath(GetItemText(last, 0))); // a missing script logs itself
-        m_view.ShowList(1);
-        (void)m_view.RunQueue(); // an empty queue or a run going starts nothing
-        break;
-    }
-    case ID_MENU_SCRIPT_CHECK: {
-        QString chosen;
-        (void)runEditor(chosen); // however the editor ends, the list shows the folder again
-        Refill();
-        break;
-    }
-    case ID_MENU_SCRIPT_SWITCH: m_view.ShowList(1); break;
-    default: break;
-    }
+    (void)m_commands.Run(commandId); // another id does nothing
 }
 
-CMenuXP* CScriptListCtrl::BuildContextMenu(bool onItem)
+void CScriptListCtrl::executeSelected()
 {
-    auto* menu = new CMenuXP(this);
-    const bool grey = GetItemCount() == 0 || !onItem;
-    menu->AppendItem(grey ? CMenuXP::MF_GRAYED : 0u,
-                     new CMenuXPText(ID_MENU_SCRIPT_EXECUTE, m_language.GetText("ID_MENU_SCRIPT_EXECUTE")));
-    menu->AppendItem(grey ? CMenuXP::MF_GRAYED : 0u,
-                     new CMenuXPText(ID_MENU_SCRIPT_CHECK, m_language.GetText("ID_MENU_SCRIPT_CHECK")));
+    const QList<int> selected = GetSelectedItems();
+    if (selected.isEmpty()) {
+        platform::showMessage({QStringLiteral("Tormise"), m_language.GetText("SELECT_JIAOBEN_FILE")});
+        return;
+    }
+    const int last = *std::max_element(selected.cbegin(), selected.cend());
+    (void)RunScript(ScriptFilePath(GetItemText(last, 0))); // a missing script logs itself
+    m_view.ShowList(1);
+    (void)m_view.RunQueue(); // an empty queue or a run going starts nothing
+}
+
+void CScriptListCtrl::checkScript()
+{
+    QString chosen;
+    (void)runEditor(chosen); // however the editor ends, the list shows the folder again
+    Refill();
+}
+
+std::unique_ptr<CMenuXP> CScriptListCtrl::BuildContextMenu(bool onItem)
+{
+    m_commands.SetTexts(m_language);
+    auto menu = std::make_unique<CMenuXP>(this);
+    const unsigned grey = GetItemCount() == 0 || !onItem ? CMenuXP::MF_GRAYED : 0u;
+    menu->AppendAction(m_commands.Action(ID_MENU_SCRIPT_EXECUTE), grey);
+    menu->AppendAction(m_commands.Action(ID_MENU_SCRIPT_CHECK), grey);
     menu->addSeparator();
-    menu->AppendItem(0u, new CMenuXPText(ID_MENU_SCRIPT_SWITCH, m_language.GetText("ID_MENU_SCRIPT_SWITCH")));
+    menu->AppendAction(m_commands.Action(ID_MENU_SCRIPT_SWITCH));
     return menu;
 }
 
 void CScriptListCtrl::contextMenuEvent(QContextMenuEvent* event)
 {
     const QModelIndex at = indexAt(viewport()->mapFromGlobal(event->globalPos()));
-    std::unique_ptr<CMenuXP> menu(BuildContextMenu(at.isValid()));
-    const int command = menu->exec(event->globalPos());
+    const std::unique_ptr<CMenuXP> menu = BuildContextMenu(at.isValid());
+    // The clicked row is the one a command acts on.
     if (at.isValid())
         SelectItem(at.row());
-    if (command)
-        OnCommand(command);
+    (void)menu->exec(event->globalPos()); // the chosen action has run
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "tormise/gui/frame/CommandActions.h"
 #include "tormise/gui/panes/ListCtrlSortable.h"
 
 #include <functional>
+#include <memory>
 
 class CLanguageManager;
 class CMenuXP;
@@ -37,8 +39,8 @@ public:
     int RunScript(const QString& path);
 
     void OnCommand(int commandId);
-    // The context menu for a click on a row (or on empty space); the caller owns it.
-    CMenuXP* BuildContextMenu(bool onItem);
+    // The context menu of the list's actions for a click on a row (or on empty space).
+    std::unique_ptr<CMenuXP> BuildContextMenu(bool onItem);
     // Runs the script editor modally; a test may put its own runner in.
     using EditorRunner = std::function<int(QString& chosenScript)>;
     void SetEditorRunner(EditorRunner runner) { m_editorRunner = std::move(runner); }
@@ -51,8 +53,11 @@ private:
     int runEditor(QString& chosenScript);
     void onDoubleClick();
     void log(const QString& text, int flags);
+    void executeSelected();
+    void checkScript();
 
     tormise::IQueuePane& m_view;
     const CLanguageManager& m_language;
     EditorRunner m_editorRunner;
+    CommandActions m_commands;
 };

@@ -198,7 +198,7 @@ TEST_F(ScriptsAndQueue, MenuGreysOnAnEmptyListDeletesTheFirstOfASourceAndClears)
 
     for (const char* source : {"/a", "/dup", "/b", "/dup"})
         ASSERT_TRUE(add(entryFields(source, 5, "s", QString("/to") + QString::number(queue->GetItemCount()))));
-    menu.reset(queue->BuildContextMenu());
+    menu = queue->BuildContextMenu();
     for (int command : {171, 172, 173})
         EXPECT_FALSE(greyed(*menu, command)) << command;
     EXPECT_EQ(menu->actionOf(171)->text(), app->Language().GetText("ID_MENU_QUEUE_TRNASFER"));
@@ -259,7 +259,7 @@ TEST_F(ScriptsAndQueue, ScriptListMenuExecutesTheLastSelectedScriptAndEditsScrip
     EXPECT_TRUE(greyed(*menu, CScriptListCtrl::ID_MENU_SCRIPT_EXECUTE));
     EXPECT_TRUE(greyed(*menu, CScriptListCtrl::ID_MENU_SCRIPT_CHECK));
     EXPECT_FALSE(greyed(*menu, CScriptListCtrl::ID_MENU_SCRIPT_SWITCH));
-    menu.reset(scripts->BuildContextMenu(true));
+    menu = scripts->BuildContextMenu(true);
     EXPECT_FALSE(greyed(*menu, CScriptListCtrl::ID_MENU_SCRIPT_EXECUTE));
 
     scripts->OnCommand(CScriptListCtrl::ID_MENU_SCRIPT_EXECUTE);
