@@ -27,7 +27,17 @@ bool isDefaultGroup(const QString& name)
 } // namespace
 
 CTwoLevelTreeCtrl::CTwoLevelTreeCtrl(const CLanguageManager& language, QWidget* parent)
-    : QTreeWidget(parent), m_language(language)
+    : QTreeWidget(parent), m_language(language),
+      m_commands(this, {
+                           {ID_TREE_MENU_NEW_SITE, TextKey("ID_TREE_MENU_NEW_SITE"), [this] { newSite(); }},
+                           {ID_TREE_MENU_NEW_GROUP, TextKey("ID_TREE_MENU_NEW_GROUP"), [this] { newGroup(); }},
+                           {ID_TREE_MENU_DELETE, TextKey("ID_TREE_MENU_DELETE"), [this] { DeleteSelected(); }},
+                           {ID_TREE_MENU_RENAME, TextKey("ID_TREE_MENU_RENAME"),
+                            [this] {
+                                if (QTreeWidgetItem* item = currentItem())
+                                    editItem(item);
+                            }},
+                       })
 {
     skin::setControlId(this, IDC_TREE);
     setHeaderHidden(true);
@@ -184,42 +194,41 @@ int CTwoLevelTreeCtrl::AskName(QString& name, bool group)
 
 void CTwoLevelTreeCtrl::OnCommand(int commandId)
 {
+    (void)m_commands.Run(commandId); // another id does nothing
+}
+
+void CTwoLevelTreeCtrl::newSite()
+{
     QString name;
-    switch (commandId) {
-    case ID_TREE_MENU_RENAME:
-        if (QTreeWidgetItem* item = currentItem())
-            editItem(item);
-        break;
-    case ID_TREE_MENU_DELETE: DeleteSelected(); break;
-    case ID_TREE_MENU_NEW_SITE:
-        if (AskName(name, false)) {
-            auto site = std::make_unique<CFtpSiteInfo>();
-            site->name = name;
-            (void)AddSite(std::move(site)); // a refusal has been said
-        }
-        break;
-    case ID_TREE_MENU_NEW_GROUP:
-        if (AskName(name, true)) {
-            auto group = std::make_unique<CFtpSiteGroupInfo>();
-            group->name = name;
-            (void)AddGroup(std::move(group)); // a refusal has been said
-        }
-        break;
-    default: break;
+    if (AskName(name, false)) {
+        auto site = std::make_unique<CFtpSiteInfo>();
+        site->name = name;
+        (void)AddSite(std::move(site)); // a refusal has been said
+    }
+}
+
+void CTwoLevelTreeCtrl::newGroup()
+{
+    QString name;
+    if (AskName(name, true)) {
+        auto group = std::make_unique<CFtpSiteGroupInfo>();
+        group->name = name;
+        (void)AddGroup(std::move(group)); // a refusal has been said
     }
 }
 
 std::unique_ptr<CMenuXP> CTwoLevelTreeCtrl::BuildMenu(bool itemHit)
 {
+    m_commands.SetTexts(m_language);
     auto menu = std::make_unique<CMenuXP>(this);
     auto* newMenu = new CMenuXP(menu.get());
     newMenu->setTitle(m_language.GetText("ID_TREE_MENU_NEW"));
-    newMenu->AppendItem(0, new CMenuXPText(ID_TREE_MENU_NEW_SITE, m_language.GetText("ID_TREE_MENU_NEW_SITE")));
-    newMenu->AppendItem(0, new CMenuXPText(ID_TREE_MENU_NEW_GROUP, m_language.GetText("ID_TREE_MENU_NEW_GROUP")));
+    newMenu->AppendAction(m_commands.Action(ID_TREE_MENU_NEW_SITE));
+    newMenu->AppendAction(m_commands.Action(ID_TREE_MENU_NEW_GROUP));
     menu->addMenu(newMenu);
     const unsigned greyed = itemHit ? 0 : CMenuXP::MF_GRAYED;
-    menu->AppendItem(greyed, new CMenuXPText(ID_TREE_MENU_DELETE, m_language.GetText("ID_TREE_MENU_DELETE")));
-    menu->AppendItem(greyed, new CMenuXPText(ID_TREE_MENU_RENAME, m_language.GetText("ID_TREE_MENU_RENAME")));
+    menu->AppendAction(m_commands.Action(ID_TREE_MENU_DELETE), greyed);
+    menu->AppendAction(m_commands.Action(ID_TREE_MENU_RENAME), greyed);
     return menu;
 }
 
@@ -256,14 +265,7 @@ void CTwoLevelTreeCtrl::contextMenuEvent(QContextMenuEvent* event)
     if (hit)
         setCurrentItem(hit);
     const std::unique_ptr<CMenuXP> menu = BuildMenu(hit != nullptr);
-    // The chosen action may be the "new" submenu's.
-    QAction* chosen = static_cast<QMenu*>(menu.get())->exec(event->globalPos());
-    const CMenuXPItem* item = menu->itemOf(chosen);
-    for (const CMenuXP* sub : menu->findChildren<CMenuXP*>())
-        if (!item)
-            item = sub->itemOf(chosen);
-    if (item)
-        OnCommand(item->m_id);
+    (void)menu->exec(event->globalPos()); // the chosen action has run
 }
 
 void CTwoLevelTreeCtrl::report(QTreeWidgetItem* item)

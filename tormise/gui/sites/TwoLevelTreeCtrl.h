@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tormise/ftp/SiteRecords.h"
+#include "tormise/gui/frame/CommandActions.h"
 
 #include <QTreeWidget>
 
@@ -37,7 +38,7 @@ public:
     // 1 with the trimmed name when the prompt was confirmed with a name.
     int AskName(QString& name, bool group);
     void OnCommand(int commandId);
-    // The right-click menu; rename and delete greyed without an item.
+    // The right-click menu of the tree's actions; rename and delete greyed without an item.
     std::unique_ptr<CMenuXP> BuildMenu(bool itemHit);
 
     const CFtpSiteMap& Sites() const { return m_sites; }
@@ -57,6 +58,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void newSite();
+    void newGroup();
     void report(QTreeWidgetItem* item);
     void selectQuietly(QTreeWidgetItem* item);
     QTreeWidgetItem* addGroupItem(const QString& name);
@@ -76,6 +79,7 @@ private:
     void say(const QString& text);
 
     const CLanguageManager& m_language;
+    CommandActions m_commands;
     CFtpSiteMap m_sites;
     CFtpGroupMap m_groups;
     QString m_groupPath;
