@@ -321,7 +321,7 @@ void CDirectoryView::onClicked(int id)
         m_localList->OnCommand(CLocalDirListCtrl::ID_MENU_LOCAL_TRANSFER);
         break;
     case IDC_QUICK_CONNECT: {
-        std::unique_ptr<CMenuXP> menu(BuildQuickConnectMenu());
+        const std::unique_ptr<CMenuXP> menu = BuildQuickConnectMenu();
         QString chosenSite;
         connect(menu.get(), &QMenu::triggered, this, [&chosenSite](QAction* action) { chosenSite = action->data().toString(); });
         const QPoint below = Button(IDC_QUICK_CONNECT)->mapToGlobal(QPoint(0, Button(IDC_QUICK_CONNECT)->height()));
@@ -354,9 +354,9 @@ void CDirectoryView::onClicked(int id)
     }
 }
 
-CMenuXP* CDirectoryView::BuildQuickConnectMenu()
+std::unique_ptr<CMenuXP> CDirectoryView::BuildQuickConnectMenu()
 {
-    auto* menu = new CMenuXP(this);
+    auto menu = std::make_unique<CMenuXP>(this);
     menu->AppendItem(0, new CMenuXPText(ID_F4_QUICKCON, m_language.GetText("F4_QUICKCON")));
     menu->addSeparator();
     CFtpSiteMap sites;

@@ -89,7 +89,7 @@ public:
     QComboBox* RemoteCombo() const { return m_remoteCombo; }
     CNButtonEx* Button(int id) const;
     // The quick-connect popup as the button opens it; the caller owns it.
-    CMenuXP* BuildQuickConnectMenu();
+    std::unique_ptr<CMenuXP> BuildQuickConnectMenu();
     void OnQuickConnectCommand(int commandId, const QString& siteName) override;
     void ConnectTo(const QString& siteName);
 

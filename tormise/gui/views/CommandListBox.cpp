@@ -8,26 +8,28 @@
 #include <algorithm>
 
 CCommandListBox::CCommandListBox(const CLanguageManager& language, QWidget* parent)
-    : CIntelligentHorizontalListBox(parent), m_language(language)
+    : CIntelligentHorizontalListBox(parent), m_language(language),
+      m_commands(this, {
+                           {ID_MENU_CMD_DELETE, TextKey("ID_MENU_CMD_DELETE"), [this] { DeleteSelected(); }},
+                           {ID_MENU_CMD_CLEAR, TextKey("ID_MENU_CMD_CLEAR"), [this] { clear(); }},
+                       })
 {
     setSelectionMode(QAbstractItemView::MultiSelection);
 }
 
-CMenuXP* CCommandListBox::BuildMenu(QWidget* parent) const
+std::unique_ptr<CMenuXP> CCommandListBox::BuildMenu(QWidget* parent) const
 {
-    auto* menu = new CMenuXP(parent);
+    m_commands.SetTexts(m_language);
+    auto menu = std::make_unique<CMenuXP>(parent);
     const unsigned state = count() == 0 ? CMenuXP::MF_GRAYED : 0;
-    menu->AppendItem(state, new CMenuXPText(ID_MENU_CMD_DELETE, m_language.GetText("ID_MENU_CMD_DELETE")));
-    menu->AppendItem(state, new CMenuXPText(ID_MENU_CMD_CLEAR, m_language.GetText("ID_MENU_CMD_CLEAR")));
+    menu->AppendAction(m_commands.Action(ID_MENU_CMD_DELETE), state);
+    menu->AppendAction(m_commands.Action(ID_MENU_CMD_CLEAR), state);
     return menu;
 }
 
 void CCommandListBox::OnCommand(int commandId)
 {
-    if (commandId == ID_MENU_CMD_DELETE)
-        DeleteSelected();
-    else if (commandId == ID_MENU_CMD_CLEAR)
-        clear();
+    (void)m_commands.Run(commandId); // another id does nothing
 }
 
 void CCommandListBox::DeleteSelected()
@@ -44,6 +46,6 @@ void CCommandListBox::contextMenuEvent(QContextMenuEvent* event)
 {
     if (QListWidgetItem* clicked = itemAt(event->pos()))
         clicked->setSelected(true);
-    std::unique_ptr<CMenuXP> menu(BuildMenu(this));
-    OnCommand(menu->exec(event->globalPos()));
+    const std::unique_ptr<CMenuXP> menu = BuildMenu(this);
+    (void)menu->exec(event->globalPos()); // the chosen action has run
 }

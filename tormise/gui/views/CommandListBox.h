@@ -1,8 +1,10 @@
 #pragma once
 
+#include "tormise/gui/frame/CommandActions.h"
 #include "tormise/gui/views/IntelligentHorizontalListBox.h"
 
-class CLanguageManager;
+#include <memory>
+
 class CMenuXP;
 
 // The script editor's list of command lines, several selectable at once, with a menu that
@@ -15,8 +17,8 @@ public:
 
     explicit CCommandListBox(const CLanguageManager& language, QWidget* parent = nullptr);
 
-    // Both items greyed while the list is empty.
-    CMenuXP* BuildMenu(QWidget* parent) const;
+    // The menu of the list's actions, both greyed while the list is empty.
+    std::unique_ptr<CMenuXP> BuildMenu(QWidget* parent) const;
     void OnCommand(int commandId);
     // Removes every selected line, the others keep their order.
     void DeleteSelected();
@@ -26,4 +28,5 @@ protected:
 
 private:
     const CLanguageManager& m_language;
+    CommandActions m_commands;
 };
