@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev libcurl4-openssl-dev libsqlite3-dev zlib1g-dev libminizip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth xdotool imagemagick qt6-qpa-plugins qt6-translations-l10n
-  lighttpd vsftpd python3 python3-pyftpdlib
+  lighttpd vsftpd python3 python3-pyftpdlib lftp
   curl wget zip unzip gzip libxml2-utils xsltproc sqlite3 locales
 )
 
