@@ -145,8 +145,30 @@ CSetUpDlg::CSetUpDlg(const CLanguageManager& language, QWidget* parent)
     m_hidden->hide();
     m_hidden->setEnabled(false);
 
-    // Layout: the frame with its rows above, the scripts and their lines side by side, the
-    // buttons below.
+    layOut();
+
+    fillSites();
+    setUpOperationAndScripts();
+
+    loadHistory(platform::resolveInProgramFolder(ftpfiles::kSourceHistory), m_sourceHistory, m_source);
+    loadHistory(platform::resolveInProgramFolder(ftpfiles::kDestinationHistory), m_destinationHistory, m_destination);
+    setTexts();
+
+    // Connected last: filling the controls starts nothing.
+    connect(m_site, &QComboBox::activated, this, [this] { OnSiteChanged(); });
+    connect(m_operation, &QComboBox::activated, this, [this] { OnOperationChanged(); });
+    connect(m_choose, &QPushButton::clicked, this, &CSetUpDlg::OnChoose);
+    connect(m_add, &QPushButton::clicked, this, &CSetUpDlg::OnAdd);
+    connect(m_new, &QPushButton::clicked, this, &CSetUpDlg::OnNew);
+    connect(m_delete, &QPushButton::clicked, this, &CSetUpDlg::OnDelete);
+    connect(m_save, &QPushButton::clicked, this, &CSetUpDlg::OnSave);
+    connect(m_execute, &QPushButton::clicked, this, &CSetUpDlg::OnExecute);
+    connect(m_scripts, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { OnScriptClicked(index.row()); });
+}
+
+// The frame with its rows above, the scripts and their lines side by side, the buttons below.
+void CSetUpDlg::layOut()
+{
     auto* top = new QHBoxLayout;
     top->addWidget(m_siteLabel);
     top->addWidget(m_site, 1);
@@ -181,8 +203,10 @@ CSetUpDlg::CSetUpDlg(const CLanguageManager& language, QWidget* parent)
     column->addLayout(lists, 1);
     column->addLayout(buttons);
     resize(820, 500);
+}
 
-    fillSites();
+void CSetUpDlg::setUpOperationAndScripts()
+{
     m_operation->SetImageList({skin::loadBitmap(182), skin::loadBitmap(150)});
     m_operation->SetItemHeight(16);
     m_operation->addItem(m_language.GetText("OPR_COMBO_UPLOAD"), kUploadItem);
@@ -198,21 +222,6 @@ CSetUpDlg::CSetUpDlg(const CLanguageManager& language, QWidget* parent)
     m_scripts->InsertColumn(1, QStringLiteral("Size"), LVCFMT_LEFT, kSizeWidth);
     m_scripts->InsertColumn(2, QStringLiteral("Time"), LVCFMT_LEFT, 140);
     fillScripts();
-
-    loadHistory(platform::resolveInProgramFolder(ftpfiles::kSourceHistory), m_sourceHistory, m_source);
-    loadHistory(platform::resolveInProgramFolder(ftpfiles::kDestinationHistory), m_destinationHistory, m_destination);
-    setTexts();
-
-    // Connected last: filling the controls starts nothing.
-    connect(m_site, &QComboBox::activated, this, [this] { OnSiteChanged(); });
-    connect(m_operation, &QComboBox::activated, this, [this] { OnOperationChanged(); });
-    connect(m_choose, &QPushButton::clicked, this, &CSetUpDlg::OnChoose);
-    connect(m_add, &QPushButton::clicked, this, &CSetUpDlg::OnAdd);
-    connect(m_new, &QPushButton::clicked, this, &CSetUpDlg::OnNew);
-    connect(m_delete, &QPushButton::clicked, this, &CSetUpDlg::OnDelete);
-    connect(m_save, &QPushButton::clicked, this, &CSetUpDlg::OnSave);
-    connect(m_execute, &QPushButton::clicked, this, &CSetUpDlg::OnExecute);
-    connect(m_scripts, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { OnScriptClicked(index.row()); });
 }
 
 void CSetUpDlg::fillSites()

@@ -92,6 +92,8 @@ public:
     void reject() override;
 
 private:
+    void layOut();
+    void setUpOperationAndScripts();
     void fillSites();
     void fillScripts();
     void loadHistory(const QString& path, QStringList& history, QComboBox* field);

@@ -40,6 +40,15 @@ public:
 // A directory pane (top left or top right).
 class IDirectoryPane : public IFramePane {
 public:
+    // The groups of pane buttons message 43 enables, by their numbers.
+    enum ButtonGroup : int {
+        kQuickConnectButton = 0,
+        kDisconnectButton = 1,
+        kAbortButton = 2,
+        kLocalTransferButton = 3,
+        kRemoteTransferButton = 4,
+    };
+
     virtual bool IsRemoteMode() const = 0; // 2 (14 asks it of the opposite pane)
     virtual bool IsConnected() const = 0; // 3
     // mark: the upload mark when another pane sent it, else empty.
@@ -54,7 +63,7 @@ public:
     virtual int SiteToSiteEntry(const QueueEntry& entry) = 0; // 33
     virtual void SetCaptionGrey(bool grey) = 0; // 35
     virtual void ResetCounters() = 0; // 38, 51
-    virtual void EnableControls(int group, bool enable) = 0; // 43: group 0-4
+    virtual void EnableControls(int group, bool enable) = 0; // 43: a ButtonGroup
     // A queued transfer ended: the local pane follows it.
     virtual void RefreshAfterTransfer(const QString& path, int flags) = 0; // 52
     virtual void OnQuickConnectCommand(int commandId, const QString& siteName) = 0; // 0x111

@@ -337,9 +337,9 @@ QueueDispatch FrameRouter::DispatchQueueEntry(const QStringList& fields)
         IDirectoryPane* right = m_panes.right;
         if (!isRemote(left))
             left->SwitchToRemote();
-        left->EnableControls(2, true);
+        left->EnableControls(IDirectoryPane::kAbortButton, true);
         const bool rightWasRemote = isRemote(right);
-        right->EnableControls(2, true);
+        right->EnableControls(IDirectoryPane::kAbortButton, true);
         if (!rightWasRemote)
             right->SwitchToRemote();
         IDirectoryPane* target = left;

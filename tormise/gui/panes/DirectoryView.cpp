@@ -1,6 +1,7 @@
 #include "tormise/gui/panes/DirectoryView.h"
 
 #include "platform/SafeFormat.h"
+#include "skin/ActionButton.h"
 #include "skin/ControlId.h"
 #include "skin/MenuXP.h"
 #include "skin/NButtonEx.h"
@@ -10,12 +11,14 @@
 #include "tormise/ftp/SiteRecords.h"
 #include "tormise/gui/app/FtpApp.h"
 #include "tormise/gui/dialogs/NewFolderOrFileDlg.h"
+#include "tormise/gui/frame/CommandActions.h"
 #include "tormise/gui/frame/MessageRoutes.h"
 #include "tormise/gui/panes/DirComboBox.h"
 #include "tormise/gui/panes/LocalDirListCtrl.h"
 #include "tormise/gui/panes/RemoteDirListCtrl.h"
 #include "tormise/gui/panes/SummeryStatic.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -24,8 +27,8 @@
 
 namespace {
 
-// Button index of the enable message -> control.
-constexpr int kButtonOfIndex[] = {CDirectoryView::IDC_QUICK_CONNECT, CDirectoryView::IDC_DISCONNECT, CDirectoryView::IDC_ABORT,
+// Button group of the enable message -> control.
+constexpr int kButtonOfGroup[] = {CDirectoryView::IDC_QUICK_CONNECT, CDirectoryView::IDC_DISCONNECT, CDirectoryView::IDC_ABORT,
                                   CDirectoryView::IDC_LOCAL_TRANSFER, CDirectoryView::IDC_REMOTE_TRANSFER};
 constexpr int kButtonSize = 45;
 constexpr int kUpSize = 25;
@@ -93,8 +96,23 @@ CDirectoryView::CDirectoryView(tormise::IFrameRouter& router, const CLanguageMan
         if (!m_remote)
             showSummary(fields);
     });
-    connect(m_localList, &CLocalDirListCtrl::transferPossible, this, [this](bool possible) { enableButton(3, possible); });
+    connect(m_localList, &CLocalDirListCtrl::transferPossible, this,
+            [this](bool possible) { enableButton(kLocalTransferButton, possible); });
 
+    // One action per button, its text the button's tip.
+    m_buttonActions = std::make_unique<CommandActions>(
+        this, std::initializer_list<CommandActions::Command>{
+                  {IDC_LOCAL_TRANSFER, TextKey("TRANSFER_BTN_TIP"), [this] { transferLocalSelection(); }},
+                  {IDC_LOCAL_REFRESH, TextKey("REFRESH_BTN_TIP"), [this] { refreshLocal(); }},
+                  {IDC_CHANGER, TextKey("CHANGER_BTN_TIP"), [this] { SetSide(!m_remote); }},
+                  {IDC_QUICK_CONNECT, TextKey("QUICK_CON_BTN_TIP"), [this] { showQuickConnectMenu(); }},
+                  {IDC_DISCONNECT, TextKey("DISCON_BTN_TIP"), [this] { disconnectRemote(); }},
+                  {IDC_ABORT, TextKey("ABORT_BTN_TIP"), [this] { abortRemote(); }},
+                  {IDC_REMOTE_TRANSFER, TextKey("REMOTE_TRANSFER_BTN_TIP"), [this] { transferRemoteSelection(); }},
+                  {IDC_REMOTE_REFRESH, TextKey("REFRESH_BTN_TIP"), [this] { m_remoteList->Refresh(); }},
+                  {IDC_LOCAL_UP, TextKey("UP_BTN_TIP"), [this] { localUp(); }},
+                  {IDC_REMOTE_UP, TextKey("UP_BTN_TIP"), [this] { (void)m_remoteList->OpenItem(true, 0); }}, // refused at the root
+              });
     addButton(IDC_LOCAL_TRANSFER, {175, 176, 177, 175}, false);
     addButton(IDC_LOCAL_REFRESH, {158, 156, 157, 158}, true);
     addButton(IDC_CHANGER, {163, 162, 164, 163}, true);
@@ -107,7 +125,7 @@ CDirectoryView::CDirectoryView(tormise::IFrameRouter& router, const CLanguageMan
     addButton(IDC_REMOTE_UP, {170, 169, 168, 170}, true);
 
     m_remoteList->InsertColumns();
-    connect(m_remoteList, &CRemoteDirListCtrl::buttonState, this, [this](int index, bool enable) { enableButton(index, enable); });
+    connect(m_remoteList, &CRemoteDirListCtrl::buttonState, this, [this](int group, bool enable) { enableButton(group, enable); });
     connect(m_remoteList, &CRemoteDirListCtrl::folderShown, this, &CDirectoryView::showRemotePath);
     connect(m_remoteList, &CRemoteDirListCtrl::summaryChanged, this, [this](const QString& fields) {
         m_remoteSummary = fields;
@@ -115,7 +133,7 @@ CDirectoryView::CDirectoryView(tormise::IFrameRouter& router, const CLanguageMan
             showSummary(fields);
     });
     connect(m_remoteList, &CRemoteDirListCtrl::transferFinished, this, [this](const QString& path, int result) {
-        enableButton(2, false);
+        enableButton(kAbortButton, false);
         emit transferFinished(path, result);
     });
     connect(m_remoteCombo, &QComboBox::activated, this, [this](int index) {
@@ -149,13 +167,14 @@ CNButtonEx* CDirectoryView::addButton(int id, const ButtonFaces& faces, bool ena
     button->SetDrawStyle(2);
     m_buttons[id] = button;
     m_faces[id] = faces;
-    button->SetBitmaps(faces.normal, faces.hover, faces.pressed, faces.disabled);
-    connect(button, &QPushButton::clicked, this, [this, id] { onClicked(id); });
-    if (!enabled) {
-        const int face = disabledFace(id);
+    QAction* action = m_buttonActions->Action(id);
+    action->setEnabled(enabled);
+    const int face = disabledFace(id);
+    if (enabled)
+        button->SetBitmaps(faces.normal, faces.hover, faces.pressed, faces.disabled);
+    else
         button->SetBitmaps(face, face, face, face);
-        button->EnableButton(0);
-    }
+    skin::bindButton(button, action);
     return button;
 }
 
@@ -165,42 +184,30 @@ CNButtonEx* CDirectoryView::Button(int id) const
     return it == m_buttons.end() ? nullptr : it->second;
 }
 
-void CDirectoryView::enableButton(int index, bool enable)
+void CDirectoryView::enableButton(int group, bool enable)
 {
-    if (index < 0 || index >= int(std::size(kButtonOfIndex)))
+    if (group < 0 || group >= int(std::size(kButtonOfGroup)))
         return;
-    const int id = kButtonOfIndex[index];
-    CNButtonEx* button = Button(id);
+    const int id = kButtonOfGroup[group];
+    QAction* action = m_buttonActions->Action(id);
     // Every finished transfer asks again: faces are loaded from disk only on a change.
-    if (button->isEnabledFlag() == enable)
+    if (action->isEnabled() == enable)
         return;
     const ButtonFaces& faces = m_faces[id];
     if (enable) {
-        button->SetBitmaps(faces.normal, faces.hover, faces.pressed, faces.disabled);
+        Button(id)->SetBitmaps(faces.normal, faces.hover, faces.pressed, faces.disabled);
     } else {
         const int face = disabledFace(id);
-        button->SetBitmaps(face, face, face, face);
+        Button(id)->SetBitmaps(face, face, face, face);
     }
-    button->EnableButton(enable ? 1 : 0);
+    action->setEnabled(enable); // the bound button follows
 }
 
 void CDirectoryView::setTexts()
 {
-    struct Tip {
-        int id;
-        TextKey key;
-    };
-    // clang-format off
-    static constexpr Tip kTips[] = {
-        {IDC_ABORT, TextKey("ABORT_BTN_TIP")}, {IDC_CHANGER, TextKey("CHANGER_BTN_TIP")},
-        {IDC_DISCONNECT, TextKey("DISCON_BTN_TIP")}, {IDC_LOCAL_REFRESH, TextKey("REFRESH_BTN_TIP")},
-        {IDC_REMOTE_REFRESH, TextKey("REFRESH_BTN_TIP")}, {IDC_QUICK_CONNECT, TextKey("QUICK_CON_BTN_TIP")},
-        {IDC_LOCAL_UP, TextKey("UP_BTN_TIP")}, {IDC_REMOTE_UP, TextKey("UP_BTN_TIP")},
-        {IDC_LOCAL_TRANSFER, TextKey("TRANSFER_BTN_TIP")}, {IDC_REMOTE_TRANSFER, TextKey("REMOTE_TRANSFER_BTN_TIP")},
-    };
-    // clang-format on
-    for (const Tip& tip : kTips)
-        Button(tip.id)->SetToolTipText(m_language.GetText(tip.key));
+    m_buttonActions->SetTexts(m_language);
+    for (const auto& [id, button] : m_buttons)
+        button->SetToolTipText(m_buttonActions->Action(id)->text());
     m_remoteList->SetTexts();
     m_localList->SetTexts(m_totalSpaceColumn);
     const QString computer = m_language.GetText(TextKey("LOCAL_COMPUTER_NAME"));
@@ -307,51 +314,51 @@ bool CDirectoryView::transferRunning() const
     return m_transferRunning && *m_transferRunning;
 }
 
-void CDirectoryView::onClicked(int id)
+void CDirectoryView::localUp()
 {
-    switch (id) {
-    case IDC_CHANGER: SetSide(!m_remote); break;
-    case IDC_LOCAL_UP:
-        if (!m_helper->currentPath().isEmpty()) // the computer has nothing above it
-            m_localList->OpenRow(0);
-        break;
-    case IDC_LOCAL_REFRESH: refreshLocal(); break;
-    case IDC_LOCAL_TRANSFER:
-        enableButton(3, false);
-        m_localList->OnCommand(CLocalDirListCtrl::ID_MENU_LOCAL_TRANSFER);
-        break;
-    case IDC_QUICK_CONNECT: {
-        const std::unique_ptr<CMenuXP> menu = BuildQuickConnectMenu();
-        QString chosenSite;
-        connect(menu.get(), &QMenu::triggered, this, [&chosenSite](QAction* action) { chosenSite = action->data().toString(); });
-        const QPoint below = Button(IDC_QUICK_CONNECT)->mapToGlobal(QPoint(0, Button(IDC_QUICK_CONNECT)->height()));
-        if (const int command = menu->exec(below))
-            OnQuickConnectCommand(command, chosenSite);
-        break;
-    }
-    case IDC_DISCONNECT:
-        if (transferRunning())
-            break;
-        if (m_remoteList->HasSession())
-            m_remoteList->StartDisconnect();
-        m_remoteCombo->clear();
-        enableButton(0, true);
-        enableButton(1, false);
-        break;
-    case IDC_ABORT:
-        if (m_connecting && *m_connecting)
-            break;
-        m_remoteList->Abort();
-        break;
-    case IDC_REMOTE_TRANSFER:
-        enableButton(4, false);
-        if (m_remoteList->HasSession() && m_remoteList->QueueSelection())
-            m_router.RunQueue();
-        break;
-    case IDC_REMOTE_REFRESH: m_remoteList->Refresh(); break;
-    case IDC_REMOTE_UP: (void)m_remoteList->OpenItem(true, 0); break; // refused at the root
-    default: break;
-    }
+    if (!m_helper->currentPath().isEmpty()) // the computer has nothing above it
+        m_localList->OpenRow(0);
+}
+
+void CDirectoryView::transferLocalSelection()
+{
+    enableButton(kLocalTransferButton, false);
+    m_localList->OnCommand(CLocalDirListCtrl::ID_MENU_LOCAL_TRANSFER);
+}
+
+void CDirectoryView::showQuickConnectMenu()
+{
+    const std::unique_ptr<CMenuXP> menu = BuildQuickConnectMenu();
+    QString chosenSite;
+    connect(menu.get(), &QMenu::triggered, this, [&chosenSite](QAction* action) { chosenSite = action->data().toString(); });
+    CNButtonEx* button = Button(IDC_QUICK_CONNECT);
+    if (const int command = menu->exec(button->mapToGlobal(QPoint(0, button->height()))))
+        OnQuickConnectCommand(command, chosenSite);
+}
+
+void CDirectoryView::disconnectRemote()
+{
+    if (transferRunning())
+        return;
+    if (m_remoteList->HasSession())
+        m_remoteList->StartDisconnect();
+    m_remoteCombo->clear();
+    enableButton(kQuickConnectButton, true);
+    enableButton(kDisconnectButton, false);
+}
+
+void CDirectoryView::abortRemote()
+{
+    if (m_connecting && *m_connecting)
+        return;
+    m_remoteList->Abort();
+}
+
+void CDirectoryView::transferRemoteSelection()
+{
+    enableButton(kRemoteTransferButton, false);
+    if (m_remoteList->HasSession() && m_remoteList->QueueSelection())
+        m_router.RunQueue();
 }
 
 std::unique_ptr<CMenuXP> CDirectoryView::BuildQuickConnectMenu()
@@ -414,7 +421,7 @@ void CDirectoryView::connectWhenNeeded(const QString& siteName)
 int CDirectoryView::UploadEntry(const QueueEntry& entry, const QString&)
 {
     connectWhenNeeded(entry.site);
-    enableButton(2, true);
+    enableButton(kAbortButton, true);
     return m_remoteList->StartUpload(entry.source, entry.destination);
 }
 
@@ -422,7 +429,7 @@ int CDirectoryView::DownloadEntry(const QueueEntry& entry, bool toOppositeSite)
 {
     connectWhenNeeded(entry.site);
     const bool folder = !toOppositeSite && (entry.flags & QueueEntry::kFolder);
-    enableButton(2, true);
+    enableButton(kAbortButton, true);
     return m_remoteList->StartDownload(entry.source, entry.destination, folder, false);
 }
 
@@ -435,7 +442,7 @@ int CDirectoryView::SiteToSiteEntry(const QueueEntry& entry)
         ConnectTo(entry.site);
     if (differs(own, entry.secondSite) && differs(other, entry.secondSite))
         m_router.ConnectOpposite(this, entry.secondSite);
-    enableButton(2, true);
+    enableButton(kAbortButton, true);
     return m_remoteList->StartDownload(entry.source, entry.destination, entry.flags & QueueEntry::kFolder, true);
 }
 

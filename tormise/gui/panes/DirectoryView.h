@@ -9,6 +9,7 @@
 #include <memory>
 
 class CDirComboBox;
+class CommandActions;
 class CLanguageManager;
 class CLocalDirListCtrl;
 class CMenuXP;
@@ -106,10 +107,17 @@ private:
     CNButtonEx* addButton(int id, const ButtonFaces& faces, bool enabled);
     void setTexts();
     void layoutButtons();
-    void enableButton(int index, bool enable);
+    // group: a ButtonGroup.
+    void enableButton(int group, bool enable);
     void showSummary(const QString& fields);
     void refreshLocal();
-    void onClicked(int id);
+    // What the buttons run.
+    void localUp();
+    void transferLocalSelection();
+    void showQuickConnectMenu();
+    void disconnectRemote();
+    void abortRemote();
+    void transferRemoteSelection();
     void showRemotePath(const QString& path, bool reset);
     void connectWhenNeeded(const QString& siteName);
     // The local list's last column: total space (at the computer) or times.
@@ -128,6 +136,7 @@ private:
     QString m_localSummary;
     QString m_remoteSummary;
     bool m_totalSpaceColumn = false;
+    std::unique_ptr<CommandActions> m_buttonActions;
     std::map<int, CNButtonEx*> m_buttons;
     std::map<int, ButtonFaces> m_faces;
     std::function<void()> m_openSiteManager;
