@@ -99,30 +99,7 @@ CDirectoryView::CDirectoryView(tormise::IFrameRouter& router, const CLanguageMan
     connect(m_localList, &CLocalDirListCtrl::transferPossible, this,
             [this](bool possible) { enableButton(kLocalTransferButton, possible); });
 
-    // One action per button, its text the button's tip.
-    m_buttonActions = std::make_unique<CommandActions>(
-        this, std::initializer_list<CommandActions::Command>{
-                  {IDC_LOCAL_TRANSFER, TextKey("TRANSFER_BTN_TIP"), [this] { transferLocalSelection(); }},
-                  {IDC_LOCAL_REFRESH, TextKey("REFRESH_BTN_TIP"), [this] { refreshLocal(); }},
-                  {IDC_CHANGER, TextKey("CHANGER_BTN_TIP"), [this] { SetSide(!m_remote); }},
-                  {IDC_QUICK_CONNECT, TextKey("QUICK_CON_BTN_TIP"), [this] { showQuickConnectMenu(); }},
-                  {IDC_DISCONNECT, TextKey("DISCON_BTN_TIP"), [this] { disconnectRemote(); }},
-                  {IDC_ABORT, TextKey("ABORT_BTN_TIP"), [this] { abortRemote(); }},
-                  {IDC_REMOTE_TRANSFER, TextKey("REMOTE_TRANSFER_BTN_TIP"), [this] { transferRemoteSelection(); }},
-                  {IDC_REMOTE_REFRESH, TextKey("REFRESH_BTN_TIP"), [this] { m_remoteList->Refresh(); }},
-                  {IDC_LOCAL_UP, TextKey("UP_BTN_TIP"), [this] { localUp(); }},
-                  {IDC_REMOTE_UP, TextKey("UP_BTN_TIP"), [this] { (void)m_remoteList->OpenItem(true, 0); }}, // refused at the root
-              });
-    addButton(IDC_LOCAL_TRANSFER, {175, 176, 177, 175}, false);
-    addButton(IDC_LOCAL_REFRESH, {158, 156, 157, 158}, true);
-    addButton(IDC_CHANGER, {163, 162, 164, 163}, true);
-    addButton(IDC_QUICK_CONNECT, {155, 153, 154, 155}, true);
-    addButton(IDC_DISCONNECT, {152, 165, 166, 152}, false);
-    addButton(IDC_ABORT, {161, 159, 160, 161}, false);
-    addButton(IDC_REMOTE_TRANSFER, {175, 176, 177, 175}, false);
-    addButton(IDC_REMOTE_REFRESH, {158, 156, 157, 158}, true);
-    addButton(IDC_LOCAL_UP, {170, 169, 168, 170}, true);
-    addButton(IDC_REMOTE_UP, {170, 169, 168, 170}, true);
+    createButtons();
 
     m_remoteList->InsertColumns();
     connect(m_remoteList, &CRemoteDirListCtrl::buttonState, this, [this](int group, bool enable) { enableButton(group, enable); });
@@ -158,6 +135,34 @@ void CDirectoryView::AttachRemote(const RemotePaneContext& context, std::functio
 void CDirectoryView::Shutdown()
 {
     m_remoteList->Shutdown();
+}
+
+void CDirectoryView::createButtons()
+{
+    // One action per button, its text the button's tip.
+    m_buttonActions = std::make_unique<CommandActions>(
+        this, std::initializer_list<CommandActions::Command>{
+                  {IDC_LOCAL_TRANSFER, TextKey("TRANSFER_BTN_TIP"), [this] { transferLocalSelection(); }},
+                  {IDC_LOCAL_REFRESH, TextKey("REFRESH_BTN_TIP"), [this] { refreshLocal(); }},
+                  {IDC_CHANGER, TextKey("CHANGER_BTN_TIP"), [this] { SetSide(!m_remote); }},
+                  {IDC_QUICK_CONNECT, TextKey("QUICK_CON_BTN_TIP"), [this] { showQuickConnectMenu(); }},
+                  {IDC_DISCONNECT, TextKey("DISCON_BTN_TIP"), [this] { disconnectRemote(); }},
+                  {IDC_ABORT, TextKey("ABORT_BTN_TIP"), [this] { abortRemote(); }},
+                  {IDC_REMOTE_TRANSFER, TextKey("REMOTE_TRANSFER_BTN_TIP"), [this] { transferRemoteSelection(); }},
+                  {IDC_REMOTE_REFRESH, TextKey("REFRESH_BTN_TIP"), [this] { m_remoteList->Refresh(); }},
+                  {IDC_LOCAL_UP, TextKey("UP_BTN_TIP"), [this] { localUp(); }},
+                  {IDC_REMOTE_UP, TextKey("UP_BTN_TIP"), [this] { (void)m_remoteList->OpenItem(true, 0); }}, // refused at the root
+              });
+    addButton(IDC_LOCAL_TRANSFER, {175, 176, 177, 175}, false);
+    addButton(IDC_LOCAL_REFRESH, {158, 156, 157, 158}, true);
+    addButton(IDC_CHANGER, {163, 162, 164, 163}, true);
+    addButton(IDC_QUICK_CONNECT, {155, 153, 154, 155}, true);
+    addButton(IDC_DISCONNECT, {152, 165, 166, 152}, false);
+    addButton(IDC_ABORT, {161, 159, 160, 161}, false);
+    addButton(IDC_REMOTE_TRANSFER, {175, 176, 177, 175}, false);
+    addButton(IDC_REMOTE_REFRESH, {158, 156, 157, 158}, true);
+    addButton(IDC_LOCAL_UP, {170, 169, 168, 170}, true);
+    addButton(IDC_REMOTE_UP, {170, 169, 168, 170}, true);
 }
 
 CNButtonEx* CDirectoryView::addButton(int id, const ButtonFaces& faces, bool enabled)

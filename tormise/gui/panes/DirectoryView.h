@@ -104,6 +104,7 @@ private:
     struct ButtonFaces {
         int normal, hover, pressed, disabled;
     };
+    void createButtons();
     CNButtonEx* addButton(int id, const ButtonFaces& faces, bool enabled);
     void setTexts();
     void layoutButtons();
