@@ -11,6 +11,13 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <vector>
+
 namespace tormise {
 
 namespace {
@@ -76,12 +83,133 @@ bool isPlainName(const QString& name)
            && !name.contains(QChar(0));
 }
 
-void rowTexts(const QFileInfo& info, bool isFolder, QString& size, QString& time)
+// A modification time in milliseconds since 1970 as the time column shows it, in local time;
+// 0 is a time the file system did not give, shown blank.
+QString timeText(qint64 modifiedMs)
 {
-    time = info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    size = info.isDir() ? QStringLiteral("  ") : LocalFileHelper::sizeText(info.size());
-    if (isFolder)
-        size += u' ';
+    return modifiedMs == 0 ? QString()
+                           : QDateTime::fromMSecsSinceEpoch(modifiedMs).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+// The time texts of one folder. Its files were mostly written within few minutes, and a
+// conversion to local time costs far more than reading the entry: each minute is converted
+// once, and the minute of the row before is not even looked up. Since 1980 every time zone is a
+// whole number of minutes off, so all of a minute shows one text; earlier times are converted
+// one by one.
+class MinuteTexts {
+public:
+    QString text(qint64 modifiedMs)
+    {
+        constexpr qint64 kWholeMinuteZonesSince = 315532800000; // 1980-01-01 UTC
+        constexpr qint64 kMinute = 60000;
+        if (modifiedMs < kWholeMinuteZonesSince)
+            return timeText(modifiedMs);
+        const qint64 minute = modifiedMs / kMinute;
+        if (minute != m_lastMinute) {
+            auto known = m_texts.constFind(minute);
+            if (known == m_texts.cend())
+                known = m_texts.insert(minute, timeText(modifiedMs));
+            m_lastMinute = minute;
+            m_lastText = *known;
+        }
+        return m_lastText;
+    }
+
+private:
+    QHash<qint64, QString> m_texts;
+    qint64 m_lastMinute = -1;
+    QString m_lastText;
+};
+
+// The type texts of one folder's file endings, each made once. A folder holds few kinds of
+// files: their endings are found by a scan, several times faster than hashing each name's
+// ending; a folder of many kinds has them hashed. An ending views the name of the first row
+// that had it, which stays while the rows are made.
+class EndingTypes {
+public:
+    explicit EndingTypes(const QString& withEnding)
+        : m_withEnding(withEnding) { m_few.reserve(kFew); }
+    QString text(QStringView ending)
+    {
+        if (m_many.isEmpty()) {
+            for (const auto& [known, text] : m_few)
+                if (known == ending)
+                    return text;
+            if (m_few.size() < kFew) {
+                m_few.emplace_back(ending, made(ending));
+                return m_few.back().second;
+            }
+            for (const auto& [known, text] : m_few)
+                m_many.insert(known, text);
+        }
+        auto known = m_many.constFind(ending);
+        if (known == m_many.cend())
+            known = m_many.insert(ending, made(ending));
+        return *known;
+    }
+
+private:
+    static constexpr size_t kFew = 16;
+    QString made(QStringView ending) const { return platform::safeFormat(m_withEnding, {ending.toString().toUpper()}); }
+
+    const QString& m_withEnding;
+    std::vector<std::pair<QStringView, QString>> m_few;
+    QHash<QStringView, QString> m_many;
+};
+
+// One entry of a folder as one read of the folder and one stat of the entry give it.
+struct FolderEntry {
+    QString name;
+    QString sortKey; // the name in lower case
+    bool isFolder = false;
+    qint64 bytes = 0;
+    qint64 modifiedMs = 0;
+};
+
+// Whether the text of a name the folder gave turns back into the same bytes: a name that is
+// no proper UTF-8 could not be opened again by its text, and is left out.
+bool roundTrips(const char* raw, const QString& name)
+{
+    for (const char* c = raw; *c; ++c)
+        if (static_cast<unsigned char>(*c) >= 0x80)
+            return QFile::encodeName(name) == raw;
+    return true;
+}
+
+// The folder's entries but the hidden ones (a name starting with '.'), in the order the folder
+// gives them, as `ls -l` reads them: one read of the folder and one lstat per entry, and a
+// stat of what a link points at. An entry that cannot be stat'ed (a broken link, one gone
+// since the read) has no size or time and is a folder only by its directory entry.
+std::vector<FolderEntry> readFolder(const QString& folder)
+{
+    std::vector<FolderEntry> entries;
+    DIR* dir = opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return entries;
+    const int fd = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') // hidden, the folder itself and its parent
+            continue;
+        FolderEntry item;
+        item.name = QFile::decodeName(entry->d_name);
+        if (!roundTrips(entry->d_name, item.name))
+            continue;
+        struct stat info;
+        bool known = fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+        if (known && S_ISLNK(info.st_mode)) // a link shows what it points at
+            known = fstatat(fd, entry->d_name, &info, 0) == 0;
+        if (known) {
+            item.isFolder = S_ISDIR(info.st_mode);
+            item.bytes = info.st_size;
+            item.modifiedMs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+        } else {
+            item.isFolder = entry->d_type == DT_DIR;
+        }
+        item.sortKey = item.name.toLower();
+        entries.push_back(std::move(item));
+    }
+    closedir(dir);
+    return entries;
 }
 
 } // namespace
@@ -108,8 +236,12 @@ void LocalFileHelper::sizeAndTimeText(const QString& path, bool isFolder, QStrin
     size.clear();
     time.clear();
     const QFileInfo info(path);
-    if (info.exists())
-        rowTexts(info, isFolder, size, time);
+    if (!info.exists())
+        return;
+    time = timeText(info.lastModified().toMSecsSinceEpoch());
+    size = info.isDir() ? QStringLiteral("  ") : sizeText(info.size());
+    if (isFolder)
+        size += u' ';
 }
 
 bool LocalFileHelper::freeSpaceText(const QString& rootPath, QString& freeText, QString& totalText)
@@ -181,7 +313,8 @@ QList<LocalComboItem> LocalFileHelper::fillComboItems()
 void LocalFileHelper::resetRows()
 {
     m_rows.clear();
-    m_paths.clear();
+    m_names.clear();
+    m_namesListed = false;
     LocalRow parent;
     parent.name = QString::fromLatin1(kParentName);
     parent.sizeText = QStringLiteral(" ");
@@ -250,7 +383,18 @@ LocalFileHelper::OpenResult LocalFileHelper::refresh()
 
 QString LocalFileHelper::pathOf(const QString& name) const
 {
-    return m_paths.value(name);
+    if (!m_namesListed) {
+        // Made when first asked for, not with every folder shown.
+        m_names.reserve(m_rows.size());
+        for (qsizetype index = 1; index < m_rows.size(); ++index)
+            m_names.insert(m_rows[index].name);
+        m_namesListed = true;
+    }
+    if (!m_names.contains(name))
+        return QString();
+    if (isAtComputer())
+        return name; // a file system's row is its root
+    return m_current.endsWith(u'/') ? m_current + name : m_current + u'/' + name;
 }
 
 bool LocalFileHelper::rename(const QString& oldName, const QString& newName)
@@ -294,7 +438,6 @@ void LocalFileHelper::fillComputerRows()
             row.sizeText.clear();
             row.timeText.clear();
         }
-        m_paths.insert(row.name, row.name);
         m_rows.append(row);
     }
 }
@@ -305,31 +448,36 @@ void LocalFileHelper::fillRows()
         fillComputerRows();
         return;
     }
-    // A folder holds few kinds of files: each ending's type is made once.
-    QHash<QString, QString> typeOfEnding;
-    const QDir folder(m_current);
-    const QFileInfoList entries = folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::NoSort);
-    m_rows.reserve(entries.size() + 1);
-    m_paths.reserve(entries.size());
-    for (const QFileInfo& info : entries) {
+    std::vector<FolderEntry> entries = readFolder(m_current);
+    // By the name in lower case, compared by code unit: the order folders have always had.
+    std::vector<qsizetype> order(entries.size());
+    for (size_t index = 0; index < order.size(); ++index)
+        order[index] = qsizetype(index);
+    std::sort(order.begin(), order.end(),
+              [&](qsizetype a, qsizetype b) { return entries[a].sortKey < entries[b].sortKey; });
+
+    EndingTypes types(m_typeTexts.fileWithEnding);
+    MinuteTexts times;
+    const QString folderSize = QStringLiteral("   "); // blank
+    m_rows.reserve(qsizetype(entries.size()) + 1);
+    for (qsizetype index : order) {
+        FolderEntry& entry = entries[index];
         LocalRow row;
-        row.name = info.fileName();
-        const bool isFolder = info.isDir();
-        row.kind = isFolder ? LocalRow::kFolder : LocalRow::kFile;
-        row.icon = isFolder ? LocalRow::Icon::Folder : LocalRow::Icon::File;
-        row.bytes = isFolder ? 0 : info.size();
-        rowTexts(info, isFolder, row.sizeText, row.timeText);
-        if (isFolder) {
+        row.name = std::move(entry.name);
+        row.kind = entry.isFolder ? LocalRow::kFolder : LocalRow::kFile;
+        row.icon = entry.isFolder ? LocalRow::Icon::Folder : LocalRow::Icon::File;
+        row.bytes = entry.isFolder ? 0 : entry.bytes;
+        row.sizeText = entry.isFolder ? folderSize : sizeText(entry.bytes);
+        row.timeText = times.text(entry.modifiedMs);
+        const qsizetype dot = row.name.lastIndexOf(u'.');
+        const QStringView ending = dot < 0 ? QStringView() : QStringView(row.name).sliced(dot + 1);
+        if (entry.isFolder) {
             row.typeText = m_typeTexts.folder;
-        } else if (const QString ending = info.suffix(); ending.isEmpty()) {
+        } else if (ending.isEmpty()) {
             row.typeText = m_typeTexts.file;
         } else {
-            auto known = typeOfEnding.constFind(ending);
-            if (known == typeOfEnding.cend())
-                known = typeOfEnding.insert(ending, platform::safeFormat(m_typeTexts.fileWithEnding, {ending.toUpper()}));
-            row.typeText = *known;
+            row.typeText = types.text(ending);
         }
-        m_paths.insert(row.name, info.absoluteFilePath());
         m_rows.append(std::move(row));
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -46,10 +47,11 @@ enum class VolumeKind { Fixed,
                         Removable,
                         Optical };
 
-// The local pane's folders, over QDir, QFileInfo and QStorageInfo. The top of the tree is the
-// computer, whose rows are the mounted file systems (disks, removable media, discs) with their
-// free and total space; below it the real folders. The rows of the current folder start with the parent row, then the
-// items in the order the folder gives them. GUI-free: the window copies what it shows.
+// The local pane's folders. The top of the tree is the computer, whose rows are the mounted
+// file systems (disks, removable media, discs) with their free and total space; below it the
+// real folders, read as `ls -l` reads them: one read of the folder and one stat per entry. The
+// rows of the current folder start with the parent row, then the items by name without case.
+// GUI-free: the window copies what it shows.
 class LocalFileHelper {
 public:
     // What opening an item came to.
@@ -139,7 +141,8 @@ private:
     TypeTexts m_typeTexts;
     Hooks m_hooks;
     QList<LocalRow> m_rows;
-    QHash<QString, QString> m_paths; // row name -> full path
+    mutable QSet<QString> m_names; // the rows' names but the parent row's, for pathOf
+    mutable bool m_namesListed = false;
     QHash<QString, QString> m_comboPaths; // combo text -> path ("" the computer)
     QString m_current;
 };

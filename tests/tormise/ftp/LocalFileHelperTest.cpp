@@ -15,6 +15,9 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using tormise::LocalFileHelper;
 using tormise::LocalRow;
 
@@ -133,6 +136,51 @@ TEST_F(LocalFileHelperTest, RowsOfAFolderStartWithTheParentRowAndKnowFoldersFrom
     EXPECT_EQ(helper.pathOf("odd?name"), path("odd?name"));
 }
 
+TEST_F(LocalFileHelperTest, RowsComeByNameWithoutCaseAndLinksShowWhatTheyPointAt)
+{
+    mkdir("Docs");
+    write("b.TXT", 2048);
+    write("a.txt", 100);
+    write("C", 1);
+    ASSERT_TRUE(QFile::link(path("Docs"), path("d-link")));
+    ASSERT_TRUE(QFile::link(path("a.txt"), path("file-link")));
+    ASSERT_TRUE(QFile::link(path("missing"), path("gone")));
+    // A name that is no UTF-8 could not be opened again by its text: it is left out.
+    const int raw = ::open((QFile::encodeName(root) + "/bad\xff.txt").constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(raw, 0);
+    ::close(raw);
+    LocalFileHelper helper = makeHelper();
+    ASSERT_TRUE(helper.openPath(root));
+    EXPECT_EQ(names(helper),
+              (QStringList{"Parent Directory", "a.txt", "b.TXT", "C", "d-link", "Docs", "file-link", "gone"}));
+
+    EXPECT_EQ(rowNamed(helper, "b.TXT")->typeText, "TXT file");
+    const struct {
+        const char* name;
+        int kind;
+        const char* size;
+        const char* type;
+        qint64 bytes;
+        const char* target; // whose time the row shows
+    } links[] = {
+        {"d-link", LocalRow::kFolder, "   ", "Folder", 0, "Docs"},
+        {"file-link", LocalRow::kFile, "0.10 KB", "File", 100, "a.txt"},
+        {"gone", LocalRow::kFile, "0.00 KB", "File", 0, nullptr}, // points nowhere: no size or time
+    };
+    for (const auto& link : links) {
+        const LocalRow* row = rowNamed(helper, link.name);
+        ASSERT_NE(row, nullptr) << link.name;
+        EXPECT_EQ(row->kind, link.kind) << link.name;
+        EXPECT_EQ(row->sizeText, link.size) << link.name;
+        EXPECT_EQ(row->typeText, link.type) << link.name;
+        EXPECT_EQ(row->bytes, link.bytes) << link.name;
+        EXPECT_EQ(row->timeText,
+                  link.target ? QFileInfo(path(link.target)).lastModified().toString("yyyy-MM-dd HH:mm") : QString())
+            << link.name;
+        EXPECT_EQ(helper.pathOf(link.name), path(link.name));
+    }
+}
+
 TEST_F(LocalFileHelperTest, SizeTextsAreSixtyFourBitAndChangeUnitAt1024)
 {
     const std::pair<qint64, const char*> cases[] = {
@@ -168,6 +216,9 @@ TEST_F(LocalFileHelperTest, AboveTheRootIsTheComputerWithItsFileSystemsAndNothin
     EXPECT_EQ(helper.openItem(QString(), true), LocalFileHelper::kOpenedFolder);
     EXPECT_EQ(helper.currentPath(), QDir::cleanPath(root));
     ASSERT_TRUE(helper.openPath("/"));
+    ASSERT_GT(helper.rows().size(), 1);
+    const QString inRoot = helper.rows()[1].name;
+    EXPECT_EQ(helper.pathOf(inRoot), "/" + inRoot); // one separator
     EXPECT_EQ(helper.openItem(QString(), true), LocalFileHelper::kOpenedFolder);
     EXPECT_TRUE(helper.isAtComputer());
     EXPECT_EQ(folderChanges, (QList<bool>{false, false, false, true}));
