@@ -166,14 +166,21 @@ struct FolderEntry {
     qint64 modifiedMs = 0;
 };
 
-// Whether the text of a name the folder gave turns back into the same bytes: a name that is
-// no proper UTF-8 could not be opened again by its text, and is left out.
-bool roundTrips(const char* raw, const QString& name)
+// The text of a name as the folder gave it; false for a name that is no proper UTF-8, which
+// could not be opened again by its text and is left out. Most names are plain ASCII, which
+// needs no decoder.
+bool decodedName(const char* raw, QString& name)
 {
-    for (const char* c = raw; *c; ++c)
-        if (static_cast<unsigned char>(*c) >= 0x80)
-            return QFile::encodeName(name) == raw;
-    return true;
+    const char* end = raw;
+    bool ascii = true;
+    for (; *end; ++end)
+        ascii = ascii && static_cast<unsigned char>(*end) < 0x80;
+    if (ascii) {
+        name = QString::fromLatin1(raw, end - raw);
+        return true;
+    }
+    name = QFile::decodeName(raw);
+    return QFile::encodeName(name) == raw;
 }
 
 // The folder's entries but the hidden ones (a name starting with '.'), in the order the folder
@@ -191,8 +198,7 @@ std::vector<FolderEntry> readFolder(const QString& folder)
         if (entry->d_name[0] == '.') // hidden, the folder itself and its parent
             continue;
         FolderEntry item;
-        item.name = QFile::decodeName(entry->d_name);
-        if (!roundTrips(entry->d_name, item.name))
+        if (!decodedName(entry->d_name, item.name))
             continue;
         struct stat info;
         bool known = fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0;
@@ -450,17 +456,16 @@ void LocalFileHelper::fillRows()
     }
     std::vector<FolderEntry> entries = readFolder(m_current);
     // By the name in lower case, compared by code unit: the order folders have always had.
-    std::vector<qsizetype> order(entries.size());
+    std::vector<std::pair<QStringView, qsizetype>> order(entries.size());
     for (size_t index = 0; index < order.size(); ++index)
-        order[index] = qsizetype(index);
-    std::sort(order.begin(), order.end(),
-              [&](qsizetype a, qsizetype b) { return entries[a].sortKey < entries[b].sortKey; });
+        order[index] = {entries[index].sortKey, qsizetype(index)};
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     EndingTypes types(m_typeTexts.fileWithEnding);
     MinuteTexts times;
     const QString folderSize = QStringLiteral("   "); // blank
     m_rows.reserve(qsizetype(entries.size()) + 1);
-    for (qsizetype index : order) {
+    for (const auto& [key, index] : order) {
         FolderEntry& entry = entries[index];
         LocalRow row;
         row.name = std::move(entry.name);
