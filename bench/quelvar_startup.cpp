@@ -1,8 +1,8 @@
 // Quelvar's start-up over a Product folder of 50 groups, 1,000 projects and 20,000 stored
-// runs: the time from the start to the main window shown with its tree, beside the time the
-// tree loader alone takes to read the same tag files (and beside plain reads of their
-// bytes), in the same run. The splash's fixed second is left out of the start-up time and
-// named on its own.
+// runs (21,050 tag files): the time from the start to the main window answering with its
+// tree, beside a plain QTreeWidget that reads the same tag files and shows them, alternating
+// in the same run, with the longest time the GUI thread went without turning its event loop.
+// The splash's fixed wait is left out of the start-up time and named on its own.
 #include "quelvar/gui/shell/DlgMain.h"
 #include "quelvar/gui/shell/MyTreeCtrl.h"
 #include "quelvar/gui/shell/SiteMapApp.h"
@@ -19,16 +19,25 @@
 
 #include "skin/Artwork.h"
 
+#include "bench/BenchStats.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -36,7 +45,6 @@ namespace {
 constexpr int kGroups = 50;
 constexpr int kProjectsPerGroup = 20;
 constexpr int kRunsPerProject = 20;
-constexpr int kRounds = 5;
 
 QString id(int n)
 {
@@ -74,10 +82,9 @@ bool layOut(const QString& folder)
     return true;
 }
 
-// The best round: other work on the machine only ever adds time.
-double best(const std::vector<double>& v)
+double ms(const QElapsedTimer& t)
 {
-    return *std::min_element(v.begin(), v.end());
+    return t.nsecsElapsed() / 1e6;
 }
 
 double readBytes(const QString& folder)
@@ -90,10 +97,9 @@ double readBytes(const QString& folder)
         if (file.open(QIODevice::ReadOnly))
             total += file.readAll().size();
     }
-    const double ms = t.nsecsElapsed() / 1e6;
     if (total == 0)
         std::fprintf(stderr, "nothing read\n");
-    return ms;
+    return ms(t);
 }
 
 double loadTree()
@@ -101,27 +107,115 @@ double loadTree()
     QElapsedTimer t;
     t.start();
     LoadProjectTree();
-    const double ms = t.nsecsElapsed() / 1e6;
+    const double elapsed = ms(t);
     FreeRecordLists();
-    return ms;
+    return elapsed;
 }
 
-double startUp(int& treeItems)
+// Once the window's event loop turns: it paints, and from then on it answers.
+void whenResponsive(QWidget& window, std::function<void()> responsive)
+{
+    QTimer::singleShot(0, &window, [&window, responsive = std::move(responsive)] {
+        window.repaint();
+        responsive();
+    });
+}
+
+int itemCount(QTreeWidget* tree)
+{
+    int n = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        ++n;
+    return n;
+}
+
+// Quelvar's whole start, from the application object to its main window answering.
+double startUp(int& treeItems, double& stallMs)
 {
     QElapsedTimer t;
-    double ms = 0;
+    double elapsed = 0;
+    bench::StallWatch stalls;
     CSiteMapApp app;
     app.SetMainWindowHook([&](CDlgMain& window) {
-        window.repaint();
-        ms = t.nsecsElapsed() / 1e6;
-        treeItems = 0;
-        for (QTreeWidgetItemIterator it(window.tree()); *it; ++it)
-            ++treeItems;
-        window.EndProgram(0);
+        whenResponsive(window, [&] {
+            elapsed = ms(t);
+            stalls.stop();
+            treeItems = itemCount(window.tree());
+            window.EndProgram(0);
+        });
     });
     t.start();
+    stalls.start();
     (void)app.InitInstance();
-    return ms;
+    stallMs = stalls.longestMs();
+    return elapsed;
+}
+
+// The peer: a plain QTreeWidget filled the simplest way from the same tag files: each read
+// whole and its fields taken in one pass ("<Tag>value</Tag>", one after the other) to be kept
+// with its item, the item named by its name field and added under its parent.
+QTreeWidgetItem* itemOf(const QString& datPath, QTreeWidgetItem* parent)
+{
+    QFile file(datPath);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll().mid(2) : QByteArray();
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    QString name;
+    QStringList fields;
+    for (qsizetype open = text.indexOf(u'<'); open >= 0;) {
+        const qsizetype valueStart = text.indexOf(u'>', open) + 1;
+        const qsizetype valueEnd = valueStart > 0 ? text.indexOf(u'<', valueStart) : -1; // its close tag
+        const qsizetype closeEnd = valueEnd >= 0 ? text.indexOf(u'>', valueEnd) : -1;
+        if (closeEnd < 0)
+            break;
+        fields << text.mid(valueStart, valueEnd - valueStart).trimmed();
+        if (QStringView(text).sliced(open + 1, valueStart - open - 2) == u"Sitemap_Name")
+            name = fields.back();
+        open = text.indexOf(u'<', closeEnd);
+    }
+    auto* item = new QTreeWidgetItem(parent, {name});
+    item->setData(0, Qt::UserRole, fields);
+    return item;
+}
+
+void addChildren(QTreeWidgetItem* parent, const QString& folder, int kind, const std::array<QIcon, 3>& icons)
+{
+    static const std::array<QString, 3> datNames{"Group.dat", "Product.dat", "Log.dat"};
+    for (const QString& sub : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString path = folder + u'/' + sub;
+        QTreeWidgetItem* item = itemOf(path + u'/' + datNames[kind], parent);
+        item->setIcon(0, icons[kind]);
+        if (kind < 2)
+            addChildren(item, path, kind + 1, icons);
+    }
+}
+
+double plainTree(const QString& folder, const std::array<QIcon, 3>& icons, int& treeItems, double& stallMs)
+{
+    QElapsedTimer t;
+    t.start();
+    bench::StallWatch stalls;
+    stalls.start();
+    QTreeWidget tree;
+    tree.setHeaderHidden(true);
+    tree.setUniformRowHeights(true);
+    tree.resize(244, 506); // the main window's tree
+    QTreeWidgetItem root;
+    addChildren(&root, folder + "/Product", 0, icons);
+    tree.addTopLevelItems(root.takeChildren());
+    tree.expandAll();
+    tree.setCurrentItem(tree.topLevelItem(0));
+    tree.show();
+    double elapsed = 0;
+    QEventLoop loop;
+    whenResponsive(tree, [&] {
+        elapsed = ms(t);
+        stalls.stop();
+        loop.quit();
+    });
+    loop.exec();
+    stallMs = stalls.longestMs();
+    treeItems = itemCount(&tree);
+    return elapsed;
 }
 
 } // namespace
@@ -154,25 +248,39 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot lay out the Product folder\n");
         return 1;
     }
-    // The splash's second is a fixed wait, not work: measured apart.
-    platform::setTimerIntervalHook([](std::chrono::milliseconds specified) {
-        return specified == std::chrono::milliseconds(1000) ? std::chrono::milliseconds(0) : specified;
+    // The splash's fixed wait is not work: skipped in the rounds and named on its own.
+    std::chrono::milliseconds splashWait(0);
+    platform::setTimerIntervalHook([&splashWait](std::chrono::milliseconds specified) {
+        if (specified != std::chrono::milliseconds(1000))
+            return specified;
+        splashWait = specified;
+        return std::chrono::milliseconds(0);
     });
+    const std::array<QIcon, 3> icons{QIcon(skin::loadBitmap(166)), QIcon(skin::loadBitmap(273)),
+                                     QIcon(skin::loadBitmap(164))};
 
     (void)readBytes(folder); // the same warm file cache for every round
-    std::vector<double> bytes, reads, starts;
-    int items = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    std::vector<double> bytes, reads, starts, peers;
+    double stall = 0, peerStall = 0;
+    int items = 0, peerItems = 0;
+    for (int round = 0; round < bench::kRounds; ++round) {
         bytes.push_back(readBytes(folder));
         reads.push_back(loadTree());
-        starts.push_back(startUp(items));
+        double roundStall = 0;
+        starts.push_back(startUp(items, roundStall));
+        stall = std::max(stall, roundStall);
+        peers.push_back(plainTree(folder, icons, peerItems, roundStall));
+        peerStall = std::max(peerStall, roundStall);
     }
-    const double read = best(reads), start = best(starts);
-    std::printf("Quelvar start-up: %d groups, %d projects, %d runs (%d tree items), best of %d rounds\n", kGroups,
-                kGroups * kProjectsPerGroup, kGroups * kProjectsPerGroup * kRunsPerProject, items, kRounds);
-    std::printf("  plain reads of the tag files' bytes     %9.1f ms\n", best(bytes));
-    std::printf("  tree loader reading the tag files alone %9.1f ms\n", read);
-    std::printf("  start to main window shown              %9.1f ms (plus the splash's fixed 1000 ms)\n", start);
-    std::printf("  ratio window / tag files read           %9.2f\n", start / read);
-    return 0;
+    const double start = bench::median(starts), peer = bench::median(peers);
+    std::printf("Quelvar start-up: %d groups, %d projects, %d runs; median of %d rounds each, alternating\n", kGroups,
+                kGroups * kProjectsPerGroup, kGroups * kProjectsPerGroup * kRunsPerProject, bench::kRounds);
+    std::printf("  plain reads of the tag files' bytes           %8.1f ms\n", bench::median(bytes));
+    std::printf("  tree loader reading the tag files alone       %8.1f ms\n", bench::median(reads));
+    std::printf("  Quelvar: start to a responsive main window    %8.1f ms (%d tree items)\n", start, items);
+    std::printf("  plain QTreeWidget: read, fill, show, answer   %8.1f ms (%d tree items)\n", peer, peerItems);
+    std::printf("  ratio Quelvar / plain QTreeWidget             %8.2f\n", start / peer);
+    std::printf("  longest GUI-thread stall in Quelvar's start   %8.1f ms (plain tree: %.1f ms)\n", stall, peerStall);
+    std::printf("  plus the splash's fixed wait, skipped above   %8lld ms\n", static_cast<long long>(splashWait.count()));
+    return items == peerItems ? 0 : 1;
 }

@@ -235,22 +235,53 @@ bool isWriteTemporary(const QString& fileName)
     return shape.match(fileName).hasMatch();
 }
 
-void removeWriteTemporaries(const QString& folder)
+namespace {
+
+bool mayBeWriteTemporary(std::string_view name)
 {
-    // Called for many folders in a row (every node of the tree at the start), so the names
-    // are read straight from the folder and only a likely one is looked at closer.
+    return name.size() >= 13 && name.front() == '.' && name.ends_with(".tmp");
+}
+
+// Called for many folders in a row (every node of the tree at the start), so the names are
+// read straight from the folder; only a likely temporary, a link or an entry of unknown type is
+// looked at closer.
+std::vector<FolderEntry> readFolder(const QString& folder, bool removeTemporaries)
+{
+    std::vector<FolderEntry> entries;
     const QByteArray path = QFile::encodeName(folder);
     DIR* dir = ::opendir(path.constData());
     if (!dir)
-        return;
+        return entries;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name(entry->d_name);
-        if (name.size() < 13 || name.front() != '.' || !name.ends_with(".tmp") || entry->d_type == DT_DIR)
+        if (name == "." || name == "..")
             continue;
-        if (isWriteTemporary(QFile::decodeName(entry->d_name)))
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat target;
+            isFolder = ::fstatat(::dirfd(dir), entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+        }
+        QString decoded = QFile::decodeName(entry->d_name);
+        if (removeTemporaries && !isFolder && mayBeWriteTemporary(name) && isWriteTemporary(decoded)) {
             (void)::unlinkat(::dirfd(dir), entry->d_name, 0);
+            continue;
+        }
+        entries.push_back({std::move(decoded), isFolder});
     }
     ::closedir(dir);
+    return entries;
+}
+
+} // namespace
+
+std::vector<FolderEntry> listFolder(const QString& folder)
+{
+    return readFolder(folder, false);
+}
+
+std::vector<FolderEntry> removeWriteTemporaries(const QString& folder)
+{
+    return readFolder(folder, true);
 }
 
 bool readWholeFile(const QString& path, QByteArray* bytes)
@@ -260,6 +291,41 @@ bool readWholeFile(const QString& path, QByteArray* bytes)
         return false;
     *bytes = file.readAll();
     return file.error() == QFileDevice::NoError;
+}
+
+RegularFileRead readRegularFile(const QString& path, QByteArray* bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // Not blocking: a pipe would otherwise hold the open until someone writes to it.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return RegularFileRead::NotAFile;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return RegularFileRead::NotAFile;
+    }
+    // One byte more than the size, so that a file read whole usually ends in one call.
+    QByteArray data(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype size = 0;
+    for (;;) {
+        if (size == data.size())
+            data.resize(data.size() * 2);
+        const ssize_t got = ::read(fd, data.data() + size, size_t(data.size() - size));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            return RegularFileRead::Broken;
+        }
+        if (got == 0)
+            break;
+        size += got;
+    }
+    ::close(fd);
+    data.truncate(size);
+    *bytes = std::move(data);
+    return RegularFileRead::Whole;
 }
 
 QByteArray encodeUtf16Le(const QString& text)
@@ -284,9 +350,10 @@ static QString decodeUtf16(const QByteArray& bytes, qsizetype start, bool bigEnd
     const qsizetype units = (bytes.size() - start) / 2;
     out.resize(units);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + start;
+    char16_t* d = reinterpret_cast<char16_t*>(out.data()); // written straight, not checked per unit
     for (qsizetype i = 0; i < units; ++i) {
         const char16_t lo = p[2 * i], hi = p[2 * i + 1];
-        out[i] = QChar(bigEndian ? char16_t(lo << 8 | hi) : char16_t(hi << 8 | lo));
+        d[i] = bigEndian ? char16_t(lo << 8 | hi) : char16_t(hi << 8 | lo);
     }
     return out;
 }

@@ -4,6 +4,8 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <vector>
+
 namespace platform {
 
 // Writes the bytes to a temporary file beside the target (see isWriteTemporary) and renames
@@ -19,14 +21,32 @@ namespace platform {
 // Whether a file name is that of a temporary file of the two above. Only a kill leaves one
 // behind; whoever owns the folder may remove it when no write can be under way.
 bool isWriteTemporary(const QString& fileName);
-// Removes the folder's temporary files of the two above (not those of its sub-folders).
-void removeWriteTemporaries(const QString& folder);
+
+// One entry of a folder: its name, and whether it is a folder (a link to one counts).
+struct FolderEntry {
+    QString name;
+    bool isFolder = false;
+};
+// The folder's entries but "." and "..", in the order the system lists them, read in one pass
+// (only a link or an entry of unknown type is looked at closer); none when it cannot be read.
+std::vector<FolderEntry> listFolder(const QString& folder);
+// Removes the folder's temporary files of the two above (not those of its sub-folders) and
+// returns what else it holds, as listFolder does: one pass over the folder.
+std::vector<FolderEntry> removeWriteTemporaries(const QString& folder);
 
 // Writes all the bytes to an open file descriptor, going on after an interrupted write.
 [[nodiscard]] bool writeToDescriptor(int fd, QByteArrayView bytes);
 
 // Reads a whole file. Returns false when it cannot be opened.
 [[nodiscard]] bool readWholeFile(const QString& path, QByteArray* bytes);
+
+// How reading a regular file whole went.
+enum class RegularFileRead { NotAFile, // no regular file there (a link to one counts), or not readable
+                             Broken, // opened, but reading failed part way: bytes are untouched
+                             Whole };
+// Reads a regular file whole in as few system calls as that takes; never opens a pipe or a
+// device for longer than it takes to see what it is.
+[[nodiscard]] RegularFileRead readRegularFile(const QString& path, QByteArray* bytes);
 
 // UTF-16LE with a byte-order mark, as the tag and log files are stored.
 QByteArray encodeUtf16LeWithBom(const QString& text);

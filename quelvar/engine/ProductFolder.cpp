@@ -7,10 +7,17 @@
 #include "quelvar/engine/TextHelpers.h"
 
 #include "platform/TextFile.h"
+#include "platform/WorkerThread.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+#include <vector>
 
 QString ProductFolderPath()
 {
@@ -92,11 +99,20 @@ bool UpdateTagFile(const QString& path, const CMyObject& record, TagRange range)
 
 namespace {
 
-// Sub-folders in name order, the order the nodes are listed in.
-QStringList subFolders(const QString& folder)
+// The sub-folders among a folder's entries in name order, letter case aside (as QDir lists
+// them sorted by Name | IgnoreCase): the order the nodes are listed in.
+QStringList subFolders(const std::vector<platform::FolderEntry>& entries)
 {
-    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                                  QDir::Name | QDir::IgnoreCase);
+    std::vector<std::pair<QString, QString>> folders; // lower case, name
+    for (const platform::FolderEntry& entry : entries)
+        if (entry.isFolder)
+            folders.emplace_back(entry.name.toLower(), entry.name);
+    std::sort(folders.begin(), folders.end());
+    QStringList names;
+    names.reserve(qsizetype(folders.size()));
+    for (auto& folder : folders)
+        names << std::move(folder.second);
+    return names;
 }
 
 // A node folder without its tag file is what a kill leaves between making the folder and
@@ -121,39 +137,10 @@ bool removeUnbegunNode(const QString& folder, const QString& databaseName)
     return QDir().rmdir(dir.absolutePath());
 }
 
-// A record for the node in folder when its tag file opens and names it; null otherwise, with
-// the folder added to unreadable unless it was a cut node and is gone. The file stays loaded
-// in tagFile for the caller to read further tags.
-std::unique_ptr<CMyObject> openNode(const QString& folder, const QString& datName, const QString& databaseName,
-                                    CNFileDat& tagFile, QStringList* unreadable)
-{
-    const QString datPath = folder + u'/' + datName;
-    // What a kill left of writes it cut short; nothing writes while the tree loads.
-    platform::removeWriteTemporaries(folder);
-    const auto report = [&] {
-        if (unreadable)
-            *unreadable << QDir::toNativeSeparators(folder);
-        return nullptr;
-    };
-    if (!QFileInfo::exists(datPath))
-        return removeUnbegunNode(folder, databaseName) ? nullptr : report();
-    if (!QFileInfo(datPath).isFile() || !tagFile.Open(datPath, CNFileDat::OpenExisting))
-        return report();
-    const QString name = tagFile.GetValue(tags::kName);
-    tagFile.Close();
-    if (name.isEmpty())
-        return report();
-    auto record = std::make_unique<CMyObject>();
-    record->FolderPath = folder;
-    record->DatPath = datPath;
-    record->Name = name;
-    return record;
-}
-
 void readTags(const CNFileDat& file, CMyObject& record, bool robotsTags)
 {
     for (const RecordTag& entry : ProductTags()) {
-        if (!robotsTags && (entry.tag == tags::kRotUpload || entry.tag == tags::kRotRobots))
+        if (!robotsTags && (entry.number == &CMyObject::Rot_Upload || entry.text == &CMyObject::Rot_Robots))
             continue;
         if (entry.text)
             record.*entry.text = file.GetValue(entry.tag);
@@ -162,60 +149,196 @@ void readTags(const CNFileDat& file, CMyObject& record, bool robotsTags)
     }
 }
 
+// What each level of the tree is made of.
+struct NodeLevel {
+    CMyObject::NodeKind kind;
+    const QString& datName;
+};
+constexpr int kLevels = 3;
+const std::array<NodeLevel, kLevels> kNodeLevels{{
+    {CMyObject::GroupNode, kGroupDatName},
+    {CMyObject::ProjectNode, kProductDatName},
+    {CMyObject::RunNode, kLogDatName},
+}};
+
+// What reading one node folder found: the node's record (null when it is skipped), whether the
+// folder goes on the list of those that could not be read, and its sub-folders in name order.
+struct NodeRead {
+    std::unique_ptr<CMyObject> record;
+    bool unreadable = false;
+    QStringList children;
+};
+
+// Reads the node in folder, touching nothing but that folder and its record, so that nodes
+// may be read side by side. The folder is listed once: that clears what a kill left of writes
+// cut short (nothing writes while the tree loads), tells whether the tag file is there and
+// names the sub-folders.
+NodeRead readNode(const QString& folder, const QString& name, int level, const QString& templatePath)
+{
+    const NodeLevel& at = kNodeLevels[level];
+    NodeRead read;
+    // A run's folder and database are named after its id.
+    const QString databaseName = at.kind == CMyObject::RunNode ? name + QStringLiteral(".mdb") : QString();
+    const std::vector<platform::FolderEntry> entries = platform::removeWriteTemporaries(folder);
+    const bool listed = std::any_of(entries.begin(), entries.end(),
+                                    [&](const platform::FolderEntry& e) { return e.name == at.datName; });
+    if (!listed) {
+        // Unless it was a cut node and is gone now.
+        read.unreadable = !removeUnbegunNode(folder, databaseName);
+        return read;
+    }
+    const QString datPath = folder + u'/' + at.datName;
+    CNFileDat file;
+    if (!file.Open(datPath, CNFileDat::OpenExisting)) {
+        read.unreadable = true;
+        return read;
+    }
+    file.Close();
+    const QString nodeName = file.GetValue(tags::kName);
+    if (nodeName.isEmpty()) {
+        read.unreadable = true;
+        return read;
+    }
+    auto record = std::make_unique<CMyObject>();
+    record->Kind = at.kind;
+    record->FolderPath = folder;
+    record->DatPath = datPath;
+    record->Name = nodeName;
+    if (at.kind == CMyObject::ProjectNode) {
+        record->TemplateDbPath = templatePath;
+        readTags(file, *record, true);
+        if (record->Sch_Type == -1)
+            record->Sch_Type = 1;
+    } else if (at.kind == CMyObject::RunNode) {
+        readTags(file, *record, false);
+    }
+    read.record = std::move(record);
+    if (level + 1 < kLevels)
+        read.children = subFolders(entries);
+    return read;
+}
+
+// One node folder of the tree, the parent it hangs under, and what reading it found.
+struct TreeNode {
+    QString folder;
+    QString name;
+    CMyObject* parent = nullptr;
+    NodeRead read;
+    size_t firstChild = 0; // its children's range in the next level
+    size_t endChild = 0;
+};
+
+// At most this many threads read beside the GUI thread: the reads are system calls on cached
+// folders and files, which spread well over a few cores.
+constexpr int kMaxHelpers = 3;
+// Fewer nodes than this are read on the GUI thread alone.
+constexpr size_t kNodesWorthHelpers = 64;
+
+// Reads every node of one level, on the calling thread and a few helpers side by side, each
+// taking the next node not yet taken. The calling thread calls betweenNodes after each of its
+// nodes, so that it answers its events while the helpers read on.
+void readLevel(std::vector<TreeNode>& nodes, int level, const QString& templatePath,
+               const std::function<void()>& betweenNodes)
+{
+    std::atomic<size_t> next{0};
+    const auto readNext = [&]() -> bool {
+        const size_t i = next.fetch_add(1);
+        if (i >= nodes.size())
+            return false;
+        nodes[i].read = readNode(nodes[i].folder, nodes[i].name, level, templatePath);
+        return true;
+    };
+    const int helperCount = nodes.size() < kNodesWorthHelpers ? 0 : std::clamp(QThread::idealThreadCount() - 1, 0, kMaxHelpers);
+    std::array<platform::WorkerThread, kMaxHelpers> helpers;
+    for (int i = 0; i < helperCount; ++i) {
+        // A helper refused leaves its share to the others.
+        (void)helpers[i].start([&readNext] {
+            while (readNext()) {
+            }
+        });
+    }
+    while (readNext()) {
+        if (betweenNodes)
+            betweenNodes();
+    }
+    for (platform::WorkerThread& helper : helpers)
+        helper.wait();
+}
+
+// Emits the folders that could not be read in the order a walk of the tree meets them.
+void collectUnreadable(const std::vector<std::vector<TreeNode>>& levels, size_t level, size_t begin, size_t end,
+                       QStringList* unreadable)
+{
+    for (size_t i = begin; i < end; ++i) {
+        const TreeNode& node = levels[level][i];
+        if (node.read.unreadable)
+            *unreadable << QDir::toNativeSeparators(node.folder);
+        if (level + 1 < levels.size())
+            collectUnreadable(levels, level + 1, node.firstChild, node.endChild, unreadable);
+    }
+}
+
+// Loads the nodes named under folder, at level firstLevel, with everything below them: level
+// by level, each level's folders read side by side, then its records added in tree order. So
+// each list gets its records in the order a walk of the tree meets them.
+void loadNodes(const QString& folder, const QStringList& names, CMyObject* parent, int firstLevel,
+               QStringList* unreadable, const std::function<void()>& betweenNodes)
+{
+    const QString templatePath = TemplateDatabasePath();
+    std::vector<std::vector<TreeNode>> levels;
+    std::vector<TreeNode> nodes;
+    for (const QString& name : names)
+        nodes.push_back({folder + u'/' + name, name, parent, {}, 0, 0});
+    for (int level = firstLevel; level < kLevels && !nodes.empty(); ++level) {
+        readLevel(nodes, level, templatePath, betweenNodes);
+        std::vector<TreeNode> below;
+        for (TreeNode& node : nodes) {
+            node.firstChild = below.size();
+            if (node.read.record) {
+                node.read.record->Parent = node.parent;
+                // Refused, and freed, when the parent is not listed: what is below has nowhere
+                // to hang.
+                if (CMyObject* kept = AddRecord(std::move(node.read.record)))
+                    for (const QString& child : node.read.children)
+                        below.push_back({kept->FolderPath + u'/' + child, child, kept, {}, 0, 0});
+            }
+            node.endChild = below.size();
+            if (betweenNodes)
+                betweenNodes();
+        }
+        levels.push_back(std::move(nodes));
+        nodes = std::move(below);
+    }
+    if (unreadable && !levels.empty())
+        collectUnreadable(levels, 0, 0, levels.front().size(), unreadable);
+}
+
+void loadLevel(const QString& folder, CMyObject* parent, int level, QStringList* unreadable)
+{
+    loadNodes(folder, subFolders(platform::listFolder(folder)), parent, level, unreadable, {});
+}
+
 } // namespace
 
-void LoadProjectTree(QStringList* unreadable)
+void LoadProjectTree(QStringList* unreadable, std::function<void()> betweenNodes)
 {
     Q_ASSERT(!g_GroupList && !g_ProjectList && !g_RunList);
     const QString root = ProductFolderPath();
     if (QFileInfo(root).isDir())
-        LoadGroups(root, unreadable);
+        loadNodes(root, subFolders(platform::listFolder(root)), nullptr, 0, unreadable, betweenNodes);
 }
 
 void LoadGroups(const QString& folder, QStringList* unreadable)
 {
-    for (const QString& name : subFolders(folder)) {
-        CNFileDat file;
-        auto group = openNode(folder + u'/' + name, kGroupDatName, QString(), file, unreadable);
-        if (!group)
-            continue;
-        group->Kind = CMyObject::GroupNode;
-        if (CMyObject* kept = AddRecord(std::move(group)))
-            LoadProjects(kept->FolderPath, kept, unreadable);
-    }
+    loadLevel(folder, nullptr, 0, unreadable);
 }
 
 void LoadProjects(const QString& groupFolder, CMyObject* group, QStringList* unreadable)
 {
-    for (const QString& name : subFolders(groupFolder)) {
-        CNFileDat file;
-        auto project = openNode(groupFolder + u'/' + name, kProductDatName, QString(), file, unreadable);
-        if (!project)
-            continue;
-        project->TemplateDbPath = TemplateDatabasePath();
-        project->Kind = CMyObject::ProjectNode;
-        project->Parent = group;
-        readTags(file, *project, true);
-        if (project->Sch_Type == -1)
-            project->Sch_Type = 1;
-        // Refused when the group is not listed: its projects have nowhere to hang.
-        if (CMyObject* kept = AddRecord(std::move(project)))
-            LoadRuns(kept->FolderPath, kept, unreadable);
-    }
+    loadLevel(groupFolder, group, 1, unreadable);
 }
 
 void LoadRuns(const QString& projectFolder, CMyObject* project, QStringList* unreadable)
 {
-    for (const QString& name : subFolders(projectFolder)) {
-        CNFileDat file;
-        // A run's folder and database are named after its id.
-        auto run = openNode(projectFolder + u'/' + name, kLogDatName, name + QStringLiteral(".mdb"), file, unreadable);
-        if (!run)
-            continue;
-        run->Parent = project;
-        run->Kind = CMyObject::RunNode;
-        readTags(file, *run, false);
-        // Refused, and freed, when the project is not listed.
-        (void)AddRecord(std::move(run));
-    }
+    loadLevel(projectFolder, project, 2, unreadable);
 }

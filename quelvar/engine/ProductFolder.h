@@ -3,8 +3,10 @@
 #include "quelvar/engine/ProjectRecord.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <functional>
 
 class CNFileDat;
 
@@ -96,8 +98,11 @@ inline constexpr TagRange kRunOutputTags{7, 8}; // FileType and Style, which a r
 // for a run holding only a database no crawl wrote into). A folder whose tag file is missing,
 // cannot be read or names nothing is skipped with everything below it, and added to
 // unreadable (native separators) so that the person learns of it; files that are not nodes are
-// ignored.
-void LoadProjectTree(QStringList* unreadable = nullptr);
+// ignored. The node folders are read side by side by a few helper threads; the lists are
+// changed on this thread only. betweenNodes, when given, is called after each node on this
+// thread, so that the caller may let its event loop turn during a long load; what it runs must
+// leave the lists and the Product folder alone.
+void LoadProjectTree(QStringList* unreadable = nullptr, std::function<void()> betweenNodes = {});
 void LoadGroups(const QString& folder, QStringList* unreadable = nullptr);
 void LoadProjects(const QString& groupFolder, CMyObject* group, QStringList* unreadable = nullptr);
 void LoadRuns(const QString& projectFolder, CMyObject* project, QStringList* unreadable = nullptr);

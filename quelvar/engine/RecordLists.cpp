@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <array>
+#include <unordered_set>
+
 CMyObject* g_GroupList = nullptr;
 CMyObject* g_ProjectList = nullptr;
 CMyObject* g_RunList = nullptr;
@@ -30,23 +33,26 @@ namespace {
 // of runs).
 CMyObject* g_tails[3] = {nullptr, nullptr, nullptr};
 
+// The records each list holds, kept beside it by the same functions: whether a record, or the
+// parent of one, is listed is one look-up, never a walk of the list. Addresses only, so a
+// freed record is never read.
+std::array<std::unordered_set<const CMyObject*>, 3> g_listed;
+
 CMyObject*& tailOf(int kind)
 {
     return g_tails[kind];
 }
 
+bool isListed(const CMyObject* record, int kind)
+{
+    return kind >= 0 && kind < int(g_listed.size()) && g_listed[kind].contains(record);
+}
+
 // A project's group or a run's project must still be listed: a record posted by a worker
-// arrives later, perhaps after the user deleted its parent. Compares addresses only, so a
-// freed parent is never read.
+// arrives later, perhaps after the user deleted its parent.
 bool parentIsListed(const CMyObject& record)
 {
-    if (!record.Parent)
-        return true;
-    CMyObject** parents = RecordListOfKind(record.Kind - 1);
-    for (const CMyObject* r = parents ? *parents : nullptr; r; r = r->Next)
-        if (r == record.Parent)
-            return true;
-    return false;
+    return !record.Parent || isListed(record.Parent, record.Kind - 1);
 }
 
 } // namespace
@@ -62,6 +68,7 @@ CMyObject* AddRecord(std::unique_ptr<CMyObject> record)
     record->Prev = record->Next = nullptr;
     CMyObject*& tail = tailOf(record->Kind);
     CMyObject* added = record.release();
+    g_listed[added->Kind].insert(added);
     if (!*head) {
         *head = tail = added;
         return added;
@@ -76,25 +83,13 @@ CMyObject* AddRecord(std::unique_ptr<CMyObject> record)
 bool RemoveRecord(CMyObject* record)
 {
     Q_ASSERT_X(IsOnRecordThread(), "RemoveRecord", "record lists are changed on the GUI thread only");
-    if (!record)
+    if (!record || !isListed(record, record->Kind))
         return false;
     CMyObject** head = RecordListOfKind(record->Kind);
-    if (!head || !*head)
-        return false;
     CMyObject*& tail = tailOf(record->Kind);
-    CMyObject* before = record->Prev;
-    if (record != *head) {
-        // Unlinked only when it is in this list; then, as the last, its predecessor takes over.
-        const bool removed = CMyObject::RemoveNode(*head, record) == 1;
-        if (removed && tail == record)
-            tail = before;
-        return removed;
-    }
-    *head = record->Next;
-    if (*head)
-        (*head)->Prev = nullptr;
-    else
-        tail = nullptr;
+    (record->Prev ? record->Prev->Next : *head) = record->Next;
+    (record->Next ? record->Next->Prev : tail) = record->Prev;
+    g_listed[record->Kind].erase(record);
     delete record;
     return true;
 }
@@ -129,4 +124,6 @@ void FreeRecordLists()
     }
     for (CMyObject*& tail : g_tails)
         tail = nullptr;
+    for (auto& listed : g_listed)
+        listed.clear();
 }

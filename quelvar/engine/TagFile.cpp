@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 // The white space the stored values are trimmed of.
@@ -26,10 +28,23 @@ QString trimBlanks(QStringView text)
     return text.sliced(begin, end - begin).toString();
 }
 
-bool isTag(const QString& tag)
+bool isNameChar(char16_t c)
 {
-    static const QRegularExpression shape(QStringLiteral("\\A<[A-Za-z0-9_]+>\\z"));
-    return shape.match(tag).hasMatch();
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+// "<Name>" with Name of letters, digits and "_".
+bool isTag(QStringView tag)
+{
+    if (tag.size() < 3 || tag.front() != u'<' || tag.back() != u'>')
+        return false;
+    const QStringView name = tag.sliced(1, tag.size() - 2);
+    return std::all_of(name.begin(), name.end(), [](QChar c) { return isNameChar(c.unicode()); });
+}
+
+QStringView nameOf(QStringView tag)
+{
+    return tag.sliced(1, tag.size() - 2);
 }
 
 // Any "<Name>" or "</Name>": every tag of these files has that shape, including tags that a
@@ -45,38 +60,80 @@ QString closeTagOf(const QString& tag)
     return QString(tag).insert(1, u'/');
 }
 
-// Where the element of a tag stands in the text; valueEnd is -1 when the close tag is missing
-// or stands before the tag's end.
-struct ElementSpan {
-    qsizetype tagStart = -1;
-    qsizetype valueStart = -1;
-    qsizetype valueEnd = -1;
-    qsizetype end = -1;
-};
-
-ElementSpan findElement(const QString& text, const QString& tag)
-{
-    ElementSpan span;
-    span.tagStart = text.indexOf(tag);
-    if (span.tagStart < 0)
-        return span;
-    span.valueStart = span.tagStart + tag.size();
-    const QString close = closeTagOf(tag);
-    const qsizetype closeStart = text.indexOf(close);
-    if (closeStart >= span.valueStart) {
-        span.valueEnd = closeStart;
-        span.end = closeStart + close.size();
-    }
-    return span;
-}
-
 int leadingDecimal(const QString& text)
 {
     constexpr platform::IntegerRules kRules{.allowSign = true, .leadingDigits = true, .overflow = platform::IntegerOverflow::Saturate};
     return platform::parseInteger<int>(text, kRules).value_or(0);
 }
 
+// A quick check before names are compared.
+quint32 nameHash(QStringView name)
+{
+    quint32 h = 0;
+    for (QChar c : name)
+        h = h * 31 + c.unicode();
+    return h;
+}
+
 } // namespace
+
+// Every "<Name>" or "</Name>" in the text starts at a "<" this scan looks at and is read there
+// whole (names hold no "<" or ">"), so the first place found for a name is the one indexOf
+// would find.
+const std::vector<CNFileDat::TagPlace>& CNFileDat::places() const
+{
+    if (m_placesKnown)
+        return m_places;
+    m_places.clear();
+    const QStringView text(m_text);
+    for (qsizetype at = text.indexOf(u'<'); at >= 0; at = text.indexOf(u'<', at + 1)) {
+        qsizetype i = at + 1;
+        const bool close = i < text.size() && text[i] == u'/';
+        if (close)
+            ++i;
+        const qsizetype nameStart = i;
+        while (i < text.size() && isNameChar(text[i].unicode()))
+            ++i;
+        if (i > nameStart && i < text.size() && text[i] == u'>')
+            m_places.push_back({nameHash(text.sliced(nameStart, i - nameStart)), close, nameStart, i - nameStart, at});
+    }
+    m_placesKnown = true;
+    return m_places;
+}
+
+qsizetype CNFileDat::firstPlace(QStringView name, bool close) const
+{
+    const quint32 hash = nameHash(name);
+    const QStringView text(m_text);
+    // In the order of the text: the first that matches is the first place.
+    for (const TagPlace& place : places()) {
+        if (place.hash == hash && place.close == close && place.nameLength == name.size()
+            && text.sliced(place.nameStart, place.nameLength) == name)
+            return place.at;
+    }
+    return -1;
+}
+
+CNFileDat::ElementSpan CNFileDat::findElement(const QString& tag) const
+{
+    ElementSpan span;
+    span.tagStart = firstPlace(nameOf(tag), false);
+    if (span.tagStart < 0)
+        return span;
+    span.valueStart = span.tagStart + tag.size();
+    const qsizetype closeStart = firstPlace(nameOf(tag), true);
+    if (closeStart >= span.valueStart) {
+        span.valueEnd = closeStart;
+        span.end = closeStart + tag.size() + 1;
+    }
+    return span;
+}
+
+void CNFileDat::setText(QString text)
+{
+    m_text = std::move(text);
+    m_placesKnown = false;
+}
 
 int CNFileDat::Open(const QString& path, int disposition)
 {
@@ -86,20 +143,24 @@ int CNFileDat::Open(const QString& path, int disposition)
         const QFileInfo info(path);
         if (info.exists() || info.isSymLink() || !info.dir().exists())
             return 0;
-    } else if (disposition == OpenExisting) {
-        const QFileInfo info(path);
-        if (!info.isFile() || !info.isReadable())
-            return 0;
-    } else {
-        return 0;
+        m_path = path;
+        m_open = true;
+        m_new = true;
+        setText(QString()); // what the new file holds until it is saved
+        return 1;
     }
+    if (disposition != OpenExisting)
+        return 0;
+    // Opened and read in one go: a start reads every tag file of the tree.
+    QByteArray bytes;
+    const platform::RegularFileRead read = platform::readRegularFile(path, &bytes);
+    if (read == platform::RegularFileRead::NotAFile)
+        return 0;
     m_path = path;
     m_open = true;
-    m_new = disposition == CreateNew;
-    if (m_new)
-        m_text.clear(); // what the new file holds until it is saved
-    else
-        Load();
+    m_new = false;
+    if (read == platform::RegularFileRead::Whole)
+        takeBytes(bytes);
     return 1;
 }
 
@@ -111,19 +172,22 @@ void CNFileDat::Close()
 int CNFileDat::Load()
 {
     QByteArray bytes;
-    if (!platform::readWholeFile(m_path, &bytes))
-        return 1;
-    if (bytes.startsWith("\xEF\xBB"))
-        return 1;
-    m_text = platform::decodeTextFile(bytes);
+    if (platform::readRegularFile(m_path, &bytes) == platform::RegularFileRead::Whole)
+        takeBytes(bytes);
     return 1;
+}
+
+void CNFileDat::takeBytes(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("\xEF\xBB"))
+        setText(platform::decodeTextFile(bytes));
 }
 
 QString CNFileDat::GetValue(const QString& tag) const
 {
     if (!isTag(tag))
         return QString();
-    const ElementSpan span = findElement(m_text, tag);
+    const ElementSpan span = findElement(tag);
     if (span.valueEnd < 0)
         return QString();
     return trimBlanks(QStringView(m_text).sliced(span.valueStart, span.valueEnd - span.valueStart));
@@ -131,7 +195,7 @@ QString CNFileDat::GetValue(const QString& tag) const
 
 int CNFileDat::GetInt(const QString& tag) const
 {
-    if (!isTag(tag) || !m_text.contains(tag))
+    if (!isTag(tag) || firstPlace(nameOf(tag), false) < 0)
         return -1;
     return leadingDecimal(GetValue(tag));
 }
@@ -145,7 +209,7 @@ int CNFileDat::SetValue(const QString& tag, const QString& value)
 {
     if (!isTag(tag) || holdsTag(value))
         return 0;
-    const ElementSpan span = findElement(m_text, tag);
+    const ElementSpan span = findElement(tag);
     const QString close = closeTagOf(tag);
     if (span.tagStart < 0) {
         if (!m_text.isEmpty())
@@ -155,6 +219,7 @@ int CNFileDat::SetValue(const QString& tag, const QString& value)
         const QString oldElement = m_text.mid(span.tagStart, span.end - span.tagStart);
         m_text.replace(oldElement, tag + trimBlanks(value) + close);
     }
+    m_placesKnown = false;
     return 1;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // A whole-file store of tagged values: "<Tag>value</Tag>" elements joined by "\r\n", kept in
 // memory as one text and written back whole as UTF-16LE behind the mark FF FE. Group.dat,
 // Product.dat and Log.dat are such files (their tag sets are in ProductFolder.h).
@@ -61,6 +63,35 @@ public:
     bool IsOpen() const { return m_open; }
 
 private:
+    // Where an element of the tag stands in the text; valueEnd is -1 when the close tag is
+    // missing or stands before the tag's end.
+    struct ElementSpan {
+        qsizetype tagStart = -1;
+        qsizetype valueStart = -1;
+        qsizetype valueEnd = -1;
+        qsizetype end = -1;
+    };
+    ElementSpan findElement(const QString& tag) const;
+    // Where "<Name>" (or "</Name>" when close) first stands in the text; -1 when nowhere.
+    qsizetype firstPlace(QStringView name, bool close) const;
+    void setText(QString text);
+    // The text of the file's bytes, unless they start with a UTF-8 mark.
+    void takeBytes(const QByteArray& bytes);
+
+    // Every tag and close tag in the text, in its order: found in one pass when first asked
+    // for, so that each look-up searches a short list rather than the whole text. Forgotten
+    // whenever the text changes.
+    struct TagPlace {
+        quint32 hash; // of the name
+        bool close;
+        qsizetype nameStart;
+        qsizetype nameLength;
+        qsizetype at;
+    };
+    const std::vector<TagPlace>& places() const;
+    mutable std::vector<TagPlace> m_places;
+    mutable bool m_placesKnown = false;
+
     QString m_text;
     QString m_path;
     bool m_open = false;

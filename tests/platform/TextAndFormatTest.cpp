@@ -4,6 +4,7 @@
 #include "platform/SafeFormat.h"
 #include "platform/TextFile.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <sys/stat.h>
 #include <ios>
 
 using namespace platform;
@@ -188,14 +191,64 @@ TEST(TextFile, TemporaryFilesAreKnownByTheirShapeAndClearedFromTheirFolder)
         if (!c.temporary)
             kept << c.name;
     }
-    removeWriteTemporaries(dir.path());
+    QStringList listed;
+    for (const FolderEntry& entry : removeWriteTemporaries(dir.path()))
+        listed << entry.name;
     kept << "sub";
     kept.sort();
     QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     left.sort();
     EXPECT_EQ(left, kept);
+    listed.sort();
+    EXPECT_EQ(listed, kept) << "what is left is what it tells";
     EXPECT_EQ(QDir(dir.filePath("sub")).entryList(QDir::Files | QDir::Hidden).size(), qsizetype(std::size(cases)))
         << "only the folder's own";
+}
+
+TEST(TextFile, FolderListingTellsFoldersFromEverythingElse)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("folder") && QDir(dir.path()).mkpath(".hidden folder"));
+    ASSERT_TRUE(writeFileAtomically(dir.filePath("file"), "x"));
+    ASSERT_TRUE(QFile::link(dir.filePath("folder"), dir.filePath("link to folder")));
+    ASSERT_TRUE(QFile::link(dir.filePath("file"), dir.filePath("link to file")));
+    ASSERT_TRUE(QFile::link(dir.filePath("gone"), dir.filePath("link to nothing")));
+    std::map<QString, bool> listed;
+    for (const FolderEntry& entry : listFolder(dir.path()))
+        listed[entry.name] = entry.isFolder;
+    const std::map<QString, bool> expected{{"folder", true}, {".hidden folder", true}, {"file", false}, {"link to folder", true}, {"link to file", false}, {"link to nothing", false}};
+    EXPECT_EQ(listed, expected);
+    EXPECT_TRUE(listFolder(dir.filePath("missing")).empty());
+    EXPECT_TRUE(listFolder(dir.filePath("file")).empty());
+}
+
+TEST(TextFile, RegularFileReadTakesOnlyARegularFileWhole)
+{
+    QTemporaryDir dir;
+    QByteArray big(70000, 'b');
+    big[0] = 'a';
+    ASSERT_TRUE(writeFileAtomically(dir.filePath("big"), big));
+    ASSERT_TRUE(writeFileAtomically(dir.filePath("empty"), QByteArray()));
+    ASSERT_TRUE(QFile::link(dir.filePath("big"), dir.filePath("link")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
+    struct Case {
+        const char* name;
+        RegularFileRead expected;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"big", RegularFileRead::Whole, big},
+        {"empty", RegularFileRead::Whole, QByteArray()},
+        {"link", RegularFileRead::Whole, big},
+        {"pipe", RegularFileRead::NotAFile, "untouched"}, // nobody writes to it: never waited for
+        {"missing", RegularFileRead::NotAFile, "untouched"},
+        {".", RegularFileRead::NotAFile, "untouched"},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes("untouched");
+        EXPECT_EQ(readRegularFile(dir.filePath(c.name), &bytes), c.expected) << c.name;
+        EXPECT_EQ(bytes, c.bytes) << c.name;
+    }
 }
 
 TEST(Colour, ConvertsBetweenRedLowAndQtOrder)

@@ -143,8 +143,10 @@ int CMyTreeCtrl::FillTree()
 {
     if (!g_GroupList)
         return 0;
-    // Built off the view and handed over at once: a tree of tens of thousands of runs would
-    // otherwise be laid out again for every item.
+    // Built off the view in one pass over the lists (each record's parent item is at hand in the
+    // parent record) and handed over at once, then opened and laid out once: a tree of tens of
+    // thousands of runs would otherwise be laid out again for every item.
+    setUpdatesEnabled(false);
     QList<QTreeWidgetItem*> groups;
     for (CMyObject* group = g_GroupList; group; group = group->Next)
         groups << makeItem(group);
@@ -158,6 +160,7 @@ int CMyTreeCtrl::FillTree()
     addTopLevelItems(groups);
     // Each insertion expands its parent: every node with children ends up open.
     expandAll();
+    setUpdatesEnabled(true);
     setCurrentItem(topLevelItem(0));
     return 1;
 }

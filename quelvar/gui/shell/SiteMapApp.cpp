@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -22,6 +23,8 @@ namespace {
 CSiteMapApp* g_theApp = nullptr;
 
 constexpr std::chrono::milliseconds kSplashHold(1000);
+// How long the tree may load before the splash's events are let through.
+constexpr qint64 kLoadSliceMs = 10;
 
 // Lets the event loop run (the splash paints) for the time given.
 void holdFor(std::chrono::milliseconds time)
@@ -68,7 +71,15 @@ bool CSiteMapApp::InitInstance()
     QApplication::processEvents();
 
     QStringList unreadable;
-    LoadProjectTree(&unreadable);
+    // A big tree takes a while: the splash keeps answering meanwhile.
+    QElapsedTimer slice;
+    slice.start();
+    LoadProjectTree(&unreadable, [&slice] {
+        if (slice.hasExpired(kLoadSliceMs)) {
+            QApplication::processEvents();
+            slice.restart();
+        }
+    });
     StartupUpdateCheck(1);
 
     holdFor(kSplashHold);

@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -308,6 +309,92 @@ TEST_F(ProductTreeTest, FixtureTreeLoadsInNameOrder)
     EXPECT_EQ(run6->Ftp_Passive, -1);
     EXPECT_EQ(run6->Ftp_Port, -1);
     EXPECT_EQ(run6->Sch_Type, -1);
+}
+
+TEST_F(ProductTreeTest, FoldersLoadInTheOrderAFolderListingSortedByNameGivesThem)
+{
+    const QStringList folders{"b", "A1", "a2", "B0", "_z", "Z9", ".hidden", "\u00e9t\u00e9", "E", "10", "9", "a10"};
+    for (const QString& name : folders)
+        put(name + "/Group.dat", markedUtf16Le(QStringLiteral("<Sitemap_Name>%1</Sitemap_Name>").arg(name)));
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(writeBytes(elsewhere.filePath("Group.dat"), markedUtf16Le(u"<Sitemap_Name>linked</Sitemap_Name>")));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), m_dir.filePath("Product/linked")));
+    put("c.dat/Group.dat", markedUtf16Le(u"<Sitemap_Name>c.dat</Sitemap_Name>"));
+    put("stray file", "not a node");
+
+    LoadProjectTree();
+
+    const QStringList listed = QDir(m_dir.filePath("Product"))
+                                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    EXPECT_EQ(names(g_GroupList), listed) << "each group is named as its folder";
+    EXPECT_EQ(listed.size(), folders.size() + 2);
+}
+
+// A tree big enough to be read side by side: the lists and the folders that cannot be read come
+// in the order a walk of the tree meets them, each record under its own parent.
+TEST_F(ProductTreeTest, BigTreeLoadsInTreeOrder)
+{
+    const auto named = [](const QString& name) {
+        return markedUtf16Le(QStringLiteral("<Sitemap_Name>%1</Sitemap_Name>").arg(name));
+    };
+    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    QStringList groups, projects, runs, unreadable;
+    for (int g = 0; g < 3; ++g) {
+        const QString group = "g" + two(g);
+        put(group + "/Group.dat", named("G" + two(g)));
+        groups << "G" + two(g);
+        for (int p = 0; p < 25; ++p) {
+            const QString project = group + "/p" + two(p);
+            const QString projectName = QStringLiteral("P%1.%2").arg(g).arg(p);
+            if (p == 7) {
+                put(project + "/Product.dat", markedUtf16Le(u"<Sitemap_Name></Sitemap_Name>"));
+                put(project + "/r0/Log.dat", named("below a project that cannot be read"));
+                unreadable << QDir::toNativeSeparators(m_dir.filePath("Product/" + project));
+                continue;
+            }
+            put(project + "/Product.dat", named(projectName));
+            put(project + "/.Product.dat.a1B2c3.tmp", "a cut save");
+            projects << projectName;
+            for (int r = 0; r < 3; ++r) {
+                const QString run = project + "/r" + QString::number(r);
+                if (p == 13 && r == 1) {
+                    put(run + "/Log.dat", "");
+                    unreadable << QDir::toNativeSeparators(m_dir.filePath("Product/" + run));
+                    continue;
+                }
+                const QString runName = QStringLiteral("R%1.%2.%3").arg(g).arg(p).arg(r);
+                put(run + "/Log.dat", named(runName));
+                runs << runName;
+            }
+        }
+    }
+
+    QStringList reported;
+    int turns = 0;
+    bool elsewhere = false;
+    QThread* const caller = QThread::currentThread();
+    LoadProjectTree(&reported, [&] {
+        ++turns;
+        elsewhere = elsewhere || QThread::currentThread() != caller;
+    });
+
+    EXPECT_EQ(names(g_GroupList), groups);
+    EXPECT_EQ(names(g_ProjectList), projects);
+    EXPECT_EQ(names(g_RunList), runs);
+    EXPECT_EQ(reported, unreadable);
+    EXPECT_GT(turns, 0);
+    EXPECT_FALSE(elsewhere) << "between nodes only on the calling thread";
+    for (const CMyObject* project = g_ProjectList; project; project = project->Next) {
+        ASSERT_TRUE(project->Parent);
+        EXPECT_EQ(project->FolderPath.section(u'/', 0, -2), project->Parent->FolderPath);
+        EXPECT_EQ(project->Parent->Kind, CMyObject::GroupNode);
+    }
+    for (const CMyObject* run = g_RunList; run; run = run->Next) {
+        ASSERT_TRUE(run->Parent);
+        EXPECT_EQ(run->FolderPath.section(u'/', 0, -2), run->Parent->FolderPath);
+        EXPECT_EQ(run->Parent->Kind, CMyObject::ProjectNode);
+    }
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("Product/g01/p03/.Product.dat.a1B2c3.tmp")));
 }
 
 } // namespace

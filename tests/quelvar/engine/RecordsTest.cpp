@@ -254,9 +254,15 @@ TEST_F(RecordListsTest, RemovingTheHeadPromotesItsSuccessor)
     EXPECT_EQ(g_ProjectList, nullptr);
 
     CMyObject* run = add(CMyObject::RunNode, "r");
+    CMyObject* last = add(CMyObject::RunNode, "s");
     CMyObject outside;
     outside.Kind = CMyObject::RunNode;
+    outside.Prev = run; // links of its own never make a record listed
+    outside.Next = last;
     EXPECT_FALSE(RemoveRecord(&outside));
+    EXPECT_EQ(names(g_RunList), (QStringList{"r", "s"}));
+    EXPECT_TRUE(RemoveRecord(last));
+    outside.Prev = outside.Next = nullptr;
     outside.Kind = CMyObject::GroupNode;
     EXPECT_FALSE(RemoveRecord(&outside)) << "empty list";
     EXPECT_EQ(g_RunList, run);

@@ -78,6 +78,9 @@ TEST_F(TagFileTest, TrimsStoredValuesOnlyWhenReplacing)
     EXPECT_EQ(file.GetValue(kName), QStringLiteral("B")) << "read trimmed";
     ASSERT_EQ(file.SetValue(kName, QStringLiteral("\t C \r\n")), 1);
     EXPECT_EQ(file.Text(), QStringLiteral("<Sitemap_Name>C</Sitemap_Name>")) << "replaced trimmed";
+    EXPECT_EQ(file.GetValue(kName), QStringLiteral("C")) << "read from the changed text";
+    ASSERT_EQ(file.SetValue(kUrl, QStringLiteral("u")), 1);
+    EXPECT_EQ(file.GetValue(kUrl), QStringLiteral("u"));
 }
 
 TEST_F(TagFileTest, LooksTagsUpAnywhereInTheText)
@@ -94,6 +97,10 @@ TEST_F(TagFileTest, LooksTagsUpAnywhereInTheText)
         {u"<Sitemap_Name>no close tag", u""},
         {u"</Sitemap_Name>close before<Sitemap_Name>open", u""},
         {u"</Sitemap_Name><Sitemap_Name>X</Sitemap_Name>", u""},
+        {u"<Sitemap_Name1>longer name</Sitemap_Name1><Sitemap_Name>Shop</Sitemap_Name>", u"Shop"},
+        {u"<<Sitemap_Name>>Shop</Sitemap_Name>", u">Shop"},
+        {u"</Sitemap_Name ><Sitemap_Name>Shop</Sitemap_Name>", u"Shop"},
+        {u"<Sitemap_Name>Shop</Sitemap_Name></Sitemap_Name>", u"Shop"},
         {u"", u""},
     };
     for (const Case& c : cases) {
