@@ -1,19 +1,31 @@
 // Crawls a generated site of 5,000 pages (about 20 links each) served by lighttpd on
-// 127.0.0.1 to the end, and in the same run lets `wget --spider -r -l inf` walk the same
-// site. Prints pages per second of both, the ratio, the time per page, the peak memory of each
-// and a digest of the crawler's Deep tables and DeadLink, which must not change between builds.
-// Arguments: [pages] [links per page] [--no-wget] [--memory-server] [--dump file].
+// 127.0.0.1 to the end three ways in the same run, alternating, bench::kRounds rounds each:
+// through Quelvar's crawl-run page (offscreen, its log receiving every line as in the
+// program), with the crawl engine alone, and with `wget --spider -r -l inf`. Prints the
+// medians of pages per second of each and their ratios, the longest stall of the GUI thread
+// during the crawl through the page, the engine's time per page and peak memory, and a digest
+// of the crawler's Deep tables and DeadLink, which must not change between builds (the crawl
+// through the page must leave the same tables).
+// Arguments: [pages] [links per page] [--no-wget] [--no-window] [--rounds n] [--memory-server]
+// [--dump file].
 #include "quelvar/engine/ProjectRecord.h"
 #include "quelvar/engine/SiteCrawler.h"
+#include "quelvar/engine/TextHelpers.h"
+#include "quelvar/gui/pages/DlgMainCRun.h"
 #include "tests/quelvar/engine/CrawlTableDump.h"
 
+#include "BenchStats.h"
 #include "MemoryHttpServer.h"
 
+#include "platform/Clock.h"
+#include "skin/Artwork.h"
+#include "skin/NButtonEx.h"
 #include "tests/support/GeneratedSite.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -120,21 +132,165 @@ long childPeakKb(pid_t pid)
     return 0;
 }
 
+struct EngineCrawl {
+    int pages = 0;
+    double seconds = 0;
+    double cpuSeconds = 0; // of the crawling thread
+    std::vector<double> sliceUs; // time per page of each further kSlice pages
+    QByteArray dump;
+};
+
+constexpr int kSlice = 5000;
+
+// The crawl engine alone, on this thread, on a fresh copy of the template; null pages on failure.
+EngineCrawl crawlWithEngine(const QString& start, const QString& templatePath, const QString& dbPath,
+                            const QByteArray& root)
+{
+    EngineCrawl result;
+    CMyObject run;
+    run.Kind = CMyObject::RunNode;
+    run.URL = start;
+    run.Deepth = QStringLiteral("5");
+    run.Count = QStringLiteral("10000000"); // the site, not the URL limit, ends the crawl
+    run.RunDbPath = dbPath;
+    if (!QFile::copy(templatePath, run.RunDbPath)) {
+        std::fprintf(stderr, "no template at %s\n", qPrintable(templatePath));
+        return result;
+    }
+    std::vector<Clock::time_point> sliceEnds; // when each further kSlice pages were crawled
+    const auto t0 = Clock::now();
+    const double cpu0 = threadCpuSeconds();
+    {
+        SiteCrawler crawler;
+        crawler.Configure(run);
+        if (crawler.Open() != 0) {
+            std::fprintf(stderr, "cannot open the run database\n");
+            return result;
+        }
+        int pages = 0;
+        while (crawler.Step() != 0)
+            if (++pages % kSlice == 0)
+                sliceEnds.push_back(Clock::now());
+        result.pages = pages;
+    }
+    result.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    result.cpuSeconds = threadCpuSeconds() - cpu0;
+    for (size_t i = 0; i < sliceEnds.size(); ++i)
+        result.sliceUs.push_back(1e6 / kSlice * std::chrono::duration<double>(sliceEnds[i] - (i ? sliceEnds[i - 1] : t0)).count());
+    result.dump = dumpCrawlTables(run.RunDbPath, {root});
+    return result;
+}
+
+struct WindowCrawl {
+    bool ok = false;
+    double seconds = 0;
+    double stallMs = 0;
+    QByteArray dump;
+};
+
+// The crawl as a person starts it on the crawl-run page, timed until the page shows the run
+// finished: every log line, the run's end and its buttons taken in.
+WindowCrawl crawlThroughWindow(const QString& start, const QString& templatePath, const QString& projectFolder,
+                               const QByteArray& root)
+{
+    WindowCrawl result;
+    CMyObject project;
+    project.Kind = CMyObject::ProjectNode;
+    project.Name = QStringLiteral("bench");
+    project.FolderPath = projectFolder;
+    project.URL = start;
+    project.Deepth = QStringLiteral("5");
+    project.Count = QStringLiteral("10000000");
+    project.TemplateDbPath = templatePath;
+    SiteCrawler crawler; // the interactive crawler, which keeps the run's database for the results page
+    CDlgMainCRun page(nullptr, &crawler);
+    page.resize(960, 640);
+    page.show();
+    QCoreApplication::processEvents();
+    bench::StallWatch stalls;
+    stalls.start();
+    const auto t0 = Clock::now();
+    (void)page.Start(&project); // always 1
+    while (page.isRunning())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    page.WaitForRun(); // its last report is posted
+    QCoreApplication::sendPostedEvents();
+    result.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    stalls.stop();
+    result.stallMs = stalls.longestMs();
+    if (page.stopButton()->isEnabled() || !page.nextButton()->isEnabled()) {
+        std::fprintf(stderr, "the page did not show the run finished\n");
+        return result;
+    }
+    QDirIterator files(projectFolder, {QStringLiteral("*.mdb")}, QDir::Files, QDirIterator::Subdirectories);
+    if (files.hasNext())
+        result.dump = dumpCrawlTables(files.next(), {root});
+    result.ok = !result.dump.isEmpty();
+    return result;
+}
+
+struct WgetCrawl {
+    int pages = 0;
+    double seconds = 0;
+    long peakKb = 0;
+    int exitCode = 0;
+};
+
+WgetCrawl crawlWithWget(const QString& start, const QString& folder)
+{
+    WgetCrawl result;
+    const QString wgetLog = folder + QStringLiteral("/wget.log");
+    const QString wgetDir = folder + QStringLiteral("/wget");
+    QDir().mkpath(wgetDir);
+    const auto t1 = Clock::now();
+    const pid_t wget = spawn({QStringLiteral("/usr/bin/wget"), QStringLiteral("--spider"), QStringLiteral("-r"),
+                              QStringLiteral("-l"), QStringLiteral("inf"), QStringLiteral("-e"),
+                              QStringLiteral("robots=off"), QStringLiteral("-P"), wgetDir, QStringLiteral("-o"),
+                              wgetLog, start},
+                             folder + QStringLiteral("/wget.out"));
+    int status = 0;
+    while (waitpid(wget, &status, WNOHANG) == 0) {
+        result.peakKb = std::max(result.peakKb, childPeakKb(wget));
+        usleep(2000);
+    }
+    result.seconds = std::chrono::duration<double>(Clock::now() - t1).count();
+    result.exitCode = WEXITSTATUS(status);
+    QFile log(wgetLog);
+    if (log.open(QIODevice::ReadOnly))
+        result.pages = int(log.readAll().count("200 OK")) / 2; // --spider asks HEAD, then GET, per page
+    return result;
+}
+
+QByteArray digest(const QByteArray& dump)
+{
+    return QCryptographicHash::hash(dump, QCryptographicHash::Sha256).toHex();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    platform::settleTimeZone(); // as the program does
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    skin::setArtworkProgram(artwork::Program::Quelvar);
     QStringList numbers;
     bool withWget = true;
+    bool withWindow = true;
     bool useMemoryServer = false;
+    int rounds = bench::kRounds;
     QString dumpFile;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--no-wget"))
             withWget = false;
+        else if (arg == QLatin1String("--no-window"))
+            withWindow = false;
         else if (arg == QLatin1String("--memory-server"))
             useMemoryServer = true;
+        else if (arg == QLatin1String("--rounds") && i + 1 < argc)
+            rounds = QString::fromLocal8Bit(argv[++i]).toInt();
         else if (arg == QLatin1String("--dump") && i + 1 < argc)
             dumpFile = QString::fromLocal8Bit(argv[++i]);
         else
@@ -144,8 +300,11 @@ int main(int argc, char** argv)
         pageCount = numbers[0].toInt();
     if (numbers.size() > 1)
         linksPerPage = numbers[1].toInt();
-    if (pageCount < 1 || linksPerPage < 1) {
-        std::fprintf(stderr, "usage: %s [pages] [links per page] [--no-wget] [--memory-server] [--dump file]\n", argv[0]);
+    if (pageCount < 1 || linksPerPage < 1 || rounds < 1) {
+        std::fprintf(stderr,
+                     "usage: %s [pages] [links per page] [--no-wget] [--no-window] [--rounds n] [--memory-server] "
+                     "[--dump file]\n",
+                     argv[0]);
         return 2;
     }
     QTemporaryDir dir;
@@ -194,95 +353,117 @@ int main(int argc, char** argv)
         }
     };
     const QString start = QStringLiteral("http://127.0.0.1:%1/index.html").arg(port);
-
-    // Our crawler, on a fresh copy of the template.
-    CMyObject run;
-    run.Kind = CMyObject::RunNode;
-    run.URL = start;
-    run.Deepth = QStringLiteral("5");
-    run.Count = QStringLiteral("10000000"); // the site, not the URL limit, ends the crawl
-    run.RunDbPath = dir.filePath(QStringLiteral("run.mdb"));
-    const QString templatePath = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Template/Template.mdb");
-    if (!QFile::copy(templatePath, run.RunDbPath)) {
-        std::fprintf(stderr, "no template at %s\n", qPrintable(templatePath));
+    // Written without the server's port, which changes from run to run.
+    const QByteArray root = QStringLiteral("http://127.0.0.1:%1/").arg(port).toUtf8();
+    const QString bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    const QString templatePath = bin + QStringLiteral("/Template/Template.mdb");
+    const QString language = bin + QStringLiteral("/Language/English.ini"); // the log's texts
+    if (withWindow && !QFile::exists(language)) {
+        std::fprintf(stderr, "no language file at %s (build the target runtime_files)\n", qPrintable(language));
         stopServer();
         return 1;
     }
+    g_LanguageFile.set(language);
+
+    std::vector<double> engineRates, engineUsPerPage, engineCpuUs, windowRates, stalls, wgetRates;
+    std::vector<std::vector<double>> sliceUs;
+    QByteArray dump;
+    QByteArray windowDump;
+    int enginePages = 0;
+    int wgetPages = 0;
+    long enginePeak = 0;
+    long wgetPeak = 0;
+    int wgetExit = 0;
     const long before = peakKb();
-    int ourPages = 0;
-    constexpr int kSlice = 5000;
-    std::vector<Clock::time_point> sliceEnds; // when each further kSlice pages were crawled
-    const auto t0 = Clock::now();
-    const double cpu0 = threadCpuSeconds();
-    {
-        SiteCrawler crawler;
-        crawler.Configure(run);
-        if (crawler.Open() != 0) {
-            std::fprintf(stderr, "cannot open the run database\n");
+    const auto runEngine = [&](int round) {
+        const EngineCrawl crawl = crawlWithEngine(start, templatePath, dir.filePath(QStringLiteral("engine%1.mdb").arg(round)), root);
+        if (crawl.pages == 0)
+            return false;
+        if (round == 0) {
+            enginePeak = peakKb(); // before the page's crawl, which comes after it in the first round
+            dump = crawl.dump;
+        } else if (crawl.dump != dump) {
+            std::fprintf(stderr, "round %d: the engine's tables differ from the first round's\n", round + 1);
+        }
+        enginePages = crawl.pages;
+        engineRates.push_back(crawl.pages / crawl.seconds);
+        engineUsPerPage.push_back(1e6 * crawl.seconds / crawl.pages);
+        engineCpuUs.push_back(1e6 * crawl.cpuSeconds / crawl.pages);
+        sliceUs.resize(std::max(sliceUs.size(), crawl.sliceUs.size()));
+        for (size_t i = 0; i < crawl.sliceUs.size(); ++i)
+            sliceUs[i].push_back(crawl.sliceUs[i]);
+        return true;
+    };
+    const auto runWindow = [&](int round) {
+        const WindowCrawl crawl = crawlThroughWindow(start, templatePath, dir.filePath(QStringLiteral("window%1").arg(round)), root);
+        if (!crawl.ok)
+            return false;
+        windowDump = crawl.dump;
+        windowRates.push_back(enginePages / crawl.seconds);
+        stalls.push_back(crawl.stallMs);
+        return true;
+    };
+    const auto runWget = [&](int round) {
+        const WgetCrawl crawl = crawlWithWget(start, dir.filePath(QStringLiteral("wget%1").arg(round)));
+        wgetPages = crawl.pages;
+        wgetPeak = std::max(wgetPeak, crawl.peakKb);
+        wgetExit = crawl.exitCode;
+        wgetRates.push_back(crawl.seconds > 0 ? crawl.pages / crawl.seconds : 0.0);
+    };
+    // Alternating: the engine first in even rounds, last in odd ones, the page between.
+    for (int round = 0; round < rounds; ++round) {
+        const bool engineFirst = round % 2 == 0;
+        if (engineFirst && !runEngine(round)) {
             stopServer();
             return 1;
         }
-        while (crawler.Step() != 0)
-            if (++ourPages % kSlice == 0)
-                sliceEnds.push_back(Clock::now());
+        if (!engineFirst && withWget)
+            runWget(round);
+        if (withWindow && !runWindow(round)) {
+            stopServer();
+            return 1;
+        }
+        if (!engineFirst && !runEngine(round)) {
+            stopServer();
+            return 1;
+        }
+        if (engineFirst && withWget)
+            runWget(round);
     }
-    const double ourSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    const double ourCpu = threadCpuSeconds() - cpu0;
-    const long ourPeak = peakKb();
-    // Written without the server's port, which changes from run to run.
-    const QByteArray dump = dumpCrawlTables(run.RunDbPath, {QStringLiteral("http://127.0.0.1:%1/").arg(port).toUtf8()});
+    stopServer();
+
     if (!dumpFile.isEmpty()) {
         QFile out(dumpFile);
         if (!out.open(QIODevice::WriteOnly) || out.write(dump) != dump.size())
             std::fprintf(stderr, "cannot write %s\n", qPrintable(dumpFile));
     }
-    std::printf("site: %d pages, %d links each, %s on 127.0.0.1\n", pageCount + 1, linksPerPage,
-                useMemoryServer ? "a server from memory" : "lighttpd");
-    std::printf("crawler: %d pages in %.2f s = %.0f pages/s, %.1f us a page, peak memory %ld KiB (%ld KiB before the crawl)\n",
-                ourPages, ourSeconds, ourPages / ourSeconds, 1e6 * ourSeconds / ourPages, ourPeak, before);
-    std::printf("crawler thread: %.1f us of CPU a page\n", 1e6 * ourCpu / ourPages);
-    if (sliceEnds.size() > 1) {
+    const double engineRate = bench::median(engineRates);
+    std::printf("site: %d pages, %d links each, %s on 127.0.0.1; medians of %d rounds\n", pageCount + 1, linksPerPage,
+                useMemoryServer ? "a server from memory" : "lighttpd", rounds);
+    std::printf("crawler: %d pages = %.0f pages/s, %.1f us a page, peak memory %ld KiB (%ld KiB before the crawl)\n",
+                enginePages, engineRate, bench::median(engineUsPerPage), enginePeak, before);
+    std::printf("crawler thread: %.1f us of CPU a page\n", bench::median(engineCpuUs));
+    if (sliceUs.size() > 1) {
         std::printf("time per page by %d pages:", kSlice);
-        for (size_t i = 0; i < sliceEnds.size(); ++i)
-            std::printf(" %.1f", 1e6 / kSlice
-                                     * std::chrono::duration<double>(sliceEnds[i] - (i ? sliceEnds[i - 1] : t0)).count());
+        for (const std::vector<double>& slice : sliceUs)
+            std::printf(" %.1f", bench::median(slice));
         std::printf(" us\n");
     }
-    std::printf("tables: %lld bytes, sha256 %s\n", qlonglong(dump.size()),
-                QCryptographicHash::hash(dump, QCryptographicHash::Sha256).toHex().constData());
-    if (!withWget) {
-        stopServer();
-        return 0;
+    std::printf("tables: %lld bytes, sha256 %s\n", qlonglong(dump.size()), digest(dump).constData());
+    const double windowRate = bench::median(windowRates);
+    if (withWindow) {
+        std::printf("crawl-run page: %.0f pages/s, longest GUI stall %.1f ms (median %.1f ms); tables %s\n", windowRate,
+                    *std::max_element(stalls.begin(), stalls.end()), bench::median(stalls),
+                    windowDump == dump ? "the same" : "DIFFERENT");
+        std::printf("ratio page / engine: %.2f\n", windowRate / engineRate);
     }
-
-    // wget on the same site, in the same run.
-    const QString wgetLog = dir.filePath(QStringLiteral("wget.log"));
-    const QString wgetDir = dir.filePath(QStringLiteral("wget"));
-    QDir().mkpath(wgetDir);
-    const auto t1 = Clock::now();
-    const pid_t wget = spawn({QStringLiteral("/usr/bin/wget"), QStringLiteral("--spider"), QStringLiteral("-r"),
-                              QStringLiteral("-l"), QStringLiteral("inf"), QStringLiteral("-e"),
-                              QStringLiteral("robots=off"), QStringLiteral("-P"), wgetDir, QStringLiteral("-o"),
-                              wgetLog, start},
-                             dir.filePath(QStringLiteral("wget.out")));
-    int status = 0;
-    long wgetPeak = 0;
-    while (waitpid(wget, &status, WNOHANG) == 0) {
-        wgetPeak = std::max(wgetPeak, childPeakKb(wget));
-        usleep(2000);
+    if (withWget) {
+        const double wgetRate = bench::median(wgetRates);
+        std::printf("wget --spider -r -l inf: %d pages = %.0f pages/s, peak memory %ld KiB (exit %d)\n", wgetPages,
+                    wgetRate, wgetPeak, wgetExit);
+        std::printf("ratio crawler / wget: %.2f\n", wgetRate > 0 ? engineRate / wgetRate : 0.0);
+        if (withWindow)
+            std::printf("ratio page / wget: %.2f\n", wgetRate > 0 ? windowRate / wgetRate : 0.0);
     }
-    const double wgetSeconds = std::chrono::duration<double>(Clock::now() - t1).count();
-    stopServer();
-
-    QFile log(wgetLog);
-    log.open(QIODevice::ReadOnly);
-    const QByteArray text = log.readAll();
-    const int wgetPages = int(text.count("200 OK")) / 2; // --spider asks HEAD, then GET, per page
-
-    const double ourRate = ourPages / ourSeconds;
-    const double wgetRate = wgetPages / wgetSeconds;
-    std::printf("wget --spider -r -l inf: %d pages in %.2f s = %.0f pages/s, peak memory %ld KiB (exit %d)\n",
-                wgetPages, wgetSeconds, wgetRate, wgetPeak, WEXITSTATUS(status));
-    std::printf("ratio crawler / wget: %.2f\n", wgetRate > 0 ? ourRate / wgetRate : 0.0);
-    return 0;
+    return windowDump.isEmpty() || windowDump == dump ? 0 : 1;
 }
