@@ -3,9 +3,10 @@
 // through Quelvar's crawl-run page (offscreen, its log receiving every line as in the
 // program), with the crawl engine alone, and with `wget --spider -r -l inf`. Prints the
 // medians of pages per second of each and their ratios, the longest stall of the GUI thread
-// during the crawl through the page, the engine's time per page and peak memory, and a digest
-// of the crawler's Deep tables and DeadLink, which must not change between builds (the crawl
-// through the page must leave the same tables).
+// during the crawl through the page, the CPU a page of the engine and of the page's crawl (and
+// the GUI thread's part of it: on a busy machine it is taken from the crawl), the engine's
+// time per page and peak memory, and a digest of the crawler's Deep tables and DeadLink,
+// which must not change between builds (the crawl through the page must leave the same tables).
 // Arguments: [pages] [links per page] [--no-wget] [--no-window] [--rounds n] [--memory-server]
 // [--dump file].
 #include "quelvar/engine/ProjectRecord.h"
@@ -103,12 +104,13 @@ bool waitForPort(quint16 port)
     return false;
 }
 
-// CPU time of the calling thread, in seconds: unlike the wall time, not stretched by other
-// programs on a busy machine.
-double threadCpuSeconds()
+// CPU time in seconds of the calling thread (RUSAGE_THREAD) or of the whole process
+// (RUSAGE_SELF: the page's crawl spends it on the worker and the GUI thread). Unlike the wall
+// time, not stretched by other programs on a busy machine.
+double cpuSeconds(int who)
 {
     rusage u{};
-    getrusage(RUSAGE_THREAD, &u);
+    getrusage(who, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
@@ -159,7 +161,7 @@ EngineCrawl crawlWithEngine(const QString& start, const QString& templatePath, c
     }
     std::vector<Clock::time_point> sliceEnds; // when each further kSlice pages were crawled
     const auto t0 = Clock::now();
-    const double cpu0 = threadCpuSeconds();
+    const double cpu0 = cpuSeconds(RUSAGE_THREAD);
     {
         SiteCrawler crawler;
         crawler.Configure(run);
@@ -174,7 +176,7 @@ EngineCrawl crawlWithEngine(const QString& start, const QString& templatePath, c
         result.pages = pages;
     }
     result.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    result.cpuSeconds = threadCpuSeconds() - cpu0;
+    result.cpuSeconds = cpuSeconds(RUSAGE_THREAD) - cpu0;
     for (size_t i = 0; i < sliceEnds.size(); ++i)
         result.sliceUs.push_back(1e6 / kSlice * std::chrono::duration<double>(sliceEnds[i] - (i ? sliceEnds[i - 1] : t0)).count());
     result.dump = dumpCrawlTables(run.RunDbPath, {root});
@@ -185,6 +187,8 @@ struct WindowCrawl {
     bool ok = false;
     double seconds = 0;
     double stallMs = 0;
+    double guiCpuSeconds = 0;
+    double cpuSeconds = 0; // of the process: the crawl's worker, the GUI thread and the rest
     QByteArray dump;
 };
 
@@ -210,12 +214,16 @@ WindowCrawl crawlThroughWindow(const QString& start, const QString& templatePath
     bench::StallWatch stalls;
     stalls.start();
     const auto t0 = Clock::now();
+    const double guiCpu0 = cpuSeconds(RUSAGE_THREAD);
+    const double cpu0 = cpuSeconds(RUSAGE_SELF);
     (void)page.Start(&project); // always 1
     while (page.isRunning())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     page.WaitForRun(); // its last report is posted
     QCoreApplication::sendPostedEvents();
     result.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    result.guiCpuSeconds = cpuSeconds(RUSAGE_THREAD) - guiCpu0;
+    result.cpuSeconds = cpuSeconds(RUSAGE_SELF) - cpu0;
     stalls.stop();
     result.stallMs = stalls.longestMs();
     if (page.stopButton()->isEnabled() || !page.nextButton()->isEnabled()) {
@@ -365,7 +373,8 @@ int main(int argc, char** argv)
     }
     g_LanguageFile.set(language);
 
-    std::vector<double> engineRates, engineUsPerPage, engineCpuUs, windowRates, stalls, wgetRates;
+    std::vector<double> engineRates, engineUsPerPage, engineCpuUs, windowRates, windowGuiCpuUs, windowCpuUs, stalls,
+        wgetRates;
     std::vector<std::vector<double>> sliceUs;
     QByteArray dump;
     QByteArray windowDump;
@@ -400,6 +409,8 @@ int main(int argc, char** argv)
             return false;
         windowDump = crawl.dump;
         windowRates.push_back(enginePages / crawl.seconds);
+        windowGuiCpuUs.push_back(1e6 * crawl.guiCpuSeconds / enginePages);
+        windowCpuUs.push_back(1e6 * crawl.cpuSeconds / enginePages);
         stalls.push_back(crawl.stallMs);
         return true;
     };
@@ -455,6 +466,8 @@ int main(int argc, char** argv)
         std::printf("crawl-run page: %.0f pages/s, longest GUI stall %.1f ms (median %.1f ms); tables %s\n", windowRate,
                     *std::max_element(stalls.begin(), stalls.end()), bench::median(stalls),
                     windowDump == dump ? "the same" : "DIFFERENT");
+        std::printf("crawl-run page: %.1f us of CPU a page in all, %.1f us of it on the GUI thread\n",
+                    bench::median(windowCpuUs), bench::median(windowGuiCpuUs));
         std::printf("ratio page / engine: %.2f\n", windowRate / engineRate);
     }
     if (withWget) {

@@ -3,14 +3,15 @@
 namespace quelvar {
 
 QueuedCrawlerLog::QueuedCrawlerLog(QObject* owner, CrawlerLogView& view, int lines)
-    : m_bridge(owner), m_view(view), m_lines(lines)
+    : m_lines(lines),
+      m_edits(owner, kBatchEdits, kBurstInterval, [&view](std::vector<CrawlerLogEdit> edits) { view.applyEdits(edits); })
 {
 }
 
 void QueuedCrawlerLog::insertLine(int position, const QString& line)
 {
     ++m_lines;
-    m_bridge.post([view = &m_view, position, line] { view->insertLine(position, line); });
+    m_edits.add({position, line, false});
 }
 
 // A list removes only a line it has; the count follows it.
@@ -19,7 +20,7 @@ void QueuedCrawlerLog::removeLine(int position)
     if (position < 0 || position >= m_lines)
         return;
     --m_lines;
-    m_bridge.post([view = &m_view, position] { view->removeLine(position); });
+    m_edits.add({position, QString(), true});
 }
 
 } // namespace quelvar

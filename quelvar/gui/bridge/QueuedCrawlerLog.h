@@ -1,28 +1,44 @@
 #pragma once
 
-#include "platform/WorkerBridge.h"
 #include "quelvar/engine/CrawlerLog.h"
+#include "skin/BurstQueue.h"
+
+#include <QString>
 
 #include <atomic>
+#include <chrono>
+#include <vector>
 
 class QObject;
 
 namespace quelvar {
 
-// The crawl-run page's side of the crawler's log, called on the page's thread in the order
-// the crawler wrote.
+// One change the crawler made to its list: a line put in at a position (past the end: at the
+// end), or the line at a position taken out (none there: nothing).
+struct CrawlerLogEdit {
+    int position = 0;
+    QString line;
+    bool removal = false;
+};
+
+// The crawl-run page's side of the crawler's log: the crawler's changes, called on the page's
+// thread in the order the crawler made them, many at a time.
 class CrawlerLogView {
 public:
     virtual ~CrawlerLogView() = default;
-    virtual void insertLine(int position, const QString& line) = 0;
-    virtual void removeLine(int position) = 0;
+    virtual void applyEdits(const std::vector<CrawlerLogEdit>& edits) = 0;
 };
 
-// The log a crawler on a worker writes to the page's list. The lines reach the view through
-// the page's thread; the count is kept here, on the crawler's side, so lineCount() never
-// waits for the page.
+// The log a crawler on a worker writes to the page's list. The changes reach the view in
+// bursts on the page's thread, so a fast crawl costs the page one update a burst, not one a
+// line; the count is kept here, on the crawler's side, so lineCount() never waits for the page.
 class QueuedCrawlerLog : public CrawlerLog {
 public:
+    // Changes taken into the list at one go at the most.
+    static constexpr std::size_t kBatchEdits = 4096;
+    // A burst reaches the list at most this often.
+    static constexpr std::chrono::milliseconds kBurstInterval{50};
+
     // lines: how many the view holds when the crawl starts.
     QueuedCrawlerLog(QObject* owner, CrawlerLogView& view, int lines);
 
@@ -30,10 +46,13 @@ public:
     void insertLine(int position, const QString& line) override;
     void removeLine(int position) override;
 
+    // On the page's thread: every change the crawler made so far reaches the view now, before
+    // the run's end is shown.
+    void flush() { m_edits.takeAll(); }
+
 private:
-    platform::WorkerBridge m_bridge;
-    CrawlerLogView& m_view;
     std::atomic<int> m_lines;
+    skin::BurstQueue<CrawlerLogEdit> m_edits;
 };
 
 } // namespace quelvar

@@ -6,6 +6,7 @@
 #include "quelvar/engine/RunProcedure.h"
 #include "quelvar/engine/SiteCrawler.h"
 #include "quelvar/engine/TextHelpers.h"
+#include "quelvar/gui/pages/CrawlLogModel.h"
 #include "quelvar/gui/pages/PageButton.h"
 #include "quelvar/gui/shell/DlgMain.h"
 
@@ -14,7 +15,7 @@
 #include "skin/NButtonEx.h"
 
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 
 namespace {
 
@@ -30,8 +31,15 @@ CDlgMainCRun::CDlgMainCRun(QWidget* parent, SiteCrawler* crawler)
     m_title = new QLabel(this);
     skin::setControlId(m_title, IDC_STC_TITLE_LOG);
     m_title->move(10, 15);
-    m_log = new QListWidget(this);
+    m_log = new QListView(this);
     skin::setControlId(m_log, IDC_LIST_LOG);
+    m_lines = new quelvar::CrawlLogModel(m_log);
+    m_log->setModel(m_lines);
+    // A crawl adds lines by the thousand: rows of one size, so no line is laid out to size
+    // the list.
+    m_log->setUniformItemSizes(true);
+    m_log->setItemDelegate(new quelvar::CrawlLogRowDelegate(*m_lines, m_log));
+    m_log->setTextElideMode(Qt::ElideNone);
     m_stop = quelvar::makePageButton(this, IDC_BTN_STOP, {290, 289, 291, 312});
     m_next = quelvar::makePageButton(this, IDC_MAIN_NEXT, {330, 329, 328, 339});
     connect(m_stop, &QPushButton::clicked, this, &CDlgMainCRun::OnStop);
@@ -74,7 +82,7 @@ int CDlgMainCRun::Start(CMyObject* project)
 {
     if (!project || m_run.isRunning())
         return 1;
-    m_log->clear();
+    m_lines->clear();
     m_project = project;
     m_recorded = false;
     setRecord(project);
@@ -121,14 +129,9 @@ void CDlgMainCRun::returnToProject()
         owner()->OnTreeSelChanged(m_project);
 }
 
-void CDlgMainCRun::insertLine(int position, const QString& line)
+void CDlgMainCRun::applyEdits(const std::vector<quelvar::CrawlerLogEdit>& edits)
 {
-    m_log->insertItem(position < 0 ? m_log->count() : qMin(position, m_log->count()), line);
-}
-
-void CDlgMainCRun::removeLine(int position)
-{
-    delete m_log->takeItem(position);
+    m_lines->applyEdits(edits);
 }
 
 void CDlgMainCRun::prepareFailed(int code)
@@ -145,6 +148,9 @@ void CDlgMainCRun::crawlStarted()
 
 void CDlgMainCRun::runFinished(int result)
 {
+    // The run's last lines are in the list before its end is shown.
+    if (m_logSink)
+        m_logSink->flush();
     std::unique_ptr<CMyObject> run = m_run.takeRun();
     if (result == runcode::kFolderFailed || result == runcode::kCopyFailed) {
         // Nothing was crawled: the project is the person's again.

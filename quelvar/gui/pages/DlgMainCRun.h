@@ -9,8 +9,12 @@
 
 class CNButtonEx;
 class QLabel;
-class QListWidget;
+class QListView;
 class SiteCrawler;
+
+namespace quelvar {
+class CrawlLogModel;
+}
 
 // The crawl-run page: the log of an interactive crawl under way, Stop and Next. The run
 // itself is an InteractiveRun on a worker; its log lines and reports come back through the
@@ -35,7 +39,8 @@ public:
     void ApplyLanguage() override;
     void DetachRecord(const CMyObject* record) override;
 
-    QListWidget* logList() const { return m_log; }
+    // The log's list; its model holds the lines, the newest page's on top.
+    QListView* logList() const { return m_log; }
     CNButtonEx* stopButton() const { return m_stop; }
     CNButtonEx* nextButton() const { return m_next; }
     bool isRunning() const { return m_run.isRunning(); }
@@ -50,15 +55,15 @@ private:
     void FinishRun(std::unique_ptr<CMyObject> run);
     void returnToProject();
 
-    void insertLine(int position, const QString& line) override;
-    void removeLine(int position) override;
+    void applyEdits(const std::vector<quelvar::CrawlerLogEdit>& edits) override;
     void prepareFailed(int code) override;
     void crawlStarted() override;
     void runFinished(int result) override;
 
     SiteCrawler& m_crawler;
     QLabel* m_title;
-    QListWidget* m_log;
+    QListView* m_log;
+    quelvar::CrawlLogModel* m_lines;
     CNButtonEx* m_stop;
     CNButtonEx* m_next;
     CMyObject* m_project = nullptr; // the project of the run under way or last run

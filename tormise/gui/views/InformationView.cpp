@@ -7,11 +7,12 @@
 #include "tormise/gui/views/InfoListBox.h"
 
 CInformationView::CInformationView(const CLanguageManager& language, QWidget* parent)
-    : QWidget(parent), m_language(language), m_list(new CInfoListBox(language, this)), m_bridge(this)
+    : QWidget(parent), m_language(language), m_list(new CInfoListBox(language, this)),
+      m_pending(this, kBatchLines, kFlushInterval, [this](std::vector<tormise::InfoLogModel::Line> lines) {
+          takeLines(std::move(lines));
+      })
 {
     takeLabels();
-    m_flushTimer.setSingleShot(true);
-    connect(&m_flushTimer, &QTimer::timeout, this, &CInformationView::flushPending);
 }
 
 CInformationView::~CInformationView() = default;
@@ -20,7 +21,7 @@ void CInformationView::takeLabels()
 {
     const QString left = m_language.GetText(QStringLiteral("LEFT_VIEW_HINT"));
     const QString right = m_language.GetText(QStringLiteral("RIGHT_VIEW_HINT"));
-    std::lock_guard lock(m_pendingMutex);
+    std::lock_guard lock(m_labelMutex);
     m_leftLabel = left;
     m_rightLabel = right;
 }
@@ -30,49 +31,16 @@ void CInformationView::AddLine(const QString& text, int flags)
     const QTime time = platform::wallNow().time();
     QString label;
     {
-        std::lock_guard lock(m_pendingMutex);
+        std::lock_guard lock(m_labelMutex);
         label = (flags & protocollog::kRightPane) ? m_rightLabel : (flags & protocollog::kLeftPane) ? m_leftLabel
                                                                                                     : QString();
     }
     // Formatted outside the lock: the senders and the window's thread only meet to hand over.
-    tormise::InfoLogModel::Line line{protocollog::FormatLine(time, label, text), flags};
-    std::lock_guard lock(m_pendingMutex);
-    m_pending.push_back(std::move(line));
-    // One flush on its way collects every line that arrives until it runs.
-    if (!m_flushPosted) {
-        m_flushPosted = true;
-        m_bridge.post([this] { scheduleFlush(); });
-    }
+    m_pending.add({protocollog::FormatLine(time, label, text), flags});
 }
 
-void CInformationView::scheduleFlush()
+void CInformationView::takeLines(std::vector<tormise::InfoLogModel::Line> batch)
 {
-    // A line after a quiet spell shows at once; the rest of a burst follows in one take.
-    const qint64 since = m_sinceFlush.isValid() ? m_sinceFlush.elapsed() : kFlushIntervalMs;
-    if (since >= kFlushIntervalMs)
-        flushPending();
-    else if (!m_flushTimer.isActive())
-        m_flushTimer.start(int(kFlushIntervalMs - since));
-}
-
-void CInformationView::flushPending()
-{
-    std::vector<tormise::InfoLogModel::Line> batch;
-    {
-        std::lock_guard lock(m_pendingMutex);
-        if (m_pending.size() <= kBatchLines) {
-            batch.assign(std::make_move_iterator(m_pending.begin()), std::make_move_iterator(m_pending.end()));
-            m_pending.clear();
-            m_flushPosted = false;
-        } else {
-            // A bounded piece at a time, so the window's other events run in between.
-            const auto end = m_pending.begin() + kBatchLines;
-            batch.assign(std::make_move_iterator(m_pending.begin()), std::make_move_iterator(end));
-            m_pending.erase(m_pending.begin(), end);
-            m_bridge.post([this] { flushPending(); });
-        }
-    }
-    m_sinceFlush.start();
     tormise::InfoLogModel* lines = m_list->Lines();
     lines->appendLines(std::move(batch));
     // The newest line is selected and in view.

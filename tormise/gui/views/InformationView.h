@@ -1,14 +1,12 @@
 #pragma once
 
-#include "platform/WorkerBridge.h"
+#include "skin/BurstQueue.h"
 #include "tormise/gui/frame/FramePane.h"
 #include "tormise/gui/views/InfoLogModel.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QWidget>
 
-#include <deque>
+#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -24,7 +22,7 @@ public:
     // Lines taken into the list at one go at the most.
     static constexpr std::size_t kBatchLines = 4096;
     // A burst reaches the list at most this often: each take lays out, scrolls and repaints it.
-    static constexpr int kFlushIntervalMs = 50;
+    static constexpr std::chrono::milliseconds kFlushInterval{50};
 
     explicit CInformationView(const CLanguageManager& language, QWidget* parent = nullptr);
     ~CInformationView() override;
@@ -41,19 +39,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void scheduleFlush();
-    void flushPending();
+    void takeLines(std::vector<tormise::InfoLogModel::Line> lines);
     void takeLabels();
 
     const CLanguageManager& m_language;
     CInfoListBox* m_list;
 
-    std::mutex m_pendingMutex;
-    std::deque<tormise::InfoLogModel::Line> m_pending;
-    bool m_flushPosted = false;
+    std::mutex m_labelMutex;
     QString m_leftLabel;
     QString m_rightLabel;
-    QTimer m_flushTimer;
-    QElapsedTimer m_sinceFlush;
-    platform::WorkerBridge m_bridge;
+    skin::BurstQueue<tormise::InfoLogModel::Line> m_pending;
 };

@@ -33,20 +33,21 @@ protected:
 // The crawl-run page's list.
 class LogList : public MainThreadReceiver, public quelvar::CrawlerLogView {
 public:
-    void insertLine(int position, const QString& line) override
+    void applyEdits(const std::vector<quelvar::CrawlerLogEdit>& edits) override
     {
         arrived();
-        lines.insert(qMin<qsizetype>(position, lines.size()), line);
-        ++calls;
-    }
-    void removeLine(int position) override
-    {
-        arrived();
-        lines.removeAt(position);
-        ++calls;
+        for (const quelvar::CrawlerLogEdit& edit : edits) {
+            if (edit.removal)
+                lines.removeAt(edit.position);
+            else
+                lines.insert(qMin<qsizetype>(edit.position, lines.size()), edit.line);
+        }
+        calls += int(edits.size());
+        ++bursts;
     }
     QStringList lines;
-    int calls = 0;
+    int calls = 0; // changes taken in
+    int bursts = 0;
 };
 
 // Writes to the log under test and keeps, on the worker, the list as the crawler meant it.
@@ -112,10 +113,30 @@ TEST_F(QueuedCrawlerLogTest, CrawlOnAWorkerFillsThePagesListInOrderWithoutWaitin
     EXPECT_EQ(list.calls, 0) << "every line waits for the page's thread";
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return list.calls == tee.calls; }));
+    EXPECT_EQ(list.bursts, 1) << "what the crawler wrote while the page was busy comes in one burst";
     EXPECT_EQ(list.lines, tee.meant);
     EXPECT_GT(list.lines.indexOf(QStringLiteral("old 0")), 0);
     EXPECT_FALSE(list.lines.contains(QStringLiteral("old %1").arg(SiteCrawler::kMaxLogLines - 3)));
     EXPECT_EQ(list.offThreadCalls, 0);
+}
+
+TEST(QueuedCrawlerLog, FlushTakesEveryChangeInNowAndTheBurstOnItsWayFindsNothing)
+{
+    LogList list;
+    quelvar::QueuedCrawlerLog log(&list, list, 0);
+    log.insertLine(0, QStringLiteral("b"));
+    log.insertLine(0, QStringLiteral("a"));
+    log.insertLine(5, QStringLiteral("c")); // past the end: at the end
+    log.removeLine(1);
+    log.removeLine(2); // not in the list: nothing
+    EXPECT_EQ(log.lineCount(), 2);
+    EXPECT_EQ(list.calls, 0);
+
+    log.flush();
+    EXPECT_EQ(list.lines, (QStringList{"a", "c"}));
+    EXPECT_EQ(list.bursts, 1);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(list.bursts, 1);
 }
 
 // The generated-files panel.

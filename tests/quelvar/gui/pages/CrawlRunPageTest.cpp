@@ -22,7 +22,7 @@
 #include "tests/support/WindowShow.h"
 
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 #include <QTreeWidgetItem>
 
@@ -94,9 +94,10 @@ protected:
     }
     QStringList logLines() const
     {
+        const QAbstractItemModel* model = page()->logList()->model();
         QStringList lines;
-        for (int i = 0; i < page()->logList()->count(); ++i)
-            lines << page()->logList()->item(i)->text();
+        for (int i = 0; i < model->rowCount(); ++i)
+            lines << model->index(i, 0).data().toString();
         return lines;
     }
     int runNodes() const
@@ -284,7 +285,7 @@ TEST_F(CrawlRunPage, StopEndsACrawlOfASlowSiteWhichIsRecordedAsUsual)
 {
     open(slowSite(40, 200).constData());
     (void)page()->Start(m_project); // always 1
-    EXPECT_EVENTUALLY(page()->stopButton()->isEnabled() && page()->logList()->count() >= 2);
+    EXPECT_EVENTUALLY(page()->stopButton()->isEnabled() && page()->logList()->model()->rowCount() >= 2);
     QTest::mouseClick(page()->stopButton(), Qt::LeftButton);
     EXPECT_EVENTUALLY(finished());
 
