@@ -50,14 +50,13 @@ public:
     // come after them). A take already on its way finds the rest, if any.
     void takeAll()
     {
-        std::vector<Item> items;
+        std::deque<Item> taken;
         {
             std::lock_guard lock(m_mutex);
-            items.assign(std::make_move_iterator(m_pending.begin()), std::make_move_iterator(m_pending.end()));
-            m_pending.clear();
+            taken.swap(m_pending);
         }
-        if (!items.empty())
-            deliver(std::move(items));
+        if (!taken.empty())
+            deliver(std::vector<Item>(std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end())));
     }
 
 private:
@@ -72,22 +71,23 @@ private:
 
     void takeBatch()
     {
-        std::vector<Item> items;
+        // The queue is swapped out under the lock and its items moved outside it, so a sender
+        // never waits for more than the swap.
+        std::deque<Item> taken;
         {
             std::lock_guard lock(m_mutex);
             if (m_pending.size() <= m_batch) {
-                items.assign(std::make_move_iterator(m_pending.begin()), std::make_move_iterator(m_pending.end()));
-                m_pending.clear();
+                taken.swap(m_pending);
                 m_posted = false;
             } else {
                 const auto end = m_pending.begin() + std::ptrdiff_t(m_batch);
-                items.assign(std::make_move_iterator(m_pending.begin()), std::make_move_iterator(end));
+                taken.assign(std::make_move_iterator(m_pending.begin()), std::make_move_iterator(end));
                 m_pending.erase(m_pending.begin(), end);
                 m_bridge.post([this] { takeBatch(); });
             }
         }
-        if (!items.empty())
-            deliver(std::move(items));
+        if (!taken.empty())
+            deliver(std::vector<Item>(std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end())));
     }
 
     void deliver(std::vector<Item> items)
