@@ -2,13 +2,18 @@
 //  1. a large file (default 1 GiB) downloaded from vsftpd on 127.0.0.1 through the pane (the
 //     runner, the session, progress and speed to the status bar), beside curl in the same run;
 //  2. a 20,000-entry UNIX listing parsed alone, beside the same listing parsed, shown in the
-//     remote list and sorted by name, size and time.
+//     remote list and sorted by name, size and time;
+//  3. a folder of 20,000 entries on the same server: the pane connecting and showing it (from
+//     the connect to the first paint of its rows), beside `lftp -e 'ls; quit'` and curl's LIST
+//     of the same folder, with the longest stall of the GUI thread.
 //
 //   bench_remote_pane [large file size in MiB, default 1024] [rounds, default 2]
 //
-// Each figure is the best of the rounds; ours and curl's alternate, so both see the same page
-// cache. Both use active data connections (see bench/BenchFtpServer.h).
+// Parts 1 and 2 give the best of the rounds, part 3 the median of bench::kRounds; ours and the
+// peers alternate, so all see the same page cache. All use active data connections (see
+// bench/BenchFtpServer.h).
 #include "bench/BenchFtpServer.h"
+#include "bench/BenchStats.h"
 #include "platform/ProgramFolder.h"
 #include "tormise/ftp/FTPListParse.h"
 #include "tormise/ftp/SiteRecords.h"
@@ -18,7 +23,9 @@
 #include "tormise/gui/panes/RemoteDirListCtrl.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -64,6 +71,64 @@ QStringList listingLines()
     return lines;
 }
 
+constexpr char kBigFolder[] = "big";
+
+// kEntries entries, a tenth of them folders; the files' sizes and times differ as in a real
+// folder, some times within the last half year (ls shows the time) and some older (the year).
+bool makeBigFolder(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < kEntries; ++i) {
+        const bool isFolder = i % 10 == 0;
+        const QString path = QStringLiteral("%1/entry-%2%3").arg(folder).arg(i, 5, 10, QLatin1Char('0')).arg(isFolder ? "" : ".html");
+        if (isFolder) {
+            if (!QDir().mkdir(path))
+                return false;
+            continue;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize((qint64(i) * 7919) % 10000000)
+            || !file.setFileTime(now.addSecs(-qint64(i) * 3607), QFileDevice::FileModificationTime))
+            return false;
+    }
+    return true;
+}
+
+// A peer tool run to its end with its listing thrown away; false when it failed.
+bool runPeer(const QString& program, const QStringList& arguments, QByteArray* output = nullptr)
+{
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!output)
+        peer.setStandardOutputFile(QProcess::nullDevice());
+    peer.start(program, arguments);
+    const bool ok = peer.waitForFinished(-1) && peer.exitStatus() == QProcess::NormalExit && peer.exitCode() == 0;
+    if (output)
+        *output = peer.readAllStandardOutput();
+    return ok;
+}
+
+// Sees the list's viewport paint.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget* target, std::function<void()> painted)
+        : m_target(target), m_painted(std::move(painted)) { m_target->installEventFilter(this); }
+    ~PaintWatch() override { m_target->removeEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted();
+        return false;
+    }
+
+private:
+    QWidget* m_target;
+    std::function<void()> m_painted;
+};
+
 std::vector<nsFTP::CFTPFileStatus> parse(const QStringList& lines)
 {
     std::vector<nsFTP::CFTPFileStatus> parsed;
@@ -98,12 +163,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write the large file\n");
         return 1;
     }
+    if (!makeBigFolder(root + "/" + kBigFolder)) {
+        std::fprintf(stderr, "cannot make the big folder\n");
+        return 1;
+    }
     const quint16 port = freePort();
     const auto server = startVsftpd(dir.filePath("server"), root, port);
     if (!server) {
         std::fprintf(stderr, "vsftpd did not start\n");
         return 1;
     }
+
+    // Every way out stops the server (a killed timeout would leave it running).
+    const auto stopServer = qScopeGuard([&server] {
+        server->terminate(); // timeout passes it on to vsftpd
+        server->waitForFinished(5000);
+    });
 
     CftpApp app;
     CFtpSiteMap sites;
@@ -114,8 +189,15 @@ int main(int argc, char** argv)
     site->user = "anonymous";
     site->password = "bench";
     site->passive = 0;
+    // The same server, opening at the big folder. The server runs as its launching user, so
+    // it never changes its root: absolute paths are the machine's; relative ones start at root.
+    auto bigSite = std::make_unique<CFtpSiteInfo>(*site);
+    bigSite->name = "big";
+    bigSite->remotePath = root + "/" + kBigFolder;
     const QString siteName = site->name;
+    const QString bigSiteName = bigSite->name;
     sites.SetAt(siteName, std::move(site));
+    sites.SetAt(bigSiteName, std::move(bigSite));
     if (SaveSiteTable(sites, app.m_siteFile) != SiteFileResult::Ok) {
         std::fprintf(stderr, "cannot write the site file\n");
         return 1;
@@ -193,7 +275,76 @@ int main(int argc, char** argv)
     }
     std::printf("%d entries: parse alone %7.1f ms   parse, show and sort three ways %7.1f ms   ratio %5.1f\n", kEntries,
                 parseOnly * 1000, shown * 1000, shown / parseOnly);
-    server->terminate(); // timeout passes it on to vsftpd
-    server->waitForFinished(5000);
+
+    // 3. The pane connects and shows the big folder; lftp and curl list it, in the same
+    // (active) mode, their output thrown away.
+    list->StartDisconnect();
+    if (!waitFor([&] { return !list->HasSession(); })) {
+        std::fprintf(stderr, "the pane did not disconnect\n");
+        return 1;
+    }
+    const QString folderUrl = QStringLiteral("ftp://127.0.0.1:%1/%2/").arg(port).arg(kBigFolder);
+    const QStringList lftp{"-e", "set ftp:passive-mode off; ls; quit", folderUrl};
+    const QStringList curlList{"-s", "-S", "--ftp-port", "127.0.0.1", folderUrl};
+    for (const QString& program : {QStringLiteral("lftp"), QStringLiteral("curl")}) {
+        // Each peer sees the whole folder.
+        QByteArray listing;
+        if (!runPeer(program, program == u"lftp" ? lftp : curlList, &listing) || listing.count('\n') != kEntries) {
+            std::fprintf(stderr, "%s listed %lld lines of %d\n", qPrintable(program),
+                         static_cast<long long>(listing.count('\n')), kEntries);
+            return 1;
+        }
+    }
+    std::vector<double> oursShown, lftpShown, curlShown;
+    double longestStall = 0;
+    for (int round = 0; round < bench::kRounds; ++round) {
+        bool folderShown = false;
+        Clock::time_point shownAt;
+        {
+            const PaintWatch watch(list->viewport(), [&] {
+                if (!folderShown && list->GetItemCount() == kEntries + 1 && list->GetCurrentPath() == root + "/" + kBigFolder) {
+                    folderShown = true;
+                    shownAt = Clock::now();
+                }
+            });
+            bench::StallWatch stall;
+            stall.start();
+            const auto start = Clock::now();
+            frame.ConnectToSite("big");
+            if (!waitFor([&] { return folderShown; })) {
+                std::fprintf(stderr, "round %d: the folder was not shown\n", round + 1);
+                return 1;
+            }
+            stall.stop();
+            longestStall = std::max(longestStall, stall.longestMs());
+            oursShown.push_back(std::chrono::duration<double>(shownAt - start).count());
+        }
+        list->StartDisconnect();
+        if (!waitFor([&] { return !list->HasSession(); })) {
+            std::fprintf(stderr, "the pane did not disconnect\n");
+            return 1;
+        }
+
+        auto peerStart = Clock::now();
+        if (!runPeer("lftp", lftp)) {
+            std::fprintf(stderr, "round %d: lftp failed\n", round + 1);
+            return 1;
+        }
+        lftpShown.push_back(std::chrono::duration<double>(Clock::now() - peerStart).count());
+        peerStart = Clock::now();
+        if (!runPeer("curl", curlList)) {
+            std::fprintf(stderr, "round %d: curl failed\n", round + 1);
+            return 1;
+        }
+        curlShown.push_back(std::chrono::duration<double>(Clock::now() - peerStart).count());
+    }
+    const double oursMedian = bench::median(oursShown);
+    const double lftpMedian = bench::median(lftpShown);
+    const double curlMedian = bench::median(curlShown);
+    std::printf("%d-entry folder, connect and show   ours %7.1f ms   lftp ls %7.1f ms   curl LIST %7.1f ms   "
+                "ours/lftp %5.2f   ours/curl %5.2f   longest GUI stall %5.1f ms\n",
+                kEntries, oursMedian * 1000, lftpMedian * 1000, curlMedian * 1000, oursMedian / lftpMedian,
+                oursMedian / curlMedian, longestStall);
+
     return 0;
 }
