@@ -58,8 +58,7 @@ QVariant CListRowsModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || role != Qt::DisplayRole)
         return {};
-    const Row& r = m_rows[size_t(index.row())];
-    return index.column() < r.cells.size() ? r.cells[index.column()] : QString();
+    return m_rows[size_t(index.row())].cells.value(index.column());
 }
 
 QVariant CListRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -86,7 +85,7 @@ int CListRowsModel::insertColumn(int column, const QString& heading, int format)
     m_columns.insert(m_columns.begin() + column, Column{heading, format});
     for (Row& r : m_rows)
         if (column <= r.cells.size())
-            r.cells.insert(column, QString());
+            r.cells.insert(column, {});
     endInsertColumns();
     return column;
 }
@@ -95,11 +94,8 @@ void CListRowsModel::fillColumn(int column, const QString& text)
 {
     if (column < 0 || column >= int(m_columns.size()) || m_rows.empty())
         return;
-    for (Row& r : m_rows) {
-        while (r.cells.size() <= column)
-            r.cells << QString();
-        r.cells[column] = text;
-    }
+    for (Row& r : m_rows)
+        r.cells.set(column, text);
     emit dataChanged(index(0, column), index(int(m_rows.size()) - 1, column));
 }
 
@@ -133,6 +129,13 @@ void CListRowsModel::appendRows(std::vector<Row> rows)
     beginInsertRows({}, first, first + int(rows.size()) - 1);
     m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     endInsertRows();
+}
+
+void CListRowsModel::setRows(std::vector<Row> rows)
+{
+    beginResetModel();
+    m_rows.swap(rows);
+    endResetModel();
 }
 
 void CListRowsModel::removeRowsAt(std::vector<int> rows)
@@ -198,9 +201,7 @@ void CListRowsModel::setCell(int r, int column, const QString& text)
     Row* target = row(r);
     if (!target || column < 0 || column >= int(m_columns.size()))
         return;
-    while (target->cells.size() <= column)
-        target->cells.append(QString());
-    target->cells[column] = text;
+    target->cells.set(column, text);
     emit dataChanged(index(r, column), index(r, column));
 }
 
@@ -211,15 +212,11 @@ void CListRowsModel::sortByColumn(int column, bool ascending)
     std::vector<int> order(m_rows.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);
-    auto text = [&](int r) -> const QString& {
-        static const QString empty;
-        const Row& row = m_rows[size_t(r)];
-        return column >= 0 && column < row.cells.size() ? row.cells[column] : empty;
-    };
+    auto text = [&](int r) { return m_rows[size_t(r)].cells.view(column); };
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const QString& ta = text(a);
-        const QString& tb = text(b);
-        int c = ta.size() == tb.size() ? QString::compare(ta, tb, Qt::CaseSensitive) : (ta.size() < tb.size() ? -1 : 1);
+        const QStringView ta = text(a);
+        const QStringView tb = text(b);
+        int c = ta.size() == tb.size() ? ta.compare(tb, Qt::CaseSensitive) : (ta.size() < tb.size() ? -1 : 1);
         if (!ascending)
             c = -c;
         return c < 0;
@@ -380,7 +377,7 @@ int CNListCtrlEx::GetColumnCount() const
 int CNListCtrlEx::InsertItem(int index, const QString& text, int image)
 {
     CListRowsModel::Row row;
-    row.cells = QStringList{text};
+    row.cells = {text};
     row.image = image;
     return m_model->insertRow(index, std::move(row));
 }
@@ -396,7 +393,7 @@ bool CNListCtrlEx::SetItemText(int item, int subItem, const QString& text)
 QString CNListCtrlEx::GetItemText(int item, int subItem) const
 {
     const auto* row = m_model->row(item);
-    return row && subItem >= 0 && subItem < row->cells.size() ? row->cells[subItem] : QString();
+    return row ? row->cells.value(subItem) : QString();
 }
 
 bool CNListCtrlEx::SetItemData(int item, const QVariant& value)
@@ -436,6 +433,11 @@ bool CNListCtrlEx::DeleteAllItems()
 void CNListCtrlEx::AppendItems(std::vector<CListRowsModel::Row> rows)
 {
     m_model->appendRows(std::move(rows));
+}
+
+void CNListCtrlEx::SetItems(std::vector<CListRowsModel::Row> rows)
+{
+    m_model->setRows(std::move(rows));
 }
 
 void CNListCtrlEx::DeleteItems(std::vector<int> items)
@@ -558,7 +560,7 @@ void CNListCtrlEx::drawRow(QPainter* p, const QStyleOptionViewItem& option, cons
         const int right = left + m_header->sectionSize(c);
         if (c == 0)
             left = std::max(left, fillLeft);
-        const QString text = c < row->cells.size() ? row->cells[c] : QString();
+        const QStringView text = row->cells.view(c);
         if (text.isEmpty())
             continue;
         const QString shown = fittedText(text, right - left);
@@ -577,17 +579,17 @@ void CNListCtrlEx::drawRow(QPainter* p, const QStyleOptionViewItem& option, cons
     p->restore();
 }
 
-QString CNListCtrlEx::fittedText(const QString& text, int width) const
+QString CNListCtrlEx::fittedText(QStringView text, int width) const
 {
     constexpr qsizetype kKeptTexts = 4096;
     if (m_fittedFont != font() || m_fitted.size() >= kKeptTexts) {
         m_fitted.clear();
         m_fittedFont = font();
     }
-    const QPair<QString, int> key(text, width);
+    const QPair<QString, int> key(text.toString(), width);
     if (const auto kept = m_fitted.constFind(key); kept != m_fitted.cend())
         return *kept;
-    return *m_fitted.insert(key, skin::fitText(fontMetrics(), text, width, kFitMargin));
+    return *m_fitted.insert(key, skin::fitText(fontMetrics(), key.first, width, kFitMargin));
 }
 
 bool CNListCtrlEx::inIconArea(const QPoint& point, int item) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "skin/RowCells.h"
+
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QHash>
@@ -21,7 +23,7 @@ class CListRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     struct Row {
-        QStringList cells;
+        skin::RowCells cells;
         QVariant data = QVariant();
         int image = -1;
     };
@@ -46,6 +48,9 @@ public:
     int columnFormat(int column) const;
     int insertRow(int row, Row value);
     void appendRows(std::vector<Row> rows);
+    // Every row replaced in one change (a reset: the selection goes): a list made off the
+    // window's thread is taken as it is.
+    void setRows(std::vector<Row> rows);
     void removeRowsAt(std::vector<int> rows);
     void clearRows();
     Row* row(int index);
@@ -108,6 +113,7 @@ public:
     bool DeleteAllItems();
     // Bulk changes for lists of tens of thousands of rows: one model notification each.
     void AppendItems(std::vector<CListRowsModel::Row> rows);
+    void SetItems(std::vector<CListRowsModel::Row> rows);
     void DeleteItems(std::vector<int> items);
     int GetFirstSelectedItem() const;
     QList<int> GetSelectedItems() const;
@@ -166,7 +172,7 @@ private:
     bool inIconArea(const QPoint& point, int item) const;
     void onSectionClicked(int column);
     // A cell's text cut to its column's width, as skin::fitText gives it.
-    QString fittedText(const QString& text, int width) const;
+    QString fittedText(QStringView text, int width) const;
 
     CListRowsModel* m_model;
     CNHeaderCtrlEx* m_header;

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // A list of one column with the given texts, shown and laid out.
@@ -302,6 +304,49 @@ TEST(NListCtrlEx, DoubleClickAndIconPressSignals)
     EXPECT_EQ(icons.at(0).at(1).toInt(), 0);
 }
 
+// A row keeps its texts in one piece: each cell reads back as it was written, whatever its
+// length, and a change to one cell leaves the others and every copy as they were.
+TEST(RowCells, ReadLikeAListAndChangeOneCellAtATime)
+{
+    const QString longText(70000, u'x'); // ends beyond what 16 bits count
+    const QStringList texts{"name", "", longText, "last"};
+    const skin::RowCells cells(texts);
+    ASSERT_EQ(cells.size(), 4);
+    EXPECT_EQ(cells.toList(), texts);
+    EXPECT_EQ(cells.view(2).size(), 70000);
+    EXPECT_EQ(cells.value(3), "last");
+    EXPECT_TRUE(cells.value(1).isNull()); // an empty cell reads as no text, as one never set does
+    EXPECT_TRUE(cells.value(4).isNull());
+    EXPECT_TRUE(cells.view(-1).isEmpty());
+    EXPECT_EQ(cells.mid(1, 2), QStringList({"", longText}));
+    EXPECT_EQ(cells.mid(3, 9), QStringList{"last"});
+    EXPECT_TRUE(cells.mid(7).isEmpty());
+    EXPECT_EQ(skin::RowCells::fromViews({u"name", u"", longText, u"last"}).toList(), texts);
+    EXPECT_TRUE(skin::RowCells().isEmpty());
+    EXPECT_TRUE(skin::RowCells(QStringList{}).isEmpty());
+
+    struct Change {
+        const char* what;
+        std::function<void(skin::RowCells&)> change;
+        QStringList expected;
+    };
+    const Change changes[] = {
+        {"set within", [](skin::RowCells& c) { c.set(1, u"size"); }, {"name", "size", longText, "last"}},
+        {"set from its own text", [](skin::RowCells& c) { c.set(0, c.view(3)); }, {"last", "", longText, "last"}},
+        {"set beyond the end", [](skin::RowCells& c) { c.set(5, u"far"); }, {"name", "", longText, "last", "", "far"}},
+        {"insert first", [](skin::RowCells& c) { c.insert(0, u"new"); }, {"new", "name", "", longText, "last"}},
+        {"insert at the end", [](skin::RowCells& c) { c.insert(4, u"end"); }, {"name", "", longText, "last", "end"}},
+        {"insert beyond the end", [](skin::RowCells& c) { c.insert(5, u"far"); }, {"name", "", longText, "last", "", "far"}},
+        {"negative cells change nothing", [](skin::RowCells& c) { c.set(-1, u"no"); c.insert(-1, u"no"); }, texts},
+    };
+    for (const Change& c : changes) {
+        skin::RowCells changed = cells;
+        c.change(changed);
+        EXPECT_EQ(changed.toList(), c.expected) << c.what;
+        EXPECT_EQ(cells.toList(), texts) << c.what;
+    }
+}
+
 TEST(NListCtrlEx, RowHeightAndBulkRows)
 {
     ShownList shown({});
@@ -333,6 +378,16 @@ TEST(NListCtrlEx, RowHeightAndBulkRows)
     EXPECT_FALSE(shown.list.DeleteItem(20000));
     EXPECT_TRUE(shown.list.DeleteAllItems());
     EXPECT_EQ(shown.list.GetItemCount(), 0);
+
+    // Rows made elsewhere replace the list's in one change, the selection with them.
+    shown.list.AppendItems({{{"old"}}, {{"older"}}});
+    shown.list.SelectItem(1);
+    shown.list.SetItems({{{"a", "b"}, 7, 2}, {{"c"}}});
+    ASSERT_EQ(shown.list.GetItemCount(), 2);
+    EXPECT_EQ(shown.list.GetItemText(0, 1), "b");
+    EXPECT_EQ(shown.list.GetItemData(0).toInt(), 7);
+    EXPECT_EQ(shown.list.Rows()->row(0)->image, 2);
+    EXPECT_TRUE(shown.list.GetSelectedItems().isEmpty());
 }
 
 // A row is never lower than the picture drawn in it, whatever height was asked for; a taller

@@ -37,11 +37,12 @@ struct RemoteSnapshot {
 class RemoteSessionReport {
 public:
     virtual ~RemoteSessionReport() = default;
-    // A connect ended: connected with the root listed, or not (68).
-    virtual void connectFinished(bool connected, const RemoteSnapshot& snapshot) = 0;
+    // A connect ended: connected with the root listed, or not (68). The snapshots are the
+    // report's to keep.
+    virtual void connectFinished(bool connected, RemoteSnapshot snapshot) = 0;
     virtual void disconnected() = 0;
     // A listing to show; ok false when the folder could not be opened (the old one stays).
-    virtual void listed(bool ok, const RemoteSnapshot& snapshot) = 0;
+    virtual void listed(bool ok, RemoteSnapshot snapshot) = 0;
     // result: NetBrowser::SessionResult.
     virtual void downloadFinished(const QString& source, int result, bool siteToSite) = 0;
     // path "" and result 0 when the queue was empty.
@@ -49,7 +50,7 @@ public:
     // The keep-alive got no usable answer; the session is gone.
     virtual void connectionLost(const QString& path) = 0;
     // The reconnect after a lost connection ended.
-    virtual void reconnected(bool connected, const RemoteSnapshot& snapshot) = 0;
+    virtual void reconnected(bool connected, RemoteSnapshot snapshot) = 0;
     // Answered on the runner, where the client lives: the session's client for the opposite
     // pane's site-to-site copies, null when it went.
     virtual void clientChanged(nsFTP::CFTPClient* client) = 0;

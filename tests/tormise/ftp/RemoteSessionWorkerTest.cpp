@@ -99,15 +99,15 @@ protected:
     }
 
     // Posted by the runner, recorded on the test's thread.
-    void connectFinished(bool ok, const RemoteSnapshot& shot) override
+    void connectFinished(bool ok, RemoteSnapshot shot) override
     {
         m_bridge.post([this, ok, shot] { connects.push_back({ok, shot}); });
     }
-    void listed(bool ok, const RemoteSnapshot& shot) override
+    void listed(bool ok, RemoteSnapshot shot) override
     {
         m_bridge.post([this, ok, shot] { listings.push_back({ok, shot}); });
     }
-    void reconnected(bool ok, const RemoteSnapshot& shot) override
+    void reconnected(bool ok, RemoteSnapshot shot) override
     {
         m_bridge.post([this, ok, shot] { reconnects.push_back({ok, shot}); });
     }

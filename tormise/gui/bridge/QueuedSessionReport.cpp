@@ -2,7 +2,20 @@
 
 #include "tormise/gui/bridge/QueuedSessionHost.h"
 
+#include <memory>
+
 namespace tormise {
+
+namespace {
+
+// The rows, made here on the runner, travel in a shared holder (a posted call is copied) and
+// are moved out on the pane's thread.
+std::shared_ptr<RemoteRows> madeRows(RemoteSnapshot snapshot)
+{
+    return std::make_shared<RemoteRows>(MakeRemoteRows(std::move(snapshot)));
+}
+
+} // namespace
 
 QueuedSessionReport::QueuedSessionReport(QObject* owner, RemoteSessionView& view, RemoteSessionWorker& worker)
     : m_bridge(owner), m_view(&view), m_worker(worker)
@@ -15,9 +28,11 @@ QueuedSessionReport::~QueuedSessionReport()
     m_worker.clearReport(this);
 }
 
-void QueuedSessionReport::connectFinished(bool connected, const RemoteSnapshot& snapshot)
+void QueuedSessionReport::connectFinished(bool connected, RemoteSnapshot snapshot)
 {
-    m_bridge.post([view = m_view, connected, snapshot] { view->ConnectFinished(connected, snapshot); });
+    m_bridge.post([view = m_view, connected, rows = madeRows(std::move(snapshot))] {
+        view->ConnectFinished(connected, std::move(*rows));
+    });
 }
 
 void QueuedSessionReport::disconnected()
@@ -25,9 +40,9 @@ void QueuedSessionReport::disconnected()
     m_bridge.post([view = m_view] { view->Disconnected(); });
 }
 
-void QueuedSessionReport::listed(bool ok, const RemoteSnapshot& snapshot)
+void QueuedSessionReport::listed(bool ok, RemoteSnapshot snapshot)
 {
-    m_bridge.post([view = m_view, ok, snapshot] { view->Listed(ok, snapshot); });
+    m_bridge.post([view = m_view, ok, rows = madeRows(std::move(snapshot))] { view->Listed(ok, std::move(*rows)); });
 }
 
 void QueuedSessionReport::downloadFinished(const QString& source, int result, bool siteToSite)
@@ -45,9 +60,11 @@ void QueuedSessionReport::connectionLost(const QString& path)
     m_bridge.post([view = m_view, path] { view->ConnectionLost(path); });
 }
 
-void QueuedSessionReport::reconnected(bool connected, const RemoteSnapshot& snapshot)
+void QueuedSessionReport::reconnected(bool connected, RemoteSnapshot snapshot)
 {
-    m_bridge.post([view = m_view, connected, snapshot] { view->Reconnected(connected, snapshot); });
+    m_bridge.post([view = m_view, connected, rows = madeRows(std::move(snapshot))] {
+        view->Reconnected(connected, std::move(*rows));
+    });
 }
 
 void QueuedSessionReport::clientChanged(nsFTP::CFTPClient* client)

@@ -2,6 +2,7 @@
 
 #include "platform/WorkerBridge.h"
 #include "tormise/ftp/RemoteSessionWorker.h"
+#include "tormise/gui/panes/RemoteRows.h"
 
 #include <atomic>
 
@@ -12,21 +13,21 @@ namespace tormise {
 class QueuedSessionHost;
 
 // The remote pane's side of its session's jobs, called on the pane's thread in the order the
-// jobs reported.
+// jobs reported. A listing comes with its rows made.
 class RemoteSessionView {
 public:
     virtual ~RemoteSessionView() = default;
-    virtual void ConnectFinished(bool connected, const RemoteSnapshot& snapshot) = 0;
+    virtual void ConnectFinished(bool connected, RemoteRows listing) = 0;
     virtual void Disconnected() = 0;
-    virtual void Listed(bool ok, const RemoteSnapshot& snapshot) = 0;
+    virtual void Listed(bool ok, RemoteRows listing) = 0;
     virtual void DownloadFinished(const QString& source, int result, bool siteToSite) = 0;
     virtual void UploadFinished(const QString& path, int result) = 0;
     virtual void ConnectionLost(const QString& path) = 0;
-    virtual void Reconnected(bool connected, const RemoteSnapshot& snapshot) = 0;
+    virtual void Reconnected(bool connected, RemoteRows listing) = 0;
 };
 
 // Carries the session worker's reports, made on the runner, to the pane through the owner's
-// thread. The client handed over for site-to-site copies stays on the runner: it goes
+// thread. A listing's rows are made on the runner before it goes: the pane only takes them. The client handed over for site-to-site copies stays on the runner: it goes
 // straight to the opposite pane's host. Made before the first job; destroyed after the
 // runner has ended (late reports are dropped with the bridge).
 class QueuedSessionReport final : public RemoteSessionReport {
@@ -41,13 +42,13 @@ public:
     void SetOppositeHost(QueuedSessionHost* host) { m_oppositeHost = host; }
 
 private:
-    void connectFinished(bool connected, const RemoteSnapshot& snapshot) override;
+    void connectFinished(bool connected, RemoteSnapshot snapshot) override;
     void disconnected() override;
-    void listed(bool ok, const RemoteSnapshot& snapshot) override;
+    void listed(bool ok, RemoteSnapshot snapshot) override;
     void downloadFinished(const QString& source, int result, bool siteToSite) override;
     void uploadFinished(const QString& path, int result) override;
     void connectionLost(const QString& path) override;
-    void reconnected(bool connected, const RemoteSnapshot& snapshot) override;
+    void reconnected(bool connected, RemoteSnapshot snapshot) override;
     void clientChanged(nsFTP::CFTPClient* client) override;
 
     platform::WorkerBridge m_bridge;

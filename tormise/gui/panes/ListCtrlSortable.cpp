@@ -66,15 +66,26 @@ bool CListCtrl_SortItemsEx::Sort(int column, bool ascending)
 {
     if (!m_useComparison)
         return true;
-    std::vector<CListRowsModel::Row> rows;
+    // Each row's text of the column read once, not once per comparison.
+    struct Keyed {
+        QString key;
+        CListRowsModel::Row row;
+    };
+    std::vector<Keyed> rows;
     rows.reserve(size_t(GetItemCount()));
-    for (int item = 0; item < GetItemCount(); ++item)
-        rows.push_back(*Rows()->row(item));
-    std::stable_sort(rows.begin(), rows.end(), [column, ascending](const auto& a, const auto& b) {
-        const int order = CompareTexts(column, a.cells.value(column), b.cells.value(column));
+    for (int item = 0; item < GetItemCount(); ++item) {
+        const CListRowsModel::Row& row = *Rows()->row(item);
+        rows.push_back({row.cells.value(column), row});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [column, ascending](const Keyed& a, const Keyed& b) {
+        const int order = CompareTexts(column, a.key, b.key);
         return ascending ? order < 0 : order > 0;
     });
+    std::vector<CListRowsModel::Row> sorted;
+    sorted.reserve(rows.size());
+    for (Keyed& keyed : rows)
+        sorted.push_back(std::move(keyed.row));
     Rows()->clearRows();
-    Rows()->appendRows(std::move(rows));
+    Rows()->appendRows(std::move(sorted));
     return true;
 }

@@ -18,8 +18,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDateTime>
-#include <QTimeZone>
 #include <QFileIconProvider>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -34,30 +32,9 @@ using tormise::RemoteSnapshot;
 
 namespace {
 
-constexpr int kParentImage = 0;
-constexpr int kFolderImage = 1;
-constexpr int kFileImage = 2;
-constexpr int kCachedOffset = 2; // folder and file images with the cached overlay follow
-
 QString joinRemote(const QString& folder, const QString& name)
 {
     return folder == u"/" || folder.isEmpty() ? u'/' + name : folder + u'/' + name;
-}
-
-QString sizeText(qint64 size)
-{
-    if (size < 0)
-        return QString(); // not known: empty, never a negative count
-    QString text;
-    FormatFileSize(text, std::uint64_t(size));
-    return text;
-}
-
-QString timeText(qint64 seconds)
-{
-    if (seconds == 0)
-        return QString();
-    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
 QPixmap withOverlay(const QPixmap& base, const QPixmap& overlay)
@@ -87,6 +64,7 @@ CRemoteDirListCtrl::CRemoteDirListCtrl(tormise::IFrameRouter& router, tormise::I
     const QPixmap folder = icons.icon(QFileIconProvider::Folder).pixmap(16, 16);
     const QPixmap file = icons.icon(QFileIconProvider::File).pixmap(16, 16);
     const QPixmap cached = skin::loadIcon(192).pixmap(16, 16);
+    // In the order of tormise::remoterow's images.
     SetImageList({skin::loadIcon(187).pixmap(16, 16), folder, file, withOverlay(folder, cached), withOverlay(file, cached)});
     createActions();
     connect(this, &CNListCtrlEx::itemDoubleClicked, this, [this](CNListCtrlEx*, int item) { onDoubleClick(item); });
@@ -94,7 +72,7 @@ CRemoteDirListCtrl::CRemoteDirListCtrl(tormise::IFrameRouter& router, tormise::I
         if (m_worker && m_hasSession)
             m_worker->KeepAlive();
     });
-    Display({});
+    Display(tormise::RemoteSnapshot{});
 }
 
 CRemoteDirListCtrl::~CRemoteDirListCtrl() = default;
@@ -296,7 +274,7 @@ void CRemoteDirListCtrl::ResetPromptAnswers()
         m_worker->ResetPromptAnswers();
 }
 
-void CRemoteDirListCtrl::ConnectFinished(bool connected, const RemoteSnapshot& snapshot)
+void CRemoteDirListCtrl::ConnectFinished(bool connected, tormise::RemoteRows listing)
 {
     m_hasSession = true; // a failed session stays the pane's until the next connect
     m_connected = connected;
@@ -307,37 +285,39 @@ void CRemoteDirListCtrl::ConnectFinished(bool connected, const RemoteSnapshot& s
     }
     emit buttonState(1, true);
     startKeepAlive();
-    emit folderShown(snapshot.path.isEmpty() ? QStringLiteral("/") : snapshot.path, true);
+    const QString path = listing.snapshot.path;
+    emit folderShown(path.isEmpty() ? QStringLiteral("/") : path, true);
     setLostColours(false);
-    Display(snapshot);
+    Display(std::move(listing));
 }
 
 void CRemoteDirListCtrl::Disconnected()
 {
     m_hasSession = false;
     m_connected = false;
-    Display({});
+    Display(tormise::RemoteSnapshot{});
     emit buttonState(1, false);
 }
 
-void CRemoteDirListCtrl::Listed(bool ok, const RemoteSnapshot& snapshot)
+void CRemoteDirListCtrl::Listed(bool ok, tormise::RemoteRows listing)
 {
     if (!m_hasSession)
         return;
-    Display(snapshot);
+    const QString path = listing.snapshot.path;
+    Display(std::move(listing));
     if (ok)
-        emit folderShown(snapshot.path.isEmpty() ? QStringLiteral("/") : snapshot.path, false);
+        emit folderShown(path.isEmpty() ? QStringLiteral("/") : path, false);
 }
 
-void CRemoteDirListCtrl::Reconnected(bool connected, const RemoteSnapshot& snapshot)
+void CRemoteDirListCtrl::Reconnected(bool connected, tormise::RemoteRows listing)
 {
     m_hasSession = true;
     m_connected = connected;
     if (!connected)
         return;
-    emit folderShown(snapshot.path, false);
+    emit folderShown(listing.snapshot.path, false);
     setLostColours(false);
-    Display(snapshot);
+    Display(std::move(listing));
     emit buttonState(1, true);
     emit buttonState(0, false);
     m_lost = false;
@@ -388,28 +368,17 @@ void CRemoteDirListCtrl::setLostColours(bool lost)
 
 void CRemoteDirListCtrl::Display(const RemoteSnapshot& snapshot)
 {
-    m_snapshot = snapshot;
-    std::vector<CListRowsModel::Row> rows;
-    rows.reserve(snapshot.entries.size() + 1);
-    m_rowEntries.clear();
-    m_rowEntries.reserve(snapshot.entries.size() + 1);
-    rows.push_back({{m_language.GetText("REMOTE_PARENT_FOLDER"), QString(), QString()}, kFolderItem, kParentImage});
-    m_rowEntries.push_back(-1);
-    for (const bool folders : {true, false}) {
-        for (size_t index = 0; index < snapshot.entries.size(); ++index) {
-            const RemoteEntry& entry = snapshot.entries[index];
-            if (entry.folder != folders)
-                continue;
-            const int image = (entry.folder ? kFolderImage : kFileImage) + (entry.cached ? kCachedOffset : 0);
-            rows.push_back({{entry.name, sizeText(entry.size), timeText(entry.modified)},
-                            entry.folder ? kFolderItem : kFileItem,
-                            image});
-            m_rowEntries.push_back(int(index));
-        }
-    }
+    Display(tormise::MakeRemoteRows(snapshot));
+}
+
+void CRemoteDirListCtrl::Display(tormise::RemoteRows listing)
+{
+    if (!listing.rows.empty())
+        listing.rows.front().cells = {m_language.GetText("REMOTE_PARENT_FOLDER"), QString(), QString()};
+    m_snapshot = std::move(listing.snapshot);
+    m_rowEntries = std::move(listing.rowEntries);
     endLabelEdit(false);
-    Rows()->clearRows();
-    Rows()->appendRows(std::move(rows));
+    SetItems(std::move(listing.rows));
     // The new rows are unselected; clearing them reports no selection change by itself.
     emit buttonState(4, false);
     emit summaryChanged(platform::safeFormat(QStringLiteral("%d?%d?%d?0.0 KB?%s?"), {0, 0, 0, SiteName()}));
@@ -433,18 +402,7 @@ QList<int> CRemoteDirListCtrl::selectedEntries() const
 void CRemoteDirListCtrl::SortEntries(std::vector<RemoteEntry>& entries, int column, bool direction)
 {
     std::stable_sort(entries.begin(), entries.end(), [column, direction](const RemoteEntry& a, const RemoteEntry& b) {
-        int order = 0;
-        if (column == 1) {
-            const quint64 left = a.size < 0 ? UINT64_MAX : quint64(a.size);
-            const quint64 right = b.size < 0 ? UINT64_MAX : quint64(b.size);
-            order = left < right ? -1 : left > right ? 1
-                                                     : 0;
-        } else if (column == 2) {
-            order = a.modified < b.modified ? -1 : a.modified > b.modified ? 1
-                                                                           : 0;
-        } else {
-            order = a.name.compare(b.name, Qt::CaseSensitive);
-        }
+        const int order = tormise::CompareRemoteEntries(a, b, column);
         return direction ? order > 0 : order < 0;
     });
 }
@@ -453,9 +411,12 @@ bool CRemoteDirListCtrl::Sort(int column, bool ascending)
 {
     if (busy() || !m_connected)
         return false;
-    RemoteSnapshot sorted = m_snapshot;
-    SortEntries(sorted.entries, column, ascending);
-    Display(sorted);
+    // The rows shown are put in the new order, not made again.
+    tormise::RemoteRows shown{std::move(m_snapshot), {}, std::move(m_rowEntries)};
+    shown.rows.reserve(size_t(GetItemCount()));
+    for (int item = 0; item < GetItemCount(); ++item)
+        shown.rows.push_back(*Rows()->row(item));
+    Display(tormise::SortRemoteRows(std::move(shown), column, ascending));
     return true;
 }
 

@@ -58,8 +58,8 @@ public:
     static constexpr int ID_MENU_REMOTE_REFRESH = 154;
     static constexpr int ID_MENU_LOCAL_QUEUE = 155;
     // Item data.
-    static constexpr int kFolderItem = 0;
-    static constexpr int kFileItem = 1;
+    static constexpr int kFolderItem = tormise::remoterow::kFolderItem;
+    static constexpr int kFileItem = tormise::remoterow::kFileItem;
     // The list's colour after the connection was lost (0x00BBGGRR).
     static constexpr std::uint32_t kLostColour = 12240124;
 
@@ -108,6 +108,8 @@ public:
     static void SortEntries(std::vector<tormise::RemoteEntry>& entries, int column, bool direction);
     // Fills the list: "Parent Folder", the folders, the files, each in the snapshot's order.
     void Display(const tormise::RemoteSnapshot& snapshot);
+    // Fills the list with rows made elsewhere (on the runner).
+    void Display(tormise::RemoteRows listing);
     void EditLabel(int item);
     // Moves the named items into the folder of row target, as a drop does.
     void DropOnto(int target, const QStringList& names);
@@ -168,10 +170,10 @@ private:
     void setLostColours(bool lost);
     void startKeepAlive();
     // RemoteSessionView: on the window's thread.
-    void ConnectFinished(bool connected, const tormise::RemoteSnapshot& snapshot) override;
+    void ConnectFinished(bool connected, tormise::RemoteRows listing) override;
     void Disconnected() override;
-    void Listed(bool ok, const tormise::RemoteSnapshot& snapshot) override;
-    void Reconnected(bool connected, const tormise::RemoteSnapshot& snapshot) override;
+    void Listed(bool ok, tormise::RemoteRows listing) override;
+    void Reconnected(bool connected, tormise::RemoteRows listing) override;
     void ConnectionLost(const QString& path) override;
     void DownloadFinished(const QString& source, int result, bool siteToSite) override;
     void UploadFinished(const QString& path, int result) override;

@@ -1,0 +1,162 @@
+#include "tormise/gui/panes/RemoteRows.h"
+
+#include "tormise/ftp/FtpHelpers.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <ctime>
+#include <numeric>
+
+namespace tormise {
+
+namespace {
+
+constexpr qsizetype kTimeTextLength = 16; // "yyyy-MM-dd HH:mm"
+// The times every C library converts: from 1970 to early 2038.
+constexpr qint64 kLastPlainTime = 0x7FFFFFFF;
+
+QString slowTimeText(qint64 seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+void writeDigits(char16_t* out, int value, int digits)
+{
+    for (int at = digits - 1; at >= 0; --at) {
+        out[at] = char16_t(u'0' + value % 10);
+        value /= 10;
+    }
+}
+
+// QDateTime reads the zone's rules again for every time it turns into local time, the
+// greatest cost of showing a big folder. It takes the local time from the C library, so for
+// the plain times the text is written here from the C library's answer, once the zone is
+// read (tzset); QDateTime writes the rest. Returns the text's length, or -1 when QDateTime
+// must write it.
+qsizetype writeTimeText(qint64 seconds, char16_t* out)
+{
+    if (seconds == 0)
+        return 0;
+    if (seconds < 0 || seconds > kLastPlainTime)
+        return -1;
+    const std::time_t time = std::time_t(seconds);
+    std::tm local{};
+    if (!localtime_r(&time, &local))
+        return -1;
+    const int year = local.tm_year + 1900;
+    if (year < 1000 || year > 9999)
+        return -1;
+    writeDigits(out, year, 4);
+    out[4] = u'-';
+    writeDigits(out + 5, local.tm_mon + 1, 2);
+    out[7] = u'-';
+    writeDigits(out + 8, local.tm_mday, 2);
+    out[10] = u' ';
+    writeDigits(out + 11, local.tm_hour, 2);
+    out[13] = u':';
+    writeDigits(out + 14, local.tm_min, 2);
+    return kTimeTextLength;
+}
+
+} // namespace
+
+QString RemoteTimeText(qint64 seconds)
+{
+    tzset();
+    char16_t text[kTimeTextLength];
+    const qsizetype length = writeTimeText(seconds, text);
+    return length < 0 ? slowTimeText(seconds) : QString::fromUtf16(text, length);
+}
+
+int CompareRemoteEntries(const RemoteEntry& a, const RemoteEntry& b, int column)
+{
+    if (column == 1) {
+        const quint64 left = a.size < 0 ? UINT64_MAX : quint64(a.size);
+        const quint64 right = b.size < 0 ? UINT64_MAX : quint64(b.size);
+        return left < right ? -1 : left > right ? 1
+                                                : 0;
+    }
+    if (column == 2)
+        return a.modified < b.modified ? -1 : a.modified > b.modified ? 1
+                                                                      : 0;
+    return a.name.compare(b.name, Qt::CaseSensitive);
+}
+
+RemoteRows MakeRemoteRows(RemoteSnapshot snapshot)
+{
+    using namespace remoterow;
+    RemoteRows made;
+    const std::vector<RemoteEntry>& entries = snapshot.entries;
+    made.rows.reserve(entries.size() + 1);
+    made.rowEntries.reserve(entries.size() + 1);
+    made.rows.push_back({{}, kFolderItem, kParentImage});
+    made.rowEntries.push_back(-1);
+    tzset(); // the zone as it is now, for every time of the listing
+    QString size;
+    QString slowTime;
+    char16_t time[kTimeTextLength];
+    for (const bool folders : {true, false}) {
+        for (size_t index = 0; index < entries.size(); ++index) {
+            const RemoteEntry& entry = entries[index];
+            if (entry.folder != folders)
+                continue;
+            size.clear(); // not known: empty, never a negative count
+            if (entry.size >= 0)
+                FormatFileSize(size, std::uint64_t(entry.size));
+            const qsizetype timeLength = writeTimeText(entry.modified, time);
+            if (timeLength < 0)
+                slowTime = slowTimeText(entry.modified);
+            const QStringView timeText = timeLength < 0 ? QStringView(slowTime) : QStringView(time, timeLength);
+            const int image = (folders ? kFolderImage : kFileImage) + (entry.cached ? kCachedOffset : 0);
+            made.rows.push_back({skin::RowCells::fromViews({entry.name, size, timeText}), folders ? kFolderItem : kFileItem, image});
+            made.rowEntries.push_back(int(index));
+        }
+    }
+    made.snapshot = std::move(snapshot);
+    return made;
+}
+
+RemoteRows SortRemoteRows(RemoteRows rows, int column, bool direction)
+{
+    std::vector<RemoteEntry>& entries = rows.snapshot.entries;
+    std::vector<int> order(entries.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int compared = CompareRemoteEntries(entries[size_t(a)], entries[size_t(b)], column);
+        return direction ? compared > 0 : compared < 0;
+    });
+    std::vector<int> rowOf(entries.size(), -1);
+    for (size_t row = 0; row < rows.rowEntries.size(); ++row) {
+        if (const int entry = rows.rowEntries[row]; entry >= 0)
+            rowOf[size_t(entry)] = int(row);
+    }
+
+    RemoteRows sorted;
+    sorted.rows.reserve(rows.rows.size());
+    sorted.rowEntries.reserve(rows.rowEntries.size());
+    for (size_t row = 0; row < rows.rowEntries.size(); ++row) {
+        if (rows.rowEntries[row] < 0) {
+            sorted.rows.push_back(std::move(rows.rows[row]));
+            sorted.rowEntries.push_back(-1);
+        }
+    }
+    // Folders first, then files, as the rows were made.
+    for (const bool folders : {true, false}) {
+        for (size_t position = 0; position < order.size(); ++position) {
+            const int entry = order[position];
+            if (entries[size_t(entry)].folder != folders || rowOf[size_t(entry)] < 0)
+                continue;
+            sorted.rows.push_back(std::move(rows.rows[size_t(rowOf[size_t(entry)])]));
+            sorted.rowEntries.push_back(int(position));
+        }
+    }
+    sorted.snapshot.path = std::move(rows.snapshot.path);
+    sorted.snapshot.entries.reserve(entries.size());
+    for (const int entry : order)
+        sorted.snapshot.entries.push_back(std::move(entries[size_t(entry)]));
+    return sorted;
+}
+
+} // namespace tormise
