@@ -139,8 +139,23 @@ bool isSummaryLine(QStringView line)
     return false;
 }
 
+// The fields the lines of a listing mostly repeat, as the line before gave them.
+struct RepeatedFields {
+    QString attributes;
+    QString linkCount;
+    QString owner;
+    QString group;
+};
+
+// A field's text; the previous line's string when the text is the same, so a listing of
+// thousands of lines makes a string for each field only where it changes.
+QString repeatedText(QStringView token, const QString& previous)
+{
+    return token == previous ? previous : token.toString();
+}
+
 // "-rw-r--r--  1 owner group  1234 Jan  1 12:00 name" and its relatives.
-[[nodiscard]] bool parseUnix(QStringView line, CFTPFileStatus& status, ListingTimeBase& timeBase)
+[[nodiscard]] bool parseUnix(QStringView line, CFTPFileStatus& status, ListingTimeBase& timeBase, const RepeatedFields& previous)
 {
     switch (line[0].unicode()) {
     case u'-':
@@ -171,21 +186,21 @@ bool isSummaryLine(QStringView line)
         const QStringView token = line.mid(i, j - i);
         switch (state) {
         case 1:
-            status.attributes = token.toString();
+            status.attributes = repeatedText(token, previous.attributes);
             state = 2;
             break;
         case 2:
-            status.linkCount = token.toString();
+            status.linkCount = repeatedText(token, previous.linkCount);
             state = (token.size() == 6 && token[0] == u'f') ? 4 : 3;
             break;
         case 3:
-            status.owner = token.toString();
+            status.owner = repeatedText(token, previous.owner);
             state = 4;
             break;
         case 4:
             size = parseSize(token);
             if (size < 0)
-                status.group = token.toString();
+                status.group = repeatedText(token, previous.group);
             else
                 numericGroup = token;
             state = 5;
@@ -196,7 +211,7 @@ bool isSummaryLine(QStringView line)
                 state = 6;
             } else {
                 if (!numericGroup.isEmpty())
-                    status.group = numericGroup.toString();
+                    status.group = repeatedText(numericGroup, previous.group);
                 numericGroup = {};
                 size = parseSize(token);
             }
@@ -383,7 +398,7 @@ bool isSummaryLine(QStringView line)
     return true;
 }
 
-[[nodiscard]] bool parseAnyForm(QStringView line, CFTPFileStatus& status, ListingTimeBase& timeBase)
+[[nodiscard]] bool parseAnyForm(QStringView line, CFTPFileStatus& status, ListingTimeBase& timeBase, const RepeatedFields& previous)
 {
     if (line.size() <= 1)
         return false;
@@ -397,7 +412,7 @@ bool isSummaryLine(QStringView line)
     case u'l':
     case u'p':
     case u's':
-        return parseUnix(line, status, timeBase);
+        return parseUnix(line, status, timeBase, previous);
     default:
         break;
     }
@@ -457,8 +472,10 @@ int MonthFromName(QStringView text)
 
 ListingLine ReadListingLine(QStringView line, CFTPFileStatus& status, ListingTimeBase& timeBase)
 {
+    // A caller reading a listing line by line into one record shares the repeated fields.
+    const RepeatedFields previous{status.attributes, status.linkCount, status.owner, status.group};
     status.Reset();
-    if (parseAnyForm(line, status, timeBase)) {
+    if (parseAnyForm(line, status, timeBase, previous)) {
         if (isUsableName(status.name))
             return ListingLine::Entry;
         const bool dotEntry = isDotEntry(status.name);

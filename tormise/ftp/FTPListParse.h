@@ -43,7 +43,7 @@ enum class ListingLine { Entry,
                          Unreadable };
 
 // Reads one line of a LIST reply in EPLF, UNIX, Multinet/VMS or MS-DOS form into the record
-// (reset first).
+// (reset first). A field the record's previous line held with the same text keeps that string.
 [[nodiscard]] ListingLine ReadListingLine(QStringView line, CFTPFileStatus& status, ListingTimeBase& timeBase);
 // True when ReadListingLine finds an entry.
 [[nodiscard]] bool ParseListingLine(QStringView line, CFTPFileStatus& status, ListingTimeBase& timeBase);

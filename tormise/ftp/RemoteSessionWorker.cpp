@@ -83,16 +83,19 @@ RemoteSnapshot RemoteSessionWorker::snapshot() const
     shot.path = m_session->GetCurrentPath();
     const nsFTP::TFTPFileStatusShPtrVec& listing = m_session->CurrentListing();
     shot.entries.reserve(listing.size());
+    // Each entry's path is written over the folder's in one string: no string for each entry.
+    QString path = joinRemote(shot.path, QString());
+    const qsizetype folderLength = path.size();
     for (const nsFTP::TFTPFileStatusShPtr& status : listing) {
         if (!isPlainName(status->name))
             continue;
-        RemoteEntry entry;
-        entry.name = status->name;
-        entry.size = status->sizeKnown ? status->size : -1;
-        entry.modified = status->timePrecision == nsFTP::TimePrecision::Unknown ? 0 : status->modificationTime;
-        entry.folder = status->mayChangeDirectory;
-        entry.cached = m_session->IsCached(joinRemote(shot.path, status->name));
-        shot.entries.push_back(std::move(entry));
+        path.truncate(folderLength);
+        path += status->name;
+        shot.entries.push_back({.name = status->name,
+                                .size = status->sizeKnown ? status->size : -1,
+                                .modified = status->timePrecision == nsFTP::TimePrecision::Unknown ? 0 : status->modificationTime,
+                                .folder = status->mayChangeDirectory,
+                                .cached = m_session->IsCached(path)});
     }
     return shot;
 }
