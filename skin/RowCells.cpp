@@ -1,86 +1,72 @@
 #include "skin/RowCells.h"
 
-#include <QVarLengthArray>
-
 #include <algorithm>
 #include <cstring>
 
 namespace skin {
 
-namespace {
-
-using Views = QVarLengthArray<QStringView, 8>;
-
-} // namespace
-
-RowCells::RowCells(const QStringList& texts)
+RowCells::RowCells(QStringList texts)
+    : m_texts(std::move(texts))
 {
-    Views views(texts.begin(), texts.end());
-    assign(views.data(), views.size());
 }
 
 RowCells::RowCells(std::initializer_list<QString> texts)
+    : m_texts(QStringList(texts))
 {
-    Views views(texts.begin(), texts.end());
-    assign(views.data(), views.size());
 }
 
 RowCells RowCells::fromViews(std::initializer_list<QStringView> texts)
 {
+    const qsizetype count = std::min(qsizetype(texts.size()), kMostPackedCells);
     RowCells cells;
-    cells.assign(texts.begin(), qsizetype(texts.size()));
+    if (count > 0)
+        cells.m_texts = pack(texts.begin(), count);
     return cells;
 }
 
-void RowCells::assign(const QStringView* texts, qsizetype count)
+QString RowCells::pack(const QStringView* texts, qsizetype count)
 {
-    count = std::min(count, kMostCells);
-    if (count <= 0) {
-        m_data.clear();
-        return;
-    }
     qsizetype total = 0;
     for (qsizetype cell = 0; cell < count; ++cell)
         total += texts[cell].size();
-    QString data(textsStart(count) + total, Qt::Uninitialized);
-    auto* out = reinterpret_cast<char16_t*>(data.data());
+    QString packed(textsStart(count) + total, Qt::Uninitialized);
+    auto* out = reinterpret_cast<char16_t*>(packed.data());
     out[0] = char16_t(count);
     char16_t* text = out + textsStart(count);
-    quint32 at = 0;
+    quint32 end = 0;
     for (qsizetype cell = 0; cell < count; ++cell) {
         const QStringView piece = texts[cell];
         if (!piece.isEmpty())
-            std::memcpy(text + at, piece.utf16(), size_t(piece.size()) * sizeof(char16_t));
-        at += quint32(piece.size());
-        out[kHeader + 2 * cell] = char16_t(at & 0xFFFF);
-        out[kHeader + 2 * cell + 1] = char16_t(at >> 16);
+            std::memcpy(text + end, piece.utf16(), size_t(piece.size()) * sizeof(char16_t));
+        end += quint32(piece.size());
+        out[kHeader + 2 * cell] = char16_t(end & 0xFFFF);
+        out[kHeader + 2 * cell + 1] = char16_t(end >> 16);
     }
-    m_data = std::move(data);
+    return packed;
 }
 
-qsizetype RowCells::end(qsizetype cell) const
+QStringView RowCells::packedView(const QString& packed, qsizetype cell)
 {
-    const char16_t* header = reinterpret_cast<const char16_t*>(m_data.constData());
-    return qsizetype(header[kHeader + 2 * cell]) | qsizetype(header[kHeader + 2 * cell + 1]) << 16;
-}
-
-QStringView RowCells::view(qsizetype cell) const
-{
-    const qsizetype count = size();
-    if (cell < 0 || cell >= count)
-        return {};
+    const auto* header = reinterpret_cast<const char16_t*>(packed.constData());
+    const auto end = [header](qsizetype of) {
+        return qsizetype(header[kHeader + 2 * of]) | qsizetype(header[kHeader + 2 * of + 1]) << 16;
+    };
     const qsizetype start = cell == 0 ? 0 : end(cell - 1);
-    return QStringView(m_data).sliced(textsStart(count) + start, end(cell) - start);
+    return QStringView(packed).sliced(textsStart(packedSize(packed)) + start, end(cell) - start);
 }
 
 QString RowCells::value(qsizetype cell) const
 {
+    if (const auto* texts = std::get_if<QStringList>(&m_texts))
+        return texts->value(cell);
     const QStringView text = view(cell);
     return text.isEmpty() ? QString() : text.toString();
 }
 
 QStringList RowCells::mid(qsizetype position, qsizetype length) const
 {
+    if (const auto* texts = std::get_if<QStringList>(&m_texts))
+        return texts->mid(position, length);
     const qsizetype count = size();
     const qsizetype first = std::clamp<qsizetype>(position, 0, count);
     const qsizetype last = length < 0 ? count : std::clamp<qsizetype>(position + length, first, count);
@@ -91,28 +77,31 @@ QStringList RowCells::mid(qsizetype position, qsizetype length) const
     return texts;
 }
 
-void RowCells::set(qsizetype cell, QStringView text)
+QStringList& RowCells::list()
 {
-    if (cell < 0 || cell >= kMostCells)
-        return;
-    // The views read the old texts until the new piece is made.
-    Views views(std::max(size(), cell + 1));
-    for (qsizetype i = 0; i < views.size(); ++i)
-        views[i] = i == cell ? text : view(i);
-    assign(views.data(), views.size());
+    if (std::holds_alternative<QString>(m_texts))
+        m_texts = toList();
+    return std::get<QStringList>(m_texts);
 }
 
-void RowCells::insert(qsizetype cell, QStringView text)
+void RowCells::set(qsizetype cell, const QString& text)
 {
-    const qsizetype count = size();
-    if (cell < 0 || cell >= kMostCells || count >= kMostCells)
+    if (cell < 0)
         return;
-    Views views;
-    views.reserve(std::max(count, cell) + 1);
-    for (qsizetype i = 0; i < std::max(count, cell) + 1; ++i)
-        views.append(i < cell ? view(i) : i == cell ? text
-                                                    : view(i - 1));
-    assign(views.data(), views.size());
+    QStringList& texts = list();
+    while (texts.size() <= cell)
+        texts << QString();
+    texts[cell] = text;
+}
+
+void RowCells::insert(qsizetype cell, const QString& text)
+{
+    if (cell < 0)
+        return;
+    QStringList& texts = list();
+    while (texts.size() < cell)
+        texts << QString();
+    texts.insert(cell, text);
 }
 
 } // namespace skin

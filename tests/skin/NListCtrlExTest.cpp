@@ -304,26 +304,30 @@ TEST(NListCtrlEx, DoubleClickAndIconPressSignals)
     EXPECT_EQ(icons.at(0).at(1).toInt(), 0);
 }
 
-// A row keeps its texts in one piece: each cell reads back as it was written, whatever its
-// length, and a change to one cell leaves the others and every copy as they were.
+// A row's texts read back as they were written, kept as given or packed into one string,
+// whatever their length; a change to one cell leaves the others and every copy as they were.
 TEST(RowCells, ReadLikeAListAndChangeOneCellAtATime)
 {
-    const QString longText(70000, u'x'); // ends beyond what 16 bits count
+    const QString longText(70000, u'x'); // packed, it ends beyond what 16 bits count
     const QStringList texts{"name", "", longText, "last"};
-    const skin::RowCells cells(texts);
-    ASSERT_EQ(cells.size(), 4);
-    EXPECT_EQ(cells.toList(), texts);
-    EXPECT_EQ(cells.view(2).size(), 70000);
-    EXPECT_EQ(cells.value(3), "last");
-    EXPECT_TRUE(cells.value(1).isNull()); // an empty cell reads as no text, as one never set does
-    EXPECT_TRUE(cells.value(4).isNull());
-    EXPECT_TRUE(cells.view(-1).isEmpty());
-    EXPECT_EQ(cells.mid(1, 2), QStringList({"", longText}));
-    EXPECT_EQ(cells.mid(3, 9), QStringList{"last"});
-    EXPECT_TRUE(cells.mid(7).isEmpty());
-    EXPECT_EQ(skin::RowCells::fromViews({u"name", u"", longText, u"last"}).toList(), texts);
+    const skin::RowCells given(texts);
+    const skin::RowCells packed = skin::RowCells::fromViews({u"name", u"", longText, u"last"});
+    for (const skin::RowCells& cells : {given, packed}) {
+        ASSERT_EQ(cells.size(), 4);
+        EXPECT_EQ(cells.toList(), texts);
+        EXPECT_EQ(cells.view(2).size(), 70000);
+        EXPECT_EQ(cells.view(3), u"last");
+        EXPECT_EQ(cells.value(3), "last");
+        EXPECT_TRUE(cells.value(1).isEmpty());
+        EXPECT_TRUE(cells.value(4).isNull());
+        EXPECT_TRUE(cells.view(-1).isEmpty());
+        EXPECT_TRUE(cells.view(4).isEmpty());
+        EXPECT_EQ(cells.mid(1, 2), QStringList({"", longText}));
+        EXPECT_EQ(cells.mid(3, 9), QStringList{"last"});
+        EXPECT_TRUE(cells.mid(7).isEmpty());
+    }
     EXPECT_TRUE(skin::RowCells().isEmpty());
-    EXPECT_TRUE(skin::RowCells(QStringList{}).isEmpty());
+    EXPECT_TRUE(skin::RowCells::fromViews({}).isEmpty());
 
     struct Change {
         const char* what;
@@ -331,19 +335,21 @@ TEST(RowCells, ReadLikeAListAndChangeOneCellAtATime)
         QStringList expected;
     };
     const Change changes[] = {
-        {"set within", [](skin::RowCells& c) { c.set(1, u"size"); }, {"name", "size", longText, "last"}},
-        {"set from its own text", [](skin::RowCells& c) { c.set(0, c.view(3)); }, {"last", "", longText, "last"}},
-        {"set beyond the end", [](skin::RowCells& c) { c.set(5, u"far"); }, {"name", "", longText, "last", "", "far"}},
-        {"insert first", [](skin::RowCells& c) { c.insert(0, u"new"); }, {"new", "name", "", longText, "last"}},
-        {"insert at the end", [](skin::RowCells& c) { c.insert(4, u"end"); }, {"name", "", longText, "last", "end"}},
-        {"insert beyond the end", [](skin::RowCells& c) { c.insert(5, u"far"); }, {"name", "", longText, "last", "", "far"}},
-        {"negative cells change nothing", [](skin::RowCells& c) { c.set(-1, u"no"); c.insert(-1, u"no"); }, texts},
+        {"set within", [](skin::RowCells& c) { c.set(1, "size"); }, {"name", "size", longText, "last"}},
+        {"set from its own text", [](skin::RowCells& c) { c.set(0, c.value(3)); }, {"last", "", longText, "last"}},
+        {"set beyond the end", [](skin::RowCells& c) { c.set(5, "far"); }, {"name", "", longText, "last", "", "far"}},
+        {"insert first", [](skin::RowCells& c) { c.insert(0, "new"); }, {"new", "name", "", longText, "last"}},
+        {"insert at the end", [](skin::RowCells& c) { c.insert(4, "end"); }, {"name", "", longText, "last", "end"}},
+        {"insert beyond the end", [](skin::RowCells& c) { c.insert(5, "far"); }, {"name", "", longText, "last", "", "far"}},
+        {"negative cells change nothing", [](skin::RowCells& c) { c.set(-1, "no"); c.insert(-1, "no"); }, texts},
     };
     for (const Change& c : changes) {
-        skin::RowCells changed = cells;
-        c.change(changed);
-        EXPECT_EQ(changed.toList(), c.expected) << c.what;
-        EXPECT_EQ(cells.toList(), texts) << c.what;
+        for (const skin::RowCells& cells : {given, packed}) {
+            skin::RowCells changed = cells;
+            c.change(changed);
+            EXPECT_EQ(changed.toList(), c.expected) << c.what;
+            EXPECT_EQ(cells.toList(), texts) << c.what;
+        }
     }
 }
 
