@@ -22,7 +22,9 @@ public:
         if (m_report == report)
             m_report = nullptr;
     }
-    // From the worker; send(Report&) only queues the report, so the lock is held briefly.
+    // From the worker. The lock is held while send(Report&) runs: an adapter queues its report
+    // and may prepare it first (the remote list's rows, about 10 ms for 20,000 entries), and the
+    // owner waits that long at most when its adapter goes.
     template <class Send>
     void operator()(Send send) const
     {
