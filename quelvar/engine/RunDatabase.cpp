@@ -92,12 +92,12 @@ QByteArray stored(const QString& value)
 }
 
 // A URL as the RTRIM comparison of fd_URL sees it: without its trailing blanks.
-QByteArray urlKey(QByteArrayView utf8)
+QByteArrayView urlKey(QByteArrayView utf8)
 {
     qsizetype size = utf8.size();
     while (size > 0 && utf8[size - 1] == ' ')
         --size;
-    return utf8.first(size).toByteArray();
+    return utf8.first(size);
 }
 
 } // namespace
@@ -250,6 +250,11 @@ RunDatabase::UrlSet* RunDatabase::urlSet(int depth)
     return &set;
 }
 
+const RunDatabase::UrlSet* RunDatabase::loadedUrlSet(int depth) const
+{
+    return depth >= 1 && depth <= kDepthTables && m_urlSets[depth - 1].loaded ? &m_urlSets[depth - 1] : nullptr;
+}
+
 bool RunDatabase::execute(const char* sql)
 {
     return m_db && sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -309,33 +314,58 @@ crawlcode::Code RunDatabase::selectUnchecked(int depth, QString* url, qint64* in
     });
 }
 
+RunDatabase::FoundUrl RunDatabase::foundUrl(const QString& url, int depth)
+{
+    FoundUrl found{textBytes(url), depth};
+    found.hash = UrlKeySet::hashOf(urlKey(found.utf8));
+    return found;
+}
+
+RunDatabase::FoundUrl RunDatabase::readAhead(const QString& url, int depth) const
+{
+    FoundUrl found = foundUrl(url, depth);
+    if (const UrlSet* set = loadedUrlSet(depth))
+        set->urls.readAheadSlot(found.hash);
+    return found;
+}
+
+void RunDatabase::readAheadKeys(const QList<FoundUrl>& urls) const
+{
+    for (const FoundUrl& found : urls)
+        if (const UrlSet* set = loadedUrlSet(found.depth))
+            set->urls.readAheadKey(urlKey(found.utf8), found.hash);
+}
+
 crawlcode::Code RunDatabase::insertUrl(const QString& url, int depth)
 {
-    QByteArray utf8 = textBytes(url);
-    UrlSet* known = urlSet(depth);
-    const QByteArray key = known ? urlKey(utf8) : QByteArray();
-    if (known && known->urls.contains(key))
+    return insertUrl(foundUrl(url, depth));
+}
+
+crawlcode::Code RunDatabase::insertUrl(const FoundUrl& url)
+{
+    UrlSet* known = urlSet(url.depth);
+    const QByteArrayView key = urlKey(url.utf8);
+    if (known && known->urls.contains(key, url.hash))
         return crawlcode::kAlreadyPresent;
     if (!known) {
-        Query lookup(depthStatement(depth, kLookupUrl));
+        Query lookup(depthStatement(url.depth, kLookupUrl));
         if (!lookup.ok())
             return crawlcode::kQueryNotOpened;
-        lookup.bind(1, utf8);
+        lookup.bind(1, url.utf8);
         const int rc = lookup.step();
         if (rc == SQLITE_ROW)
             return crawlcode::kAlreadyPresent;
         if (rc != SQLITE_DONE)
             return crawlcode::kLookupFailed;
     }
-    Query insert(depthStatement(depth, kInsertUrl));
+    Query insert(depthStatement(url.depth, kInsertUrl));
     if (!insert.ok())
         return crawlcode::kInsertFailed;
-    utf8 += ' ';
-    insert.bind(1, std::move(utf8));
+    insert.bind(1, url.utf8 + ' ');
     if (!insert.run())
         return crawlcode::kInsertFailed;
     if (known)
-        known->urls.insert(key);
+        known->urls.insert(key, url.hash);
     return crawlcode::kOk;
 }
 
@@ -371,7 +401,7 @@ crawlcode::Code RunDatabase::recordDeadLink(const QString& url, const QString& r
     remove.bind(1, index);
     QList<QByteArray> removed;
     if (remove.forEachRow([&] {
-            removed.append(urlKey(remove.bytes(0)));
+            removed.append(urlKey(remove.bytes(0)).toByteArray());
             return true;
         })
             != crawlcode::kOk

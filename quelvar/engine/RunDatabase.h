@@ -1,11 +1,11 @@
 #pragma once
 
 #include "quelvar/engine/CrawlCodes.h"
+#include "quelvar/engine/UrlKeySet.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -74,6 +74,14 @@ public:
     void beginBulkWrites();
     void endBulkWrites();
 
+    // A link found on a page, readied for insertUrl by readAhead: its text as the duplicate
+    // test compares it, its depth table and the test's hash.
+    struct FoundUrl {
+        QByteArray utf8;
+        int depth = 0;
+        quint64 hash = 0;
+    };
+
     // --- the crawler's statements ---
     // First unchecked row of Deep<depth> whose key skip() does not refuse: kOk with its URL
     // (trimmed; empty when there is none) and key, or kDatabaseError.
@@ -82,6 +90,13 @@ public:
     // kOk, kAlreadyPresent (trailing blanks ignored), kLookupFailed / kQueryNotOpened on a
     // failed lookup, kInsertFailed.
     crawlcode::Code insertUrl(const QString& url, int depth);
+    crawlcode::Code insertUrl(const FoundUrl& url);
+    // Readies a link of a page for insertUrl and asks for what its duplicate test will read,
+    // without waiting for it: called as each link of a page is found, then readAheadKeys once
+    // all are, so the tests of the page's links wait on memory together rather than one by
+    // one. Changes nothing.
+    FoundUrl readAhead(const QString& url, int depth) const;
+    void readAheadKeys(const QList<FoundUrl>& urls) const;
     // kOk or kUpdateFailed.
     crawlcode::Code markChecked(int depth, qint64 index, const QString& title, CheckState check,
                                 const QString& time);
@@ -148,7 +163,7 @@ private:
     // needs no lookup. Not loaded: the lookup answers.
     struct UrlSet {
         bool loaded = false;
-        QSet<QByteArray> urls;
+        UrlKeySet urls;
     };
 
     // Keyed by the statement text's address: every text is a literal.
@@ -156,6 +171,9 @@ private:
     // Null for a depth without a table.
     sqlite3_stmt* depthStatement(int depth, DepthStatement which);
     UrlSet* urlSet(int depth);
+    // The set when it is loaded, else null; never reads the table.
+    const UrlSet* loadedUrlSet(int depth) const;
+    static FoundUrl foundUrl(const QString& url, int depth);
     void forgetUrlSets();
     [[nodiscard]] bool execute(const char* sql);
     // Ends an open transaction without its writes; whatever ROLLBACK answers, they are not kept.

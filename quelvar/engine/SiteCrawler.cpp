@@ -238,32 +238,42 @@ int SiteCrawler::ReadLinks(const QString& page, int depth, qint64 index, const Q
                            bool* settled)
 {
     const QString lowerPage = AsciiLower(page);
+    // The page's links are gathered before any is stored, so the duplicate tests of all of
+    // them can be read ahead together: in a big crawl each test waits on memory.
+    QList<RunDatabase::FoundUrl> links;
     qsizetype position = 0;
-    int linksAdded = 0;
-    bool limitReached = false;
     for (;;) {
         if (m_stop.load())
             return 0;
         QString link;
         const crawlcode::Code code = NextLink(page, lowerPage, &position, &link);
+        if (code == crawlcode::kNoMoreLinks)
+            break;
         int linkDepth = 0;
-        const bool pageDone = code == crawlcode::kNoMoreLinks;
-        if (!pageDone && (code != crawlcode::kOk || NormalizeLink(&link, &linkDepth) != crawlcode::kOk))
-            continue;
+        if (code == crawlcode::kOk && NormalizeLink(&link, &linkDepth) == crawlcode::kOk)
+            links.append(m_database.readAhead(link, linkDepth));
+    }
+    m_database.readAheadKeys(links);
+    int linksAdded = 0;
+    bool limitReached = false;
+    for (const RunDatabase::FoundUrl& link : std::as_const(links)) {
+        if (m_stop.load())
+            return 0;
         // The limit stops the reading of links, not the page: it was fetched whole and is kept,
         // or a limit reached on the start page would leave nothing to review.
-        limitReached = !pageDone && m_addedCount > m_maxUrls;
-        if (pageDone || limitReached) {
-            QString title;
-            (void)ExtractTitle(page, lowerPage, &title); // a page without a title is kept with an empty one
-            *settled = m_database.markChecked(depth, index, title, RunDatabase::kCheckedPage, timeText) == crawlcode::kOk;
+        limitReached = m_addedCount > m_maxUrls;
+        if (limitReached)
             break;
-        }
-        if (m_database.insertUrl(link, linkDepth) == crawlcode::kOk) {
+        if (m_database.insertUrl(link) == crawlcode::kOk) {
             ++m_addedCount;
             ++linksAdded;
         }
     }
+    if (m_stop.load())
+        return 0;
+    QString title;
+    (void)ExtractTitle(page, lowerPage, &title); // a page without a title is kept with an empty one
+    *settled = m_database.markChecked(depth, index, title, RunDatabase::kCheckedPage, timeText) == crawlcode::kOk;
     Log(LogKind::Succeeded, 3, QString::number(linksAdded));
     return limitReached ? 0 : -1;
 }
