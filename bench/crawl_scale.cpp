@@ -13,6 +13,7 @@
 #include "tests/quelvar/engine/CrawlTableDump.h"
 
 #include "BenchStats.h"
+#include "EngineRun.h"
 #include "MemoryHttpServer.h"
 
 #include "tests/support/GeneratedSite.h"
@@ -55,16 +56,10 @@ CrawlRound crawl(const QString& start, const QString& folder)
 {
     CrawlRound round;
     CMyObject run;
-    run.Kind = CMyObject::RunNode;
-    run.URL = start;
-    run.Deepth = QStringLiteral("5");
-    run.Count = QStringLiteral("10000000"); // the site, not the URL limit, ends the crawl
-    run.RunDbPath = folder + QStringLiteral("/run.mdb");
-    QFile::remove(run.RunDbPath);
-    if (!QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Template/Template.mdb"),
-                     run.RunDbPath))
+    if (!bench::prepareEngineRun(run, start,
+                                 QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Template/Template.mdb"),
+                                 folder + QStringLiteral("/run.mdb")))
         return round;
-    QFile::setPermissions(run.RunDbPath, QFile::permissions(run.RunDbPath) | QFileDevice::WriteOwner);
     const auto t0 = Clock::now();
     const double cpu0 = threadCpuSeconds();
     {

@@ -16,6 +16,7 @@
 #include "tests/quelvar/engine/CrawlTableDump.h"
 
 #include "BenchStats.h"
+#include "EngineRun.h"
 #include "MemoryHttpServer.h"
 
 #include "platform/Clock.h"
@@ -150,12 +151,7 @@ EngineCrawl crawlWithEngine(const QString& start, const QString& templatePath, c
 {
     EngineCrawl result;
     CMyObject run;
-    run.Kind = CMyObject::RunNode;
-    run.URL = start;
-    run.Deepth = QStringLiteral("5");
-    run.Count = QStringLiteral("10000000"); // the site, not the URL limit, ends the crawl
-    run.RunDbPath = dbPath;
-    if (!QFile::copy(templatePath, run.RunDbPath)) {
+    if (!bench::prepareEngineRun(run, start, templatePath, dbPath)) {
         std::fprintf(stderr, "no template at %s\n", qPrintable(templatePath));
         return result;
     }
