@@ -7,8 +7,13 @@ namespace {
 template <class Arguments>
 QString formatWith(const QString& format, const Arguments& args)
 {
+    // Room for the texts given, so a long one (a URL) is not copied again as the result grows.
+    qsizetype room = format.size() + 16;
+    for (const QVariant& arg : args)
+        if (arg.metaType() == QMetaType::fromType<QString>())
+            room += static_cast<const QString*>(arg.constData())->size();
     QString out;
-    out.reserve(format.size() + 16);
+    out.reserve(room);
     auto next = args.begin();
     for (qsizetype i = 0; i < format.size(); ++i) {
         const QChar c = format.at(i);

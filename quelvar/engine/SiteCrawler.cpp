@@ -10,6 +10,8 @@
 #include "platform/KillPoint.h"
 #include "platform/SafeFormat.h"
 
+#include <QStringBuilder>
+
 #include <curl/curl.h>
 
 namespace {
@@ -479,9 +481,9 @@ void SiteCrawler::Log(LogKind kind, int position, const QString& text)
     QString line;
     if (kind == LogKind::Separator)
         line = kSeparator;
-    else
-        line = m_logTime.of(platform::wallNow()) + QStringLiteral("     ")
-               + platform::safeFormat(m_logTexts[int(kind)], {text});
+    else // the clock read in UTC: the text is made in local time once a second, not once a line
+        line = m_logTime.of(platform::wallNowUtc()) % QLatin1String("     ")
+               % platform::safeFormat(m_logTexts[int(kind)], {text});
     m_log->insertLine(position, line);
     if (m_log->lineCount() > kMaxLogLines)
         m_log->removeLine(m_log->lineCount() - 1);

@@ -86,10 +86,11 @@ QString FormatW3cTime(const QDateTime& moment)
            + QStringLiteral("+00:00");
 }
 
-QString FormatLogTime(const QDateTime& localMoment)
+QString FormatLogTime(const QDateTime& moment)
 {
-    const QDate d = localMoment.date();
-    const QTime t = localMoment.time();
+    const QDateTime local = moment.toLocalTime();
+    const QDate d = local.date();
+    const QTime t = local.time();
     return twoDigits(t.hour()) + u':' + twoDigits(t.minute()) + u':' + twoDigits(t.second())
            + QStringLiteral("  ") + twoDigits(d.month()) + u'/' + twoDigits(d.day()) + u'/'
            + QString::number(d.year()) + u' ';

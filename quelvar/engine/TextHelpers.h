@@ -53,7 +53,8 @@ inline QString LangText(LangKey key)
 QString FormatW3cTime(const QDateTime& moment);
 // "hh:mm:ss  MM/DD/YYYY " of the current local time.
 QString FormatLogTime();
-QString FormatLogTime(const QDateTime& localMoment);
+// The moment in local time (a UTC moment is converted).
+QString FormatLogTime(const QDateTime& moment);
 
 // A moment's text, formatted again only when the second changes: for loops that stamp many
 // rows or lines a second.

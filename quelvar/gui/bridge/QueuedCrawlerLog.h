@@ -36,8 +36,9 @@ class QueuedCrawlerLog : public CrawlerLog {
 public:
     // Changes taken into the list at one go at the most.
     static constexpr std::size_t kBatchEdits = 4096;
-    // A burst reaches the list at most this often.
-    static constexpr std::chrono::milliseconds kBurstInterval{50};
+    // A burst reaches the list at most this often. A crawl brings a screenful of new lines
+    // in less than that; ten updates a second keep the log moving at half the painting.
+    static constexpr std::chrono::milliseconds kBurstInterval{100};
 
     // lines: how many the view holds when the crawl starts.
     QueuedCrawlerLog(QObject* owner, CrawlerLogView& view, int lines);

@@ -1,5 +1,11 @@
 #include "quelvar/gui/pages/CrawlLogModel.h"
 
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
+#include <QtMath>
+
 #include <algorithm>
 #include <iterator>
 
@@ -107,6 +113,48 @@ QSize CrawlLogRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
 {
     const int longest = m_lines.longestRow();
     return QStyledItemDelegate::sizeHint(option, longest < 0 ? index : m_lines.index(longest));
+}
+
+void CrawlLogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = opt.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    const QString text = opt.text;
+    // The style draws the row's background, selection and focus; the text is drawn here.
+    opt.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    if (text.isEmpty())
+        return;
+
+    QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(opt.direction);
+    textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+    QTextLayout layout(text, opt.font);
+    layout.setTextOption(textOption);
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(textRect.width());
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    const QRect block = QStyle::alignedRect(opt.direction, opt.displayAlignment & Qt::AlignVertical_Mask,
+                                            QSize(textRect.width(), qCeil(height)), textRect);
+    painter->save();
+    painter->setClipRect(opt.rect);
+    painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                : QPalette::Text));
+    layout.draw(painter, QPointF(textRect.x(), block.y()));
+    painter->restore();
 }
 
 } // namespace quelvar

@@ -37,13 +37,16 @@ private:
 
 // Every row of the log as high as one line and as wide as its longest line, measured on that
 // line alone: the list's rows are of one size (uniformItemSizes), so a long line still scrolls
-// into view, and no other line is laid out to size the list.
+// into view, and no other line is laid out to size the list. A row looks as the style draws
+// it, but its text is laid out once, not three times (to place it, to elide it, to draw it):
+// every burst of a crawl brings the whole view new lines.
 class CrawlLogRowDelegate : public QStyledItemDelegate {
 public:
     CrawlLogRowDelegate(const CrawlLogModel& lines, QObject* parent)
         : QStyledItemDelegate(parent), m_lines(lines) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     const CrawlLogModel& m_lines;

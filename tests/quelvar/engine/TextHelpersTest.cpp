@@ -63,6 +63,9 @@ TEST(TimeTexts, LogTimeAndTimeStampIdUseLocalFields)
     for (const char* zone : {"Asia/Tokyo", "America/New_York"}) {
         ScopedTimeZone tz(zone);
         EXPECT_EQ(FormatLogTime(local), QStringLiteral("09:05:07  12/08/2026 "));
+        // The crawler's log reads the clock in UTC; the text is still the local time.
+        const QDateTime here(QDate(2026, 12, 8), QTime(9, 5, 7), Qt::LocalTime);
+        EXPECT_EQ(FormatLogTime(here.toUTC()), QStringLiteral("09:05:07  12/08/2026 "));
         EXPECT_EQ(MakeTimeStampId(local), QStringLiteral("20261208090507045"));
     }
     const QString now = MakeTimeStampId();

@@ -7,6 +7,8 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QAbstractItemModelTester>
+#include <QImage>
+#include <QListView>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -115,6 +117,71 @@ TEST(CrawlLogModel, ABurstOfChangesLeavesTheListAsTheChangesOneByOneWould)
         const auto longest = std::max_element(expected.begin(), expected.end(),
                                               [](const QString& a, const QString& b) { return a.size() < b.size(); });
         EXPECT_EQ(model.longestRow(), expected.isEmpty() ? -1 : int(longest - expected.begin()));
+    }
+}
+
+// The style's own painting of a row, to compare the log's against.
+class StyleDrawnRows : public quelvar::CrawlLogRowDelegate {
+public:
+    using CrawlLogRowDelegate::CrawlLogRowDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+};
+
+struct Look {
+    const char* name;
+    int width;
+    Qt::LayoutDirection direction;
+    bool enabled;
+    bool focused;
+};
+
+// The log draws its rows' text itself; every row must look as the style draws it, selected or
+// not, current or not, cut at the list's edge or not, left to right and right to left.
+TEST(CrawlLogModel, RowsLookAsTheStyleDrawsThem)
+{
+    quelvar::CrawlLogModel model;
+    model.applyEdits({{-1, QStringLiteral("09:05:07  12/08/2026      Fetching http://127.0.0.1/a&b.html?q=1")},
+                      {-1, QStringLiteral("09:05:07  12/08/2026      Page answered")},
+                      {-1, QString()},
+                      {-1, QStringLiteral("09:05:08  12/08/2026      Страница ответила — ページ 応答")},
+                      {-1, QStringLiteral("09:05:08  12/08/2026      \u0635\u0641\u062d\u0629 20 new links found")},
+                      {-1, QStringLiteral("--------------------------------------------------")}});
+    const Look looks[] = {
+        {"wide, focused", 700, Qt::LeftToRight, true, true},
+        {"narrow: lines cut at the edge", 140, Qt::LeftToRight, true, true},
+        {"not focused", 700, Qt::LeftToRight, true, false},
+        {"disabled", 700, Qt::LeftToRight, false, false},
+        {"right to left", 300, Qt::RightToLeft, true, true},
+    };
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.name);
+        QImage pictures[2];
+        for (int k = 0; k < 2; ++k) {
+            QListView list;
+            list.setLayoutDirection(look.direction);
+            list.setModel(&model);
+            list.setUniformItemSizes(true);
+            list.setTextElideMode(Qt::ElideNone);
+            if (k == 0)
+                list.setItemDelegate(new quelvar::CrawlLogRowDelegate(model, &list));
+            else
+                list.setItemDelegate(new StyleDrawnRows(model, &list));
+            list.resize(look.width, 160);
+            list.setEnabled(look.enabled);
+            list.show();
+            if (look.focused) {
+                list.activateWindow();
+                list.setFocus();
+            }
+            list.setCurrentIndex(model.index(1));
+            list.selectionModel()->select(model.index(3), QItemSelectionModel::Select);
+            pictures[k] = list.grab().toImage();
+        }
+        EXPECT_FALSE(pictures[0].isNull());
+        EXPECT_TRUE(pictures[0] == pictures[1]);
     }
 }
 
