@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace bench {
 
 // Rounds each benchmark runs of ours and of its peer, alternating.
@@ -19,6 +21,15 @@ inline double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t mid = values.size() / 2;
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// CPU time in seconds of the calling thread (RUSAGE_THREAD) or of the whole process
+// (RUSAGE_SELF). Unlike the wall time, not stretched by other programs on a busy machine.
+inline double cpuSeconds(int who)
+{
+    rusage u{};
+    getrusage(who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
 // Runs a 1 ms timer on the thread that makes it (the GUI thread); the longest gap between two

@@ -13,7 +13,7 @@
 #include "tests/quelvar/engine/CrawlTableDump.h"
 
 #include "BenchStats.h"
-#include "EngineRun.h"
+#include "CrawlBench.h"
 #include "MemoryHttpServer.h"
 
 #include "tests/support/GeneratedSite.h"
@@ -21,7 +21,6 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -29,21 +28,10 @@
 #include <chrono>
 #include <memory>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Every page carries this time, so the page times the crawler stores are the same in each run.
-const QDateTime kPageTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
-
-double threadCpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_THREAD, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
-}
 
 struct CrawlRound {
     int pages = 0;
@@ -61,7 +49,7 @@ CrawlRound crawl(const QString& start, const QString& folder)
                                  folder + QStringLiteral("/run.mdb")))
         return round;
     const auto t0 = Clock::now();
-    const double cpu0 = threadCpuSeconds();
+    const double cpu0 = bench::cpuSeconds(RUSAGE_THREAD);
     {
         SiteCrawler crawler;
         crawler.Configure(run);
@@ -72,7 +60,7 @@ CrawlRound crawl(const QString& start, const QString& folder)
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     round.usPerPage = 1e6 * seconds / round.pages;
-    round.cpuUsPerPage = 1e6 * (threadCpuSeconds() - cpu0) / round.pages;
+    round.cpuUsPerPage = 1e6 * (bench::cpuSeconds(RUSAGE_THREAD) - cpu0) / round.pages;
     const QByteArray root = QStringLiteral("%1/").arg(start.section(QLatin1Char('/'), 0, 2)).toUtf8();
     const QByteArray dump = dumpCrawlTables(run.RunDbPath, {root});
     if (!dump.isEmpty())
@@ -88,16 +76,11 @@ double wgetUsPerPage(const QString& start, const QString& folder)
     QDir(into).removeRecursively();
     QProcess wget;
     const auto t0 = Clock::now();
-    wget.start(QStringLiteral("/usr/bin/wget"), {QStringLiteral("--spider"), QStringLiteral("-r"), QStringLiteral("-l"),
-                                                 QStringLiteral("inf"), QStringLiteral("-e"), QStringLiteral("robots=off"),
-                                                 QStringLiteral("-P"), into, QStringLiteral("-o"), log, start});
+    wget.start(bench::kWget, bench::wgetSpiderArguments(start, into, log));
     if (!wget.waitForFinished(-1))
         return 0;
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    QFile text(log);
-    if (!text.open(QIODevice::ReadOnly))
-        return 0;
-    const qsizetype pages = text.readAll().count("200 OK") / 2; // --spider asks HEAD, then GET, per page
+    const int pages = bench::wgetSpiderPages(log);
     return pages > 0 ? 1e6 * seconds / double(pages) : 0;
 }
 
@@ -143,7 +126,7 @@ int main(int argc, char** argv)
     for (qsizetype s = 0; s < sizes.size(); ++s) {
         Site& site = sites[size_t(s)];
         site.server = std::make_unique<MemoryHttpServer>(testsupport::makeGeneratedSite(sizes[s]),
-                                                         kPageTime.toString(Qt::RFC2822Date).toLatin1());
+                                                         bench::kPageTime.toString(Qt::RFC2822Date).toLatin1());
         const quint16 port = site.server->start();
         if (port == 0) {
             std::fprintf(stderr, "the memory server did not start\n");

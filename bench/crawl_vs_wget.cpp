@@ -16,7 +16,7 @@
 #include "tests/quelvar/engine/CrawlTableDump.h"
 
 #include "BenchStats.h"
-#include "EngineRun.h"
+#include "CrawlBench.h"
 #include "MemoryHttpServer.h"
 
 #include "platform/Clock.h"
@@ -50,8 +50,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 int pageCount = testsupport::kGeneratedSitePages;
 int linksPerPage = testsupport::kGeneratedSiteLinksPerPage;
-// Every page carries this time, so the page times the crawler stores are the same in each run.
-const QDateTime kPageTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
 
 quint16 freePort()
 {
@@ -105,16 +103,6 @@ bool waitForPort(quint16 port)
     return false;
 }
 
-// CPU time in seconds of the calling thread (RUSAGE_THREAD) or of the whole process
-// (RUSAGE_SELF: the page's crawl spends it on the worker and the GUI thread). Unlike the wall
-// time, not stretched by other programs on a busy machine.
-double cpuSeconds(int who)
-{
-    rusage u{};
-    getrusage(who, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
-}
-
 long peakKb()
 {
     rusage u{};
@@ -157,7 +145,7 @@ EngineCrawl crawlWithEngine(const QString& start, const QString& templatePath, c
     }
     std::vector<Clock::time_point> sliceEnds; // when each further kSlice pages were crawled
     const auto t0 = Clock::now();
-    const double cpu0 = cpuSeconds(RUSAGE_THREAD);
+    const double cpu0 = bench::cpuSeconds(RUSAGE_THREAD);
     {
         SiteCrawler crawler;
         crawler.Configure(run);
@@ -172,7 +160,7 @@ EngineCrawl crawlWithEngine(const QString& start, const QString& templatePath, c
         result.pages = pages;
     }
     result.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    result.cpuSeconds = cpuSeconds(RUSAGE_THREAD) - cpu0;
+    result.cpuSeconds = bench::cpuSeconds(RUSAGE_THREAD) - cpu0;
     for (size_t i = 0; i < sliceEnds.size(); ++i)
         result.sliceUs.push_back(1e6 / kSlice * std::chrono::duration<double>(sliceEnds[i] - (i ? sliceEnds[i - 1] : t0)).count());
     result.dump = dumpCrawlTables(run.RunDbPath, {root});
@@ -210,16 +198,16 @@ WindowCrawl crawlThroughWindow(const QString& start, const QString& templatePath
     bench::StallWatch stalls;
     stalls.start();
     const auto t0 = Clock::now();
-    const double guiCpu0 = cpuSeconds(RUSAGE_THREAD);
-    const double cpu0 = cpuSeconds(RUSAGE_SELF);
+    const double guiCpu0 = bench::cpuSeconds(RUSAGE_THREAD);
+    const double cpu0 = bench::cpuSeconds(RUSAGE_SELF);
     (void)page.Start(&project); // always 1
     while (page.isRunning())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     page.WaitForRun(); // its last report is posted
     QCoreApplication::sendPostedEvents();
     result.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    result.guiCpuSeconds = cpuSeconds(RUSAGE_THREAD) - guiCpu0;
-    result.cpuSeconds = cpuSeconds(RUSAGE_SELF) - cpu0;
+    result.guiCpuSeconds = bench::cpuSeconds(RUSAGE_THREAD) - guiCpu0;
+    result.cpuSeconds = bench::cpuSeconds(RUSAGE_SELF) - cpu0;
     stalls.stop();
     result.stallMs = stalls.longestMs();
     if (page.stopButton()->isEnabled() || !page.nextButton()->isEnabled()) {
@@ -247,10 +235,7 @@ WgetCrawl crawlWithWget(const QString& start, const QString& folder)
     const QString wgetDir = folder + QStringLiteral("/wget");
     QDir().mkpath(wgetDir);
     const auto t1 = Clock::now();
-    const pid_t wget = spawn({QStringLiteral("/usr/bin/wget"), QStringLiteral("--spider"), QStringLiteral("-r"),
-                              QStringLiteral("-l"), QStringLiteral("inf"), QStringLiteral("-e"),
-                              QStringLiteral("robots=off"), QStringLiteral("-P"), wgetDir, QStringLiteral("-o"),
-                              wgetLog, start},
+    const pid_t wget = spawn(QStringList{bench::kWget} + bench::wgetSpiderArguments(start, wgetDir, wgetLog),
                              folder + QStringLiteral("/wget.out"));
     int status = 0;
     while (waitpid(wget, &status, WNOHANG) == 0) {
@@ -259,9 +244,7 @@ WgetCrawl crawlWithWget(const QString& start, const QString& folder)
     }
     result.seconds = std::chrono::duration<double>(Clock::now() - t1).count();
     result.exitCode = WEXITSTATUS(status);
-    QFile log(wgetLog);
-    if (log.open(QIODevice::ReadOnly))
-        result.pages = int(log.readAll().count("200 OK")) / 2; // --spider asks HEAD, then GET, per page
+    result.pages = bench::wgetSpiderPages(wgetLog);
     return result;
 }
 
@@ -317,7 +300,7 @@ int main(int argc, char** argv)
     pid_t server = 0; // lighttpd
     std::unique_ptr<MemoryHttpServer> memoryServer;
     if (useMemoryServer) {
-        memoryServer = std::make_unique<MemoryHttpServer>(pages, kPageTime.toString(Qt::RFC2822Date).toLatin1());
+        memoryServer = std::make_unique<MemoryHttpServer>(pages, bench::kPageTime.toString(Qt::RFC2822Date).toLatin1());
         port = memoryServer->start();
         if (port == 0) {
             std::fprintf(stderr, "the memory server did not start\n");
@@ -326,7 +309,7 @@ int main(int argc, char** argv)
     } else {
         const QString root = dir.filePath(QStringLiteral("site"));
         QDir().mkpath(root);
-        if (!testsupport::writeGeneratedSite(root, pages, kPageTime)) {
+        if (!testsupport::writeGeneratedSite(root, pages, bench::kPageTime)) {
             std::fprintf(stderr, "cannot write the site\n");
             return 1;
         }
