@@ -245,14 +245,23 @@ bool mayBeWriteTemporary(std::string_view name)
 // Called for many folders in a row (every node of the tree at the start), so the names are
 // read straight from the folder; only a likely temporary, a link or an entry of unknown type is
 // looked at closer.
-std::vector<FolderEntry> readFolder(const QString& folder, bool removeTemporaries)
+std::optional<std::vector<FolderEntry>> readFolder(const QString& folder, bool removeTemporaries)
 {
     std::vector<FolderEntry> entries;
     const QByteArray path = QFile::encodeName(folder);
     DIR* dir = ::opendir(path.constData());
     if (!dir)
-        return entries;
-    while (const dirent* entry = ::readdir(dir)) {
+        return std::nullopt;
+    for (;;) {
+        errno = 0; // readdir tells its end from a failure only by errno
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            const bool failed = errno != 0;
+            ::closedir(dir);
+            if (failed)
+                return std::nullopt;
+            return entries;
+        }
         const std::string_view name(entry->d_name);
         if (name == "." || name == "..")
             continue;
@@ -268,18 +277,16 @@ std::vector<FolderEntry> readFolder(const QString& folder, bool removeTemporarie
         }
         entries.push_back({std::move(decoded), isFolder});
     }
-    ::closedir(dir);
-    return entries;
 }
 
 } // namespace
 
-std::vector<FolderEntry> listFolder(const QString& folder)
+std::optional<std::vector<FolderEntry>> listFolder(const QString& folder)
 {
     return readFolder(folder, false);
 }
 
-std::vector<FolderEntry> removeWriteTemporaries(const QString& folder)
+std::optional<std::vector<FolderEntry>> removeWriteTemporaries(const QString& folder)
 {
     return readFolder(folder, true);
 }

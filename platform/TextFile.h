@@ -4,6 +4,7 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -28,11 +29,12 @@ struct FolderEntry {
     bool isFolder = false;
 };
 // The folder's entries but "." and "..", in the order the system lists them, read in one pass
-// (only a link or an entry of unknown type is looked at closer); none when it cannot be read.
-std::vector<FolderEntry> listFolder(const QString& folder);
+// (only a link or an entry of unknown type is looked at closer); nothing when the folder
+// cannot be read, which is not the same as an empty folder.
+std::optional<std::vector<FolderEntry>> listFolder(const QString& folder);
 // Removes the folder's temporary files of the two above (not those of its sub-folders) and
 // returns what else it holds, as listFolder does: one pass over the folder.
-std::vector<FolderEntry> removeWriteTemporaries(const QString& folder);
+std::optional<std::vector<FolderEntry>> removeWriteTemporaries(const QString& folder);
 
 // Writes all the bytes to an open file descriptor, going on after an interrupted write.
 [[nodiscard]] bool writeToDescriptor(int fd, QByteArrayView bytes);

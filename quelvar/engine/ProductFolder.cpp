@@ -119,22 +119,24 @@ QStringList subFolders(const std::vector<platform::FolderEntry>& entries)
 // writing the file (and, for a run, copying its database and opening it). Such a folder goes
 // when it holds nothing but that: nothing at all, or a run database that no crawl wrote into
 // (a run's Log.dat is written before its first page). False, and the folder kept, otherwise.
-bool removeUnbegunNode(const QString& folder, const QString& databaseName)
+// entries: what the one listing of the folder found.
+bool removeUnbegunNode(const QString& folder, const std::vector<platform::FolderEntry>& entries,
+                       const QString& databaseName)
 {
-    QDir dir(folder);
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     const QStringList databaseFiles = {databaseName, databaseName + QStringLiteral("-wal"),
                                        databaseName + QStringLiteral("-shm"), databaseName + QStringLiteral("-journal")};
-    for (const QString& name : entries) {
-        const QFileInfo entry(dir.filePath(name));
-        if (databaseName.isEmpty() || !databaseFiles.contains(name) || entry.isSymLink() || !entry.isFile())
+    bool hasDatabase = false;
+    for (const platform::FolderEntry& entry : entries) {
+        const QFileInfo info(folder + u'/' + entry.name);
+        if (databaseName.isEmpty() || !databaseFiles.contains(entry.name) || info.isSymLink() || !info.isFile())
             return false;
+        hasDatabase = hasDatabase || entry.name == databaseName;
     }
-    if (entries.contains(databaseName) && RunDatabaseHoldsResults(dir.filePath(databaseName)))
+    if (hasDatabase && RunDatabaseHoldsResults(folder + u'/' + databaseName))
         return false;
     for (const QString& name : databaseFiles)
-        (void)QFile::remove(dir.filePath(name)); // the last connection may have taken the log along
-    return QDir().rmdir(dir.absolutePath());
+        (void)QFile::remove(folder + u'/' + name); // the last connection may have taken the log along
+    return QDir().rmdir(folder);
 }
 
 void readTags(const CNFileDat& file, CMyObject& record, bool robotsTags)
@@ -179,12 +181,18 @@ NodeRead readNode(const QString& folder, const QString& name, int level, const Q
     NodeRead read;
     // A run's folder and database are named after its id.
     const QString databaseName = at.kind == CMyObject::RunNode ? name + QStringLiteral(".mdb") : QString();
-    const std::vector<platform::FolderEntry> entries = platform::removeWriteTemporaries(folder);
+    const std::optional<std::vector<platform::FolderEntry>> listing = platform::removeWriteTemporaries(folder);
+    if (!listing) {
+        // Not the same as a folder without its tag file: nothing in it may go.
+        read.unreadable = true;
+        return read;
+    }
+    const std::vector<platform::FolderEntry>& entries = *listing;
     const bool listed = std::any_of(entries.begin(), entries.end(),
                                     [&](const platform::FolderEntry& e) { return e.name == at.datName; });
     if (!listed) {
         // Unless it was a cut node and is gone now.
-        read.unreadable = !removeUnbegunNode(folder, databaseName);
+        read.unreadable = !removeUnbegunNode(folder, entries, databaseName);
         return read;
     }
     const QString datPath = folder + u'/' + at.datName;
@@ -315,7 +323,8 @@ void loadNodes(const QString& folder, const QStringList& names, CMyObject* paren
 
 void loadLevel(const QString& folder, CMyObject* parent, int level, QStringList* unreadable)
 {
-    loadNodes(folder, subFolders(platform::listFolder(folder)), parent, level, unreadable, {});
+    loadNodes(folder, subFolders(platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>())), parent,
+              level, unreadable, {});
 }
 
 } // namespace
@@ -325,7 +334,8 @@ void LoadProjectTree(QStringList* unreadable, std::function<void()> betweenNodes
     Q_ASSERT(!g_GroupList && !g_ProjectList && !g_RunList);
     const QString root = ProductFolderPath();
     if (QFileInfo(root).isDir())
-        loadNodes(root, subFolders(platform::listFolder(root)), nullptr, 0, unreadable, betweenNodes);
+        loadNodes(root, subFolders(platform::listFolder(root).value_or(std::vector<platform::FolderEntry>())), nullptr, 0,
+                  unreadable, betweenNodes);
 }
 
 void LoadGroups(const QString& folder, QStringList* unreadable)

@@ -192,7 +192,9 @@ TEST(TextFile, TemporaryFilesAreKnownByTheirShapeAndClearedFromTheirFolder)
             kept << c.name;
     }
     QStringList listed;
-    for (const FolderEntry& entry : removeWriteTemporaries(dir.path()))
+    const auto listing = removeWriteTemporaries(dir.path());
+    ASSERT_TRUE(listing);
+    for (const FolderEntry& entry : *listing)
         listed << entry.name;
     kept << "sub";
     kept.sort();
@@ -214,12 +216,19 @@ TEST(TextFile, FolderListingTellsFoldersFromEverythingElse)
     ASSERT_TRUE(QFile::link(dir.filePath("file"), dir.filePath("link to file")));
     ASSERT_TRUE(QFile::link(dir.filePath("gone"), dir.filePath("link to nothing")));
     std::map<QString, bool> listed;
-    for (const FolderEntry& entry : listFolder(dir.path()))
+    const auto listing = listFolder(dir.path());
+    ASSERT_TRUE(listing);
+    for (const FolderEntry& entry : *listing)
         listed[entry.name] = entry.isFolder;
     const std::map<QString, bool> expected{{"folder", true}, {".hidden folder", true}, {"file", false}, {"link to folder", true}, {"link to file", false}, {"link to nothing", false}};
     EXPECT_EQ(listed, expected);
-    EXPECT_TRUE(listFolder(dir.filePath("missing")).empty());
-    EXPECT_TRUE(listFolder(dir.filePath("file")).empty());
+    // A folder that cannot be read is told apart from an empty one.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("empty"));
+    const auto empty = listFolder(dir.filePath("empty"));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->empty());
+    EXPECT_FALSE(listFolder(dir.filePath("missing")));
+    EXPECT_FALSE(listFolder(dir.filePath("file")));
 }
 
 TEST(TextFile, RegularFileReadTakesOnlyARegularFileWhole)

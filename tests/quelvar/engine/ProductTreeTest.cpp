@@ -15,6 +15,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 namespace {
 
 // Product.dat of a new project as the wizard and then the editor's first save leave it:
@@ -202,6 +204,37 @@ TEST_F(ProductTreeTest, StartClearsWhatAKillLeftAndTellsWhatItCannotRead)
     EXPECT_EQ(left, (QStringList{"g", "g/Group.dat", "g/p", "g/p/Product.dat", "g/p/r1", "g/p/r1/Log.dat",
                                  "g/p/r1/sitemap.xml", "g/p/r5", "g/p/r5/r5.mdb", "g/q1", "g/q1/Product.dat", "g/q2",
                                  "g/q2/Product.dat", "g/q3", "g/q3/Product.dat", "k", "k/notes.txt"}));
+}
+
+// A run folder that cannot be listed (here: no file descriptor is left when its turn comes) is
+// reported and keeps everything in it: it is not taken for a run cut before its Log.dat.
+TEST_F(ProductTreeTest, AFolderThatCannotBeListedKeepsItsRun)
+{
+    const QByteArray named = markedUtf16Le(u"<Sitemap_Name>N</Sitemap_Name>");
+    put("g/Group.dat", named);
+    put("g/p/Product.dat", named);
+    const QString log = put("g/p/r1/Log.dat", markedUtf16Le(u"<Sitemap_Name>r1</Sitemap_Name>"));
+    const QString database = m_dir.filePath("Product/g/p/r1/r1.mdb");
+    ASSERT_TRUE(copyTemplate(database));
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    bool lowered = false;
+    QStringList unreadable;
+    LoadProjectTree(&unreadable, [&] {
+        if (g_ProjectList && !lowered) { // the runs are read next
+            rlimit none = saved;
+            none.rlim_cur = 0;
+            lowered = setrlimit(RLIMIT_NOFILE, &none) == 0;
+        }
+    });
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+
+    ASSERT_TRUE(lowered);
+    EXPECT_EQ(unreadable, QStringList{QDir::toNativeSeparators(m_dir.filePath("Product/g/p/r1"))});
+    EXPECT_EQ(g_RunList, nullptr);
+    EXPECT_TRUE(QFileInfo::exists(database));
+    EXPECT_TRUE(QFileInfo::exists(log));
 }
 
 TEST_F(ProductTreeTest, FixtureTreeLoadsInNameOrder)
