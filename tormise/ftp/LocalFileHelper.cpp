@@ -455,11 +455,16 @@ void LocalFileHelper::fillRows()
         return;
     }
     std::vector<FolderEntry> entries = readFolder(m_current);
-    // By the name in lower case, compared by code unit: the order folders have always had.
+    // By the name in lower case, compared by code unit: the order folders have always had;
+    // names that differ only in case by the names themselves, so they never swap places.
     std::vector<std::pair<QStringView, qsizetype>> order(entries.size());
     for (size_t index = 0; index < order.size(); ++index)
         order[index] = {entries[index].sortKey, qsizetype(index)};
-    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(order.begin(), order.end(), [&entries](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return entries[size_t(a.second)].name < entries[size_t(b.second)].name;
+    });
 
     EndingTypes types(m_typeTexts.fileWithEnding);
     MinuteTexts times;

@@ -142,6 +142,8 @@ TEST_F(LocalFileHelperTest, RowsComeByNameWithoutCaseAndLinksShowWhatTheyPointAt
     write("b.TXT", 2048);
     write("a.txt", 100);
     write("C", 1);
+    for (const char* name : {"readme", "README", "Readme"})
+        write(name, 1);
     ASSERT_TRUE(QFile::link(path("Docs"), path("d-link")));
     ASSERT_TRUE(QFile::link(path("a.txt"), path("file-link")));
     ASSERT_TRUE(QFile::link(path("missing"), path("gone")));
@@ -152,7 +154,8 @@ TEST_F(LocalFileHelperTest, RowsComeByNameWithoutCaseAndLinksShowWhatTheyPointAt
     LocalFileHelper helper = makeHelper();
     ASSERT_TRUE(helper.openPath(root));
     EXPECT_EQ(names(helper),
-              (QStringList{"Parent Directory", "a.txt", "b.TXT", "C", "d-link", "Docs", "file-link", "gone"}));
+              (QStringList{"Parent Directory", "a.txt", "b.TXT", "C", "d-link", "Docs", "file-link", "gone", "README",
+                           "Readme", "readme"}));
 
     EXPECT_EQ(rowNamed(helper, "b.TXT")->typeText, "TXT file");
     const struct {
