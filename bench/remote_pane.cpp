@@ -263,7 +263,7 @@ int main(int argc, char** argv)
             snapshot.entries.push_back({status.name, status.size, status.modificationTime, status.mayChangeDirectory, false});
         list->Display(snapshot);
         for (const int column : {0, 1, 2}) {
-            CRemoteDirListCtrl::SortEntries(snapshot.entries, column, true);
+            tormise::SortRemoteEntries(snapshot.entries, column, true);
             list->Display(snapshot);
         }
         QApplication::processEvents();

@@ -174,11 +174,7 @@ CNButtonEx* CDirectoryView::addButton(int id, const ButtonFaces& faces, bool ena
     m_faces[id] = faces;
     QAction* action = m_buttonActions->Action(id);
     action->setEnabled(enabled);
-    const int face = disabledFace(id);
-    if (enabled)
-        button->SetBitmaps(faces.normal, faces.hover, faces.pressed, faces.disabled);
-    else
-        button->SetBitmaps(face, face, face, face);
+    showFaces(id, enabled);
     skin::bindButton(button, action);
     return button;
 }
@@ -198,14 +194,20 @@ void CDirectoryView::enableButton(int group, bool enable)
     // Every finished transfer asks again: faces are loaded from disk only on a change.
     if (action->isEnabled() == enable)
         return;
+    showFaces(id, enable);
+    action->setEnabled(enable); // the bound button follows
+}
+
+// A disabled button shows its disabled face in every state.
+void CDirectoryView::showFaces(int id, bool enabled)
+{
     const ButtonFaces& faces = m_faces[id];
-    if (enable) {
+    if (enabled) {
         Button(id)->SetBitmaps(faces.normal, faces.hover, faces.pressed, faces.disabled);
     } else {
         const int face = disabledFace(id);
         Button(id)->SetBitmaps(face, face, face, face);
     }
-    action->setEnabled(enable); // the bound button follows
 }
 
 void CDirectoryView::setTexts()

@@ -110,6 +110,7 @@ private:
     void layoutButtons();
     // group: a ButtonGroup.
     void enableButton(int group, bool enable);
+    void showFaces(int id, bool enabled);
     void showSummary(const QString& fields);
     void refreshLocal();
     // What the buttons run.

@@ -85,7 +85,6 @@ bool CListCtrl_SortItemsEx::Sort(int column, bool ascending)
     sorted.reserve(rows.size());
     for (Keyed& keyed : rows)
         sorted.push_back(std::move(keyed.row));
-    Rows()->clearRows();
-    Rows()->appendRows(std::move(sorted));
+    Rows()->setRows(std::move(sorted));
     return true;
 }

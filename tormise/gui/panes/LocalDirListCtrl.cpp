@@ -146,8 +146,7 @@ void CLocalDirListCtrl::fillInOrder(const QList<int>& helperRows)
         items.push_back(std::move(item));
     }
     clearSelection();
-    DeleteAllItems();
-    AppendItems(std::move(items));
+    SetItems(std::move(items));
     m_filling = false;
     // The refill took the selection with it: the panel and the Transfer button must say so.
     emit summaryChanged(QString::fromLatin1(kZeroSummary));

@@ -209,7 +209,7 @@ bool CRemoteDirListCtrl::beginConnect(const QString& siteName)
     m_keepAlive.stop();
     m_connected = false;
     m_lost = false;
-    emit buttonState(0, false);
+    emit buttonState(tormise::IDirectoryPane::kQuickConnectButton, false);
     return true;
 }
 
@@ -240,7 +240,7 @@ int CRemoteDirListCtrl::StartDownload(const QString& source, const QString& dest
     m_keepAlive.stop();
     m_router.PauseOppositeKeepAlive(&m_pane, true);
     m_siteToSite = siteToSite;
-    emit buttonState(1, false);
+    emit buttonState(tormise::IDirectoryPane::kDisconnectButton, false);
     m_worker->StartDownload(source, destination, folder, siteToSite);
     return 1;
 }
@@ -251,7 +251,7 @@ int CRemoteDirListCtrl::StartUpload(const QString& localPath, const QString& rem
         return 0;
     m_keepAlive.stop();
     m_router.PauseOppositeKeepAlive(&m_pane, true);
-    emit buttonState(1, false);
+    emit buttonState(tormise::IDirectoryPane::kDisconnectButton, false);
     m_worker->StartUpload(localPath, remotePath);
     return 1;
 }
@@ -279,11 +279,11 @@ void CRemoteDirListCtrl::ConnectFinished(bool connected, tormise::RemoteRows lis
     m_hasSession = true; // a failed session stays the pane's until the next connect
     m_connected = connected;
     if (!connected) {
-        emit buttonState(0, true);
-        emit buttonState(1, false);
+        emit buttonState(tormise::IDirectoryPane::kQuickConnectButton, true);
+        emit buttonState(tormise::IDirectoryPane::kDisconnectButton, false);
         return;
     }
-    emit buttonState(1, true);
+    emit buttonState(tormise::IDirectoryPane::kDisconnectButton, true);
     startKeepAlive();
     const QString path = listing.snapshot.path;
     emit folderShown(path.isEmpty() ? QStringLiteral("/") : path, true);
@@ -296,7 +296,7 @@ void CRemoteDirListCtrl::Disconnected()
     m_hasSession = false;
     m_connected = false;
     Display(tormise::RemoteSnapshot{});
-    emit buttonState(1, false);
+    emit buttonState(tormise::IDirectoryPane::kDisconnectButton, false);
 }
 
 void CRemoteDirListCtrl::Listed(bool ok, tormise::RemoteRows listing)
@@ -318,8 +318,8 @@ void CRemoteDirListCtrl::Reconnected(bool connected, tormise::RemoteRows listing
     emit folderShown(listing.snapshot.path, false);
     setLostColours(false);
     Display(std::move(listing));
-    emit buttonState(1, true);
-    emit buttonState(0, false);
+    emit buttonState(tormise::IDirectoryPane::kDisconnectButton, true);
+    emit buttonState(tormise::IDirectoryPane::kQuickConnectButton, false);
     m_lost = false;
     // The keep-alive watches the new connection as it did the old one.
     startKeepAlive();
@@ -331,8 +331,8 @@ void CRemoteDirListCtrl::ConnectionLost(const QString&)
     m_connected = false;
     m_lost = true;
     m_keepAlive.stop();
-    emit buttonState(1, false);
-    emit buttonState(0, true);
+    emit buttonState(tormise::IDirectoryPane::kDisconnectButton, false);
+    emit buttonState(tormise::IDirectoryPane::kQuickConnectButton, true);
 }
 
 void CRemoteDirListCtrl::DownloadFinished(const QString& source, int result, bool siteToSite)
@@ -342,7 +342,7 @@ void CRemoteDirListCtrl::DownloadFinished(const QString& source, int result, boo
     if (m_connected)
         startKeepAlive();
     m_router.PauseOppositeKeepAlive(&m_pane, false);
-    emit buttonState(1, true);
+    emit buttonState(tormise::IDirectoryPane::kDisconnectButton, true);
     if (result != int(NetBrowser::SessionResult::Aborted))
         emit transferFinished(source, result | 0x20);
 }
@@ -352,7 +352,7 @@ void CRemoteDirListCtrl::UploadFinished(const QString& path, int result)
     if (m_connected)
         startKeepAlive();
     m_router.PauseOppositeKeepAlive(&m_pane, false);
-    emit buttonState(1, true);
+    emit buttonState(tormise::IDirectoryPane::kDisconnectButton, true);
     emit transferFinished(path, result | 0x10);
 }
 
@@ -380,7 +380,7 @@ void CRemoteDirListCtrl::Display(tormise::RemoteRows listing)
     endLabelEdit(false);
     SetItems(std::move(listing.rows));
     // The new rows are unselected; clearing them reports no selection change by itself.
-    emit buttonState(4, false);
+    emit buttonState(tormise::IDirectoryPane::kRemoteTransferButton, false);
     emit summaryChanged(platform::safeFormat(QStringLiteral("%d?%d?%d?0.0 KB?%s?"), {0, 0, 0, SiteName()}));
 }
 
@@ -397,14 +397,6 @@ QList<int> CRemoteDirListCtrl::selectedEntries() const
     items.removeAll(0);
     std::sort(items.begin(), items.end());
     return items;
-}
-
-void CRemoteDirListCtrl::SortEntries(std::vector<RemoteEntry>& entries, int column, bool direction)
-{
-    std::stable_sort(entries.begin(), entries.end(), [column, direction](const RemoteEntry& a, const RemoteEntry& b) {
-        const int order = tormise::CompareRemoteEntries(a, b, column);
-        return direction ? order > 0 : order < 0;
-    });
 }
 
 bool CRemoteDirListCtrl::Sort(int column, bool ascending)
@@ -488,7 +480,7 @@ void CRemoteDirListCtrl::onSelectionChanged()
 {
     const bool any = !selectedEntries().isEmpty();
     const QString local = m_context.localFolder ? m_context.localFolder() : QString();
-    emit buttonState(4, any && !local.isEmpty());
+    emit buttonState(tormise::IDirectoryPane::kRemoteTransferButton, any && !local.isEmpty());
     if (m_connected)
         emit summaryChanged(SelectionSummary());
 }

@@ -103,9 +103,6 @@ public:
     // The context menu for a click on an item (or on empty space), of the list's actions.
     std::unique_ptr<CMenuXP> BuildContextMenu(bool onItem);
     bool Sort(int column, bool ascending) override;
-    // Orders the entries by name (0), size (1; one not known counts as the largest) or time
-    // (2); larger, later or greater first when the direction flag is set.
-    static void SortEntries(std::vector<tormise::RemoteEntry>& entries, int column, bool direction);
     // Fills the list: "Parent Folder", the folders, the files, each in the snapshot's order.
     void Display(const tormise::RemoteSnapshot& snapshot);
     // Fills the list with rows made elsewhere (on the runner).
@@ -129,7 +126,7 @@ public:
     QString SelectionSummary() const;
 
 signals:
-    void buttonState(int index, bool enable);
+    void buttonState(int group, bool enable); // group: a tormise::IDirectoryPane::ButtonGroup
     void folderShown(const QString& path, bool reset);
     void summaryChanged(const QString& fields);
     // A transfer of this pane ended: the path and the result with 0x10 (upload) or 0x20.

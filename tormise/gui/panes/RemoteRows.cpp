@@ -60,6 +60,12 @@ qsizetype writeTimeText(qint64 seconds, char16_t* out)
     return kTimeTextLength;
 }
 
+bool comesBefore(const RemoteEntry& a, const RemoteEntry& b, int column, bool direction)
+{
+    const int compared = CompareRemoteEntries(a, b, column);
+    return direction ? compared > 0 : compared < 0;
+}
+
 } // namespace
 
 QString RemoteTimeText(qint64 seconds)
@@ -118,14 +124,20 @@ RemoteRows MakeRemoteRows(RemoteSnapshot snapshot)
     return made;
 }
 
+void SortRemoteEntries(std::vector<RemoteEntry>& entries, int column, bool direction)
+{
+    std::stable_sort(entries.begin(), entries.end(), [column, direction](const RemoteEntry& a, const RemoteEntry& b) {
+        return comesBefore(a, b, column, direction);
+    });
+}
+
 RemoteRows SortRemoteRows(RemoteRows rows, int column, bool direction)
 {
     std::vector<RemoteEntry>& entries = rows.snapshot.entries;
     std::vector<int> order(entries.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const int compared = CompareRemoteEntries(entries[size_t(a)], entries[size_t(b)], column);
-        return direction ? compared > 0 : compared < 0;
+        return comesBefore(entries[size_t(a)], entries[size_t(b)], column, direction);
     });
     std::vector<int> rowOf(entries.size(), -1);
     for (size_t row = 0; row < rows.rowEntries.size(); ++row) {

@@ -33,8 +33,10 @@ RemoteRows MakeRemoteRows(RemoteSnapshot snapshot);
 // Negative, 0 or positive as a comes before, with or after b by name (0), size (1; one not
 // known counts as the largest) or time (2).
 int CompareRemoteEntries(const RemoteEntry& a, const RemoteEntry& b, int column);
-// The same rows, their entries ordered as CompareRemoteEntries says (larger, later or greater
-// first when the direction flag is set; equal ones keep their order), without making them again.
+// Orders the entries as CompareRemoteEntries says: larger, later or greater first when the
+// direction flag is set; equal ones keep their order.
+void SortRemoteEntries(std::vector<RemoteEntry>& entries, int column, bool direction);
+// The same rows, their entries ordered as SortRemoteEntries does, without making them again.
 RemoteRows SortRemoteRows(RemoteRows rows, int column, bool direction);
 
 // "yyyy-MM-dd HH:mm" of a time in seconds since 1970 UTC, in local time; empty for 0.

@@ -710,7 +710,7 @@ TEST_P(RemotePane, HeaderClicksSortWithTheMarkAndKeepParentFolderFirst)
     EXPECT_EQ(rows(), (QStringList{"Parent Folder", "folder", "c.txt", "b.txt", "a.txt"}));
     // A size the listing did not give shows empty and sorts with the largest.
     tormise::RemoteSnapshot odd{"/", {{"known.bin", 5000000000, 0, false, false}, {"unknown.bin", -1, 0, false, false}}};
-    CRemoteDirListCtrl::SortEntries(odd.entries, 1, true);
+    tormise::SortRemoteEntries(odd.entries, 1, true);
     list->Display(odd);
     EXPECT_EQ(rows(), (QStringList{"Parent Folder", "unknown.bin", "known.bin"}));
     EXPECT_EQ(list->GetItemText(1, 1), "");

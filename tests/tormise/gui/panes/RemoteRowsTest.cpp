@@ -80,7 +80,7 @@ TEST(RemoteRows, SortedRowsAreTheRowsOfTheSortedEntries)
         for (const bool direction : {false, true}) {
             SCOPED_TRACE(testing::Message() << "column " << column << " direction " << direction);
             RemoteSnapshot sorted = kFolder;
-            CRemoteDirListCtrl::SortEntries(sorted.entries, column, direction);
+            tormise::SortRemoteEntries(sorted.entries, column, direction);
             const RemoteRows expected = tormise::MakeRemoteRows(sorted);
             const RemoteRows resorted = tormise::SortRemoteRows(tormise::MakeRemoteRows(kFolder), column, direction);
             EXPECT_EQ(rowsOf(resorted), rowsOf(expected));
