@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/SafeFormat.h"
+#include "tormise/ftp/LocalTimeText.h"
 #include "tormise/ftp/ProtocolLog.h"
 
 #include <QDateTime>
@@ -87,8 +88,9 @@ bool isPlainName(const QString& name)
 // 0 is a time the file system did not give, shown blank.
 QString timeText(qint64 modifiedMs)
 {
-    return modifiedMs == 0 ? QString()
-                           : QDateTime::fromMSecsSinceEpoch(modifiedMs).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (modifiedMs == 0)
+        return QString();
+    return LocalTimeText(modifiedMs >= 0 ? modifiedMs / 1000 : (modifiedMs - 999) / 1000);
 }
 
 // The time texts of one folder. Its files were mostly written within few minutes, and a

@@ -1,9 +1,7 @@
 #include "tormise/gui/panes/RemoteRows.h"
 
 #include "tormise/ftp/FtpHelpers.h"
-
-#include <QDateTime>
-#include <QTimeZone>
+#include "tormise/ftp/LocalTimeText.h"
 
 #include <algorithm>
 #include <ctime>
@@ -13,53 +11,6 @@ namespace tormise {
 
 namespace {
 
-constexpr qsizetype kTimeTextLength = 16; // "yyyy-MM-dd HH:mm"
-// The times every C library converts: from 1970 to early 2038.
-constexpr qint64 kLastPlainTime = 0x7FFFFFFF;
-
-QString slowTimeText(qint64 seconds)
-{
-    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-}
-
-void writeDigits(char16_t* out, int value, int digits)
-{
-    for (int at = digits - 1; at >= 0; --at) {
-        out[at] = char16_t(u'0' + value % 10);
-        value /= 10;
-    }
-}
-
-// QDateTime reads the zone's rules again for every time it turns into local time, the
-// greatest cost of showing a big folder. It takes the local time from the C library, so for
-// the plain times the text is written here from the C library's answer, once the zone is
-// read (tzset); QDateTime writes the rest. Returns the text's length, or -1 when QDateTime
-// must write it.
-qsizetype writeTimeText(qint64 seconds, char16_t* out)
-{
-    if (seconds == 0)
-        return 0;
-    if (seconds < 0 || seconds > kLastPlainTime)
-        return -1;
-    const std::time_t time = std::time_t(seconds);
-    std::tm local{};
-    if (!localtime_r(&time, &local))
-        return -1;
-    const int year = local.tm_year + 1900;
-    if (year < 1000 || year > 9999)
-        return -1;
-    writeDigits(out, year, 4);
-    out[4] = u'-';
-    writeDigits(out + 5, local.tm_mon + 1, 2);
-    out[7] = u'-';
-    writeDigits(out + 8, local.tm_mday, 2);
-    out[10] = u' ';
-    writeDigits(out + 11, local.tm_hour, 2);
-    out[13] = u':';
-    writeDigits(out + 14, local.tm_min, 2);
-    return kTimeTextLength;
-}
-
 bool comesBefore(const RemoteEntry& a, const RemoteEntry& b, int column, bool direction)
 {
     const int compared = CompareRemoteEntries(a, b, column);
@@ -67,14 +18,6 @@ bool comesBefore(const RemoteEntry& a, const RemoteEntry& b, int column, bool di
 }
 
 } // namespace
-
-QString RemoteTimeText(qint64 seconds)
-{
-    tzset();
-    char16_t text[kTimeTextLength];
-    const qsizetype length = writeTimeText(seconds, text);
-    return length < 0 ? slowTimeText(seconds) : QString::fromUtf16(text, length);
-}
 
 int CompareRemoteEntries(const RemoteEntry& a, const RemoteEntry& b, int column)
 {
@@ -102,7 +45,7 @@ RemoteRows MakeRemoteRows(RemoteSnapshot snapshot)
     tzset(); // the zone as it is now, for every time of the listing
     QString size;
     QString slowTime;
-    char16_t time[kTimeTextLength];
+    char16_t time[kLocalTimeTextLength];
     for (const bool folders : {true, false}) {
         for (size_t index = 0; index < entries.size(); ++index) {
             const RemoteEntry& entry = entries[index];
@@ -111,9 +54,10 @@ RemoteRows MakeRemoteRows(RemoteSnapshot snapshot)
             size.clear(); // not known: empty, never a negative count
             if (entry.size >= 0)
                 FormatFileSize(size, std::uint64_t(entry.size));
-            const qsizetype timeLength = writeTimeText(entry.modified, time);
+            // 0: a time the listing did not give, shown blank.
+            const qsizetype timeLength = entry.modified == 0 ? 0 : WriteLocalTimeText(entry.modified, time);
             if (timeLength < 0)
-                slowTime = slowTimeText(entry.modified);
+                slowTime = LocalTimeText(entry.modified);
             const QStringView timeText = timeLength < 0 ? QStringView(slowTime) : QStringView(time, timeLength);
             const int image = (folders ? kFolderImage : kFileImage) + (entry.cached ? kCachedOffset : 0);
             made.rows.push_back({skin::RowCells::fromViews({entry.name, size, timeText}), folders ? kFolderItem : kFileItem, image});

@@ -39,7 +39,4 @@ void SortRemoteEntries(std::vector<RemoteEntry>& entries, int column, bool direc
 // The same rows, their entries ordered as SortRemoteEntries does, without making them again.
 RemoteRows SortRemoteRows(RemoteRows rows, int column, bool direction);
 
-// "yyyy-MM-dd HH:mm" of a time in seconds since 1970 UTC, in local time; empty for 0.
-QString RemoteTimeText(qint64 seconds);
-
 } // namespace tormise

@@ -1,5 +1,5 @@
-// The remote list's rows as the runner makes them: their order, texts, pictures and data, the
-// local time texts, and sorting rows already made.
+// The remote list's rows as the runner makes them: their order, texts, pictures and data, and
+// sorting rows already made.
 
 #include "tests/support/ScopedTimeZone.h"
 #include "tormise/gui/panes/RemoteDirListCtrl.h"
@@ -30,11 +30,6 @@ QStringList rowsOf(const RemoteRows& made)
         out << r.cells.toList().join(u'/') + QStringLiteral("|%1|%2|%3").arg(r.data.toInt()).arg(r.image).arg(made.rowEntries[row]);
     }
     return out;
-}
-
-QString qtTimeText(qint64 seconds)
-{
-    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
 // Sizes and times that tie, a size and a time not known, folders and files mixed.
@@ -89,31 +84,5 @@ TEST(RemoteRows, SortedRowsAreTheRowsOfTheSortedEntries)
                 EXPECT_EQ(resorted.snapshot.entries[entry].name, sorted.entries[entry].name);
             EXPECT_EQ(resorted.snapshot.path, "/pub");
         }
-    }
-}
-
-// The times are written without QDateTime where the C library converts them, and must read
-// exactly as QDateTime writes them: across the zones' changes (whole hours, half hours, a
-// zone whose summer time is half an hour), before 1970 and after 2038.
-TEST(RemoteRows, TimeTextsAreLocalTimeAsQtWritesItInEveryZone)
-{
-    for (const char* name : {"Europe/Berlin", "America/St_Johns", "Australia/Lord_Howe", "Asia/Kolkata",
-                             "America/Sao_Paulo", "UTC"}) {
-        SCOPED_TRACE(name);
-        const testsupport::ScopedTimeZone zone(name);
-        std::vector<qint64> times{1, -86400 * 400, -1, 0x7FFFFFFF, 0x80000000LL, utc(2100, 6, 1, 12, 0)};
-        for (qint64 seconds = 1; seconds < 0x7FFFFFFF; seconds += 349'999)
-            times.push_back(seconds);
-        const QTimeZone local(name);
-        for (const QTimeZone::OffsetData& change :
-             local.transitions(QDateTime(QDate(1995, 1, 1), QTime(0, 0), QTimeZone::utc()),
-                               QDateTime(QDate(2030, 1, 1), QTime(0, 0), QTimeZone::utc()))) {
-            const qint64 at = change.atUtc.toSecsSinceEpoch();
-            for (const qint64 near : {at - 3600, at - 60, at - 1, at, at + 59, at + 1800, at + 3600})
-                times.push_back(near);
-        }
-        for (const qint64 seconds : times)
-            ASSERT_EQ(tormise::RemoteTimeText(seconds), qtTimeText(seconds)) << seconds;
-        EXPECT_EQ(tormise::RemoteTimeText(0), "");
     }
 }
