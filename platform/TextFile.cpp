@@ -235,6 +235,27 @@ bool isWriteTemporary(const QString& fileName)
     return shape.match(fileName).hasMatch();
 }
 
+bool visitFolder(const QString& folder,
+                 const std::function<void(int folderFd, const char* name, unsigned char type)>& visit)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return false;
+    const int fd = ::dirfd(dir);
+    for (;;) {
+        errno = 0; // readdir tells its end from a failure only by errno
+        const dirent* entry = ::readdir(dir);
+        if (!entry)
+            break;
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != "..")
+            visit(fd, entry->d_name, entry->d_type);
+    }
+    const bool whole = errno == 0;
+    ::closedir(dir);
+    return whole;
+}
+
 namespace {
 
 bool mayBeWriteTemporary(std::string_view name)
@@ -248,35 +269,22 @@ bool mayBeWriteTemporary(std::string_view name)
 std::optional<std::vector<FolderEntry>> readFolder(const QString& folder, bool removeTemporaries)
 {
     std::vector<FolderEntry> entries;
-    const QByteArray path = QFile::encodeName(folder);
-    DIR* dir = ::opendir(path.constData());
-    if (!dir)
-        return std::nullopt;
-    for (;;) {
-        errno = 0; // readdir tells its end from a failure only by errno
-        const dirent* entry = ::readdir(dir);
-        if (!entry) {
-            const bool failed = errno != 0;
-            ::closedir(dir);
-            if (failed)
-                return std::nullopt;
-            return entries;
-        }
-        const std::string_view name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
-        bool isFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+    const bool read = visitFolder(folder, [&](int folderFd, const char* name, unsigned char type) {
+        bool isFolder = type == DT_DIR;
+        if (type == DT_LNK || type == DT_UNKNOWN) {
             struct stat target;
-            isFolder = ::fstatat(::dirfd(dir), entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+            isFolder = ::fstatat(folderFd, name, &target, 0) == 0 && S_ISDIR(target.st_mode);
         }
-        QString decoded = QFile::decodeName(entry->d_name);
+        QString decoded = QFile::decodeName(name);
         if (removeTemporaries && !isFolder && mayBeWriteTemporary(name) && isWriteTemporary(decoded)) {
-            (void)::unlinkat(::dirfd(dir), entry->d_name, 0);
-            continue;
+            (void)::unlinkat(folderFd, name, 0);
+            return;
         }
         entries.push_back({std::move(decoded), isFolder});
-    }
+    });
+    if (!read)
+        return std::nullopt;
+    return entries;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,13 @@ namespace platform {
 // Whether a file name is that of a temporary file of the two above. Only a kill leaves one
 // behind; whoever owns the folder may remove it when no write can be under way.
 bool isWriteTemporary(const QString& fileName);
+
+// Reads a folder's entries in the order the system lists them, "." and ".." left out, and
+// calls visit with the folder's descriptor (for fstatat), each entry's name as the system
+// gives it and its type as the folder tells it (DT_DIR, DT_LNK, DT_UNKNOWN, ...). False when
+// the folder cannot be opened or a read of it fails, which is not the same as an empty folder.
+[[nodiscard]] bool visitFolder(const QString& folder,
+                               const std::function<void(int folderFd, const char* name, unsigned char type)>& visit);
 
 // One entry of a folder: its name, and whether it is a folder (a link to one counts).
 struct FolderEntry {

@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/SafeFormat.h"
+#include "platform/TextFile.h"
 #include "tormise/ftp/LocalTimeText.h"
 #include "tormise/ftp/ProtocolLog.h"
 
@@ -188,35 +189,31 @@ bool decodedName(const char* raw, QString& name)
 // The folder's entries but the hidden ones (a name starting with '.'), in the order the folder
 // gives them, as `ls -l` reads them: one read of the folder and one lstat per entry, and a
 // stat of what a link points at. An entry that cannot be stat'ed (a broken link, one gone
-// since the read) has no size or time and is a folder only by its directory entry.
+// since the read) has no size or time and is a folder only by its directory entry. A folder
+// that cannot be read shows what was read of it, if anything.
 std::vector<FolderEntry> readFolder(const QString& folder)
 {
     std::vector<FolderEntry> entries;
-    DIR* dir = opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return entries;
-    const int fd = dirfd(dir);
-    while (const dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.') // hidden, the folder itself and its parent
-            continue;
+    (void)platform::visitFolder(folder, [&](int folderFd, const char* name, unsigned char type) {
+        if (name[0] == '.') // hidden
+            return;
         FolderEntry item;
-        if (!decodedName(entry->d_name, item.name))
-            continue;
+        if (!decodedName(name, item.name))
+            return;
         struct stat info;
-        bool known = fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+        bool known = fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0;
         if (known && S_ISLNK(info.st_mode)) // a link shows what it points at
-            known = fstatat(fd, entry->d_name, &info, 0) == 0;
+            known = fstatat(folderFd, name, &info, 0) == 0;
         if (known) {
             item.isFolder = S_ISDIR(info.st_mode);
             item.bytes = info.st_size;
             item.modifiedMs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
         } else {
-            item.isFolder = entry->d_type == DT_DIR;
+            item.isFolder = type == DT_DIR;
         }
         item.sortKey = item.name.toLower();
         entries.push_back(std::move(item));
-    }
-    closedir(dir);
+    });
     return entries;
 }
 
