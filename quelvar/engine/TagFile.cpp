@@ -187,17 +187,22 @@ QString CNFileDat::GetValue(const QString& tag) const
 {
     if (!isTag(tag))
         return QString();
-    const ElementSpan span = findElement(tag);
-    if (span.valueEnd < 0)
-        return QString();
-    return trimBlanks(QStringView(m_text).sliced(span.valueStart, span.valueEnd - span.valueStart));
+    return valueIn(findElement(tag));
 }
 
 int CNFileDat::GetInt(const QString& tag) const
 {
-    if (!isTag(tag) || firstPlace(nameOf(tag), false) < 0)
+    if (!isTag(tag))
         return -1;
-    return leadingDecimal(GetValue(tag));
+    const ElementSpan span = findElement(tag);
+    return span.tagStart < 0 ? -1 : leadingDecimal(valueIn(span));
+}
+
+QString CNFileDat::valueIn(const ElementSpan& span) const
+{
+    if (span.valueEnd < 0)
+        return QString();
+    return trimBlanks(QStringView(m_text).sliced(span.valueStart, span.valueEnd - span.valueStart));
 }
 
 bool CNFileDat::HoldsTag(const QString& value)

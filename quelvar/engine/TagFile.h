@@ -72,6 +72,8 @@ private:
         qsizetype end = -1;
     };
     ElementSpan findElement(const QString& tag) const;
+    // The element's value, trimmed; empty when it has none.
+    QString valueIn(const ElementSpan& span) const;
     // Where "<Name>" (or "</Name>" when close) first stands in the text; -1 when nowhere.
     qsizetype firstPlace(QStringView name, bool close) const;
     void setText(QString text);
