@@ -117,8 +117,12 @@ void CLanguageManager::ChooseStartLanguage()
 {
     const QString firstRun = ReadSystemSetting(QStringLiteral("First_Run"));
     if (!firstRun.isEmpty() && firstRun.compare(QLatin1String("true"), Qt::CaseInsensitive) != 0) {
-        SetCurrentLanguage(ReadSystemSetting(QStringLiteral("Current_Language")));
-        return;
+        if (const auto saved = declaredLanguage(ReadSystemSetting(QStringLiteral("Current_Language")))) {
+            SetCurrentLanguage(*saved);
+            return;
+        }
+        // A hand-edited settings file or a removed language file: without this the program
+        // would start with every text empty, so the language is chosen as on a first run.
     }
     bool found = false;
     QString name;
@@ -130,6 +134,21 @@ void CLanguageManager::ChooseStartLanguage()
     // Settings that cannot be written only mean the choice is made afresh at the next start.
     (void)SaveCurrentLanguage(name);
     (void)WriteSystemSetting(QStringLiteral("First_Run"), QStringLiteral("false"));
+}
+
+std::optional<QString> CLanguageManager::declaredLanguage(const QString& name) const
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    QMutexLocker lock(&m_mutex);
+    if (m_files.contains(name))
+        return name;
+    // Names are compared without case elsewhere too (the language menu), so a hand-typed
+    // "english" still finds "English".
+    for (auto it = m_files.cbegin(); it != m_files.cend(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return it.key();
+    return std::nullopt;
 }
 
 QString CLanguageManager::selectByIndexLocked(int index, bool* found) const

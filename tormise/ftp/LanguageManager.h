@@ -85,6 +85,8 @@ public:
 
 private:
     QString selectByIndexLocked(int index, bool* found) const;
+    // The name as a scanned language file declares it; none when no file does.
+    std::optional<QString> declaredLanguage(const QString& name) const;
 
     mutable QMutex m_mutex;
     QString m_scanPath;

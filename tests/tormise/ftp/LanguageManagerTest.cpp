@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -109,6 +110,48 @@ TEST_F(LanguageFolder, LaterRunsLoadTheSavedLanguage)
     CLanguageManager again; // an empty First_Run repeats the first-run choice
     EXPECT_NE(again.CurrentLanguage(), "Nothing");
     EXPECT_EQ(ReadSystemSetting("First_Run"), "false");
+}
+
+// Every combination of the two settings a person may have edited by hand: the start always lands
+// on a language some file declares, so no text is empty while a language file exists.
+TEST_F(LanguageFolder, StartChoiceAlwaysTakesADeclaredLanguage)
+{
+    const QLocale previousLocale;
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan)); // the first-run choice: 日本語
+    struct Expected {
+        QString language;
+        QString text;
+    };
+    const Expected firstRunChoice{QStringLiteral("日本語"), QStringLiteral("接続")};
+    const std::optional<QString> firstRuns[] = {QStringLiteral("true"), QStringLiteral("FALSE"), std::nullopt};
+    const std::pair<std::optional<QString>, std::optional<Expected>> savedLanguages[] = {
+        {std::nullopt, std::nullopt},
+        {QString(), std::nullopt},
+        {QStringLiteral("Removed"), std::nullopt},
+        {QStringLiteral("繁體中文"), Expected{QStringLiteral("繁體中文"), QStringLiteral("連接")}},
+        {QStringLiteral("english"), Expected{QStringLiteral("English"), QStringLiteral("Connect")}},
+    };
+    for (const auto& firstRun : firstRuns) {
+        for (const auto& [saved, whenNotFirstRun] : savedLanguages) {
+            const QString label = QStringLiteral("First_Run=%1 Current_Language=%2")
+                                      .arg(firstRun.value_or(QStringLiteral("(missing)")), saved.value_or(QStringLiteral("(missing)")));
+            QFile::remove(m_dir.filePath("ftp/settings.ini"));
+            if (firstRun)
+                setSetting("First_Run", *firstRun);
+            if (saved)
+                setSetting("Current_Language", *saved);
+
+            CLanguageManager manager;
+            const bool loadsSaved = firstRun == QStringLiteral("FALSE") && whenNotFirstRun;
+            const Expected& expected = loadsSaved ? *whenNotFirstRun : firstRunChoice;
+            EXPECT_EQ(manager.CurrentLanguage(), expected.language) << qPrintable(label);
+            EXPECT_EQ(manager.GetText("MAIN_MENU_SESSION"), expected.text) << qPrintable(label);
+            // A choice made afresh is written as a first run writes it; a loaded one is left alone.
+            EXPECT_EQ(ReadSystemSetting("Current_Language"), loadsSaved ? saved.value() : expected.language) << qPrintable(label);
+            EXPECT_EQ(ReadSystemSetting("First_Run"), loadsSaved ? QStringLiteral("FALSE") : QStringLiteral("false")) << qPrintable(label);
+        }
+    }
+    QLocale::setDefault(previousLocale);
 }
 
 TEST(LanguageChoice, NoLanguageFolderGivesEmptyTexts)
