@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QBitmap>
+#include <QMenu>
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
@@ -47,20 +48,35 @@ inline void showAndShoot(QWidget& window, const QString& name)
     EXPECT_TRUE(picture.save(path)) << path.toStdString();
 }
 
+// Acts once on the widget find gives, as soon as it gives one: a modal dialog or a popup
+// opened by a call that returns only when it has closed.
+inline void whenFound(std::function<QWidget*()> find, std::function<void(QWidget&)> act)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, find, act] {
+        if (QWidget* found = find()) {
+            poll->stop();
+            poll->deleteLater();
+            act(*found);
+        }
+    });
+    poll->start(10);
+}
+
 // Answers the next modal dialog of type Dialog once it shows: a test never waits on a real
 // modal loop of its own.
 template <class Dialog>
 void whenShown(std::function<void(Dialog&)> act)
 {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(*dialog);
-        }
-    });
-    poll->start(10);
+    whenFound([] { return qobject_cast<Dialog*>(QApplication::activeModalWidget()); },
+              [act](QWidget& dialog) { act(static_cast<Dialog&>(dialog)); });
+}
+
+// Answers the next popup menu once it opens.
+inline void whenMenuShown(std::function<void(QMenu&)> act)
+{
+    whenFound([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+              [act](QWidget& menu) { act(static_cast<QMenu&>(menu)); });
 }
 
 } // namespace testsupport

@@ -98,10 +98,15 @@ void CMainFrame::createPanes()
     connect(m_outer, &CSplitterWndEx::resized, this, &CMainFrame::LayoutPanes);
     for (CSplitterWndEx* splitter : {m_outer, m_top, m_bottom})
         connect(splitter, &QSplitter::splitterMoved, this, [this] { StoreRatios(); });
+    // The top pane the focus comes into is the active one: the menu's commands go there and
+    // its panel shows it. Focus anywhere else (the panes below, a dialog, another program)
+    // leaves the last one active.
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         for (CDirectoryView* pane : {m_left, m_right})
-            if (now && (now == pane || pane->isAncestorOf(now)))
+            if (now && (now == pane || pane->isAncestorOf(now))) {
                 m_router->SetActiveTopPane(pane);
+                pane->FocusEntered();
+            }
     });
 }
 

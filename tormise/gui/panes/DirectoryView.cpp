@@ -119,6 +119,10 @@ CDirectoryView::CDirectoryView(tormise::IFrameRouter& router, const CLanguageMan
     setTexts();
     SetSide(false);
     OpenStartFolder();
+    // Grey until the focus comes into the pane. The window opens with the focus on the
+    // changer of the pane made last.
+    SetCaptionGrey(true);
+    Button(IDC_CHANGER)->setFocus();
 }
 
 CDirectoryView::~CDirectoryView() = default;
@@ -525,6 +529,12 @@ void CDirectoryView::SetCaptionGrey(bool grey)
         m_summary->SetColours(CSummeryStatic::kInactiveTop, CSummeryStatic::kInactiveBottom);
     else
         m_summary->SetColours(CSummeryStatic::kActiveTop, CSummeryStatic::kActiveBottom);
+}
+
+void CDirectoryView::FocusEntered()
+{
+    SetCaptionGrey(false);
+    m_router.SetOppositeCaptionGrey(this, true);
 }
 
 void CDirectoryView::ResetCounters()

@@ -69,6 +69,8 @@ public:
     void SwitchToRemote() override;
     int SiteToSiteEntry(const QueueEntry& entry) override;
     void SetCaptionGrey(bool grey) override;
+    // The focus came into one of the pane's controls: the person works in this pane now.
+    void FocusEntered();
     void ResetCounters() override;
     void EnableControls(int group, bool enable) override;
     // After a queued transfer the local side follows it: into a folder that went up or came

@@ -24,6 +24,8 @@ public:
     QString text() const { return m_text; }
     // The gradient's top and bottom colours, 0xAARRGGBB.
     void SetColours(std::uint32_t top, std::uint32_t bottom);
+    std::uint32_t topColour() const { return m_top; }
+    std::uint32_t bottomColour() const { return m_bottom; }
 
     // Paints the summary into rect; nothing for an empty text, only the gradient and the
     // middle line for a text without the separator.
