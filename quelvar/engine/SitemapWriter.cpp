@@ -14,12 +14,17 @@
 #include "quelvar/engine/SitemapXmlFiles.h"
 #include "quelvar/engine/TextHelpers.h"
 #include "quelvar/engine/UrlLinks.h"
+#include "quelvar/engine/XmlDocument.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
 #include <zlib.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -44,21 +49,135 @@ void removeSurplusParts(const QDir& folder, int parts)
     }
 }
 
-[[nodiscard]] bool writeFile(const QDir& folder, const QString& name, const QByteArray& bytes, QStringList* failed)
+// Whether a file was written; its name joins `failed` when not.
+[[nodiscard]] bool saved(bool ok, const QString& name, QStringList* failed)
 {
-    if (platform::writeFileAtomically(folder.filePath(name), bytes))
-        return true;
-    *failed << name;
-    return false;
+    if (!ok)
+        *failed << name;
+    return ok;
 }
 
-// Writes the url set, or the part files and then their index, and returns what sitemap.xml
-// now holds; null when it was not written. Without a url set an earlier generation's
-// sitemap.xml goes, as it would be published in place of this one. *partCount is the number
-// of part files sitemap.xml now names (0 for a url set or none), or -1 when it still is the
-// earlier generation's, whose parts must stay.
-QByteArray writeSitemapXml(const SitemapSnapshot& s, const sitemap::PreparedRows& rows, const QDir& folder,
-                           QStringList* failed, int* partCount)
+[[nodiscard]] bool writeFile(const QDir& folder, const QString& name, const QByteArray& bytes, QStringList* failed)
+{
+    return saved(platform::writeFileAtomically(folder.filePath(name), bytes), name, failed);
+}
+
+// A gzip member (RFC 1952) of the bytes `next` hands out a piece at a time: an empty piece
+// ends them, none means they could not be read. Empty when they could not all be packed.
+template <typename Next>
+QByteArray gzipPieces(Next next)
+{
+    z_stream stream = {};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    QByteArray out(64 * 1024, Qt::Uninitialized);
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    int result = Z_OK;
+    int flush = Z_NO_FLUSH;
+    while (result == Z_OK && flush != Z_FINISH) {
+        const std::optional<QByteArrayView> piece = next();
+        if (!piece)
+            break;
+        flush = piece->isEmpty() ? Z_FINISH : Z_NO_FLUSH;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece->data()));
+        stream.avail_in = uInt(piece->size());
+        do {
+            if (stream.avail_out == 0) {
+                const qsizetype used = out.size();
+                out.resize(2 * used);
+                stream.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+                stream.avail_out = uInt(used);
+            }
+            result = deflate(&stream, flush);
+        } while (result == Z_OK && (stream.avail_in != 0 || flush == Z_FINISH));
+    }
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return result == Z_STREAM_END ? out : QByteArray();
+}
+
+constexpr qsizetype kGzipPiece = 64 * 1024;
+
+// A file as it is on disk, read a piece at a time. *found tells whether it could be opened.
+QByteArray gzipFile(const QString& path, bool* found)
+{
+    QFile file(path);
+    *found = file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    if (!*found)
+        return QByteArray();
+    QByteArray piece(kGzipPiece, Qt::Uninitialized);
+    return gzipPieces([&]() -> std::optional<QByteArrayView> {
+        const qint64 read = file.read(piece.data(), piece.size());
+        return read < 0 ? std::nullopt : std::optional(QByteArrayView(piece.constData(), read));
+    });
+}
+
+// What XmlDocument::Save writes for the text, made a piece at a time: a piece never ends
+// between the halves of a surrogate pair.
+QByteArray gzipSavedText(const QString& text)
+{
+    qsizetype at = 0;
+    QByteArray piece;
+    return gzipPieces([&]() -> std::optional<QByteArrayView> {
+        qsizetype length = std::min(kGzipPiece, text.size() - at);
+        if (at + length < text.size() && text[at + length - 1].isHighSurrogate())
+            ++length;
+        piece = XmlDocument::ToUtf8(QStringView(text).sliced(at, length));
+        at += length;
+        return QByteArrayView(piece);
+    });
+}
+
+// What sitemap.xml holds when the generation ends (the single sitemap or the index) is
+// compressed. Compressing costs about what building and writing the other files costs, so it
+// runs beside them on a thread of its own, or here when no thread can be made.
+class Compression {
+public:
+    // The document sitemap.xml is about to be saved from, packed while it is saved.
+    void start(const XmlDocument& xml)
+    {
+        run([this, text = xml.Text()] {
+            m_found = true;
+            m_packed = gzipSavedText(text);
+        });
+    }
+    // The file as it is on disk: an earlier generation's sitemap.xml.
+    void start(const QDir& folder)
+    {
+        run([this, path = folder.filePath(kSitemapXml)] { m_packed = gzipFile(path, &m_found); });
+    }
+    // Nothing when there was no sitemap.xml to compress; empty when the compression failed.
+    std::optional<QByteArray> result()
+    {
+        m_thread.wait();
+        if (!m_found)
+            return std::nullopt;
+        return std::move(m_packed);
+    }
+
+private:
+    // A job started before runs to its end first; what it made is dropped.
+    void run(const std::function<void()>& pack)
+    {
+        m_thread.wait();
+        if (!m_thread.start(pack))
+            pack();
+    }
+
+    bool m_found = false;
+    QByteArray m_packed;
+    platform::WorkerThread m_thread; // last: it ends before the rest goes
+};
+
+// Writes the url set, or the part files and then their index. Without a url set an earlier
+// generation's sitemap.xml goes, as it would be published in place of this one. *partCount is
+// the number of part files sitemap.xml now names (0 for a url set or none), or -1 when it
+// still is the earlier generation's, whose parts must stay. `packed`, when given, gets what
+// sitemap.xml holds once a url set is asked for: the document while it is saved, else the
+// file.
+void writeSitemapXml(const SitemapSnapshot& s, const sitemap::PreparedRows& rows, const QDir& folder,
+                     QStringList* failed, int* partCount, Compression* packed)
 {
     const std::vector<sitemap::UrlSetPart> parts = sitemap::splitUrlSets(rows, addressesPerFile(s.max));
     *partCount = -1;
@@ -67,72 +186,36 @@ QByteArray writeSitemapXml(const SitemapSnapshot& s, const sitemap::PreparedRows
             *partCount = 0;
         else
             *failed << kSitemapXml;
-        return QByteArray();
+        return;
     }
-    QByteArray xml;
+    XmlDocument xml;
     if (parts.size() == 1) {
-        xml = sitemap::urlSetFile(rows, parts.front());
+        xml = sitemap::urlSetDocument(rows, parts.front());
     } else {
         // Every part is in place before an index names it; a part that could not be written
         // keeps the earlier index.
         bool allParts = true;
-        for (size_t i = 0; i < parts.size(); ++i)
-            allParts = writeFile(folder, SitemapPartName(int(i + 1)), sitemap::urlSetFile(rows, parts[i]), failed) && allParts;
-        if (!allParts)
-            return QByteArray();
-        xml = sitemap::sitemapIndexFile(GetSiteAddress(s.url), qsizetype(parts.size()), platform::wallNow().date());
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const QString name = SitemapPartName(int(i + 1));
+            XmlDocument part = sitemap::urlSetDocument(rows, parts[i]);
+            allParts = saved(part.Save(folder.filePath(name)), name, failed) && allParts;
+        }
+        if (!allParts) {
+            if (packed)
+                packed->start(folder);
+            return;
+        }
+        xml = sitemap::sitemapIndexDocument(GetSiteAddress(s.url), qsizetype(parts.size()), platform::wallNow().date());
     }
-    if (!writeFile(folder, kSitemapXml, xml, failed))
-        return QByteArray();
+    if (packed)
+        packed->start(xml);
+    if (!saved(xml.Save(folder.filePath(kSitemapXml)), kSitemapXml, failed)) {
+        if (packed)
+            packed->start(folder);
+        return;
+    }
     *partCount = parts.size() > 1 ? int(parts.size()) : 0;
-    return xml;
 }
-
-// A gzip member (RFC 1952) of the bytes.
-QByteArray gzipCompress(const QByteArray& bytes)
-{
-    z_stream stream = {};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return QByteArray();
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size())) + 32), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    const int result = deflate(&stream, Z_FINISH);
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return result == Z_STREAM_END ? out : QByteArray();
-}
-
-// Whatever sitemap.xml holds now (the single sitemap or the index) is compressed: the bytes
-// just written, or the file a generation without sitemap.xml finds. Compressing costs about
-// what building and writing the other files costs, so it runs beside them on a thread of its
-// own, or here when no thread can be made.
-class Compression {
-public:
-    void start(const QDir& folder, QByteArray xml)
-    {
-        if (xml.isNull() && !platform::readWholeFile(folder.filePath(kSitemapXml), &xml))
-            return; // nothing to compress
-        m_valid = true;
-        if (!m_thread.start([this, xml] { m_packed = gzipCompress(xml); }))
-            m_packed = gzipCompress(xml);
-    }
-    // False when there was no sitemap.xml to compress.
-    bool valid() const { return m_valid; }
-    // Empty when the compression failed.
-    QByteArray result()
-    {
-        m_thread.wait();
-        return std::move(m_packed);
-    }
-
-private:
-    bool m_valid = false;
-    QByteArray m_packed;
-    platform::WorkerThread m_thread; // last: it ends before the rest goes
-};
 
 // The addresses no url set can hold; nothing to write when no address is left for one.
 SitemapOmission omissionOf(const SitemapSnapshot& s, const sitemap::PreparedRows& rows, bool urlSetAsked)
@@ -182,18 +265,18 @@ QStringList WriteSitemapFiles(const SitemapSnapshot& s, SitemapOmission* omitted
     const sitemap::PreparedRows rows(s.added);
     const SitemapOmission omission = omissionOf(s, rows, bits & SitemapXmlBit);
     QStringList failed;
-    QByteArray xml;
     int parts = -1;
+    Compression packed;
+    const bool noUrlSet = (bits & SitemapXmlBit) && omission.nothingToWrite;
+    const bool pack = (bits & SitemapGzipBit) && !noUrlSet;
     if (bits & SitemapXmlBit) {
-        xml = writeSitemapXml(s, rows, folder, &failed, &parts);
+        writeSitemapXml(s, rows, folder, &failed, &parts, pack ? &packed : nullptr);
         const QByteArray stylesheet = BuiltInStylesheet(SitemapStyleNumber(s.style));
         if (!stylesheet.isEmpty())
             (void)writeFile(folder, kSitemapXsl, stylesheet, &failed);
+    } else if (pack) {
+        packed.start(folder);
     }
-    Compression packed;
-    const bool noUrlSet = (bits & SitemapXmlBit) && omission.nothingToWrite;
-    if ((bits & SitemapGzipBit) && !noUrlSet)
-        packed.start(folder, xml);
     // The page and the text are built while the compression runs; their failures are told
     // after its own, in the order of the bits.
     const int style = SitemapStyleNumber(s.style);
@@ -204,14 +287,13 @@ QStringList WriteSitemapFiles(const SitemapSnapshot& s, SitemapOmission* omitted
     if (bits & SitemapGzipBit) {
         // Without a url set, or a sitemap.xml to pack, an earlier compressed file would be
         // published stale: it goes, and only then.
-        if (noUrlSet || !packed.valid()) {
+        const std::optional<QByteArray> gz = packed.result();
+        if (!gz) {
             const bool gone = QFile::remove(folder.filePath(kSitemapGz)) || !QFile::exists(folder.filePath(kSitemapGz));
             if (!gone || !noUrlSet)
                 failed << kSitemapGz;
-        } else {
-            const QByteArray gz = packed.result();
-            if (gz.isEmpty() || !platform::writeFileAtomically(folder.filePath(kSitemapGz), gz))
-                failed << kSitemapGz;
+        } else if (gz->isEmpty() || !platform::writeFileAtomically(folder.filePath(kSitemapGz), *gz)) {
+            failed << kSitemapGz;
         }
     }
     if ((bits & SitemapHtmlBit) && !platform::writeFileAtomically(folder.filePath(kSitemapHtml), page))

@@ -5,66 +5,84 @@
 #include "quelvar/engine/SitemapStyles.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace sitemap {
 
 namespace {
 
-constexpr QByteArrayView kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
-constexpr QByteArrayView kStylesheetAndComment = "<?xml-stylesheet type=\"text/xsl\" href=\"sitemap.xsl\"?>\r\n"
-                                                 "<!-- Created with Quelvar, the sitemap generator -->\r\n";
-constexpr QByteArrayView kUrlSetStart = "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\r\n";
-constexpr QByteArrayView kUrlSetEnd = "</urlset>\r\n";
-constexpr QByteArrayView kIndexStart = "<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\r\n";
-constexpr QByteArrayView kIndexEnd = "</sitemapindex>\r\n";
+const QString kDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
+const QString kUrlSetProlog = kDeclaration
+                              + QStringLiteral("<?xml-stylesheet type=\"text/xsl\" href=\"sitemap.xsl\"?>\r\n"
+                                               "<!-- Created with Quelvar, the sitemap generator -->\r\n");
 
-constexpr QByteArrayView kUrlStart = "<url>\r\n<loc>";
-constexpr QByteArrayView kLocEnd = "</loc>\r\n";
-constexpr QByteArrayView kLastModStart = "<lastmod>";
-constexpr QByteArrayView kLastModEnd = "</lastmod>\r\n";
-constexpr QByteArrayView kChangeFreqStart = "<changefreq>";
-constexpr QByteArrayView kChangeFreqEnd = "</changefreq>\r\n";
-constexpr QByteArrayView kPriorityStart = "<priority>";
-constexpr QByteArrayView kPriorityEnd = "</priority>\r\n";
-constexpr QByteArrayView kUrlEnd = "</url>\r\n";
+// Root elements: the name with the protocol's namespace, and the tag that closes it.
+constexpr QStringView kUrlSet = u"urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\"";
+constexpr QStringView kUrlSetTag = u"urlset";
+constexpr QStringView kIndex = u"sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\"";
 
-constexpr qsizetype kUrlSetFrame = kDeclaration.size() + kStylesheetAndComment.size() + kUrlSetStart.size() + kUrlSetEnd.size();
+constexpr QStringView kUrl = u"url";
+constexpr QStringView kLoc = u"loc";
+constexpr QStringView kLastMod = u"lastmod";
 
-char* put(char* out, QByteArrayView bytes)
+QLatin1StringView latin1(QByteArrayView ascii)
 {
-    std::memcpy(out, bytes.data(), size_t(bytes.size()));
-    return out + bytes.size();
+    return QLatin1StringView(ascii.data(), ascii.size());
 }
 
-// An optional element: nothing when its value is empty.
-qsizetype optionalBytes(qsizetype value, QByteArrayView start, QByteArrayView end)
+// The children of <url> after <loc>, in the order the protocol's schema fixes; an empty
+// value leaves its element out.
+struct OptionalChild {
+    QStringView name;
+    QLatin1StringView (*value)(const PreparedRows& rows, qsizetype i);
+};
+
+constexpr OptionalChild kOptionalChildren[] = {
+    {kLastMod, [](const PreparedRows& rows, qsizetype i) { return latin1(rows.lastModified(i)); }},
+    {u"changefreq", [](const PreparedRows& rows, qsizetype i) { return rows.changeFrequency(i); }},
+    {u"priority", [](const PreparedRows& rows, qsizetype i) { return latin1(rows.priority(i)); }},
+};
+
+// Sizes as XmlDocument lays elements out, one a line with CR LF: <name>text</name>, and an
+// element opened around its children, <name> and </tag>. Everything is ASCII, so characters
+// are bytes.
+qsizetype textElementBytes(QStringView name, qsizetype escapedText)
 {
-    return value ? start.size() + value + end.size() : 0;
+    return 2 * name.size() + 5 + escapedText + 2;
 }
 
-char* putOptional(char* out, QByteArrayView value, QByteArrayView start, QByteArrayView end)
+qsizetype openedElementBytes(QStringView name, QStringView tag)
 {
-    return value.isEmpty() ? out : put(put(put(out, start), value), end);
+    return name.size() + 2 + 2 + tag.size() + 3 + 2;
 }
 
-// The children go in the order the protocol's schema fixes.
+const qsizetype kUrlSetFrame = kUrlSetProlog.size() + openedElementBytes(kUrlSet, kUrlSetTag);
+
 qsizetype urlBytes(const PreparedRows& rows, qsizetype i)
 {
-    return kUrlStart.size() + rows.escapedAddress(i).size() + kLocEnd.size()
-           + optionalBytes(rows.lastModified(i).size(), kLastModStart, kLastModEnd)
-           + optionalBytes(rows.changeFrequency(i).size(), kChangeFreqStart, kChangeFreqEnd)
-           + optionalBytes(rows.priority(i).size(), kPriorityStart, kPriorityEnd) + kUrlEnd.size();
+    qsizetype bytes = openedElementBytes(kUrl, kUrl) + textElementBytes(kLoc, rows.escapedAddress(i).size());
+    for (const OptionalChild& child : kOptionalChildren)
+        if (const qsizetype size = child.value(rows, i).size())
+            bytes += textElementBytes(child.name, size);
+    return bytes;
 }
 
-char* putUrl(char* out, const PreparedRows& rows, qsizetype i)
+// The writer's calls cannot fail: each adds after an element it has just added or entered.
+void add(XmlDocument& doc, XmlTextArg name, XmlTextArg text = {})
 {
-    out = put(put(put(out, kUrlStart), rows.escapedAddress(i)), kLocEnd);
-    out = putOptional(out, rows.lastModified(i), kLastModStart, kLastModEnd);
-    const QLatin1StringView frequency = rows.changeFrequency(i);
-    out = putOptional(out, QByteArrayView(frequency.data(), frequency.size()), kChangeFreqStart, kChangeFreqEnd);
-    out = putOptional(out, rows.priority(i), kPriorityStart, kPriorityEnd);
-    return put(out, kUrlEnd);
+    [[maybe_unused]] const bool added = doc.AddElement(name, text);
+    Q_ASSERT(added);
+}
+
+void enter(XmlDocument& doc)
+{
+    [[maybe_unused]] const bool entered = doc.EnterElement();
+    Q_ASSERT(entered);
+}
+
+void leave(XmlDocument& doc)
+{
+    [[maybe_unused]] const bool left = doc.LeaveElement();
+    Q_ASSERT(left);
 }
 
 } // namespace
@@ -103,30 +121,48 @@ std::vector<UrlSetPart> splitUrlSets(const PreparedRows& rows, int perFile)
     return parts;
 }
 
-QByteArray urlSetFile(const PreparedRows& rows, const UrlSetPart& part)
+XmlDocument urlSetDocument(const PreparedRows& rows, const UrlSetPart& part)
 {
-    QByteArray file(part.bytes, Qt::Uninitialized);
-    char* out = put(put(put(file.data(), kDeclaration), kStylesheetAndComment), kUrlSetStart);
-    for (qsizetype i = part.first; i < part.end; ++i)
-        if (rows.fitsUrlSet(i))
-            out = putUrl(out, rows, i);
-    out = put(out, kUrlSetEnd);
-    Q_ASSERT(out == file.constData() + file.size());
-    return file;
+    // The split has measured the file, so the document gets room for all of it at once.
+    QString text = kUrlSetProlog;
+    text.reserve(part.bytes);
+    XmlDocument doc;
+    (void)doc.SetText(std::move(text)); // no element yet, so not well-formed
+    add(doc, kUrlSet);
+    enter(doc);
+    for (qsizetype i = part.first; i < part.end; ++i) {
+        if (!rows.fitsUrlSet(i))
+            continue;
+        add(doc, kUrl);
+        enter(doc);
+        add(doc, kLoc, latin1(rows.address(i)));
+        for (const OptionalChild& child : kOptionalChildren)
+            if (const QLatin1StringView value = child.value(rows, i); !value.isEmpty())
+                add(doc, child.name, value);
+        leave(doc);
+    }
+    leave(doc);
+    Q_ASSERT(doc.Text().size() == part.bytes); // the split measured what was built
+    return doc;
 }
 
-QByteArray sitemapIndexFile(QStringView base, qsizetype parts, QDate date)
+XmlDocument sitemapIndexDocument(QStringView base, qsizetype parts, QDate date)
 {
-    const QByteArray lastModified = date.toString(Qt::ISODate).toLatin1();
-    QByteArray file;
-    file.reserve(kDeclaration.size() + kIndexStart.size() + parts * (base.size() * 3 + 96) + kIndexEnd.size());
-    file.append(kDeclaration).append(kIndexStart);
+    const QString lastModified = date.toString(Qt::ISODate);
+    XmlDocument doc;
+    (void)doc.SetText(kDeclaration); // no element yet, so not well-formed
+    add(doc, kIndex);
+    enter(doc);
     for (qsizetype part = 1; part <= parts; ++part) {
-        const QByteArray loc = publishedAddress(base.toString() + SitemapPartName(int(part))).replace("&", "&amp;");
-        file.append("<sitemap>\r\n<loc>").append(loc).append("</loc>\r\n<lastmod>").append(lastModified);
-        file.append("</lastmod>\r\n</sitemap>\r\n");
+        add(doc, u"sitemap");
+        enter(doc);
+        const QByteArray loc = publishedAddress(base.toString() + SitemapPartName(int(part)));
+        add(doc, kLoc, latin1(loc));
+        add(doc, kLastMod, lastModified);
+        leave(doc);
     }
-    return file.append(kIndexEnd);
+    leave(doc);
+    return doc;
 }
 
 } // namespace sitemap

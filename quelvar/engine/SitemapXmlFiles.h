@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "quelvar/engine/XmlDocument.h"
+
 #include <QDate>
 #include <QStringView>
 
@@ -23,11 +24,11 @@ struct UrlSetPart {
 std::vector<UrlSetPart> splitUrlSets(const PreparedRows& rows, int perFile);
 
 // A url set: the declaration, the stylesheet line and a comment, then <urlset> with one <url>
-// per row, one tag a line, CR LF line ends. Written in one pass into a buffer of its exact size.
-QByteArray urlSetFile(const PreparedRows& rows, const UrlSetPart& part);
+// per row, one tag a line, CR LF line ends.
+XmlDocument urlSetDocument(const PreparedRows& rows, const UrlSetPart& part);
 
 // The index of `parts` url sets, named sitemap1.xml, sitemap2.xml, ... after `base` (an address
 // ending with "/"), each with the date.
-QByteArray sitemapIndexFile(QStringView base, qsizetype parts, QDate date);
+XmlDocument sitemapIndexDocument(QStringView base, qsizetype parts, QDate date);
 
 } // namespace sitemap

@@ -6,6 +6,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -41,20 +44,202 @@ bool startsTagName(QChar c)
     return (u >= u'A' && u <= u'Z') || u == u'_' || u == u':' || u >= u'a';
 }
 
-QString tagNameAt(const QString& text, int from, int limit)
+int tagNameLength(const QString& text, int from, int limit)
 {
     int i = from;
     while (i < limit && !endsTagName(text[i]))
         ++i;
-    return text.mid(from, i - from);
+    return i - from;
+}
+
+QString tagNameAt(const QString& text, int from, int limit)
+{
+    return text.mid(from, tagNameLength(text, from, limit));
 }
 
 // Not a control other than tab, LF and CR, not U+FFFE or U+FFFF. Surrogate halves count:
 // Save deals with the ones left alone.
-bool isXmlCharacter(QChar c)
+bool isXmlCharacter(char16_t u)
 {
-    const char16_t u = c.unicode();
     return u >= 0x20 ? u < 0xFFFE : (u == u'\t' || u == u'\n' || u == u'\r');
+}
+
+// Whether escaping changes a text: markup, or a character XML cannot hold. Written without
+// branches in the units' own width, so the compiler tests many units at a time: most texts
+// need no escaping at all.
+template <typename Unit>
+bool anyChange(const Unit* in, qsizetype n)
+{
+    Unit found = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const Unit c = in[i];
+        const bool control = (c < 0x20) & (c != u'\t') & (c != u'\n') & (c != u'\r');
+        const bool markup = (c == u'&') | (c == u'<') | (c == u'>');
+        const bool nonCharacter = sizeof(Unit) == 2 && c >= Unit(0xFFFE);
+        found |= Unit(control | markup | nonCharacter);
+    }
+    return found != 0;
+}
+
+// The ASCII characters escaping leaves as they are.
+constexpr auto kPlain = [] {
+    std::array<bool, 0x80> plain{};
+    for (char16_t c = 0x20; c < 0x80; ++c)
+        plain[c] = c != u'<' && c != u'&' && c != u'>';
+    plain[u'\t'] = plain[u'\n'] = plain[u'\r'] = true;
+    return plain;
+}();
+
+QChar* putLine(QChar* out)
+{
+    *out++ = u'\r';
+    *out++ = u'\n';
+    return out;
+}
+
+bool isLatin1(XmlTextArg text)
+{
+    return text.visit([](auto view) { return std::is_same_v<decltype(view), QLatin1StringView>; });
+}
+
+bool isUtf8(XmlTextArg text)
+{
+    return text.visit([](auto view) {
+        return !std::is_same_v<decltype(view), QLatin1StringView> && !std::is_same_v<decltype(view), QStringView>;
+    });
+}
+
+// The characters of a text argument where they lie, UTF-16 or Latin-1, copied or escaped
+// straight into the document without a string of their own.
+class TextUnits {
+    // Calls read with the units as they lie.
+    template <typename Read>
+    auto visit(Read read) const
+    {
+        return m_latin1 ? read(static_cast<const uchar*>(m_data)) : read(static_cast<const char16_t*>(m_data));
+    }
+
+public:
+    // UTF-8 must be decoded first.
+    explicit TextUnits(XmlTextArg text)
+        : m_data(text.data()), m_size(text.size()), m_latin1(isLatin1(text))
+    {
+        Q_ASSERT(!isUtf8(text));
+    }
+
+    qsizetype tagNameLength() const
+    {
+        return visit([this](auto in) {
+            qsizetype i = 0;
+            while (i < m_size && !endsTagName(QChar(char16_t(in[i]))))
+                ++i;
+            return i;
+        });
+    }
+
+    QChar* put(QChar* out, qsizetype count) const
+    {
+        return visit([out, count](auto in) {
+            return reinterpret_cast<QChar*>(std::copy_n(in, count, reinterpret_cast<char16_t*>(out)));
+        });
+    }
+    QChar* put(QChar* out) const { return put(out, m_size); }
+
+    // Escaping writes "<", "&" and ">" as entities and a character XML cannot hold as "?".
+    struct Escaped {
+        qsizetype size;
+        bool changed; // false: the escaped text is the text itself
+    };
+
+    Escaped escaped() const
+    {
+        return visit([this](auto in) {
+            if (!anyChange(in, m_size))
+                return Escaped{m_size, false};
+            qsizetype extra = 0;
+            for (qsizetype i = 0; i < m_size; ++i)
+                extra += (in[i] == u'&') * 4 + ((in[i] == u'<') | (in[i] == u'>')) * 3;
+            return Escaped{m_size + extra, true};
+        });
+    }
+
+    QChar* putEscaped(QChar* out, bool changed) const
+    {
+        if (!changed)
+            return put(out);
+        return visit([this, out](auto in) mutable {
+            for (qsizetype i = 0; i < m_size; ++i) {
+                const char16_t c = in[i];
+                if (Q_LIKELY(c < 0x80 ? kPlain[c] : c < 0xFFFE))
+                    *out++ = QChar(c);
+                else
+                    out = putEscapedUnit(out, c);
+            }
+            return out;
+        });
+    }
+
+private:
+    template <size_t N>
+    static QChar* putEntity(QChar* out, const char16_t (&entity)[N])
+    {
+        return reinterpret_cast<QChar*>(std::copy_n(entity, N - 1, reinterpret_cast<char16_t*>(out)));
+    }
+
+    static QChar* putEscapedUnit(QChar* out, char16_t c)
+    {
+        switch (c) {
+        case u'<': return putEntity(out, u"&lt;");
+        case u'&': return putEntity(out, u"&amp;");
+        case u'>': return putEntity(out, u"&gt;");
+        default: *out = isXmlCharacter(c) ? QChar(c) : QChar(u'?'); return out + 1;
+        }
+    }
+
+    const void* m_data;
+    qsizetype m_size;
+    bool m_latin1;
+};
+
+// Writes the UTF-8 form of the units to out when given, and returns its length in bytes. A
+// surrogate half without its partner becomes "?".
+qsizetype encodeUtf8(const char16_t* in, qsizetype n, char* out)
+{
+    qsizetype bytes = 0;
+    auto put = [&](char32_t byte) {
+        if (out)
+            out[bytes] = char(byte);
+        ++bytes;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t cp = in[i];
+        if (cp >= 0xD800 && cp <= 0xDFFF) {
+            const char16_t next = i + 1 < n ? in[i + 1] : 0;
+            if (cp <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+                cp = ((cp & 0x3FF) << 10) + (next & 0x3FF) + 0x10000;
+                ++i;
+            } else {
+                put(u'?'); // a half pair cannot be written as UTF-8
+                continue;
+            }
+        }
+        if (cp <= 0x7F) {
+            put(cp);
+        } else if (cp <= 0x7FF) {
+            put(0xC0 | (cp >> 6));
+            put(0x80 | (cp & 0x3F));
+        } else if (cp <= 0xFFFF) {
+            put(0xE0 | (cp >> 12));
+            put(0x80 | ((cp >> 6) & 0x3F));
+            put(0x80 | (cp & 0x3F));
+        } else {
+            put(0xF0 | (cp >> 18));
+            put(0x80 | ((cp >> 12) & 0x3F));
+            put(0x80 | ((cp >> 6) & 0x3F));
+            put(0x80 | (cp & 0x3F));
+        }
+    }
+    return bytes;
 }
 
 QString firstLine(const QString& message)
@@ -427,13 +612,14 @@ XmlDocument::XmlDocument()
     (void)SetText(QString()); // empty, and so not yet well-formed
 }
 
-bool XmlDocument::SetText(const QString& text)
+bool XmlDocument::SetText(QString text)
 {
-    m_text = text;
+    m_text = std::move(text);
     m_result.clear();
     m_parent = m_current = m_child = 0;
     m_free = 1;
-    m_tree.assign(size_t(m_text.size() / 64 + 8), XmlElementPos());
+    m_tree.reset(size_t(m_text.size() / 64 + 8));
+    m_tree.add(); // the document record
     if (m_text.isEmpty()) {
         m_result = QStringLiteral("Empty document");
     } else {
@@ -457,11 +643,27 @@ QString XmlDocument::TagName(int index) const
     return tagNameAt(m_text, e.start + 1, e.start + e.startTagLength);
 }
 
+void XmlDocument::Tree::reset(size_t records)
+{
+    m_pages.clear();
+    m_pages.emplace_back().reserve(std::min(records, kPageSize));
+}
+
+// A page grows by half until it is full; the next one is taken whole, its memory left
+// untouched until records fill it.
+void XmlDocument::Tree::add()
+{
+    if (m_pages.back().size() == kPageSize)
+        m_pages.emplace_back().reserve(kPageSize);
+    std::vector<XmlElementPos>& page = m_pages.back();
+    if (page.size() == page.capacity())
+        page.reserve(std::min(kPageSize, page.size() + page.size() / 2 + 1));
+    page.emplace_back();
+}
+
 int XmlDocument::newRecord()
 {
-    if (size_t(m_free) >= m_tree.size())
-        m_tree.resize(m_tree.size() + m_tree.size() / 2 + 1);
-    m_tree[size_t(m_free)] = XmlElementPos();
+    m_tree.add();
     return m_free++;
 }
 
@@ -532,43 +734,55 @@ void XmlDocument::shiftFollowers(int inserted, int delta)
 
 QString XmlDocument::EscapeText(const QString& text)
 {
-    QString out;
-    out.reserve(text.size() + text.size() / 10 + 7);
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        default: out += isXmlCharacter(c) ? c : QChar(u'?'); break;
-        }
-    }
+    const TextUnits units(text);
+    const TextUnits::Escaped escaped = units.escaped();
+    if (!escaped.changed)
+        return text;
+    QString out(escaped.size, Qt::Uninitialized);
+    units.putEscaped(out.data(), true);
     return out;
 }
 
-bool XmlDocument::AddElement(const QString& name, const QString& text, int flags)
+// Opens room for `length` characters at `at` in place of `replaced` ones and returns where
+// they go. The text grows by half again when its room runs out, so appending stays linear.
+QChar* XmlDocument::openGap(qsizetype at, qsizetype replaced, qsizetype length)
+{
+    Q_ASSERT(length >= replaced);
+    const qsizetype oldSize = m_text.size();
+    const qsizetype needed = oldSize + length - replaced;
+    if (m_text.capacity() < needed)
+        m_text.reserve(needed + needed / 2 + 128);
+    m_text.resize(needed);
+    QChar* data = m_text.data();
+    std::memmove(data + at + length, data + at + replaced, size_t(oldSize - at - replaced) * sizeof(QChar));
+    return data + at;
+}
+
+bool XmlDocument::AddElement(XmlTextArg name, XmlTextArg text, int flags)
 {
     if (flags != 0 || name.isEmpty())
         return false;
+    // UTF-8 is decoded once; UTF-16 and Latin-1 are read where they lie.
+    QString decodedName;
+    QString decodedText;
+    if (isUtf8(name))
+        name = decodedName = name.toString();
+    if (isUtf8(text))
+        text = decodedText = text.toString();
+    const TextUnits nameUnits(name);
+    const TextUnits textUnits(text);
+    const qsizetype tagLength = nameUnits.tagNameLength();
+    if (tagLength == 0)
+        return false;
     const int parent = m_parent;
     const int current = m_current;
-    const QString tag = tagNameAt(name, 0, int(name.size()));
-    if (tag.isEmpty())
-        return false;
 
-    QString piece;
-    int startTagLength;
-    int endTagLength;
-    if (text.isEmpty()) {
-        piece = u'<' + name + QStringLiteral("/>");
-        startTagLength = int(piece.size());
-        endTagLength = 0;
-    } else {
-        piece = u'<' + name + u'>' + EscapeText(text) + QStringLiteral("</") + tag + u'>';
-        startTagLength = int(name.size()) + 2;
-        endTagLength = int(tag.size()) + 3;
-    }
-    const int elementLength = int(piece.size());
-    piece += QStringLiteral("\r\n");
+    // <name>text</tag> or <name/>, the end tag taking the name up to its first blank.
+    const TextUnits::Escaped escaped = textUnits.escaped();
+    const qsizetype textLength = escaped.size;
+    const int startTagLength = int(name.size()) + (textLength ? 2 : 3);
+    const int endTagLength = textLength ? int(tagLength) + 3 : 0;
+    const int elementLength = startTagLength + int(textLength) + endTagLength;
 
     // The new element goes on its own line before the next tag.
     auto skipBlanks = [this](int at) {
@@ -581,37 +795,57 @@ bool XmlDocument::AddElement(const QString& name, const QString& text, int flags
     const bool openParent = parent != 0 && m_tree[size_t(parent)].isEmpty();
     int insertAt;
     int replaced = 0;
-    int elementStart;
-    QString insertText;
+    int before = 0; // characters ahead of the element
+    int after = 0; // characters after it and its line end: the parent's new end tag
+    int parentTag = 0;
     if (current) {
         insertAt = skipBlanks(m_tree[size_t(current)].end());
-        insertText = piece;
-        elementStart = insertAt;
     } else if (openParent) {
         // <p/> becomes <p>\r\n<new…/>\r\n</p>: the "/" is replaced and the old ">" closes the end tag.
         const XmlElementPos& p = m_tree[size_t(parent)];
+        parentTag = tagNameLength(m_text, p.start + 1, p.start + p.startTagLength);
         insertAt = p.start + p.startTagLength - 2;
         replaced = 1;
-        insertText = QStringLiteral(">\r\n") + piece + QStringLiteral("</") + TagName(parent);
-        elementStart = insertAt + 3;
+        before = 3;
+        after = 2 + parentTag;
     } else {
         const XmlElementPos& p = m_tree[size_t(parent)];
         const bool noContent = parent != 0 && p.contentLength() == 0;
         insertAt = skipBlanks(parent ? p.end() - p.endTagLength : p.length);
-        insertText = noContent ? QStringLiteral("\r\n") + piece : piece;
-        elementStart = insertAt + (noContent ? 2 : 0);
+        before = noContent ? 2 : 0;
     }
 
-    const qsizetype needed = m_text.size() + insertText.size() - replaced;
-    if (m_text.capacity() < needed)
-        m_text.reserve(needed + needed / 2 + 128);
-    m_text.replace(insertAt, replaced, insertText);
-    const int delta = int(insertText.size()) - replaced;
+    const int inserted = before + elementLength + 2 + after;
+    QChar* out = openGap(insertAt, replaced, inserted);
+    if (openParent)
+        *out++ = u'>';
+    if (before)
+        out = putLine(out);
+    *out++ = u'<';
+    out = nameUnits.put(out);
+    if (textLength) {
+        *out++ = u'>';
+        out = textUnits.putEscaped(out, escaped.changed);
+        *out++ = u'<';
+        *out++ = u'/';
+        out = nameUnits.put(out, tagLength);
+    } else {
+        *out++ = u'/';
+    }
+    *out++ = u'>';
+    out = putLine(out);
+    if (openParent) {
+        *out++ = u'<';
+        *out++ = u'/';
+        const int parentStart = m_tree[size_t(parent)].start;
+        std::copy_n(m_text.constData() + parentStart + 1, parentTag, out);
+    }
+    const int delta = inserted - replaced;
 
     const int r = newRecord();
     {
         XmlElementPos& e = m_tree[size_t(r)];
-        e.start = elementStart;
+        e.start = insertAt + before;
         e.length = elementLength;
         e.startTagLength = startTagLength;
         e.endTagLength = endTagLength;
@@ -625,7 +859,7 @@ bool XmlDocument::AddElement(const QString& name, const QString& text, int flags
     if (openParent) {
         XmlElementPos& p = m_tree[size_t(parent)];
         p.startTagLength -= 1;
-        p.endTagLength = int(TagName(parent).size()) + 3;
+        p.endTagLength = parentTag + 3;
     }
     m_current = r;
     m_child = 0;
@@ -652,39 +886,23 @@ bool XmlDocument::LeaveElement()
     return true;
 }
 
-QByteArray XmlDocument::ToUtf8(const QString& text)
+QByteArray XmlDocument::ToUtf8(QStringView text)
 {
-    QByteArray out;
-    out.reserve(text.size() + text.size() / 4);
+    const char16_t* in = text.utf16();
     const qsizetype n = text.size();
+    // A sitemap is ASCII: narrowed in one pass that the compiler runs many units at a time.
+    QByteArray out(n, Qt::Uninitialized);
+    char* narrow = out.data();
+    char16_t all = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        char32_t cp = text[i].unicode();
-        if (cp >= 0xD800 && cp <= 0xDFFF) {
-            const char16_t next = i + 1 < n ? text[i + 1].unicode() : 0;
-            if (cp <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
-                cp = ((cp & 0x3FF) << 10) + (next & 0x3FF) + 0x10000;
-                ++i;
-            } else {
-                out += '?'; // a half pair cannot be written as UTF-8
-                continue;
-            }
-        }
-        if (cp <= 0x7F) {
-            out += char(cp);
-        } else if (cp <= 0x7FF) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp <= 0xFFFF) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
+        all |= in[i];
+        narrow[i] = char(in[i]);
     }
+    if (all < 0x80)
+        return out;
+    // Otherwise counted first, so the bytes go into one block of their exact size.
+    out = QByteArray(encodeUtf8(in, n, nullptr), Qt::Uninitialized);
+    encodeUtf8(in, n, out.data());
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QString>
 
 #include <vector>
@@ -30,6 +31,10 @@ struct XmlElementPos {
     bool isEmpty() const { return startTagLength == length; }
 };
 
+// A text argument: the characters of a string or a literal, UTF-16, Latin-1 or UTF-8, read
+// where they lie; null means no text.
+using XmlTextArg = QAnyStringView;
+
 // One XML document held as a single text with an index of its elements. Setting a text parses
 // it (the first problem is kept as the result text); elements are appended in place with one
 // tag per line and CR LF line ends; Save writes UTF-8 without a byte-order mark.
@@ -39,13 +44,14 @@ public:
     XmlDocument();
 
     // Replaces the text and parses it. True when the text is well-formed: one root element,
-    // nothing ill-formed.
-    [[nodiscard]] bool SetText(const QString& text);
+    // nothing ill-formed. The text keeps its room: a caller that knows how long the document
+    // will grow may hand over a text with that much reserved.
+    [[nodiscard]] bool SetText(QString text);
 
     // Adds <name>text</name> (or <name/> for an empty text) after the current element at the
     // current level and makes it current. The name is written unchanged, so it may carry
     // attributes. flags must be 0. False when there is nowhere to add.
-    [[nodiscard]] bool AddElement(const QString& name, const QString& text = QString(), int flags = 0);
+    [[nodiscard]] bool AddElement(XmlTextArg name, XmlTextArg text = {}, int flags = 0);
     [[nodiscard]] bool EnterElement();
     [[nodiscard]] bool LeaveElement();
 
@@ -62,7 +68,7 @@ public:
     QString TagName(int index) const;
 
     // The UTF-8 form that Save writes: a surrogate without its partner becomes "?".
-    static QByteArray ToUtf8(const QString& text);
+    static QByteArray ToUtf8(QStringView text);
     // "<", "&" and ">" become entities; quotes stay. A character that XML cannot hold becomes "?".
     static QString EscapeText(const QString& text);
 
@@ -70,12 +76,31 @@ private:
     struct Token;
     class Parser;
 
+    // The element records in pages of 65,536 that stay where they are once full, so the tree
+    // grows without copying what it holds; a record is found by shifting and masking its index.
+    class Tree {
+    public:
+        XmlElementPos& operator[](size_t i) { return m_pages[i >> kPageBits][i & kSlotMask]; }
+        const XmlElementPos& operator[](size_t i) const { return m_pages[i >> kPageBits][i & kSlotMask]; }
+        // Empties the tree, with room for `records` before its first page grows.
+        void reset(size_t records);
+        // Appends an empty record.
+        void add();
+
+    private:
+        static constexpr unsigned kPageBits = 16;
+        static constexpr size_t kPageSize = size_t(1) << kPageBits;
+        static constexpr size_t kSlotMask = kPageSize - 1;
+        std::vector<std::vector<XmlElementPos>> m_pages;
+    };
+
     int newRecord();
     void appendChild(int parent, int r);
     void insertAfter(int after, int r);
     template <typename Visit>
     void forSubtree(int root, Visit visit);
     void shiftFollowers(int inserted, int delta);
+    QChar* openGap(qsizetype at, qsizetype replaced, qsizetype length);
 
     QString m_text;
     QString m_result;
@@ -83,5 +108,5 @@ private:
     int m_current = 0;
     int m_child = 0;
     int m_free = 1;
-    std::vector<XmlElementPos> m_tree;
+    Tree m_tree;
 };

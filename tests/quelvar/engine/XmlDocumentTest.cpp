@@ -217,6 +217,65 @@ TEST(XmlBuild, CharactersXmlCannotHoldBecomeQuestionMarks)
     EXPECT_EQ(doc.Text(), QStringLiteral("<v>a?b?c\td\u00e9?</v>\r\n"));
 }
 
+struct EncodingCase {
+    const char* name;
+    QString text;
+    QString written; // the element's line
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class XmlBuildEncodings : public testing::TestWithParam<EncodingCase> {};
+
+// A text is read where it lies, in the encoding it comes in, and escaped in one pass or copied
+// whole when nothing in it needs escaping: each way gives the same element.
+TEST_P(XmlBuildEncodings, AnyEncodingOfATextGivesTheSameElement)
+{
+    const EncodingCase& c = GetParam();
+    const QString name = QStringLiteral("v a=\"1\"");
+    const QByteArray utf8Name = name.toUtf8();
+    const QByteArray utf8 = c.text.toUtf8();
+    std::vector<std::pair<XmlTextArg, XmlTextArg>> arguments = {{name, c.text},
+                                                                {QUtf8StringView(utf8Name), QUtf8StringView(utf8)}};
+    const QByteArray latin1 = c.text.toLatin1();
+    if (QString::fromLatin1(latin1) == c.text) // the text has a Latin-1 form
+        arguments.emplace_back(QLatin1StringView(utf8Name), QLatin1StringView(latin1));
+    for (const auto& [nameArgument, textArgument] : arguments) {
+        XmlDocument doc;
+        ASSERT_TRUE(doc.AddElement(nameArgument, textArgument));
+        EXPECT_EQ(doc.Text(), c.written) << "name " << nameArgument.toString().toStdString();
+    }
+}
+
+QString around(const QString& inner)
+{
+    return QStringLiteral("<v a=\"1\">") + inner + QStringLiteral("</v>\r\n");
+}
+
+const QString kSixteen = QStringLiteral("0123456789abcdef");
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, XmlBuildEncodings,
+    testing::Values(
+        EncodingCase{"Empty", QString(), QStringLiteral("<v a=\"1\"/>\r\n")},
+        EncodingCase{"NothingToEscape", kSixteen + kSixteen + QStringLiteral("/x.html?q=1"),
+                     around(kSixteen + kSixteen + QStringLiteral("/x.html?q=1"))},
+        EncodingCase{"MarkupAtEveryEdge", QStringLiteral("&") + kSixteen.left(14) + QStringLiteral("<>") + kSixteen + QStringLiteral(">&"),
+                     around(QStringLiteral("&amp;") + kSixteen.left(14) + QStringLiteral("&lt;&gt;") + kSixteen + QStringLiteral("&gt;&amp;"))},
+        EncodingCase{"ControlsAfterALongRun", kSixteen + QStringLiteral("a\u0001b\tc\r\nd\u001F") + QChar(0),
+                     around(kSixteen + QStringLiteral("a?b\tc\r\nd??"))},
+        EncodingCase{"OnlyALessThanFirst", QStringLiteral("<") + kSixteen, around(QStringLiteral("&lt;") + kSixteen)},
+        EncodingCase{"OnlyAGreaterThanLast", kSixteen + kSixteen + QStringLiteral(">"), around(kSixteen + kSixteen + QStringLiteral("&gt;"))},
+        EncodingCase{"OnlyAControlLast", kSixteen + QStringLiteral("\u0008"), around(kSixteen + QStringLiteral("?"))},
+        EncodingCase{"OnlyANonCharacterLast", kSixteen + QStringLiteral("\uFFFF"), around(kSixteen + QStringLiteral("?"))},
+        EncodingCase{"Latin1Letters", QStringLiteral("caf\u00e9 \u00ff\u0080 & co"), around(QStringLiteral("caf\u00e9 \u00ff\u0080 &amp; co"))},
+        EncodingCase{"BeyondLatin1", kSixteen + QStringLiteral("\u20ac\uFFFE\uFFFF\U0001F600"),
+                     around(kSixteen + QStringLiteral("\u20ac??\U0001F600"))}),
+    testsupport::PrintedName());
+
 TEST(XmlBuild, OpeningAnEmptyParentUsesItsTagNameOnly)
 {
     XmlDocument doc;
@@ -308,6 +367,15 @@ TEST(XmlSave, WritesUtf8WithoutMarkAndReplacesHalfPairs)
     const QByteArray expected("<a>\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80x?</a>?");
     EXPECT_EQ(file.readAll(), expected);
     EXPECT_EQ(doc.ResultText(), QStringLiteral("%1 wide chars to %2 bytes").arg(text.size()).arg(expected.size()));
+}
+
+// A sitemap is ASCII and is narrowed in one pass; anything else is counted and encoded.
+TEST(XmlSave, AsciiAndOtherTextsGiveTheirUtf8)
+{
+    const QString ascii = kSixteen.repeated(5) + QStringLiteral("\r\n<a>&amp;</a>");
+    EXPECT_EQ(XmlDocument::ToUtf8(ascii), ascii.toLatin1());
+    EXPECT_EQ(XmlDocument::ToUtf8(ascii + QStringLiteral("\u00e9")), ascii.toLatin1() + "\xC3\xA9");
+    EXPECT_EQ(XmlDocument::ToUtf8(QString()), QByteArray());
 }
 
 TEST(XmlSave, EmptyDocumentWritesAnEmptyFile)
